@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Where the application keeps its files. Both folders follow XDG_DATA_HOME and
+// XDG_CONFIG_HOME, which is how tests keep away from the user's real files.
+class AppPaths {
+public:
+    // Sets the application and organisation names that the paths derive from.
+    static void configureApplication();
+
+    // The application's home folder (~/.local/share/Quillmere), created when missing.
+    static QString homeFolder();
+    // The data file "quill.json" inside the home folder.
+    static QString dataFilePath();
+    static QString dataFileName() { return QStringLiteral("quill.json"); }
+};
+
+} // namespace platform

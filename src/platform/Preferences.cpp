@@ -1,0 +1,147 @@
+#include "platform/Preferences.h"
+
+#include <QLocale>
+
+namespace platform {
+
+Preferences &Preferences::standard()
+{
+    static Preferences preferences;
+    return preferences;
+}
+
+Preferences::Preferences()
+    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QStringLiteral("Quillmere"), QStringLiteral("Quillmere")))
+{
+}
+
+Preferences::Preferences(const QString &iniFilePath)
+    : m_settings(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
+{
+}
+
+bool Preferences::contains(const QString &key) const
+{
+    return m_settings->contains(key);
+}
+
+QVariant Preferences::value(const QString &key) const
+{
+    return m_settings->value(key);
+}
+
+// The INI backend gives stored scalars back as text; these conversions read them
+// independently of the user's locale.
+std::optional<bool> Preferences::boolValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        if (s == QLatin1String("true") || s == QLatin1String("yes"))
+            return true;
+        if (s == QLatin1String("false") || s == QLatin1String("no") || s.isEmpty())
+            return false;
+        bool ok = false;
+        const double d = QLocale::c().toDouble(s, &ok);
+        return ok && d != 0.0;
+    }
+    return v.toBool();
+}
+
+std::optional<qint64> Preferences::integerValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s == QLatin1String("true"))
+            return 1;
+        bool ok = false;
+        const qint64 i = QLocale::c().toLongLong(s, &ok);
+        if (ok)
+            return i;
+        const double d = QLocale::c().toDouble(s, &ok);
+        return ok ? qint64(d) : 0;
+    }
+    return v.toLongLong();
+}
+
+std::optional<double> Preferences::doubleValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s == QLatin1String("true"))
+            return 1.0;
+        bool ok = false;
+        const double d = QLocale::c().toDouble(s, &ok);
+        return ok ? d : 0.0;
+    }
+    return v.toDouble();
+}
+
+std::optional<QString> Preferences::stringValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QStringList> Preferences::stringListValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().isEmpty() ? QStringList() : QStringList{v.toString()};
+    return v.toStringList();
+}
+
+std::optional<QByteArray> Preferences::dataValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+void Preferences::setValue(const QString &key, const QVariant &value)
+{
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
+    m_settings->setValue(key, value);
+    m_settings->sync();
+}
+
+void Preferences::remove(const QString &key)
+{
+    m_settings->remove(key);
+    m_settings->sync();
+}
+
+void Preferences::clear()
+{
+    m_settings->clear();
+    m_settings->sync();
+}
+
+void Preferences::sync()
+{
+    m_settings->sync();
+}
+
+QString Preferences::fileName() const
+{
+    return m_settings->fileName();
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <functional>
+
+namespace testsupport {
+
+// The temporary folder the test main made for this run.
+QString testHome();
+void setTestHome(const QString &path);
+
+#ifdef QUILL_TEST_DATA_DIR
+// A fixture of this test program (tests/<folder>/data/<name>). Inline, because the
+// folder is a compile definition of each test program.
+inline QString dataPath(const QString &name)
+{
+    return QDir(QString::fromUtf8(QUILL_TEST_DATA_DIR)).filePath(name);
+}
+
+// A file under the build tree's test-output folder, where tests leave output (such as
+// screenshots) for a reader.
+inline QString outputPath(const QString &name)
+{
+    QDir dir(QString::fromUtf8(QUILL_TEST_OUTPUT_DIR));
+    dir.mkpath(QStringLiteral("."));
+    return dir.filePath(name);
+}
+#endif
+
+// Processes events until `done` holds or `timeoutMs` passes; returns whether it held.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+
+} // namespace testsupport

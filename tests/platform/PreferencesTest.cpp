@@ -1,0 +1,51 @@
+#include "platform/Preferences.h"
+
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::Preferences;
+
+TEST(Preferences, AbsentIsNotTheSameAsAStoredDefault)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prefs.ini");
+    {
+        Preferences prefs(path);
+        EXPECT_FALSE(prefs.boolValue("nwShowGoal").has_value());
+        EXPECT_FALSE(prefs.integerValue("n").has_value());
+        EXPECT_FALSE(prefs.stringValue("s").has_value());
+        prefs.setValue("nwShowGoal", false);
+        prefs.setValue("n", 0);
+        prefs.setValue("d", 2.5);
+        prefs.setValue("s", QString());
+    }
+    // A second instance reads what the first synced to disk.
+    Preferences reread(path);
+    ASSERT_TRUE(reread.boolValue("nwShowGoal").has_value());
+    EXPECT_FALSE(*reread.boolValue("nwShowGoal"));
+    EXPECT_EQ(reread.integerValue("n"), 0);
+    EXPECT_DOUBLE_EQ(reread.doubleForKey("d"), 2.5);
+    EXPECT_EQ(reread.stringValue("s"), QString());
+
+    reread.remove("n");
+    EXPECT_FALSE(Preferences(path).contains("n"));
+}
+
+TEST(Preferences, NumbersReadTheSameUnderAnyLocale)
+{
+    QTemporaryDir dir;
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Preferences prefs(dir.filePath("p.ini"));
+    prefs.setValue("goal", 1234.5);
+    EXPECT_DOUBLE_EQ(Preferences(dir.filePath("p.ini")).doubleForKey("goal"), 1234.5);
+    QLocale::setDefault(saved);
+}
+
+TEST(Preferences, StandardPreferencesLiveUnderTheTestHome)
+{
+    EXPECT_TRUE(Preferences::standard().fileName().startsWith(testsupport::testHome()))
+        << Preferences::standard().fileName().toStdString();
+}
