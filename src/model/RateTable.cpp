@@ -1,0 +1,131 @@
+#include "model/RateTable.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+bool isPositiveFinite(double value)
+{
+    return std::isfinite(value) && value > 0.0;
+}
+
+} // namespace
+
+RateTable::RateTable()
+    : m_supported(CurrencyTable::makeSupportedCurrencies())
+{
+}
+
+void RateTable::clearRates()
+{
+    m_rates.clear();
+    m_ratesBuiltFor.clear();
+    m_serviceRatedCodes.clear();
+}
+
+void RateTable::buildRowsFor(const QString &code)
+{
+    // E(code) / E(other): base units per unit of the other currency. Every euro rate in
+    // the table is positive and finite (setExchangeRateFor guards it), so no row is infinite.
+    const double baseUnitsPerEuro = m_supported.value(code)->exchangeRate();
+    for (auto it = m_supported.cbegin(); it != m_supported.cend(); ++it) {
+        if (it.key() == code)
+            continue;
+        m_rates.insert(it.key(), std::make_shared<QLX_ExchangeRate>(
+                                     it.key(), baseUnitsPerEuro / it.value()->exchangeRate()));
+    }
+    m_ratesBuiltFor = code;
+}
+
+void RateTable::setExchangeRates(const QString &baseCurrency, const QString &localeCurrencyCode)
+{
+    m_localCurrencyCode = baseCurrency.isEmpty() ? localeCurrencyCode : baseCurrency;
+    clearRates();
+    m_supportsForeignCurrencies = false;
+    if (const auto row = m_supported.value(m_localCurrencyCode)) {
+        m_localCurrency = row;
+        m_supportsForeignCurrencies = true;
+        buildRowsFor(m_localCurrencyCode);
+    }
+    m_exchangeRateIsUpToDate = false;
+}
+
+void RateTable::exchangeRateUpdateOnBaseCurrencyChange(const QString &baseCurrency)
+{
+    if (baseCurrency.isEmpty())
+        return;
+    clearRates();
+    m_supportsForeignCurrencies = false;
+    if (const auto row = m_supported.value(baseCurrency)) {
+        m_localCurrency = row;
+        m_supportsForeignCurrencies = true;
+        buildRowsFor(baseCurrency);
+    }
+}
+
+void RateTable::recalculateRates(const QString &baseCurrency)
+{
+    if (!m_supportsForeignCurrencies)
+        return;
+    const QString code = baseCurrency.isEmpty() ? m_localCurrencyCode : baseCurrency;
+
+    // Service rates are in units of the base they were fetched for; they only carry over
+    // to a table for that same base.
+    QMap<QString, double> kept;
+    if (code == m_ratesBuiltFor) {
+        for (const QString &rated : std::as_const(m_serviceRatedCodes)) {
+            if (const auto row = m_rates.value(rated))
+                kept.insert(rated, row->exchangeRate());
+        }
+    }
+
+    clearRates();
+    if (const auto row = m_supported.value(code)) {
+        m_localCurrency = row;
+        buildRowsFor(code);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            m_rates.value(it.key())->setExchangeRate(it.value());
+            m_serviceRatedCodes.insert(it.key());
+        }
+    }
+}
+
+bool RateTable::setExchangeRateFor(const QString &code, const QString &rateText)
+{
+    const auto row = m_supported.value(code);
+    if (!row)
+        return false;
+    bool ok = false;
+    const double rate = QLocale::c().toDouble(rateText.trimmed(), &ok);
+    if (!ok || !isPositiveFinite(rate))
+        return false;
+    row->setExchangeRate(rate);
+    // The feed has now spoken later than the rate service for this currency.
+    m_serviceRatedCodes.remove(code);
+    return true;
+}
+
+bool RateTable::updateExchangeRateFromWSX(const QString &code, double rate)
+{
+    const auto row = m_rates.value(code);
+    if (!row || !isPositiveFinite(rate))
+        return false;
+    const double baseUnits = 1.0 / rate;
+    if (!std::isfinite(baseUnits)) // a subnormal rate
+        return false;
+    row->setExchangeRate(baseUnits);
+    m_serviceRatedCodes.insert(code);
+    return true;
+}
+
+double RateTable::getExchangeRateFor(const QString &code) const
+{
+    const auto row = m_rates.value(code);
+    return row ? row->exchangeRate() : 1.0;
+}
+
+std::shared_ptr<QLX_Currency> RateTable::currencyFromCode(const QString &code) const
+{
+    return m_supported.value(code);
+}

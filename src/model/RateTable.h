@@ -1,0 +1,68 @@
+#pragma once
+
+#include "model/CurrencyTable.h"
+#include "model/QLX_Currency.h"
+#include "model/QLX_ExchangeRate.h"
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+// The store's two currency tables: the supported currencies with their euro rates, and the
+// rate table in base-currency units that every conversion reads. Rebuilt when the base
+// currency or the euro rates change; single rates from the rate service are applied in place.
+// Used on the main thread only; the two flags are atomic because other threads may peek.
+class RateTable {
+public:
+    using Rates = QMap<QString, std::shared_ptr<QLX_ExchangeRate>>;
+
+    RateTable();
+
+    const CurrencyTable::Currencies &supportedCurrencies() const { return m_supported; }
+    const Rates &exchangeRates() const { return m_rates; }
+    const QString &localCurrencyCode() const { return m_localCurrencyCode; }
+    const std::shared_ptr<QLX_Currency> &localCurrency() const { return m_localCurrency; }
+    bool supportsForeignCurrencies() const { return m_supportsForeignCurrencies; }
+    bool exchangeRateIsUpToDate() const { return m_exchangeRateIsUpToDate; }
+    void setExchangeRateIsUpToDate(bool upToDate) { m_exchangeRateIsUpToDate = upToDate; }
+
+    // Rebuilds for the base currency, or for the locale's currency when there is no base
+    // (empty text), and marks the rates as not current.
+    void setExchangeRates(const QString &baseCurrency, const QString &localeCurrencyCode);
+    // Rebuilds for a newly chosen base currency; does nothing without one.
+    void exchangeRateUpdateOnBaseCurrencyChange(const QString &baseCurrency);
+    // Rebuilds from the euro rates after the reference feed stored them. Rates that the rate
+    // service set after the feed last priced that currency (always so for gold and bitcoin,
+    // which the feed never carries) are kept: they are the later word.
+    void recalculateRates(const QString &baseCurrency);
+
+    // Stores a euro rate read from the reference feed ("." as decimal separator). A text
+    // that is not a number, or a rate that is not positive and finite, is ignored so that
+    // no rebuild divides by it. Returns whether the rate was taken.
+    bool setExchangeRateFor(const QString &code, const QString &rateText);
+    // Applies a rate-service rate (units of `code` per one base unit) to an existing row as
+    // its reciprocal. Any positive finite rate is taken: a price of a hundred thousand base
+    // units or more (bitcoin) is a tiny rate, not a wrong one. Returns whether it was taken.
+    bool updateExchangeRateFromWSX(const QString &code, double rate);
+
+    // Base-currency units per one unit of `code`; 1.0 for the base itself and unknown codes.
+    double getExchangeRateFor(const QString &code) const;
+    std::shared_ptr<QLX_Currency> currencyFromCode(const QString &code) const;
+
+private:
+    void clearRates();
+    void buildRowsFor(const QString &code);
+
+    CurrencyTable::Currencies m_supported;
+    Rates m_rates;
+    QString m_localCurrencyCode;
+    std::shared_ptr<QLX_Currency> m_localCurrency;
+    std::atomic<bool> m_supportsForeignCurrencies = false;
+    std::atomic<bool> m_exchangeRateIsUpToDate = false;
+    // The code the rows in m_rates were built for.
+    QString m_ratesBuiltFor;
+    // Codes whose row holds a rate-service rate newer than the feed's euro rate.
+    QSet<QString> m_serviceRatedCodes;
+};
