@@ -1,0 +1,14 @@
+#include "model/QLX_CategoryLog.h"
+
+const ModelClass &QLX_CategoryLog::staticModelClass()
+{
+    static const ModelClass cls = ModelClassBuilder<QLX_CategoryLog>("QLX_CategoryLog")
+                                      .text("categoryID", "cat", &QLX_CategoryLog::m_categoryID)
+                                      .number("year", "year", &QLX_CategoryLog::m_year)
+                                      .number("month", "month", &QLX_CategoryLog::m_month)
+                                      .number("value", "value", &QLX_CategoryLog::m_value)
+                                      .number("exchangeRate", "exch", &QLX_CategoryLog::m_exchangeRate)
+                                      .number("foreignValue", "fvalue", &QLX_CategoryLog::m_foreignValue)
+                                      .build();
+    return cls;
+}

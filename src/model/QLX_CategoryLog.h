@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/mapping/ModelClass.h"
+#include "model/mapping/ModelObject.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+// One category's value in one monthly record.
+// Every property may have no value (JSON null or a missing key): texts and numbers are
+// std::optional. A log the store makes for a new category has value 0, the record's year
+// and month, and no exchange rate or foreign value.
+class QLX_CategoryLog : public ModelObject {
+    QUILL_MODEL_CLASS(QLX_CategoryLog)
+
+public:
+    // The `ID` of the category ("cat").
+    const std::optional<QString> &categoryID() const { return m_categoryID; }
+    void setCategoryID(std::optional<QString> value) { m_categoryID = std::move(value); }
+
+    const std::optional<double> &year() const { return m_year; }
+    void setYear(std::optional<double> value) { m_year = value; }
+
+    const std::optional<double> &month() const { return m_month; }
+    void setMonth(std::optional<double> value) { m_month = value; }
+
+    // Value in the base currency.
+    const std::optional<double> &value() const { return m_value; }
+    void setValue(std::optional<double> value) { m_value = value; }
+
+    // Base-currency units per unit of the category's currency when the value was entered ("exch").
+    const std::optional<double> &exchangeRate() const { return m_exchangeRate; }
+    void setExchangeRate(std::optional<double> value) { m_exchangeRate = value; }
+
+    // Value in the category's own currency ("fvalue").
+    const std::optional<double> &foreignValue() const { return m_foreignValue; }
+    void setForeignValue(std::optional<double> value) { m_foreignValue = value; }
+
+private:
+    std::optional<QString> m_categoryID;
+    std::optional<double> m_year;
+    std::optional<double> m_month;
+    std::optional<double> m_value;
+    std::optional<double> m_exchangeRate;
+    std::optional<double> m_foreignValue;
+};
+
+using QLX_CategoryLogPtr = std::shared_ptr<QLX_CategoryLog>;

@@ -1,0 +1,57 @@
+#include "model/QLX_Model.h"
+
+#include "model/mapping/ReversibleValueTransformer.h"
+
+#include <QCoreApplication>
+
+QString QLX_Model::applicationVersion()
+{
+    return QCoreApplication::applicationVersion();
+}
+
+QLX_NWLogPtr QLX_Model::currentLog() const
+{
+    return m_nwLogArray.items.isEmpty() ? nullptr : m_nwLogArray.items.first();
+}
+
+std::shared_ptr<ValueTransformer> QLX_Model::nwLogArrayJSONTransformer()
+{
+    return ValueTransformer::JSONArrayTransformerWithModelClass(QLX_NWLog::staticModelClass());
+}
+
+std::shared_ptr<ValueTransformer> QLX_Model::assetscatJSONTransformer()
+{
+    return ValueTransformer::JSONArrayTransformerWithModelClass(QLX_Category::staticModelClass());
+}
+
+std::shared_ptr<ValueTransformer> QLX_Model::liabilitycatJSONTransformer()
+{
+    return ValueTransformer::JSONArrayTransformerWithModelClass(QLX_Category::staticModelClass());
+}
+
+std::shared_ptr<ValueTransformer> QLX_Model::tagsJSONTransformer()
+{
+    return ValueTransformer::JSONArrayTransformerWithModelClass(QLX_Tags::staticModelClass());
+}
+
+std::shared_ptr<ValueTransformer> QLX_Model::typesJSONTransformer()
+{
+    return ValueTransformer::JSONArrayTransformerWithModelClass(QLX_Type::staticModelClass());
+}
+
+const ModelClass &QLX_Model::staticModelClass()
+{
+    static const ModelClass cls =
+        ModelClassBuilder<QLX_Model>("QLX_Model")
+            .text("version", "version", &QLX_Model::m_version)
+            .modelList("assetscat", "a_cat", &QLX_Model::m_assetscat, &QLX_Model::assetscatJSONTransformer)
+            .modelList("liabilitycat", "l_cat", &QLX_Model::m_liabilitycat, &QLX_Model::liabilitycatJSONTransformer)
+            .modelList("nwLogArray", "nw_logs", &QLX_Model::m_nwLogArray, &QLX_Model::nwLogArrayJSONTransformer)
+            .modelList("tags", "tags", &QLX_Model::m_tags, &QLX_Model::tagsJSONTransformer)
+            .text("baseCurrency", "base_currency", &QLX_Model::m_baseCurrency)
+            .number("netWorthGoal", "net_worth_goal", &QLX_Model::m_netWorthGoal)
+            .modelList("types", "types", &QLX_Model::m_types, &QLX_Model::typesJSONTransformer)
+            .raw("updateTS", "update_ts", &QLX_Model::m_updateTS)
+            .build();
+    return cls;
+}

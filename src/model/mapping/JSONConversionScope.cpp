@@ -1,0 +1,27 @@
+#include "model/mapping/JSONConversionScope.h"
+
+namespace {
+thread_local JSONConversionScope *t_current = nullptr;
+}
+
+JSONConversionScope::JSONConversionScope() : m_outer(t_current)
+{
+    t_current = this;
+}
+
+JSONConversionScope::~JSONConversionScope()
+{
+    t_current = m_outer;
+}
+
+void JSONConversionScope::noteDroppedElements(int count)
+{
+    if (t_current && count > 0)
+        t_current->m_dropped += count;
+}
+
+void JSONConversionScope::noteWriteError(const QString &text)
+{
+    if (t_current && t_current->m_writeError.isEmpty())
+        t_current->m_writeError = text;
+}

@@ -1,0 +1,264 @@
+#include "model/mapping/ValueTransformer.h"
+
+#include "model/mapping/JSONAdapter.h"
+#include "model/mapping/JSONConversionScope.h"
+#include "model/mapping/ModelErrors.h"
+#include "model/mapping/ModelProperty.h"
+#include "model/mapping/ReversibleValueTransformer.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <QUrl>
+
+ValueTransformer::ValueTransformer(Block forwardBlock, Block reverseBlock)
+    : m_forward(std::move(forwardBlock)), m_reverse(std::move(reverseBlock))
+{
+}
+
+ValueTransformer::~ValueTransformer() = default;
+
+std::shared_ptr<ValueTransformer> ValueTransformer::transformerWithBlock(Block forward)
+{
+    return std::make_shared<ValueTransformer>(std::move(forward), Block());
+}
+
+std::shared_ptr<ReversibleValueTransformer> ValueTransformer::reversibleTransformerWithBlock(Block block)
+{
+    return std::make_shared<ReversibleValueTransformer>(block, block);
+}
+
+std::shared_ptr<ReversibleValueTransformer> ValueTransformer::reversibleTransformerWithForwardBlock(Block forward,
+                                                                                                   Block reverse)
+{
+    return std::make_shared<ReversibleValueTransformer>(std::move(forward), std::move(reverse));
+}
+
+QVariant ValueTransformer::transformedValue(const QVariant &value) const
+{
+    return m_forward ? m_forward(value) : QVariant();
+}
+
+QVariant ValueTransformer::reverseTransformedValue(const QVariant &) const
+{
+    return QVariant();
+}
+
+std::shared_ptr<ReversibleValueTransformer> ValueTransformer::invertedTransformer() const
+{
+    std::shared_ptr<const ValueTransformer> self = shared_from_this();
+    return reversibleTransformerWithForwardBlock(
+        [self](const QVariant &v) { return self->reverseTransformedValue(v); },
+        [self](const QVariant &v) { return self->transformedValue(v); });
+}
+
+// JSON dictionaries and arrays ------------------------------------------------------------
+
+namespace {
+
+bool isNone(const QVariant &v)
+{
+    return !v.isValid() || ModelObject::isNullMarker(v);
+}
+
+// The model for one JSON element, or null when the element is no dictionary or does not
+// convert.
+ModelObjectPtr modelForElement(const ModelClass &modelClass, const QJsonValue &element)
+{
+    if (!element.isObject())
+        return nullptr;
+    return JSONAdapter::modelOfClass(modelClass, element);
+}
+
+QJsonValue JSONOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QJsonObject)
+        return v.toJsonObject();
+    if (v.typeId() == QMetaType::QVariantMap)
+        return QJsonObject::fromVariantMap(v.toMap());
+    if (v.typeId() == QMetaType::QJsonValue)
+        return v.toJsonValue();
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+} // namespace
+
+std::shared_ptr<ReversibleValueTransformer> ValueTransformer::JSONDictionaryTransformerWithModelClass(
+    const ModelClass &modelClass)
+{
+    const ModelClass *cls = &modelClass;
+    return reversibleTransformerWithForwardBlock(
+        [cls](const QVariant &v) -> QVariant {
+            if (isNone(v))
+                return QVariant();
+            ModelObjectPtr model = modelForElement(*cls, JSONOf(v));
+            return model ? QVariant::fromValue(model) : QVariant();
+        },
+        [](const QVariant &v) -> QVariant {
+            if (v.typeId() != qMetaTypeId<ModelObjectPtr>())
+                return QVariant();
+            const ModelObjectPtr model = v.value<ModelObjectPtr>();
+            return model ? QVariant(JSONAdapter::JSONDictionaryFromModel(*model)) : QVariant();
+        });
+}
+
+std::shared_ptr<ReversibleValueTransformer> ValueTransformer::JSONArrayTransformerWithModelClass(
+    const ModelClass &modelClass)
+{
+    const ModelClass *cls = &modelClass;
+    std::shared_ptr<ReversibleValueTransformer> dictionaryTransformer = JSONDictionaryTransformerWithModelClass(modelClass);
+    return reversibleTransformerWithForwardBlock(
+        [cls, dictionaryTransformer](const QVariant &v) -> QVariant {
+            if (isNone(v))
+                return QVariant();
+            ModelObjectList models;
+            int dropped = 0;
+            if (v.typeId() == QMetaType::QJsonArray) {
+                const QJsonArray array = v.toJsonArray();
+                models.reserve(array.size());
+                for (const QJsonValue &element : array) {
+                    if (ModelObjectPtr model = modelForElement(*cls, element))
+                        models.append(std::move(model));
+                    else
+                        ++dropped;
+                }
+            } else if (v.typeId() == QMetaType::QVariantList) {
+                const QVariantList list = v.toList();
+                models.reserve(list.size());
+                for (const QVariant &element : list) {
+                    const QVariant model = dictionaryTransformer->transformedValue(element);
+                    if (model.isValid())
+                        models.append(model.value<ModelObjectPtr>());
+                    else
+                        ++dropped;
+                }
+            } else if (v.typeId() == QMetaType::QJsonObject || v.typeId() == QMetaType::QVariantMap) {
+                // A dictionary walked as a collection yields its keys, none of which is a model.
+                dropped = v.typeId() == QMetaType::QJsonObject ? int(v.toJsonObject().size()) : int(v.toMap().size());
+            } else {
+                throw ModelErrors::Failure{
+                    QStringLiteral("InvalidArgumentException"),
+                    QStringLiteral("%1 cannot be read as a list of %2.")
+                        .arg(ModelValues::kindName(v), cls->name())
+                        .replace(0, 1, ModelValues::kindName(v).left(1).toUpper())};
+            }
+            JSONConversionScope::noteDroppedElements(dropped);
+            return QVariant::fromValue(models);
+        },
+        [](const QVariant &v) -> QVariant {
+            if (isNone(v))
+                return QVariant();
+            ModelObjectList models;
+            if (v.typeId() == qMetaTypeId<ModelObjectList>()) {
+                models = v.value<ModelObjectList>();
+            } else if (v.typeId() == QMetaType::QVariantList) {
+                for (const QVariant &e : v.toList())
+                    models.append(e.value<ModelObjectPtr>());
+            } else {
+                return QVariant();
+            }
+            QJsonArray array;
+            for (const ModelObjectPtr &model : models) {
+                if (model) // a list never holds a missing element; nothing to write for one
+                    array.append(JSONAdapter::JSONDictionaryFromModel(*model));
+            }
+            return QVariant(array);
+        });
+}
+
+// Value mapping ---------------------------------------------------------------------------
+
+std::shared_ptr<ReversibleValueTransformer> ValueTransformer::valueMappingTransformerWithDictionary(
+    QList<std::pair<QVariant, QVariant>> mapping, QVariant defaultValue, QVariant reverseDefaultValue)
+{
+    const auto same = [](const QVariant &a, const QVariant &b) {
+        if (isNone(a) || isNone(b))
+            return isNone(a) && isNone(b);
+        return a == b;
+    };
+    return reversibleTransformerWithForwardBlock(
+        [mapping, defaultValue, same](const QVariant &v) -> QVariant {
+            const QVariant key = v.isValid() ? v : ModelObject::nullMarker();
+            for (const auto &[k, value] : mapping) {
+                if (same(k, key))
+                    return value;
+            }
+            return defaultValue;
+        },
+        [mapping, reverseDefaultValue, same](const QVariant &v) -> QVariant {
+            if (!v.isValid())
+                return reverseDefaultValue;
+            for (const auto &[key, value] : mapping) {
+                if (same(value, v))
+                    return key;
+            }
+            return reverseDefaultValue;
+        });
+}
+
+// Named transformers ----------------------------------------------------------------------
+
+namespace {
+
+struct Registry {
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<ValueTransformer>> byName;
+
+    Registry()
+    {
+        byName.insert(QStringLiteral("URLValueTransformerName"),
+                      ValueTransformer::reversibleTransformerWithForwardBlock(
+                          [](const QVariant &v) -> QVariant {
+                              if (v.typeId() != QMetaType::QString)
+                                  return QVariant();
+                              const QUrl url(v.toString(), QUrl::StrictMode);
+                              return url.isValid() && !url.isEmpty() ? QVariant(url) : QVariant();
+                          },
+                          [](const QVariant &v) -> QVariant {
+                              if (v.typeId() != QMetaType::QUrl)
+                                  return QVariant();
+                              return v.toUrl().toString(QUrl::FullyEncoded);
+                          }));
+        byName.insert(QStringLiteral("BooleanValueTransformerName"),
+                      ValueTransformer::reversibleTransformerWithBlock([](const QVariant &v) -> QVariant {
+                          switch (v.typeId()) {
+                          case QMetaType::Bool:
+                          case QMetaType::Int:
+                          case QMetaType::UInt:
+                          case QMetaType::LongLong:
+                          case QMetaType::ULongLong:
+                          case QMetaType::Double:
+                          case QMetaType::Float:
+                              return QVariant(v.toDouble() != 0);
+                          default:
+                              return QVariant();
+                          }
+                      }));
+    }
+};
+
+Registry &registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+} // namespace
+
+void ValueTransformer::setValueTransformerForName(const QString &name, std::shared_ptr<ValueTransformer> transformer)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    if (transformer)
+        r.byName.insert(name, std::move(transformer));
+    else
+        r.byName.remove(name);
+}
+
+std::shared_ptr<ValueTransformer> ValueTransformer::valueTransformerForName(const QString &name)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.byName.value(name);
+}
