@@ -1,0 +1,122 @@
+#include "model/ImportModel.h"
+
+#include "model/DateUtilities.h"
+#include "model/mapping/JSONAdapter.h"
+#include "model/mapping/JSONConversionScope.h"
+#include "platform/Preferences.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <exception>
+
+namespace {
+
+const QString kGoalPreferenceKey = QStringLiteral("nwGoalAmount");
+
+ImportModel::Result failure(QString text, platform::Error converterError = {})
+{
+    ImportModel::Result result;
+    result.error = std::move(text);
+    result.converterError = std::move(converterError);
+    return result;
+}
+
+} // namespace
+
+QLX_ModelPtr ImportModel::open(const QString &path, QString &error)
+{
+    Result result = readFile(path);
+    error = result.error;
+    m_droppedElements = result.droppedElements;
+    return result.model;
+}
+
+ImportModel::Result ImportModel::readFile(const QString &path)
+{
+    return readFile(path, &platform::Preferences::standard());
+}
+
+ImportModel::Result ImportModel::readFile(const QString &path, platform::Preferences *preferences)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Nothing to parse: the converter reports the missing dictionary, with the reason
+        // the file could not be opened underneath.
+        platform::Error error = ModelErrors::missingDictionaryError(QLX_Model::staticModelClass().name(),
+                                                                    QStringLiteral("nothing"));
+        error.userInfo.insert(platform::Error::UnderlyingErrorKey, file.errorString());
+        return failure(error.localizedDescription(), error);
+    }
+    return readBytes(file.readAll(), preferences);
+}
+
+ImportModel::Result ImportModel::readBytes(const QByteArray &bytes)
+{
+    return readBytes(bytes, &platform::Preferences::standard());
+}
+
+ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Preferences *preferences)
+{
+    try {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+        QJsonValue root(QJsonValue::Undefined);
+        if (parseError.error == QJsonParseError::NoError)
+            root = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+
+        JSONConversionScope scope;
+        platform::Error error;
+        QLX_ModelPtr model = JSONAdapter::modelOfClass<QLX_Model>(root, &error);
+        if (!model) {
+            if (parseError.error != QJsonParseError::NoError) {
+                error.userInfo.insert(platform::Error::UnderlyingErrorKey,
+                                      QStringLiteral("%1 (at offset %2)")
+                                          .arg(parseError.errorString())
+                                          .arg(parseError.offset));
+            }
+            if (!error.isNull())
+                return failure(error.localizedDescription(), error);
+            if (parseError.error != QJsonParseError::NoError)
+                return failure(parseError.errorString());
+            return failure(QStringLiteral("Error opening data file."));
+        }
+
+        repair(*model);
+        if (preferences)
+            preferences->setValue(kGoalPreferenceKey, model->netWorthGoal().value_or(0.0));
+
+        Result result;
+        result.model = std::move(model);
+        result.droppedElements = scope.droppedElements();
+        return result;
+    } catch (const std::exception &e) {
+        // Out of memory on a huge file, for instance: no model, the reason as the text.
+        return failure(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void ImportModel::repair(QLX_Model &model)
+{
+    if (!model.version())
+        model.setVersion(QLX_Model::applicationVersion());
+    if (!model.hasAssetscat())
+        model.setAssetscat({});
+    if (!model.hasLiabilitycat())
+        model.setLiabilitycat({});
+    if (!model.hasNwLogArray())
+        model.setNwLogArray({});
+    if (!model.hasTags())
+        model.setTags({});
+    if (model.baseCurrency() && model.baseCurrency()->isEmpty())
+        model.setBaseCurrency(std::nullopt);
+
+    // The day stamp is derived data; it is recomputed so that a wrong or missing one in
+    // the file never reaches the application.
+    const QDateTime start = DateUtilities::dateWithYear(1900, 1, 1);
+    for (const QLX_NWLogPtr &log : model.nwLogArray()) {
+        const QDateTime monthStart =
+            DateUtilities::dateWithYear(int(log->year().value_or(0)), int(log->month().value_or(0)), 1);
+        log->setTS(double(DateUtilities::daysAfterDate(monthStart, start)));
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/QLX_Model.h"
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+class Preferences;
+}
+
+// Reads a data file (or a backup, which has the same format) into an archive root.
+//
+// A read is all or nothing: on failure there is no model, only the error text. After a
+// successful conversion the reader repairs the archive: a missing version becomes the
+// application's, missing category, record and tag lists become empty (types may stay
+// absent), an empty base currency becomes absent, every record's `TS` is recomputed, and
+// the goal (0.0 without one) is stored under the preference "nwGoalAmount".
+//
+// List elements that convert to no model (a null, an element that is not a dictionary, a
+// dictionary that does not convert) and non-text tag IDs are left out of their list and
+// counted in `droppedElements`, so that a caller can keep the original file aside.
+class ImportModel {
+public:
+    struct Result {
+        QLX_ModelPtr model;              // null on failure
+        QString error;                   // "" on success
+        int droppedElements = 0;         // elements left out of lists
+        platform::Error converterError;  // the converter's error on failure
+    };
+
+    ImportModel() = default;
+
+    // Reads the file at `path`; `error` receives "" on success or the reason. No model on
+    // failure. The elements left out are available from droppedElements() afterwards.
+    QLX_ModelPtr open(const QString &path, QString &error);
+    int droppedElements() const { return m_droppedElements; }
+
+    // Reads the file at `path`. The goal is stored in `preferences` (the application's when
+    // not given; nullptr stores it nowhere).
+    static Result readFile(const QString &path, platform::Preferences *preferences);
+    static Result readFile(const QString &path);
+
+    // Reads data-file bytes (for load, restore and tests).
+    static Result readBytes(const QByteArray &bytes, platform::Preferences *preferences);
+    static Result readBytes(const QByteArray &bytes);
+
+    // The repairs made after every successful conversion (see above), without the goal.
+    static void repair(QLX_Model &model);
+
+private:
+    int m_droppedElements = 0;
+};
