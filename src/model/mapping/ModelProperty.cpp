@@ -43,8 +43,9 @@ bool refuse(ModelErrors::Failure *failure, const QString &key, const QString &cl
 {
     if (failure) {
         failure->name = QStringLiteral("InvalidArgumentException");
-        failure->reason = QStringLiteral("The value for the key \"%1\" of %2 cannot be %3.")
-                              .arg(key, className, kindName(value));
+        // "No value" for a flag or an integer reads as the null it came from.
+        const QString kind = isNone(value) ? QStringLiteral("null") : kindName(value);
+        failure->reason = QStringLiteral("The value for the key \"%1\" of %2 cannot be %3.").arg(key, className, kind);
     }
     return false;
 }
