@@ -1,0 +1,36 @@
+#include "platform/Keychain.h"
+
+#include "platform/KeychainDesktop.h"
+
+#include <QGuiApplication>
+
+namespace platform {
+
+namespace {
+Keychain *&installed()
+{
+    static Keychain *keychain = nullptr;
+    return keychain;
+}
+} // namespace
+
+Keychain &Keychain::shared()
+{
+    if (Keychain *keychain = installed())
+        return *keychain;
+    static KeychainDesktop desktop;
+    return desktop;
+}
+
+void Keychain::setShared(Keychain *keychain)
+{
+    installed() = keychain;
+}
+
+QString Keychain::applicationService()
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Quillmere") : name;
+}
+
+} // namespace platform

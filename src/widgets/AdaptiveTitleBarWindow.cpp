@@ -1,0 +1,139 @@
+#include "widgets/AdaptiveTitleBarWindow.h"
+
+#include "widgets/DefensiveTitleBarWindow.h"
+#include "widgets/LegacyTitleBarWindow.h"
+#include "widgets/TitleBarWindowDelegate.h"
+#include "widgets/WindowEdgeResizer.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QStyle>
+#include <QWindow>
+#include <algorithm>
+
+namespace {
+int &systemTestCache()
+{
+    static int cached = -1; // -1: not tested yet
+    return cached;
+}
+
+AdaptiveTitleBarWindow::DoubleClickAction &doubleClickChoice()
+{
+    static AdaptiveTitleBarWindow::DoubleClickAction action = AdaptiveTitleBarWindow::DoubleClickAction::Zoom;
+    return action;
+}
+} // namespace
+
+bool AdaptiveTitleBarWindow::supportsTallTitleBar()
+{
+    int &cached = systemTestCache();
+    if (cached < 0) {
+        // The tall window leaves moving and resizing to the window system, which every
+        // window system of this toolkit version offers for frameless windows; when it
+        // refuses at run time the window moves itself (see WindowDragTracker). The test is
+        // kept in one place so that a platform without it can choose the legacy window.
+        cached = 1;
+    }
+    return cached == 1;
+}
+
+AdaptiveTitleBarWindow *AdaptiveTitleBarWindow::create(QWidget *parent)
+{
+    if (supportsTallTitleBar())
+        return new DefensiveTitleBarWindow(parent);
+    return new LegacyTitleBarWindow(parent);
+}
+
+void AdaptiveTitleBarWindow::setSystemTestResultForTesting(int result)
+{
+    systemTestCache() = result;
+}
+
+double AdaptiveTitleBarWindow::standardTitleBarHeight()
+{
+    QStyle *style = QApplication::style();
+    const int height = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+    // Styles without window decorations of their own answer less than any desktop uses.
+    return std::max(height, 22);
+}
+
+AdaptiveTitleBarWindow::DoubleClickAction AdaptiveTitleBarWindow::doubleClickAction()
+{
+    return doubleClickChoice();
+}
+
+void AdaptiveTitleBarWindow::setDoubleClickAction(DoubleClickAction action)
+{
+    doubleClickChoice() = action;
+}
+
+AdaptiveTitleBarWindow::AdaptiveTitleBarWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    new WindowEdgeResizer(this);
+}
+
+AdaptiveTitleBarWindow::~AdaptiveTitleBarWindow() = default;
+
+void AdaptiveTitleBarWindow::setFrame(const QRect &frame, bool display)
+{
+    setGeometry(frame);
+    if (display)
+        repaint();
+}
+
+void AdaptiveTitleBarWindow::performClose()
+{
+    close();
+}
+
+void AdaptiveTitleBarWindow::performMiniaturize()
+{
+    showMinimized();
+}
+
+void AdaptiveTitleBarWindow::performZoom()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void AdaptiveTitleBarWindow::toggleFullScreen()
+{
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void AdaptiveTitleBarWindow::titleBarDoubleClicked()
+{
+    switch (doubleClickAction()) {
+    case DoubleClickAction::Zoom: performZoom(); break;
+    case DoubleClickAction::Minimize: performMiniaturize(); break;
+    case DoubleClickAction::None: break;
+    }
+}
+
+bool AdaptiveTitleBarWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        emit windowStateLooksChanged();
+    return QWidget::event(event);
+}
+
+void AdaptiveTitleBarWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        emit windowStateLooksChanged();
+    QWidget::changeEvent(event);
+}
+
+void AdaptiveTitleBarWindow::notifyDelegateDidResize()
+{
+    if (m_delegate)
+        m_delegate->windowDidResize(this);
+}
