@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+// How the queries, record types and CSV read the model's optional numbers and texts.
+namespace ModelValues {
+
+// A number read as a double: no value reads as 0.
+inline double doubleValue(const std::optional<double> &number)
+{
+    return number.value_or(0.0);
+}
+
+// A number read as a signed 32-bit integer (year, month): no value reads as 0, a
+// fraction is cut toward zero, and a value beyond the 32-bit range is clamped to it.
+inline qint32 int32Value(const std::optional<double> &number)
+{
+    if (!number || std::isnan(*number))
+        return 0;
+    const double v = std::trunc(*number);
+    if (v >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (v <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return qint32(v);
+}
+
+// Identifier equality: two texts that are present and equal. A text with no value matches
+// nothing, not even another text with no value.
+inline bool sameText(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    return a && b && *a == *b;
+}
+
+} // namespace ModelValues
