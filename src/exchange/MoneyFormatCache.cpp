@@ -1,0 +1,227 @@
+#include "exchange/MoneyFormatCache.h"
+
+#include <QHash>
+#include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
+#include <unicode/locid.h>
+#include <unicode/numfmt.h>
+#include <unicode/parsepos.h>
+#include <unicode/ucurr.h>
+
+#include <memory>
+
+namespace {
+
+// Enough for every locale, currency and digit count one session shows; past it the cache
+// starts afresh rather than growing without bound.
+constexpr int MaxCachedFormatters = 256;
+
+icu::UnicodeString toIcu(const QString &text)
+{
+    return icu::UnicodeString(reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
+}
+
+QString fromIcu(const icu::UnicodeString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+// The positive part of a number pattern: everything before the first ';' that is not
+// inside quotes.
+icu::UnicodeString positiveSubpattern(const icu::UnicodeString &pattern)
+{
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern.charAt(i);
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (c == u';' && !quoted)
+            return icu::UnicodeString(pattern, 0, i);
+    }
+    return pattern;
+}
+
+std::unique_ptr<icu::DecimalFormat> currencyFormatFor(const icu::Locale &locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(locale, UNUM_CURRENCY, status));
+    if (U_FAILURE(status) || !format)
+        return nullptr;
+    auto *decimal = dynamic_cast<icu::DecimalFormat *>(format.get());
+    if (!decimal)
+        return nullptr;
+    format.release();
+    return std::unique_ptr<icu::DecimalFormat>(decimal);
+}
+
+std::unique_ptr<icu::DecimalFormat> build(const MoneyFormatCache::Spec &spec)
+{
+    icu::Locale locale(spec.localeId.toUtf8().constData());
+    if (!currencyFormatFor(locale))
+        locale = icu::Locale::getRoot();
+    // The currency goes in before the pattern: a pattern applied afterwards keeps it
+    // and takes its usual fraction digits (none for the yen) instead of the pattern's.
+    auto makeFormat = [&]() -> std::unique_ptr<icu::DecimalFormat> {
+        std::unique_ptr<icu::DecimalFormat> made = currencyFormatFor(locale);
+        if (made && MoneyFormatCache::isCurrencyCode(spec.currencyCode)) {
+            const QString upper = spec.currencyCode.toUpper();
+            const char16_t code[4] = {char16_t(upper[0].unicode()), char16_t(upper[1].unicode()),
+                                      char16_t(upper[2].unicode()), 0};
+            UErrorCode status = U_ZERO_ERROR;
+            made->setCurrency(code, status);
+        }
+        return made;
+    };
+    std::unique_ptr<icu::DecimalFormat> format = makeFormat();
+    if (!format)
+        return nullptr;
+
+    if (spec.negativePattern && !spec.negativePattern->isEmpty()) {
+        icu::UnicodeString pattern;
+        format->toPattern(pattern);
+        icu::UnicodeString combined = positiveSubpattern(pattern);
+        combined += u';';
+        combined += toIcu(*spec.negativePattern);
+        UErrorCode status = U_ZERO_ERROR;
+        format->applyPattern(combined, status);
+        if (U_FAILURE(status)) {
+            // A malformed pattern from a caller must not cost the amount its text: keep
+            // the locale's own negative form instead.
+            format = makeFormat();
+            if (!format)
+                return nullptr;
+        }
+    }
+
+    // The symbol goes in after the currency, which would otherwise reset it to the
+    // locale's symbol for that currency.
+    if (spec.currencySymbol) {
+        icu::DecimalFormatSymbols symbols(*format->getDecimalFormatSymbols());
+        symbols.setSymbol(icu::DecimalFormatSymbols::kCurrencySymbol, toIcu(*spec.currencySymbol));
+        format->setDecimalFormatSymbols(symbols);
+    }
+
+    if (spec.maxFractionDigits >= 0)
+        format->setMaximumFractionDigits(spec.maxFractionDigits);
+    format->setLenient(spec.lenient);
+    return format;
+}
+
+using Cache = QHash<MoneyFormatCache::Spec, std::shared_ptr<const icu::DecimalFormat>>;
+
+// One cache per thread: ICU formatters are used through const calls only, but a cache
+// shared between threads would need a lock on the hottest path of the application.
+Cache &cache()
+{
+    thread_local Cache formatters;
+    return formatters;
+}
+
+std::shared_ptr<const icu::DecimalFormat> formatterFor(const MoneyFormatCache::Spec &spec)
+{
+    Cache &formatters = cache();
+    auto found = formatters.constFind(spec);
+    if (found != formatters.constEnd())
+        return found.value();
+    std::shared_ptr<const icu::DecimalFormat> format(build(spec).release());
+    if (!format)
+        return nullptr;
+    if (formatters.size() >= MaxCachedFormatters)
+        formatters.clear();
+    formatters.insert(spec, format);
+    return format;
+}
+
+} // namespace
+
+size_t qHash(const MoneyFormatCache::Spec &spec, size_t seed)
+{
+    return qHashMulti(seed, spec.localeId, spec.currencyCode, spec.currencySymbol.has_value(),
+                      spec.currencySymbol.value_or(QString()), spec.maxFractionDigits,
+                      spec.negativePattern.has_value(), spec.negativePattern.value_or(QString()),
+                      spec.lenient);
+}
+
+QString MoneyFormatCache::format(const Spec &spec, double value)
+{
+    const std::shared_ptr<const icu::DecimalFormat> format = formatterFor(spec);
+    if (!format)
+        return QString();
+    icu::UnicodeString text;
+    format->format(value, text);
+    return fromIcu(text);
+}
+
+std::optional<double> MoneyFormatCache::parse(const Spec &spec, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const std::shared_ptr<const icu::DecimalFormat> format = formatterFor(spec);
+    if (!format)
+        return std::nullopt;
+    const icu::UnicodeString input = toIcu(trimmed);
+    icu::Formattable result;
+    icu::ParsePosition position(0);
+    format->parse(input, result, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const double value = result.getDouble(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return value;
+}
+
+QString MoneyFormatCache::currencyCodeOfLocale(const QString &localeId)
+{
+    // ICU's locale data never changes while the application runs, and asking it costs
+    // more than the formatting the answer is needed for.
+    thread_local QHash<QString, QString> known;
+    if (const auto found = known.constFind(localeId); found != known.cend())
+        return found.value();
+
+    icu::Locale locale(localeId.toUtf8().constData());
+    auto currencyOf = [](const icu::Locale &l) {
+        UErrorCode status = U_ZERO_ERROR;
+        char16_t code[4] = {};
+        const int32_t length = ucurr_forLocale(l.getName(), code, 4, &status);
+        if (U_FAILURE(status) || length != 3)
+            return QString();
+        return QString::fromUtf16(code, length);
+    };
+    QString code = currencyOf(locale);
+    // A bare language ("ja") names its currency through its usual region; the neutral
+    // locale has no language and must keep no currency.
+    if (code.isEmpty() && *locale.getLanguage() != '\0') {
+        UErrorCode status = U_ZERO_ERROR;
+        locale.addLikelySubtags(status);
+        if (U_SUCCESS(status))
+            code = currencyOf(locale);
+    }
+    if (known.size() >= MaxCachedFormatters)
+        known.clear();
+    known.insert(localeId, code);
+    return code;
+}
+
+bool MoneyFormatCache::isCurrencyCode(const QString &code)
+{
+    if (code.size() != 3)
+        return false;
+    for (QChar c : code) {
+        if (!(c >= u'A' && c <= u'Z') && !(c >= u'a' && c <= u'z'))
+            return false;
+    }
+    return true;
+}
+
+void MoneyFormatCache::clear()
+{
+    cache().clear();
+}
+
+int MoneyFormatCache::size()
+{
+    return int(cache().size());
+}

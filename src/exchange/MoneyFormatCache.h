@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Formats and parses money through ICU's decimal formatter. Building an ICU formatter
+// costs far more than using one, and amounts are formatted for every table cell and
+// chart label, so each distinct set-up is built once per thread and reused; a change of
+// any setting (locale, currency, symbol, digits, pattern) simply selects another entry.
+class MoneyFormatCache {
+public:
+    // Everything that decides how an ICU currency formatter is set up.
+    struct Spec {
+        QString localeId;                       // ICU locale identifier; "" is the neutral locale
+        QString currencyCode;                   // ISO 4217 code; empty keeps the locale's own
+        std::optional<QString> currencySymbol;  // replaces the symbol ICU would show
+        int maxFractionDigits = -1;             // -1 keeps the currency's usual digits
+        std::optional<QString> negativePattern; // number pattern for negative amounts
+        bool lenient = false;                   // parsing only
+
+        bool operator==(const Spec &other) const = default;
+    };
+
+    // The text of `value`; an empty string only when ICU cannot format at all.
+    static QString format(const Spec &spec, double value);
+
+    // The amount read from `text`, which must be read to its end (surrounding white space
+    // aside); nothing when it cannot be read.
+    static std::optional<double> parse(const Spec &spec, const QString &text);
+
+    // The ISO currency code ICU associates with a locale identifier (a "currency" keyword
+    // included); empty when the locale names no currency, as the neutral locale does.
+    static QString currencyCodeOfLocale(const QString &localeId);
+
+    // Three ASCII letters: what ICU accepts as an ISO currency code.
+    static bool isCurrencyCode(const QString &code);
+
+    // Drops this thread's cached formatters (tests and memory pressure).
+    static void clear();
+
+    // How many formatters this thread holds; lets tests see that reuse happens.
+    static int size();
+};
+
+size_t qHash(const MoneyFormatCache::Spec &spec, size_t seed = 0);

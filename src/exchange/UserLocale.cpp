@@ -1,0 +1,38 @@
+#include "exchange/UserLocale.h"
+
+namespace {
+
+std::optional<QString> &pinned()
+{
+    static std::optional<QString> identifier;
+    return identifier;
+}
+
+} // namespace
+
+QString UserLocale::identifier()
+{
+    if (pinned())
+        return *pinned();
+    return icuIdentifier(QLocale());
+}
+
+void UserLocale::setOverride(std::optional<QString> identifier)
+{
+    pinned() = std::move(identifier);
+}
+
+QString UserLocale::icuIdentifier(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("en_US_POSIX");
+    // Qt's name() leaves the script out ("sr_RS" for Latin Serbian too); its BCP 47 name
+    // carries it exactly when it is not the language's usual one.
+    QString id = QLocale::languageToCode(locale.language());
+    const QString script = QLocale::scriptToCode(locale.script());
+    if (!script.isEmpty() && locale.bcp47Name().split(u'-').contains(script))
+        id += u'_' + script;
+    if (locale.territory() != QLocale::AnyTerritory)
+        id += u'_' + QLocale::territoryToCode(locale.territory());
+    return id;
+}
