@@ -1,0 +1,279 @@
+#include "widgets/PopoverWindow.h"
+
+#include "widgets/PopoverController.h"
+#include "widgets/PopoverGeometry.h"
+#include "widgets/PopoverWindowFrame.h"
+#include "widgets/WidgetTree.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVariantAnimation>
+
+PopoverWindow::PopoverWindow(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::ClickFocus);
+    m_frame = new PopoverWindowFrame(this);
+    m_frame->setGeometry(rect());
+
+    m_opacity = new QGraphicsOpacityEffect(this);
+    m_opacity->setOpacity(1.0);
+    m_opacity->setEnabled(false);
+    setGraphicsEffect(m_opacity);
+
+    m_alphaAnimation = new QVariantAnimation(this);
+    m_alphaAnimation->setDuration(kAnimationMs);
+    connect(m_alphaAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setAlphaValue(value.toReal()); });
+    connect(m_alphaAnimation, &QVariantAnimation::finished, this,
+            &PopoverWindow::alphaAnimationDidStop);
+    hide();
+}
+
+PopoverWindow::~PopoverWindow()
+{
+    delete m_zoom;
+}
+
+void PopoverWindow::setPopoverContentView(QWidget *view)
+{
+    if (view == m_content)
+        return;
+    if (m_content) {
+        m_content->hide();
+        m_content->setParent(nullptr);
+    }
+    m_content = view;
+    if (!view)
+        return;
+    view->setParent(m_frame);
+    layoutContent();
+    view->show();
+}
+
+QRectF PopoverWindow::frameRectForContentRect(const QRectF &content) const
+{
+    return PopoverGeometry::frameRectForContentRect(content, m_frame->arrowSize().height());
+}
+
+QRectF PopoverWindow::contentRectForFrameRect(const QRectF &frame) const
+{
+    return PopoverGeometry::contentRectForFrameRect(frame, m_frame->arrowSize().height());
+}
+
+bool PopoverWindow::isPopoverVisible() const
+{
+    return !isHidden() || (m_zoom && !m_zoom->isHidden());
+}
+
+bool PopoverWindow::isKey() const
+{
+    return !isHidden() && WidgetTree::contains(this, QApplication::focusWidget());
+}
+
+void PopoverWindow::makeKeyAndOrderFront()
+{
+    show();
+    raise();
+    if (isKey())
+        return;
+    QWidget *target = nullptr;
+    if (m_content) {
+        target = m_content->focusWidget();
+        if (!target)
+            target = WidgetTree::firstTabFocusChild(m_content);
+    }
+    if (target && WidgetTree::contains(this, target))
+        target->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
+}
+
+void PopoverWindow::setAlphaValue(qreal alpha)
+{
+    m_alpha = alpha;
+    m_opacity->setOpacity(alpha);
+    // The effect renders the popover off-screen; only pay for that while it is see-through.
+    m_opacity->setEnabled(alpha < 1.0);
+}
+
+void PopoverWindow::animateAlphaValue(qreal alpha)
+{
+    m_alphaAnimation->stop();
+    m_alphaAnimation->setStartValue(m_alpha);
+    m_alphaAnimation->setEndValue(alpha);
+    m_alphaAnimation->start();
+}
+
+void PopoverWindow::presentAnimated()
+{
+    if (isPopoverVisible() || !m_controller)
+        return;
+    switch (m_controller->animationType()) {
+    case 1:
+    case 3:
+        presentWithFadeAnimation();
+        break;
+    case 0:
+        presentWithPopAnimation();
+        break;
+    default:
+        break;
+    }
+}
+
+void PopoverWindow::presentWithFadeAnimation()
+{
+    setAlphaValue(0);
+    makeKeyAndOrderFront();
+    animateAlphaValue(1.0);
+}
+
+QLabel *PopoverWindow::makeZoomWindow(const QRect &rect)
+{
+    // A picture of the finished popover, stretched on both axes as the frame animates.
+    ensurePolished();
+    layoutContent();
+    const QPixmap snapshot = grab();
+    auto *zoom = new QLabel(parentWidget());
+    zoom->setAttribute(Qt::WA_TranslucentBackground);
+    zoom->setAttribute(Qt::WA_TransparentForMouseEvents);
+    zoom->setScaledContents(true);
+    zoom->setPixmap(snapshot);
+    zoom->setGeometry(rect);
+    auto *effect = new QGraphicsOpacityEffect(zoom);
+    effect->setOpacity(0);
+    zoom->setGraphicsEffect(effect);
+    return zoom;
+}
+
+void PopoverWindow::presentWithPopAnimation()
+{
+    if (!m_controller)
+        return;
+    const QRectF finalFrame = QRectF(geometry());
+    const quint64 direction = m_frame->arrowDirection();
+    const QRectF start = m_controller->popoverFrameInWindow(QSizeF(20, 20), direction);
+    const QRectF overshoot = m_controller->popoverFrameInWindow(finalFrame.size() * 1.2, direction);
+
+    delete m_zoom;
+    m_zoom = makeZoomWindow(start.toRect());
+    m_zoom->show();
+    m_zoom->raise();
+
+    m_zoomFrameAnimation = new QVariantAnimation(m_zoom);
+    m_zoomFrameAnimation->setDuration(kAnimationMs);
+    m_zoomFrameAnimation->setKeyValueAt(0, start);
+    m_zoomFrameAnimation->setKeyValueAt(0.5, overshoot);
+    m_zoomFrameAnimation->setKeyValueAt(1, finalFrame);
+    connect(m_zoomFrameAnimation, &QVariantAnimation::valueChanged, m_zoom,
+            [zoom = m_zoom](const QVariant &value) { zoom->setGeometry(value.toRectF().toRect()); });
+    connect(m_zoomFrameAnimation, &QVariantAnimation::finished, this,
+            &PopoverWindow::popAnimationDidStop);
+
+    m_zoomAlphaAnimation = new QVariantAnimation(m_zoom);
+    m_zoomAlphaAnimation->setDuration(kAnimationMs);
+    m_zoomAlphaAnimation->setStartValue(0.0);
+    m_zoomAlphaAnimation->setEndValue(1.0);
+    auto *effect = static_cast<QGraphicsOpacityEffect *>(m_zoom->graphicsEffect());
+    connect(m_zoomAlphaAnimation, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant &value) { effect->setOpacity(value.toReal()); });
+
+    m_zoomAlphaAnimation->start();
+    m_zoomFrameAnimation->start();
+}
+
+void PopoverWindow::popAnimationDidStop()
+{
+    setAlphaValue(1.0);
+    makeKeyAndOrderFront();
+    if (m_zoom) {
+        m_zoom->hide();
+        m_zoom->deleteLater();
+        m_zoom = nullptr;
+        m_zoomFrameAnimation = nullptr;
+        m_zoomAlphaAnimation = nullptr;
+    }
+    if (m_alphaDelegate)
+        m_alphaDelegate->animationDidStop(true);
+}
+
+void PopoverWindow::dismissAnimated()
+{
+    if (m_zoom) {
+        m_zoomFrameAnimation->stop();
+        m_zoomAlphaAnimation->stop();
+        m_zoomAlphaAnimation->setStartValue(
+            static_cast<QGraphicsOpacityEffect *>(m_zoom->graphicsEffect())->opacity());
+        m_zoomAlphaAnimation->setEndValue(0.0);
+        m_zoomAlphaAnimation->start();
+        // The window itself was never shown during the pop; let its fade end the close.
+        connect(m_zoomAlphaAnimation, &QVariantAnimation::finished, m_zoom, &QWidget::hide);
+    }
+    animateAlphaValue(0.0);
+}
+
+void PopoverWindow::alphaAnimationDidStop()
+{
+    if (m_alpha <= 0.0 && m_zoom) {
+        m_zoom->hide();
+        m_zoom->deleteLater();
+        m_zoom = nullptr;
+        m_zoomFrameAnimation = nullptr;
+        m_zoomAlphaAnimation = nullptr;
+    }
+    if (m_alphaDelegate)
+        m_alphaDelegate->animationDidStop(true);
+}
+
+void PopoverWindow::finishAnimations()
+{
+    // Each jump may start nothing new but may end the popover; check before every step.
+    if (m_zoomAlphaAnimation && m_zoomAlphaAnimation->state() == QAbstractAnimation::Running)
+        m_zoomAlphaAnimation->setCurrentTime(m_zoomAlphaAnimation->duration());
+    if (m_zoomFrameAnimation && m_zoomFrameAnimation->state() == QAbstractAnimation::Running)
+        m_zoomFrameAnimation->setCurrentTime(m_zoomFrameAnimation->duration());
+    if (m_alphaAnimation->state() == QAbstractAnimation::Running)
+        m_alphaAnimation->setCurrentTime(m_alphaAnimation->duration());
+}
+
+bool PopoverWindow::isAnimating() const
+{
+    const auto running = [](const QVariantAnimation *a) {
+        return a && a->state() == QAbstractAnimation::Running;
+    };
+    return running(m_alphaAnimation) || running(m_zoomFrameAnimation) || running(m_zoomAlphaAnimation);
+}
+
+void PopoverWindow::cancelOperation()
+{
+    if (m_controller && m_controller->closesWhenEscapeKeyPressed())
+        m_controller->closePopover();
+}
+
+void PopoverWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancelOperation();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PopoverWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutContent();
+}
+
+void PopoverWindow::layoutContent()
+{
+    m_frame->setGeometry(rect());
+    if (m_content)
+        m_content->setGeometry(contentRectForFrameRect(QRectF(rect())).toRect());
+}

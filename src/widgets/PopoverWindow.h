@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QPointer>
+#include <QRectF>
+#include <QLabel>
+#include <QVariantAnimation>
+#include <QWidget>
+
+class PopoverController;
+class PopoverWindowFrame;
+class QGraphicsOpacityEffect;
+
+// The layer that carries one popover over its top-level window: a borderless, transparent
+// child widget whose frame view draws the box and arrow and holds the content view. It runs
+// the fade and pop animations and turns Esc into a close request for its controller.
+class PopoverWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Length of every show and close animation (the desktop's usual short animation).
+    static constexpr int kAnimationMs = 250;
+
+    explicit PopoverWindow(QWidget *parent = nullptr);
+    ~PopoverWindow() override;
+
+    PopoverWindowFrame *frameView() const { return m_frame; }
+    QWidget *popoverContentView() const { return m_content; }
+    // Lays `view` inside the frame view, the arrow height in from every edge, resizing
+    // with the window. nullptr only removes the current content view.
+    void setPopoverContentView(QWidget *view);
+
+    // Frame and content rectangles (the arrow height is a margin on every side).
+    QRectF frameRectForContentRect(const QRectF &content) const;
+    QRectF contentRectForFrameRect(const QRectF &frame) const;
+
+    PopoverController *popoverController() const { return m_controller; }
+    void setPopoverController(PopoverController *controller) { m_controller = controller; }
+
+    // Shown: the window itself, or the snapshot of its pop animation.
+    bool isPopoverVisible() const;
+    // The keyboard focus is inside the popover.
+    bool isKey() const;
+    // Shows and raises the window and gives the keyboard focus to its content.
+    void makeKeyAndOrderFront();
+
+    qreal alphaValue() const { return m_alpha; }
+    void setAlphaValue(qreal alpha);
+    // Animates the alpha through the window's alpha animation; its natural end is reported
+    // to the animation delegate.
+    void animateAlphaValue(qreal alpha);
+    void setAlphaAnimationDelegate(PopoverController *delegate) { m_alphaDelegate = delegate; }
+    PopoverController *alphaAnimationDelegate() const { return m_alphaDelegate; }
+
+    void presentAnimated();
+    void presentWithFadeAnimation();
+    void presentWithPopAnimation();
+    void dismissAnimated();
+
+    // The snapshot shown while the pop animation runs (nullptr otherwise).
+    QWidget *zoomWindow() const { return m_zoom; }
+    // Jumps every running animation to its end, delivering its end as usual. Lets tests and
+    // callers that must not wait skip the remaining time.
+    void finishAnimations();
+    bool isAnimating() const;
+
+    // Esc: a close request when the controller closes on Esc.
+    void cancelOperation();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutContent();
+    void popAnimationDidStop();
+    void alphaAnimationDidStop();
+    QLabel *makeZoomWindow(const QRect &rect);
+
+    PopoverWindowFrame *m_frame = nullptr;
+    QPointer<QWidget> m_content;
+    QPointer<PopoverController> m_controller;
+    QPointer<PopoverController> m_alphaDelegate;
+    QGraphicsOpacityEffect *m_opacity = nullptr;
+    qreal m_alpha = 1.0;
+    QVariantAnimation *m_alphaAnimation = nullptr;
+    // The snapshot is a sibling (it lives in the top-level window), so it may go first.
+    QPointer<QLabel> m_zoom;
+    QPointer<QVariantAnimation> m_zoomFrameAnimation;
+    QPointer<QVariantAnimation> m_zoomAlphaAnimation;
+};

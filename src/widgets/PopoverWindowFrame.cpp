@@ -1,0 +1,147 @@
+#include "widgets/PopoverWindowFrame.h"
+
+#include "widgets/PopoverGeometry.h"
+#include "widgets/YUpGeometry.h"
+
+#include <QPainter>
+#include <cmath>
+
+PopoverWindowFrame::PopoverWindowFrame(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+}
+
+void PopoverWindowFrame::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void PopoverWindowFrame::setBorderColor(const QColor &color)
+{
+    if (color == m_borderColor)
+        return;
+    m_borderColor = color;
+    update();
+}
+
+void PopoverWindowFrame::setBorderWidth(qreal width)
+{
+    if (width == m_borderWidth)
+        return;
+    m_borderWidth = width;
+    update();
+}
+
+void PopoverWindowFrame::setCornerRadius(qreal radius)
+{
+    if (radius == m_cornerRadius)
+        return;
+    m_cornerRadius = radius;
+    update();
+}
+
+void PopoverWindowFrame::setArrowDirection(quint64 direction)
+{
+    if (direction == m_arrowDirection)
+        return;
+    m_arrowDirection = direction;
+    update();
+}
+
+void PopoverWindowFrame::setArrowSize(const QSizeF &size)
+{
+    if (size == m_arrowSize)
+        return;
+    m_arrowSize = size;
+    update();
+}
+
+QPainterPath PopoverWindowFrame::boxPath(const QRectF &rect, qreal c, const QSizeF &arrowSize,
+                                         quint64 direction)
+{
+    const qreal h = arrowSize.height();
+    const qreal w = arrowSize.width();
+    // y-up: top() is the minimum y, bottom() the maximum.
+    const QRectF inner = rect.adjusted(c + h, c + h, -(c + h), -(c + h));
+    const qreal minX = inner.left(), maxX = inner.right();
+    const qreal minY = inner.top(), maxY = inner.bottom();
+    const qreal mx = inner.center().x(), my = inner.center().y();
+
+    QPainterPath path;
+    YUpGeometry::appendArc(path, {minX, minY}, c, 180, 90);
+    if (direction == PopoverGeometry::Above) {
+        path.lineTo(std::floor(mx - w / 2), minY - c);
+        path.lineTo(std::floor(mx), minY - c - h);
+        path.lineTo(std::floor(mx + w / 2), minY - c);
+    }
+    YUpGeometry::appendArc(path, {maxX, minY}, c, 270, 90);
+    if (direction == PopoverGeometry::Left) {
+        path.lineTo(maxX + c, std::floor(my - w / 2));
+        path.lineTo(maxX + c + h, std::floor(my));
+        path.lineTo(maxX + c, std::floor(my + w / 2));
+    }
+    YUpGeometry::appendArc(path, {maxX, maxY}, c, 0, 90);
+    if (direction == PopoverGeometry::Below) {
+        path.lineTo(std::floor(mx + w / 2), maxY + c);
+        path.lineTo(std::floor(mx), maxY + c + h);
+        path.lineTo(std::floor(mx - w / 2), maxY + c);
+    }
+    YUpGeometry::appendArc(path, {minX, maxY}, c, 90, 90);
+    if (direction == PopoverGeometry::Right) {
+        path.lineTo(minX - c, std::floor(my + w / 2));
+        path.lineTo(minX - c - h, std::floor(my));
+        path.lineTo(minX - c, std::floor(my - w / 2));
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QList<QRectF> PopoverWindowFrame::topHighlightRects(const QRectF &bounds, qreal r,
+                                                    const QSizeF &arrowSize, qreal borderWidth,
+                                                    quint64 direction)
+{
+    const qreal h = arrowSize.height();
+    const QRectF b = bounds.adjusted(h, h, -h, -h);
+    const qreal x = std::floor(b.left() + r / 2);
+    const qreal y = b.bottom() - borderWidth - 1;
+    const qreal width = b.width() - r;
+    if (direction != PopoverGeometry::Below)
+        return {QRectF(x, y, width, 1)};
+    const qreal piece = std::floor(width / 2 - arrowSize.width() / 2);
+    const qreal secondX = std::floor(x + width / 2 + arrowSize.width() / 2);
+    return {QRectF(x, y, piece, 1), QRectF(secondX, y, piece, 1)};
+}
+
+QRectF PopoverWindowFrame::pathRect() const
+{
+    QRectF bounds(QPointF(0, 0), QSizeF(size()));
+    if (qint64(std::trunc(m_borderWidth)) % 2 != 0)
+        bounds.adjust(0.5, 0.5, -0.5, -0.5);
+    return bounds;
+}
+
+void PopoverWindowFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(YUpGeometry::toYDown(height()));
+    const QPainterPath path = boxPath(pathRect(), m_cornerRadius, m_arrowSize, m_arrowDirection);
+    if (m_color.isValid())
+        painter.fillPath(path, m_color);
+    if (m_borderWidth > 0) {
+        QPen pen(m_borderColor.isValid() ? m_borderColor : QColor(Qt::transparent), m_borderWidth);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.strokePath(path, pen);
+    }
+    if (m_topHighlightColor.isValid()) {
+        const auto rects = topHighlightRects(QRectF(rect()), m_cornerRadius, m_arrowSize,
+                                             m_borderWidth, m_arrowDirection);
+        for (const QRectF &piece : rects)
+            painter.fillRect(piece, m_topHighlightColor);
+    }
+}

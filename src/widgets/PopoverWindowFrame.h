@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QPainterPath>
+#include <QSizeF>
+#include <QWidget>
+
+// Draws a popover's rounded box with its arrow, its fill, border and optional top
+// highlight. The box lies the arrow height inside the widget on every side, so the arrow's
+// tip touches the widget's edge on its own side, where the popover meets its anchor.
+class PopoverWindowFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit PopoverWindowFrame(QWidget *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    QColor borderColor() const { return m_borderColor; }
+    void setBorderColor(const QColor &color);
+    // Kept without a redraw: it shows with the next one.
+    QColor topHighlightColor() const { return m_topHighlightColor; }
+    void setTopHighlightColor(const QColor &color) { m_topHighlightColor = color; }
+    qreal borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(qreal width);
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
+    quint64 arrowDirection() const { return m_arrowDirection; }
+    void setArrowDirection(quint64 direction);
+    QSizeF arrowSize() const { return m_arrowSize; }
+    void setArrowSize(const QSizeF &size);
+
+    // The outline of the box in the y-up plane of `rect` (the rectangle the box and arrow
+    // fill), for a corner radius, arrow size (width along the side, height away from it)
+    // and arrow direction.
+    static QPainterPath boxPath(const QRectF &rect, qreal cornerRadius, const QSizeF &arrowSize,
+                                quint64 arrowDirection);
+    // The one or two pieces (y-up) of the top highlight line for a frame of `bounds`.
+    static QList<QRectF> topHighlightRects(const QRectF &bounds, qreal cornerRadius,
+                                           const QSizeF &arrowSize, qreal borderWidth,
+                                           quint64 arrowDirection);
+    // The rectangle (y-up, in this widget) that the path is built on: the bounds, shrunk by
+    // half a point when the border's whole width is odd so that it falls on whole pixels.
+    QRectF pathRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color = QColor::fromRgbF(0, 0, 0, 0.8f);
+    QColor m_borderColor;
+    QColor m_topHighlightColor;
+    qreal m_borderWidth = 0;
+    qreal m_cornerRadius = 4.0;
+    quint64 m_arrowDirection = 1;
+    QSizeF m_arrowSize = QSizeF(23, 12);
+};

@@ -1,0 +1,357 @@
+#include "widgets/ApplicationActivity.h"
+#include "widgets/PopoverController.h"
+#include "widgets/PopoverGeometry.h"
+#include "widgets/PopoverWindow.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+using G = PopoverGeometry;
+
+// A 1440 x 900 window with an opening button, a field elsewhere and a plain label; the
+// button toggles a popover made by `make`.
+class PopoverFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ApplicationActivity::shared().setActive(true);
+        window = new QWidget;
+        window->resize(1440, 900);
+        opener = new QPushButton(QStringLiteral("Open"), window);
+        opener->setGeometry(700, 100, 40, 24);
+        elsewhere = new QLineEdit(window);
+        elsewhere->setGeometry(100, 600, 200, 24);
+        plain = new QLabel(QStringLiteral("plain"), window);
+        plain->setGeometry(900, 600, 100, 24);
+        QObject::connect(opener, &QPushButton::clicked, opener, [this] { toggle(); });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        elsewhere->setFocus();
+    }
+
+    void TearDown() override
+    {
+        delete window;
+        ApplicationActivity::shared().setActive(true);
+    }
+
+    static QWidget *makeContent()
+    {
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->addWidget(new QLineEdit);
+        content->resize(200, 100);
+        return content;
+    }
+
+    void toggle()
+    {
+        if (PopoverController::closeIfShown(popover))
+            return;
+        popover = make ? make() : PopoverController::createItemEdit(makeContent(), window);
+        popover->setAnimates(animates);
+        popover->showRelativeToRect(QRectF(opener->rect()), opener, 3);
+        ++opened;
+    }
+
+    // Lets a fade run to its end without waiting for it.
+    void settle()
+    {
+        if (popover && popover->popoverWindow())
+            popover->popoverWindow()->finishAnimations();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool isShown() const { return popover && popover->shown(); }
+
+    QWidget *window = nullptr;
+    QPushButton *opener = nullptr;
+    QLineEdit *elsewhere = nullptr;
+    QLabel *plain = nullptr;
+    QPointer<PopoverController> popover;
+    std::function<PopoverController *()> make;
+    bool animates = false;
+    int opened = 0;
+};
+
+TEST_F(PopoverFixture, ShowsBelowTheButtonInWindowCoordinates)
+{
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(isShown());
+    EXPECT_EQ(popover->arrowDirection(), G::Below);
+    // Anchor y-down (700, 100, 40, 24): centred, arrow tip touching the button's bottom edge.
+    EXPECT_EQ(popover->popoverWindow()->geometry(), QRect(700 + 20 - 112, 124, 224, 124));
+    EXPECT_EQ(popover->contentView()->geometry(), QRect(12, 12, 200, 100));
+    EXPECT_TRUE(popover->isKey());
+}
+
+TEST_F(PopoverFixture, ButtonNearTheBottomGetsItsPopoverAbove)
+{
+    opener->move(700, 860);
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(isShown());
+    EXPECT_EQ(popover->arrowDirection(), G::Above);
+    EXPECT_EQ(popover->popoverWindow()->geometry(), QRect(608, 860 - 124, 224, 124));
+}
+
+struct PresetCase {
+    const char *name;
+    std::function<PopoverController *(QWidget *, QObject *)> create;
+    bool closesOnClickElsewhere;
+    bool closesOnApplicationSwitch;
+};
+
+class PopoverPresets : public PopoverFixture, public ::testing::WithParamInterface<PresetCase> {};
+
+TEST_P(PopoverPresets, CloseRules)
+{
+    const PresetCase &c = GetParam();
+    make = [&] { return c.create(makeContent(), window); };
+
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(isShown());
+    QTest::mouseClick(plain, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(!isShown(), c.closesOnClickElsewhere) << "click on a plain label";
+
+    if (!isShown())
+        QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(isShown());
+    QTest::mouseClick(elsewhere, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(!isShown(), c.closesOnClickElsewhere) << "click into another field";
+
+    if (!isShown())
+        QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(isShown());
+    ApplicationActivity::shared().setActive(false);
+    settle();
+    EXPECT_EQ(!isShown(), c.closesOnApplicationSwitch) << "switch to another application";
+    ApplicationActivity::shared().setActive(true);
+    settle();
+
+    if (!isShown())
+        QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(isShown());
+    // Esc reaches the popover when the user works in it.
+    QTest::mouseClick(popover->contentView()->findChild<QLineEdit *>(), Qt::LeftButton);
+    ASSERT_TRUE(popover->isKey());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(isShown()) << "Esc";
+}
+
+TEST_P(PopoverPresets, OpeningButtonToggles)
+{
+    const PresetCase &c = GetParam();
+    make = [&] { return c.create(makeContent(), window); };
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(isShown());
+    QPointer<PopoverController> first = popover;
+    QTest::mouseClick(opener, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(isShown());
+    EXPECT_EQ(opened, 1) << "the second press opens nothing";
+    EXPECT_TRUE(first.isNull()) << "a one-opening controller goes once closed";
+    QTest::mouseClick(opener, Qt::LeftButton);
+    EXPECT_TRUE(isShown());
+    EXPECT_EQ(opened, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presets, PopoverPresets,
+    ::testing::Values(
+        PresetCase{"ItemEdit", [](QWidget *w, QObject *p) { return PopoverController::createItemEdit(w, p); },
+                   false, false},
+        PresetCase{"ItemWarning",
+                   [](QWidget *w, QObject *p) { return PopoverController::createItemWarning(w, p); }, true,
+                   true},
+        PresetCase{"ResignButNotInactive",
+                   [](QWidget *w, QObject *p) {
+                       return PopoverController::createWithCloseRules(w, true, true, false, p);
+                   },
+                   true, false},
+        PresetCase{"InactiveOnly",
+                   [](QWidget *w, QObject *p) {
+                       return PopoverController::createWithCloseRules(w, true, false, true, p);
+                   },
+                   false, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PopoverFixture, PresetsSetTheirLookAndRules)
+{
+    PopoverController plainController;
+    EXPECT_EQ(plainController.borderWidth(), 1.0);
+    EXPECT_EQ(plainController.animationType(), 0);
+    EXPECT_TRUE(plainController.closesWhenPopoverResignsKey());
+    EXPECT_FALSE(plainController.closesWhenApplicationBecomesInactive());
+    EXPECT_EQ(plainController.arrowDirection(), 1u);
+
+    plainController.setAnimates(false);
+    plainController.setDefaultProperties(false, true, true);
+    EXPECT_EQ(plainController.borderWidth(), 2.0);
+    EXPECT_EQ(plainController.animationType(), 3);
+    EXPECT_FALSE(plainController.animates()) << "presets leave animates alone";
+    EXPECT_FALSE(plainController.closesWhenEscapeKeyPressed());
+    EXPECT_TRUE(plainController.closesWhenApplicationBecomesInactive());
+}
+
+TEST_F(PopoverFixture, CloseVetoBlocksAllButAForcedClose)
+{
+    make = [&] {
+        auto *p = PopoverController::createItemWarning(makeContent(), window);
+        p->setShouldCloseBlock([](PopoverController *) { return false; });
+        return p;
+    };
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(isShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::mouseClick(plain, Qt::LeftButton);
+    ApplicationActivity::shared().setActive(false);
+    ApplicationActivity::shared().setActive(true);
+    popover->close();
+    settle();
+    EXPECT_TRUE(isShown());
+    QTest::mouseClick(opener, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(isShown()) << "the veto holds for the opening button too";
+    EXPECT_EQ(opened, 1);
+    popover->forceClosePopover();
+    settle();
+    EXPECT_FALSE(isShown());
+}
+
+TEST_F(PopoverFixture, AnchorLeavingItsParentClosesWithoutAsking)
+{
+    make = [&] {
+        auto *p = PopoverController::createItemEdit(makeContent(), window);
+        p->setShouldCloseBlock([](PopoverController *) { return false; });
+        return p;
+    };
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(isShown());
+    opener->move(720, 150);
+    EXPECT_EQ(popover->arrowDirection(), G::Below);
+    EXPECT_EQ(popover->popoverWindow()->geometry().topLeft(), QPoint(720 + 20 - 112, 174));
+    opener->move(1430, 150); // partly outside the window
+    settle();
+    EXPECT_FALSE(isShown());
+}
+
+TEST_F(PopoverFixture, EscDoesNothingWhenTurnedOff)
+{
+    make = [&] {
+        auto *p = PopoverController::createItemEdit(makeContent(), window);
+        p->setClosesWhenEscapeKeyPressed(false);
+        return p;
+    };
+    QTest::mouseClick(opener, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(isShown());
+}
+
+TEST_F(PopoverFixture, LeavingTheApplicationAndComingBackRestoresTheFocus)
+{
+    make = [&] { return PopoverController::createWithCloseRules(makeContent(), true, true, false, window); };
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(popover->isKey());
+    // The platform takes the focus away as the application goes to the background.
+    ApplicationActivity::shared().setActive(false);
+    QApplication::focusWidget()->clearFocus();
+    settle();
+    ASSERT_TRUE(isShown());
+    EXPECT_FALSE(popover->isKey());
+    ApplicationActivity::shared().setActive(true);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return popover->isKey(); }, 2000));
+}
+
+TEST_F(PopoverFixture, FadeReportsTheShowAfterItEndsAndTheDidShowBlockOnlyWithoutAnimation)
+{
+    int didShow = 0;
+    animates = true;
+    make = [&] {
+        auto *p = PopoverController::createItemEdit(makeContent(), window);
+        p->setDidShowBlock([&](PopoverController *) { ++didShow; });
+        return p;
+    };
+    QTest::mouseClick(opener, Qt::LeftButton);
+    QSignalSpy shownSpy(popover.data(), &PopoverController::popoverDidShow);
+    EXPECT_TRUE(isShown());
+    EXPECT_EQ(shownSpy.count(), 0);
+    EXPECT_LT(popover->popoverWindow()->alphaValue(), 1.0);
+    popover->popoverWindow()->finishAnimations();
+    EXPECT_EQ(shownSpy.count(), 1);
+    EXPECT_EQ(didShow, 0);
+    EXPECT_EQ(popover->popoverWindow()->alphaValue(), 1.0);
+
+    // Closing fades out; the popover counts as shown until the fade ends.
+    popover->close();
+    EXPECT_TRUE(isShown());
+    popover->close(); // a second request during the fade starts nothing new
+    settle();
+    EXPECT_FALSE(isShown());
+
+    animates = false;
+    QTest::mouseClick(opener, Qt::LeftButton);
+    QSignalSpy secondSpy(popover.data(), &PopoverController::popoverDidShow);
+    EXPECT_EQ(didShow, 1);
+    settle();
+    EXPECT_EQ(secondSpy.count(), 0);
+}
+
+TEST_F(PopoverFixture, PopAnimationShowsASnapshotThatCountsAsShown)
+{
+    PopoverController controller(makeContent());
+    QSignalSpy shownSpy(&controller, &PopoverController::popoverDidShow);
+    controller.showRelativeToRect(QRectF(opener->rect()), opener, 3);
+    PopoverWindow *popoverWindow = controller.popoverWindow();
+    ASSERT_NE(popoverWindow->zoomWindow(), nullptr);
+    EXPECT_TRUE(popoverWindow->isHidden());
+    EXPECT_TRUE(controller.shown());
+    // A show request while it runs changes nothing.
+    controller.showRelativeToRect(QRectF(opener->rect()), opener, 0);
+    EXPECT_EQ(controller.arrowDirection(), G::Below);
+    popoverWindow->finishAnimations();
+    EXPECT_FALSE(popoverWindow->isHidden());
+    EXPECT_EQ(shownSpy.count(), 1);
+    EXPECT_EQ(popoverWindow->alphaValue(), 1.0);
+}
+
+TEST_F(PopoverFixture, DidCloseRunsAfterTheWindowIsHidden)
+{
+    bool hiddenAtDidClose = false;
+    int willClose = 0;
+    PopoverController controller(makeContent());
+    controller.setDefaultPropertiesItemEdit();
+    controller.setAnimates(false);
+    controller.setWillCloseBlock([&](PopoverController *) { ++willClose; });
+    controller.setDidCloseBlock([&](PopoverController *p) { hiddenAtDidClose = p->popoverWindow()->isHidden(); });
+    controller.showRelativeToRect(QRectF(opener->rect()), opener, 2);
+    EXPECT_EQ(controller.arrowDirection(), G::Left);
+    controller.close();
+    EXPECT_EQ(willClose, 1);
+    EXPECT_TRUE(hiddenAtDidClose);
+    EXPECT_EQ(controller.arrowDirection(), 0u);
+    EXPECT_EQ(controller.positionView(), nullptr);
+    EXPECT_EQ(controller.anchorRectInScreen(), QRectF());
+    // The same controller shows again.
+    controller.showRelativeToRect(QRectF(opener->rect()), opener, 3);
+    EXPECT_TRUE(controller.shown());
+    EXPECT_EQ(elsewhere->hasFocus(), false);
+    controller.close();
+    EXPECT_TRUE(elsewhere->hasFocus()) << "the focus goes back where it was";
+}
+
+} // namespace

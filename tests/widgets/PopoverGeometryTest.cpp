@@ -1,0 +1,148 @@
+#include "widgets/PopoverGeometry.h"
+#include "widgets/PopoverWindowFrame.h"
+#include "widgets/YUpGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using G = PopoverGeometry;
+constexpr qreal kArrow = 12;
+const QRectF kScreen(0, 0, 1440, 900); // y-up, origin bottom-left
+
+TEST(PopoverGeometry, PreferredEdgeMapsToArrowDirection)
+{
+    const struct { qint64 edge; quint64 direction; } cases[] = {
+        {0, G::Right}, {1, G::Above}, {2, G::Left}, {3, G::Below},
+        {4, G::Below}, {-1, G::Below}, {1000, G::Below},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(G::arrowDirectionForEdge(c.edge), c.direction) << "edge " << c.edge;
+}
+
+TEST(PopoverGeometry, FrameIsContentPlusTwiceTheArrowHeightOnBothAxes)
+{
+    EXPECT_EQ(G::frameRectForContentRect(QRectF(0, 0, 200, 100), kArrow), QRectF(-12, -12, 224, 124));
+    EXPECT_EQ(G::contentRectForFrameRect(QRectF(300, 40, 224, 124), kArrow), QRectF(12, 12, 200, 100));
+}
+
+TEST(PopoverGeometry, FrameFormulasPerDirection)
+{
+    const QSizeF content(200, 100);       // frame 224 x 124
+    const QRectF anchor(100, 400, 40, 21); // y-up; vertical middle 410.5
+    const struct { quint64 direction; QRectF frame; } cases[] = {
+        {G::Right, QRectF(140, 400 + 10.5 - 62, 224, 124)},
+        {G::Left, QRectF(100 - 224, 348.5, 224, 124)},
+        {G::Below, QRectF(100 + 20 - 112, 400 - 124, 224, 124)},
+        {G::Above, QRectF(8, 421, 224, 124)},
+        {G::None, QRectF()},
+        {7, QRectF()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(G::popoverFrame(content, c.direction, anchor, kArrow), c.frame) << "direction " << c.direction;
+    // floor(h / 2) on an odd frame height: content 201 high makes h 225, floor 112.
+    EXPECT_EQ(G::popoverFrame(QSizeF(200, 201), G::Right, anchor, kArrow).y(), 400 + 10.5 - 112);
+}
+
+TEST(PopoverGeometry, OnlyVerticalDirectionsAreHeldAtTheLeftEdge)
+{
+    const QSizeF content(200, 100);
+    const QRectF nearLeft(5, 10, 10, 10);
+    EXPECT_EQ(G::popoverFrame(content, G::Below, nearLeft, kArrow).x(), 0);
+    EXPECT_EQ(G::popoverFrame(content, G::Above, nearLeft, kArrow).x(), 0);
+    EXPECT_EQ(G::popoverFrame(content, G::Left, nearLeft, kArrow).x(), 5 - 224);
+    // Beside the anchor nothing is corrected vertically, not even below 0.
+    EXPECT_EQ(G::popoverFrame(content, G::Right, nearLeft, kArrow).y(), 15 - 62);
+}
+
+struct FitCase {
+    const char *name;
+    QRectF anchor;
+    QSizeF content;
+    quint64 preferred;
+    quint64 expected;
+};
+
+TEST(PopoverGeometry, BestFitNearEverySideOfTheWindow)
+{
+    const QSizeF small(300, 200); // frame 324 x 224
+    const QSizeF wide(1000, 200); // fits neither beside a central anchor
+    const FitCase cases[] = {
+        {"centre keeps the preferred side", {700, 440, 20, 20}, small, G::Left, G::Left},
+        {"left edge: left flips to right", {10, 440, 20, 20}, small, G::Left, G::Right},
+        {"right edge: right flips to left", {1410, 440, 20, 20}, small, G::Right, G::Left},
+        {"top edge: above flips to below", {700, 870, 20, 20}, small, G::Above, G::Below},
+        {"bottom edge: below flips to above", {700, 10, 20, 20}, small, G::Below, G::Above},
+        {"top-left corner: neither beside, more room below", {10, 870, 20, 20}, small, G::Left, G::Below},
+        {"wide content, more room below", {700, 500, 20, 20}, wide, G::Right, G::Below},
+        {"wide content, more room above", {700, 300, 20, 20}, wide, G::Left, G::Above},
+        {"wide content, equal room: above", {700, 440, 20, 20}, wide, G::Right, G::Above},
+        {"too big for any side: preferred", {700, 440, 20, 20}, QSizeF(1500, 200), G::Left, G::Left},
+        {"vertical preferred, wide: opposite then room", {700, 870, 20, 20}, wide, G::Above, G::Below},
+    };
+    for (const FitCase &c : cases)
+        EXPECT_EQ(G::chooseArrowDirection(c.preferred, c.content, c.anchor, kScreen, kArrow), c.expected)
+            << c.name;
+}
+
+TEST(PopoverGeometry, WithoutAScreenThePreferredSideIsUsed)
+{
+    EXPECT_EQ(G::chooseArrowDirection(G::Left, {300, 200}, {10, 10, 5, 5}, QRectF(), kArrow), G::Left);
+}
+
+TEST(PopoverGeometry, ContainmentLetsEdgesTouchButRejectsEmptyRects)
+{
+    EXPECT_TRUE(YUpGeometry::containsRect(kScreen, kScreen));
+    EXPECT_FALSE(YUpGeometry::containsRect(kScreen, QRectF(-1, 0, 10, 10)));
+    EXPECT_FALSE(YUpGeometry::containsRect(kScreen, QRectF(5, 5, 0, 10)));
+    EXPECT_EQ(YUpGeometry::flipped(QRectF(10, 20, 30, 40), 900), QRectF(10, 840, 30, 40));
+    EXPECT_EQ(YUpGeometry::flipped(YUpGeometry::flipped(QRectF(10, 20, 30, 40), 900), 900),
+              QRectF(10, 20, 30, 40));
+}
+
+TEST(PopoverWindowFrame, BoxLiesTheArrowHeightInsideAndTheArrowTouchesItsSide)
+{
+    const QRectF bounds(0, 0, 224, 124);
+    const QSizeF arrow(23, 12);
+    // No arrow: the box is 12 points inside on every side.
+    const QRectF box = PopoverWindowFrame::boxPath(bounds, 4, arrow, G::None).boundingRect();
+    EXPECT_NEAR(box.left(), 12, 1e-6);
+    EXPECT_NEAR(box.top(), 12, 1e-6);
+    EXPECT_NEAR(box.right(), 212, 1e-6);
+    EXPECT_NEAR(box.bottom(), 112, 1e-6);
+    const struct { quint64 direction; QPointF tip; } tips[] = {
+        {G::Right, {0, 62}}, {G::Left, {224, 62}}, {G::Below, {112, 124}}, {G::Above, {112, 0}},
+    };
+    for (const auto &t : tips) {
+        const QPainterPath path = PopoverWindowFrame::boxPath(bounds, 4, arrow, t.direction);
+        bool found = false;
+        for (int i = 0; i < path.elementCount(); ++i)
+            found = found || QPointF(path.elementAt(i)) == t.tip;
+        EXPECT_TRUE(found) << "direction " << t.direction;
+        EXPECT_EQ(path.boundingRect().united(box), path.boundingRect());
+    }
+}
+
+TEST(PopoverWindowFrame, OddBorderWidthsFallOnWholePixels)
+{
+    PopoverWindowFrame frame;
+    frame.resize(224, 124);
+    frame.setBorderWidth(1);
+    EXPECT_EQ(frame.pathRect(), QRectF(0.5, 0.5, 223, 123));
+    frame.setBorderWidth(2);
+    EXPECT_EQ(frame.pathRect(), QRectF(0, 0, 224, 124));
+}
+
+TEST(PopoverWindowFrame, TopHighlightIsSplitOnlyUnderAnArrowOnTop)
+{
+    const QRectF bounds(0, 0, 224, 124);
+    const auto whole = PopoverWindowFrame::topHighlightRects(bounds, 4, {23, 12}, 1, G::Right);
+    ASSERT_EQ(whole.size(), 1);
+    EXPECT_EQ(whole[0], QRectF(14, 124 - 12 - 1 - 1, 196, 1));
+    const auto split = PopoverWindowFrame::topHighlightRects(bounds, 4, {23, 12}, 1, G::Below);
+    ASSERT_EQ(split.size(), 2);
+    EXPECT_EQ(split[0], QRectF(14, 110, 86, 1));
+    EXPECT_EQ(split[1], QRectF(std::floor(14 + 98 + 11.5), 110, 86, 1));
+}
+
+} // namespace
