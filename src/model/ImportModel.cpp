@@ -89,6 +89,7 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Pr
         Result result;
         result.model = std::move(model);
         result.droppedElements = scope.droppedElements();
+        result.firstDropError = scope.firstDropError();
         return result;
     } catch (const std::exception &e) {
         // Out of memory on a huge file, for instance: no model, the reason as the text.

@@ -27,6 +27,7 @@ public:
         QLX_ModelPtr model;              // null on failure
         QString error;                   // "" on success
         int droppedElements = 0;         // elements left out of lists
+        platform::Error firstDropError;  // why the first left-out model element did not convert
         platform::Error converterError;  // the converter's error on failure
     };
 

@@ -25,3 +25,12 @@ void JSONConversionScope::noteWriteError(const QString &text)
     if (t_current && t_current->m_writeError.isEmpty())
         t_current->m_writeError = text;
 }
+
+void JSONConversionScope::noteDroppedElement(const platform::Error &reason)
+{
+    if (!t_current)
+        return;
+    ++t_current->m_dropped;
+    if (t_current->m_firstDropError.isNull())
+        t_current->m_firstDropError = reason;
+}

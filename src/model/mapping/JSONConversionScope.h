@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Error.h"
+
 #include <QString>
 
 // Collects, for the conversion running on this thread, what the value transformers cannot
@@ -17,14 +19,19 @@ public:
     // Elements of model lists (and texts of text lists) that converted to nothing: a null,
     // an element of the wrong kind or one whose conversion failed.
     int droppedElements() const { return m_dropped; }
+    // Why the first dropped model element did not convert (null when none did, or when only
+    // non-text tag IDs were dropped).
+    const platform::Error &firstDropError() const { return m_firstDropError; }
     // The first refusal while writing (a number that is not finite); empty when none.
     const QString &writeError() const { return m_writeError; }
 
     static void noteDroppedElements(int count);
+    static void noteDroppedElement(const platform::Error &reason);
     static void noteWriteError(const QString &text);
 
 private:
     JSONConversionScope *m_outer;
     int m_dropped = 0;
+    platform::Error m_firstDropError;
     QString m_writeError;
 };

@@ -64,11 +64,10 @@ bool isNone(const QVariant &v)
 
 // The model for one JSON element, or null when the element is no dictionary or does not
 // convert.
-ModelObjectPtr modelForElement(const ModelClass &modelClass, const QJsonValue &element)
+ModelObjectPtr modelForElement(const ModelClass &modelClass, const QJsonValue &element,
+                               platform::Error *error = nullptr)
 {
-    if (!element.isObject())
-        return nullptr;
-    return JSONAdapter::modelOfClass(modelClass, element);
+    return JSONAdapter::modelOfClass(modelClass, element, error);
 }
 
 QJsonValue JSONOf(const QVariant &v)
@@ -118,10 +117,11 @@ std::shared_ptr<ReversibleValueTransformer> ValueTransformer::JSONArrayTransform
                 const QJsonArray array = v.toJsonArray();
                 models.reserve(array.size());
                 for (const QJsonValue &element : array) {
-                    if (ModelObjectPtr model = modelForElement(*cls, element))
+                    platform::Error error;
+                    if (ModelObjectPtr model = modelForElement(*cls, element, &error))
                         models.append(std::move(model));
                     else
-                        ++dropped;
+                        JSONConversionScope::noteDroppedElement(error);
                 }
             } else if (v.typeId() == QMetaType::QVariantList) {
                 const QVariantList list = v.toList();

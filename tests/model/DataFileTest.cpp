@@ -1,0 +1,336 @@
+#include "ScopedTimeZone.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
+
+#include "model/DataFileWriter.h"
+#include "model/ImportModel.h"
+#include "model/mapping/ModelErrors.h"
+#include "platform/Preferences.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(testsupport::dataPath("datafile/" + name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject parse(const QByteArray &bytes)
+{
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+// The reader stores the goal in preferences; these tests keep their own.
+class DataFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    platform::Preferences prefs{dir.filePath("prefs.ini")};
+    ScopedTimeZone zone{"UTC"};
+
+    ImportModel::Result read(const QByteArray &bytes) { return ImportModel::readBytes(bytes, &prefs); }
+};
+
+// A QBuffer that takes `limit` bytes and then refuses every write, like a full disk.
+class FailingBuffer : public QBuffer {
+public:
+    explicit FailingBuffer(qint64 limit) : m_limit(limit) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        const qint64 room = m_limit - pos();
+        if (room <= 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        return QBuffer::writeData(data, qMin(len, room)); // a short write first
+    }
+
+private:
+    qint64 m_limit;
+};
+
+} // namespace
+
+TEST_F(DataFile, EmptyObjectReadsAsAnEmptyArchive)
+{
+    prefs.setValue("nwGoalAmount", 99.0);
+    const ImportModel::Result result = read("{}");
+    ASSERT_TRUE(result.model);
+    EXPECT_EQ(result.error, QString(""));
+    const QLX_Model &m = *result.model;
+    EXPECT_EQ(m.version(), QLX_Model::applicationVersion());
+    EXPECT_EQ(m.version(), QStringLiteral("2.12"));
+    EXPECT_TRUE(m.hasAssetscat() && m.assetscat().isEmpty());
+    EXPECT_TRUE(m.hasLiabilitycat() && m.liabilitycat().isEmpty());
+    EXPECT_TRUE(m.hasNwLogArray() && m.nwLogArray().isEmpty());
+    EXPECT_TRUE(m.hasTags() && m.tags().isEmpty());
+    EXPECT_FALSE(m.hasTypes());
+    EXPECT_FALSE(m.baseCurrency().has_value());
+    EXPECT_FALSE(m.netWorthGoal().has_value());
+    EXPECT_EQ(m.currentLog(), nullptr);
+    EXPECT_EQ(prefs.doubleValue("nwGoalAmount"), 0.0);
+    EXPECT_EQ(result.droppedElements, 0);
+}
+
+TEST_F(DataFile, EveryKeyOfEveryClassSurvivesAReadAndAWrite)
+{
+    const QByteArray original = fixture("full.json");
+    const ImportModel::Result result = read(original);
+    ASSERT_TRUE(result.model) << result.error.toStdString();
+    EXPECT_EQ(result.droppedElements, 0);
+
+    const QLX_Model &m = *result.model;
+    EXPECT_EQ(m.version(), QStringLiteral("2.11")); // a stored version is kept
+    ASSERT_EQ(m.assetscat().size(), 2);
+    const QLX_Category &house = *m.assetscat()[0];
+    EXPECT_EQ(house.categoryName(), QStringLiteral("House"));
+    EXPECT_TRUE(house.isDepreciable());
+    EXPECT_EQ(house.depreciationRate(), 0.025);
+    EXPECT_EQ(house.tags(), QStringList{"0D4E2B9C-7A31-4F5E-8C6D-2B9A1E7F3C10"});
+    EXPECT_TRUE(m.assetscat()[1]->isHidden());
+    EXPECT_EQ(m.assetscat()[1]->sortOrder(), 1);
+    EXPECT_TRUE(m.assetscat()[1]->hasTags());
+    EXPECT_FALSE(m.liabilitycat()[0]->hasTags());
+    EXPECT_EQ(m.currentLog(), m.nwLogArray().first());
+    EXPECT_EQ(m.currentLog()->note(), QStringLiteral("Après la tempête – Ünïcödé ✓"));
+    EXPECT_EQ(m.currentLog()->assetLogs()[1]->exchangeRate(), 61728.35);
+    EXPECT_EQ(m.currentLog()->gold(), QJsonValue(2041.25));
+    EXPECT_TRUE(m.nwLogArray()[1]->hasAssetLogs());
+    EXPECT_FALSE(m.nwLogArray()[1]->hasLiabilityLogs());
+    EXPECT_EQ(m.updateTS(), QJsonValue("2024-03-02 08:15:00 +0000"));
+    EXPECT_EQ(prefs.doubleValue("nwGoalAmount"), 1000000.5);
+
+    QString error;
+    const std::optional<QByteArray> written = DataFileWriter::serialize(m, &error);
+    ASSERT_TRUE(written) << error.toStdString();
+    EXPECT_EQ(parse(*written), parse(original));
+    // Compact: no indentation and no line breaks.
+    EXPECT_FALSE(written->contains('\n'));
+    EXPECT_FALSE(written->contains(": "));
+    EXPECT_TRUE(written->contains("Après la tempête")); // UTF-8, not escaped
+
+    // Reading the same bytes twice gives equal models.
+    const ImportModel::Result again = read(*written);
+    ASSERT_TRUE(again.model);
+    EXPECT_TRUE(again.model->isEqual(m));
+}
+
+TEST_F(DataFile, ReadRepairsVersionBaseCurrencyAndDayStamps)
+{
+    const ImportModel::Result result = read(R"({"base_currency":"","types":[],"nw_logs":[
+        {"year":1900,"month":1,"TS":77},{"year":2016,"month":3},{"year":2024,"month":3,"TS":"x"}]})");
+    ASSERT_TRUE(result.model) << result.error.toStdString();
+    const QLX_Model &m = *result.model;
+    EXPECT_FALSE(m.baseCurrency().has_value());
+    EXPECT_TRUE(m.hasTypes());
+    EXPECT_EQ(m.nwLogArray()[0]->TS(), 0.0);
+    EXPECT_EQ(m.nwLogArray()[1]->TS(), 42428.0);
+    EXPECT_EQ(m.nwLogArray()[2]->TS(), 45350.0);
+}
+
+TEST_F(DataFile, BadFilesGiveTheConvertersErrorAndNoArchive)
+{
+    struct Case {
+        const char *file;
+        const char *domain;
+        int code;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"empty.json", "JSONAdapterErrorDomain", 3, "Missing JSON dictionary"},
+        {"truncated.json", "JSONAdapterErrorDomain", 3, "Missing JSON dictionary"},
+        {"array-root.json", "JSONAdapterErrorDomain", 3, "Missing JSON dictionary"},
+        {"text-root.json", "JSONAdapterErrorDomain", 3, "Missing JSON dictionary"},
+        {"list-as-text.json", "JSONAdapterErrorDomain", 1, "A text cannot be read as a list of QLX_NWLog."},
+        {"goal-as-array.json", "ModelObjectErrorDomain", 1,
+         "The value for the key \"netWorthGoal\" of QLX_Model cannot be an array."},
+        {"version-as-object.json", "ModelObjectErrorDomain", 1,
+         "The value for the key \"version\" of QLX_Model cannot be a dictionary."},
+    };
+    prefs.setValue("nwGoalAmount", 42.0);
+    for (const Case &c : cases) {
+        const ImportModel::Result result = read(fixture(c.file));
+        EXPECT_FALSE(result.model) << c.file;
+        EXPECT_EQ(result.error, QString::fromUtf8(c.text)) << c.file;
+        EXPECT_EQ(result.converterError.domain, QString::fromLatin1(c.domain)) << c.file;
+        EXPECT_EQ(result.converterError.code, c.code) << c.file;
+    }
+    // A failed read changes nothing.
+    EXPECT_EQ(prefs.doubleValue("nwGoalAmount"), 42.0);
+
+    const ImportModel::Result arrayRoot = read(fixture("array-root.json"));
+    EXPECT_EQ(arrayRoot.converterError.localizedFailureReason(),
+              "QLX_Model could not be created because an invalid JSON dictionary was provided: an array");
+}
+
+TEST_F(DataFile, ElementsThatGiveNoModelAreLeftOutAndCounted)
+{
+    struct Case {
+        const char *file;
+        int dropped;
+        const char *firstReason; // domain 1 text of the first element that did not convert
+        const char *firstDomain;
+    };
+    const Case cases[] = {
+        {"flag-null.json", 1, "The value for the key \"isHidden\" of QLX_Category cannot be null.", "ModelObjectErrorDomain"},
+        {"flag-text.json", 1, "The value for the key \"isForeignCurrency\" of QLX_Category cannot be a text.",
+         "ModelObjectErrorDomain"},
+        {"sortorder-array.json", 1, "The value for the key \"sortOrder\" of QLX_Category cannot be an array.",
+         "ModelObjectErrorDomain"},
+        {"null-in-list.json", 2, "Missing JSON dictionary", "JSONAdapterErrorDomain"},
+        {"non-object-in-list.json", 5, "Missing JSON dictionary", "JSONAdapterErrorDomain"},
+    };
+    for (const Case &c : cases) {
+        const ImportModel::Result result = read(fixture(c.file));
+        ASSERT_TRUE(result.model) << c.file;
+        EXPECT_EQ(result.error, QString("")) << c.file;
+        EXPECT_EQ(result.droppedElements, c.dropped) << c.file;
+        EXPECT_EQ(result.firstDropError.localizedDescription(), QString::fromUtf8(c.firstReason)) << c.file;
+        EXPECT_EQ(result.firstDropError.domain, QString::fromLatin1(c.firstDomain)) << c.file;
+    }
+
+    // What is kept holds no null marker: every element is a real object.
+    const ImportModel::Result nulls = read(fixture("null-in-list.json"));
+    ASSERT_EQ(nulls.model->nwLogArray().size(), 1);
+    ASSERT_EQ(nulls.model->nwLogArray()[0]->assetLogs().size(), 1);
+    EXPECT_EQ(nulls.model->nwLogArray()[0]->assetLogs()[0]->categoryID(), QStringLiteral("x"));
+
+    const ImportModel::Result sorted = read(fixture("sortorder-array.json"));
+    ASSERT_EQ(sorted.model->liabilitycat().size(), 1);
+    EXPECT_EQ(sorted.model->liabilitycat()[0]->sortOrder(), 2); // a text gives its leading integer
+
+    const ImportModel::Result mixed = read(fixture("non-object-in-list.json"));
+    ASSERT_EQ(mixed.model->tags().size(), 1);
+    EXPECT_EQ(mixed.model->assetscat()[0]->tags(), QStringList{"t"});
+
+    EXPECT_EQ(read(fixture("full.json")).droppedElements, 0);
+}
+
+TEST_F(DataFile, OpenReportsTheErrorTextAndTheDroppedCount)
+{
+    ImportModel reader;
+    QString error = "stale";
+    EXPECT_FALSE(reader.open(testsupport::dataPath("datafile/array-root.json"), error));
+    EXPECT_EQ(error, "Missing JSON dictionary");
+    EXPECT_FALSE(reader.open(dir.filePath("missing.json"), error));
+    EXPECT_EQ(error, "Missing JSON dictionary");
+    EXPECT_TRUE(reader.open(testsupport::dataPath("datafile/null-in-list.json"), error));
+    EXPECT_EQ(error, QString(""));
+    EXPECT_EQ(reader.droppedElements(), 2);
+}
+
+TEST_F(DataFile, NumbersIgnoreTheUsersLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QLX_Model model;
+    model.setNetWorthGoal(1234567.25);
+    auto log = std::make_shared<QLX_NWLog>();
+    log->setYear(2024);
+    log->setMonth(3);
+    log->setAssets(0.1);
+    log->setNw(-98765.4321);
+    model.setNwLogArray({log});
+    const std::optional<QByteArray> bytes = DataFileWriter::serialize(model);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->contains("\"net_worth_goal\":1234567.25")) << bytes->constData();
+    EXPECT_TRUE(bytes->contains("\"nw\":-98765.4321")) << bytes->constData();
+    EXPECT_TRUE(bytes->contains("\"assets\":0.1")) << bytes->constData();
+
+    const ImportModel::Result back = read(*bytes);
+    ASSERT_TRUE(back.model);
+    EXPECT_EQ(back.model->netWorthGoal(), 1234567.25);
+    EXPECT_EQ(back.model->nwLogArray()[0]->nw(), -98765.4321);
+    // A number stored as text is read in the C locale too.
+    const ImportModel::Result text = read(R"({"net_worth_goal":"1234.5"})");
+    ASSERT_TRUE(text.model);
+    EXPECT_EQ(text.model->netWorthGoal(), 1234.5);
+    QLocale::setDefault(previous);
+}
+
+TEST_F(DataFile, NonFiniteNumbersAreRefusedAndTheFileIsKept)
+{
+    const QString path = dir.filePath("quill.json");
+    ASSERT_EQ(DataFileWriter::writeBytes(path, "previous"), QString());
+    for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        QLX_Model model;
+        auto log = std::make_shared<QLX_NWLog>();
+        auto entry = std::make_shared<QLX_CategoryLog>();
+        entry->setValue(bad);
+        log->setAssetLogs({entry});
+        model.setNwLogArray({log});
+        QString error;
+        EXPECT_FALSE(DataFileWriter::serialize(model, &error));
+        EXPECT_EQ(error, "The value of \"value\" in QLX_CategoryLog is not a finite number.");
+        EXPECT_EQ(DataFileWriter::write(model, path), error);
+        EXPECT_EQ(readAll(path), QByteArray("previous"));
+    }
+}
+
+TEST_F(DataFile, FailedWritesLeaveThePreviousFileAsItWas)
+{
+    const QString path = dir.filePath("quill.json");
+    QLX_Model model;
+    model.setVersion(QStringLiteral("2.12"));
+    ASSERT_EQ(DataFileWriter::write(model, path), QString());
+    const QByteArray previous = readAll(path);
+    EXPECT_EQ(previous, QByteArray(R"({"a_cat":null,"base_currency":null,"l_cat":null,"net_worth_goal":null,)"
+                                   R"("nw_logs":null,"tags":null,"types":null,"update_ts":null,"version":"2.12"})"));
+
+    // The target is a folder.
+    const QString folder = dir.filePath("taken");
+    QDir().mkpath(folder);
+    EXPECT_NE(DataFileWriter::write(model, folder), QString());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    // The device refuses after some bytes: the short write is reported, and nothing
+    // reaches the target.
+    model.setBaseCurrency(QStringLiteral("CHF"));
+    const std::optional<QByteArray> bytes = DataFileWriter::serialize(model);
+    ASSERT_TRUE(bytes);
+    for (const qint64 limit : {qint64(0), qint64(1), bytes->size() / 2, bytes->size() - 1}) {
+        FailingBuffer device(limit);
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        bool committed = false;
+        const QString error = DataFileWriter::writeThrough(device, *bytes, [&] {
+            committed = true;
+            return DataFileWriter::writeBytes(path, device.data());
+        });
+        EXPECT_EQ(error, "No space left on device") << limit;
+        EXPECT_FALSE(committed) << limit;
+        EXPECT_EQ(readAll(path), previous) << limit;
+    }
+
+    // A device that takes every byte commits.
+    FailingBuffer roomy(bytes->size());
+    ASSERT_TRUE(roomy.open(QIODevice::WriteOnly));
+    EXPECT_EQ(DataFileWriter::writeThrough(roomy, *bytes, [&] { return DataFileWriter::writeBytes(path, roomy.data()); }),
+              QString());
+    EXPECT_EQ(readAll(path), *bytes);
+
+    // A device that is not open for writing is refused too.
+    QBuffer closed;
+    EXPECT_NE(DataFileWriter::writeBytes(closed, *bytes), QString());
+
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList({"quill*"}, QDir::Files | QDir::Hidden), QStringList{"quill.json"});
+}
