@@ -1,0 +1,58 @@
+#include "model/DataFileGuard.h"
+
+#include "platform/Clock.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+DataFileGuard::DataFileGuard(QString dataFilePath)
+    : m_path(std::move(dataFilePath))
+{
+}
+
+QString DataFileGuard::datedSibling(const QString &what) const
+{
+    const QString stamp = platform::Clock::current().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = m_path + QLatin1Char('.') + what + QLatin1Char('-') + stamp;
+    // Two in one second (a restart loop) must not replace the one made before.
+    QString candidate = base;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = base + QLatin1Char('-') + QString::number(n);
+    return candidate;
+}
+
+QString DataFileGuard::moveUnreadableFileAside()
+{
+    const QString target = datedSibling(QStringLiteral("unreadable"));
+    QFile file(m_path);
+    if (!file.rename(target)) {
+        m_writeRefusal = QStringLiteral("The data file %1 could not be read and could not be moved aside (%2); "
+                                        "nothing is saved over it.")
+                             .arg(m_path, file.errorString());
+        return QString();
+    }
+    m_movedAsidePath = target;
+    return target;
+}
+
+QString DataFileGuard::prepareForWrite()
+{
+    if (!m_writeRefusal.isEmpty())
+        return m_writeRefusal;
+    if (!m_copyBeforeSave)
+        return QString();
+    if (!QFileInfo::exists(m_path)) {
+        // Nothing left to keep (the file was removed behind our back).
+        m_copyBeforeSave = false;
+        return QString();
+    }
+    const QString target = datedSibling(QStringLiteral("before-repair"));
+    QFile file(m_path);
+    if (!file.copy(target)) {
+        return QStringLiteral("A copy of the data file could not be kept before repairing it (%1).")
+            .arg(file.errorString());
+    }
+    m_copyBeforeRepairPath = target;
+    m_copyBeforeSave = false;
+    return QString();
+}

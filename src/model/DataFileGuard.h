@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// Keeps the user's data file from being lost to the application's own saves. A data file
+// that could not be read is moved aside under a dated name before anything can replace
+// it; a file that was read with elements left out is copied aside before the first save
+// repairs it. Dated names come from the application clock, so tests can pin them.
+class DataFileGuard {
+public:
+    explicit DataFileGuard(QString dataFilePath);
+
+    const QString &dataFilePath() const { return m_path; }
+
+    // Moves the data file to "<file>.unreadable-<yyyyMMdd-HHmmss>". Returns the new path;
+    // when the file cannot be moved, returns "" and refuses every later save, so the file
+    // stays as it is.
+    QString moveUnreadableFileAside();
+
+    // The file was read with elements left out: keep a copy of it before the first save.
+    void keepCopyBeforeFirstSave() { m_copyBeforeSave = true; }
+    bool isCopyBeforeSavePending() const { return m_copyBeforeSave; }
+
+    // Called on the main thread before each write of the data file. Makes the pending
+    // "<file>.before-repair-<yyyyMMdd-HHmmss>" copy when one is due. Returns "" when the
+    // write may go ahead, else why it must not.
+    QString prepareForWrite();
+
+    // Where the unreadable file went and where the copy before repair was made ("" when
+    // nothing was moved or copied).
+    const QString &movedAsidePath() const { return m_movedAsidePath; }
+    const QString &copyBeforeRepairPath() const { return m_copyBeforeRepairPath; }
+
+private:
+    QString datedSibling(const QString &what) const;
+
+    QString m_path;
+    QString m_movedAsidePath;
+    QString m_copyBeforeRepairPath;
+    QString m_writeRefusal;
+    bool m_copyBeforeSave = false;
+};

@@ -1,0 +1,300 @@
+#include "model/NWData.h"
+
+#include "model/CurrencyLocale.h"
+#include "model/DataFileWriter.h"
+#include "model/DateUtilities.h"
+#include "model/ImportModel.h"
+#include "model/TagColors.h"
+#include "platform/AppPaths.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "platform/Strings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+
+const QString kDataReFetched = QStringLiteral("dataReFetched");
+const QString kTagFilterKey = QStringLiteral("NWFilterIDArrayKey");
+
+NWData *installedStore = nullptr;
+
+// The archive of a first start: the application's version and five empty lists, no base
+// currency and no goal.
+QLX_ModelPtr makeFreshArchive()
+{
+    auto model = std::make_shared<QLX_Model>();
+    model->setVersion(QLX_Model::applicationVersion());
+    model->setAssetscat({});
+    model->setLiabilitycat({});
+    model->setNwLogArray({});
+    model->setTags({});
+    model->setTypes({});
+    return model;
+}
+
+// Month order of records: the first day of the month made from the integer year and
+// month. A month outside 1 to 12 rolls over into the neighbouring year, as a date would.
+qint64 monthKey(const QLX_NWLog &record)
+{
+    return qint64(int(record.year().value_or(0))) * 12 + (int(record.month().value_or(0)) - 1);
+}
+
+} // namespace
+
+NWData::NWData(QString homeFolder, platform::Preferences &preferences,
+               platform::NotificationCenter &notificationCenter)
+    : m_homeFolder(std::move(homeFolder))
+    , m_preferences(preferences)
+    , m_notificationCenter(notificationCenter)
+    , m_guard(QDir(m_homeFolder).filePath(platform::AppPaths::dataFileName()))
+    , m_startDate(DateUtilities::dateWithYear(1900, 1, 1))
+    , m_tagColors(TagColors::makeTagColors())
+{
+    if (const auto ids = m_preferences.stringListValue(kTagFilterKey))
+        m_selectedTagIDs = *ids;
+}
+
+NWData::~NWData()
+{
+    if (installedStore == this)
+        installedStore = nullptr;
+    m_writer.waitForDone();
+}
+
+NWData &NWData::shared()
+{
+    if (installedStore)
+        return *installedStore;
+    static NWData applicationStore(platform::AppPaths::homeFolder(), platform::Preferences::standard(),
+                                   platform::NotificationCenter::defaultCenter());
+    return applicationStore;
+}
+
+void NWData::setShared(NWData *store)
+{
+    installedStore = store;
+}
+
+void NWData::postDataReFetched()
+{
+    m_notificationCenter.post(kDataReFetched);
+}
+
+// ---- Load --------------------------------------------------------------------------------
+
+QString NWData::getApplicationData()
+{
+    m_lastLoadError.clear();
+    m_lastLoadDroppedElements = 0;
+    const QString path = dataFilePath();
+
+    if (!QFileInfo::exists(path)) {
+        // The rate tables wait until the user picks a base currency.
+        m_appData = makeFreshArchive();
+        postDataReFetched();
+        return QString();
+    }
+
+    ImportModel::Result read = ImportModel::readFile(path, &m_preferences);
+    if (!read.model) {
+        // The file is the user's only copy of their data: move it out of the way of the next
+        // save, and let the user go on with empty lists whose edits are kept.
+        m_lastLoadError = read.error;
+        m_guard.moveUnreadableFileAside();
+        m_appData = makeFreshArchive();
+        m_chartNwLogArray.clear();
+        postDataReFetched();
+        return m_lastLoadError;
+    }
+
+    m_appData = std::move(read.model);
+    m_lastLoadDroppedElements = read.droppedElements;
+    if (read.droppedElements > 0)
+        m_guard.keepCopyBeforeFirstSave();
+    setExchangeRates();
+    exchangeRateUpdateOnBaseCurrencyChange();
+    prepareLoadedArchive();
+    postDataReFetched();
+    return QString();
+}
+
+void NWData::prepareLoadedArchive()
+{
+    // Editors append tag IDs to these lists: an absent list becomes an empty one.
+    for (auto *categories : {&m_appData->assetscat(), &m_appData->liabilitycat()}) {
+        for (const QLX_CategoryPtr &category : *categories) {
+            if (!category->hasTags())
+                category->setTags({});
+        }
+    }
+    sortNWArray(m_appData->nwLogArray());
+}
+
+// ---- Save --------------------------------------------------------------------------------
+
+NWData::PreparedSave NWData::prepareSave()
+{
+    PreparedSave save;
+    save.path = dataFilePath();
+    if (!m_appData) {
+        save.error = QStringLiteral("There is no data to save.");
+        return save;
+    }
+    sortNWArray(m_appData->nwLogArray());
+    m_appData->setVersion(QLX_Model::applicationVersion());
+    QString error;
+    std::optional<QByteArray> bytes = DataFileWriter::serialize(*m_appData, &error);
+    if (!bytes) {
+        save.error = error;
+        return save;
+    }
+    save.error = m_guard.prepareForWrite();
+    if (save.error.isEmpty())
+        save.bytes = std::move(*bytes);
+    return save;
+}
+
+QString NWData::writePreparedSave(const PreparedSave &save)
+{
+    if (!save.error.isEmpty())
+        return save.error;
+    return DataFileWriter::writeBytes(save.path, save.bytes);
+}
+
+void NWData::saveData(SaveCompletion completion)
+{
+    // Even a save refused on the main thread goes through the writer, so that its
+    // completion cannot overtake the completion of an earlier save.
+    auto result = std::make_shared<QString>();
+    m_writer.async([save = prepareSave(), result] { *result = writePreparedSave(save); },
+                   [completion = std::move(completion), result] {
+                       if (completion)
+                           completion(*result);
+                   });
+}
+
+QString NWData::saveDataAndWait()
+{
+    auto result = std::make_shared<QString>();
+    m_writer.async([save = prepareSave(), result] { *result = writePreparedSave(save); });
+    m_writer.waitForDone();
+    return *result;
+}
+
+void NWData::waitForPendingSaves()
+{
+    m_writer.waitForDone();
+}
+
+QString NWData::backupToFilePath(const QString &path)
+{
+    if (!m_appData)
+        return QStringLiteral("There is no data to back up.");
+    return DataFileWriter::write(*m_appData, path);
+}
+
+// ---- Restore and delete all ----------------------------------------------------------------
+
+QString NWData::restoreFromFilePath(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return platform::localized("Unable to open selected file!");
+    ImportModel::Result read = ImportModel::readFile(path, &m_preferences);
+    if (!read.model)
+        return read.error;
+
+    m_appData = std::move(read.model);
+    // A backup without a base currency is in the locale's currency; the table of the
+    // previous base must not outlive it. The euro rates are still today's, so the
+    // up-to-date flag stays as it is.
+    const bool upToDate = m_rates.exchangeRateIsUpToDate();
+    setExchangeRates();
+    m_rates.setExchangeRateIsUpToDate(upToDate);
+    exchangeRateUpdateOnBaseCurrencyChange();
+    for (const QLX_NWLogPtr &record : m_appData->nwLogArray()) {
+        record->setTS(double(DateUtilities::dayStampForMonth(int(record->year().value_or(0)),
+                                                            int(record->month().value_or(0)))));
+    }
+    prepareLoadedArchive();
+    const QString saveError = saveDataAndWait();
+    postDataReFetched();
+    return saveError;
+}
+
+void NWData::deleteAllRecords()
+{
+    if (m_appData) {
+        // Emptied, not removed: a list that was absent stays absent.
+        m_appData->nwLogArray().clear();
+        m_chartNwLogArray.clear();
+        m_appData->assetscat().clear();
+        m_appData->liabilitycat().clear();
+        m_appData->tags().clear();
+        m_appData->types().clear();
+        saveDataAndWait();
+    }
+    postDataReFetched();
+}
+
+// ---- Order and identifiers -------------------------------------------------------------------
+
+void NWData::sortNWArray(const QList<QLX_NWLogPtr> &records)
+{
+    // A copy first: `records` is usually the archive's own list, which is replaced below.
+    QList<QLX_NWLogPtr> oldestFirst = records;
+    std::stable_sort(oldestFirst.begin(), oldestFirst.end(),
+                     [](const QLX_NWLogPtr &a, const QLX_NWLogPtr &b) { return monthKey(*a) < monthKey(*b); });
+    QList<QLX_NWLogPtr> newestFirst(oldestFirst.crbegin(), oldestFirst.crend());
+    if (m_appData)
+        m_appData->setNwLogArray(std::move(newestFirst));
+    m_chartNwLogArray = std::move(oldestFirst);
+}
+
+QString NWData::GetUUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+// ---- Currencies and rates ---------------------------------------------------------------------
+
+QString NWData::baseCurrencyCode() const
+{
+    if (m_appData && m_appData->baseCurrency())
+        return *m_appData->baseCurrency();
+    return QString();
+}
+
+void NWData::setExchangeRates()
+{
+    m_rates.setExchangeRates(baseCurrencyCode(), QLocale().currencySymbol(QLocale::CurrencyIsoCode));
+}
+
+void NWData::exchangeRateUpdateOnBaseCurrencyChange()
+{
+    m_rates.exchangeRateUpdateOnBaseCurrencyChange(baseCurrencyCode());
+}
+
+void NWData::recalculateRates()
+{
+    m_rates.recalculateRates(baseCurrencyCode());
+}
+
+void NWData::setExchangeRateFor(const QString &code, const QString &rateText)
+{
+    m_rates.setExchangeRateFor(code, rateText);
+}
+
+void NWData::updateExchangeRateFromWSX(const QString &code, double rate)
+{
+    m_rates.updateExchangeRateFromWSX(code, rate);
+}
+
+QLocale NWData::getLocale() const
+{
+    const QString base = baseCurrencyCode();
+    return base.isEmpty() ? QLocale() : CurrencyLocale::findLocaleByCurrencyCode(base);
+}

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "model/DataFileGuard.h"
+#include "model/QLX_Category.h"
+#include "model/QLX_Currency.h"
+#include "model/QLX_ExchangeRate.h"
+#include "model/QLX_Model.h"
+#include "model/QLX_NWLog.h"
+#include "model/QLX_Tags.h"
+#include "model/QLX_Type.h"
+#include "model/RateTable.h"
+#include "platform/SerialQueue.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class NotificationCenter;
+class Preferences;
+} // namespace platform
+
+// The store: the one owner of the archive (categories, tags, types, monthly records) and
+// of the currency and rate tables for the application's run. Views read the model through
+// it, change it in place or through its insert and delete operations, then save.
+//
+// Everything runs on the main thread. A save sorts and serialises the archive there, and
+// only the finished bytes go to one serial background writer, so the live model is never
+// read off the main thread and two saves never overlap.
+//
+// Queries over the archive (histories, series, reports, CSV) live in their own classes,
+// which take the archive from appData().
+class NWData {
+public:
+    using SaveCompletion = std::function<void(const QString &error)>;
+
+    // What the main-thread half of a save produces: the bytes for the data file, or the
+    // reason there is nothing to write.
+    struct PreparedSave {
+        QString path;
+        QByteArray bytes;
+        QString error;
+    };
+
+    // A store keeping its data file "quill.json" in `homeFolder`. Reads the tag filter
+    // from `preferences`, and posts on `notificationCenter`.
+    NWData(QString homeFolder, platform::Preferences &preferences,
+           platform::NotificationCenter &notificationCenter);
+    ~NWData();
+    NWData(const NWData &) = delete;
+    NWData &operator=(const NWData &) = delete;
+
+    // The application's store, made on first use over the application's home folder,
+    // preferences and notification centre; or the one a test installed.
+    static NWData &shared();
+    // Makes `store` the shared store (tests of other folders); nullptr restores the
+    // application's own. The caller keeps ownership.
+    static void setShared(NWData *store);
+
+    // ---- Lifecycle and files -------------------------------------------------------------
+
+    // Loads the data file at start-up. Without a file: a fresh archive, nothing written.
+    // A file that cannot be read is moved aside (movedAsidePath()) and the store starts
+    // with empty lists; the reader's error text is returned for the shell to show. Posts
+    // "dataReFetched" whenever the store holds a usable archive afterwards.
+    QString getApplicationData();
+    // The error text of the last load ("" when it succeeded or found no file).
+    const QString &lastLoadError() const { return m_lastLoadError; }
+    // Where an unreadable data file was moved, and where a file read with elements left out
+    // was copied before its first save ("" when nothing was).
+    const QString &movedAsidePath() const { return m_guard.movedAsidePath(); }
+    const QString &copyBeforeRepairPath() const { return m_guard.copyBeforeRepairPath(); }
+    // How many elements the last load left out of its lists.
+    int lastLoadDroppedElements() const { return m_lastLoadDroppedElements; }
+
+    // Saves the archive: sorts and serialises it now, writes it on the background writer,
+    // then calls `completion` on the main thread with "" or the error text. Completions
+    // come in the order the saves were made.
+    void saveData(SaveCompletion completion);
+    // The same, waiting for the write; returns "" or the error text.
+    QString saveDataAndWait();
+    // The two halves of saveData, for a caller that runs the write itself. The write must
+    // stay in order with the store's own (see saveData); prefer saveData.
+    PreparedSave prepareSave();
+    static QString writePreparedSave(const PreparedSave &save);
+    // Blocks until every queued write has run (their completions still arrive later).
+    void waitForPendingSaves();
+
+    // Writes the archive, unchanged, to `path`. "" or the write error.
+    QString backupToFilePath(const QString &path);
+    // Replaces the archive with the backup at `path`, rebuilds the rates, sorts, saves and
+    // posts "dataReFetched". "" or the error; on any read error nothing changes.
+    QString restoreFromFilePath(const QString &path);
+    // Empties every list of the archive, keeping version, base currency, goal, update stamp,
+    // rates and the tag filter; saves and posts "dataReFetched".
+    void deleteAllRecords();
+
+    // nwLogArray := `records` newest first; chartNwLogArray := the same objects oldest first.
+    void sortNWArray(const QList<QLX_NWLogPtr> &records);
+
+    // A new identifier: a UUID in its 36-character text form.
+    static QString GetUUID();
+
+    const QString &homeFolder() const { return m_homeFolder; }
+    QString dataFilePath() const { return m_guard.dataFilePath(); }
+
+    // ---- Accessors ----------------------------------------------------------------------
+
+    // The archive root; null until getApplicationData().
+    const QLX_ModelPtr &appData() const { return m_appData; }
+    // Installs a whole new archive (the CSV import).
+    void setAppData(QLX_ModelPtr model) { m_appData = std::move(model); }
+    // 1900-01-01, the day record day stamps count from.
+    const QDateTime &startDate() const { return m_startDate; }
+    // The archive's records oldest first (the same objects); empty before the first sort.
+    const QList<QLX_NWLogPtr> &chartNwLogArray() const { return m_chartNwLogArray; }
+    // Tag colours keyed "NAME", "NAME_LINE", "NAME_TEXT".
+    const QMap<QString, QColor> &tagColors() const { return m_tagColors; }
+    // Tag IDs selected in the line chart's tag filter (editable).
+    QStringList &selectedTagIDs() { return m_selectedTagIDs; }
+    const QStringList &selectedTagIDs() const { return m_selectedTagIDs; }
+    void setSelectedTagIDs(QStringList ids) { m_selectedTagIDs = std::move(ids); }
+
+    platform::Preferences &preferences() const { return m_preferences; }
+    platform::NotificationCenter &notificationCenter() const { return m_notificationCenter; }
+
+    // ---- Monthly records ----------------------------------------------------------------
+
+    // A new empty record appended to nwLogArray; the next save puts it in order.
+    QLX_NWLogPtr insertNewNWLog();
+    // Removes exactly this record object (not other records equal to it) from nwLogArray
+    // and chartNwLogArray; false when it is not there. The caller saves.
+    bool deleteNWLog(const QLX_NWLogPtr &record);
+    bool haveNWLogWithYear(int year, int month) const;
+
+    // ---- Categories, tags and types -----------------------------------------------------
+
+    // A new category with a fresh ID, and a zero log for it in every record.
+    QLX_CategoryPtr insertNewAssetCategory(const QString &name, const QString &desc);
+    QLX_CategoryPtr insertNewLiabilityCategory(const QString &name, const QString &desc);
+    // Removes the category and every log of it in every record; the record totals follow.
+    void deleteAssetCategory(const QLX_CategoryPtr &category);
+    void deleteLiabilityCategory(const QLX_CategoryPtr &category);
+
+    QLX_TagsPtr insertNewTag(const QString &name, const QString &desc, const QString &colorName);
+    // Removes the tag and its ID from every category (the tag filter is left alone).
+    void deleteTagRecord(const QLX_TagsPtr &tag);
+    QLX_TypePtr insertNewType(const QString &name, const QString &desc);
+    // Removes the type; its categories are left without a type.
+    void deleteTypeRecord(const QLX_TypePtr &type);
+
+    // Look-ups: the first match in list order, or none. Exact comparison.
+    QLX_CategoryPtr getAsset(const QString &categoryID) const;
+    QLX_CategoryPtr getLiability(const QString &categoryID) const;
+    std::optional<QString> getAssetCategoryIdFromCategoryName(const QString &name) const;
+    std::optional<QString> getAssetCategoryNameFromCategoryId(const QString &categoryID) const;
+    std::optional<QString> getLiabilityCategoryIdFromCategoryName(const QString &name) const;
+    std::optional<QString> getLiabilityCategoryNameFromCategoryId(const QString &categoryID) const;
+    QLX_TagsPtr getTag(const QString &tagID) const;
+    QLX_TypePtr getType(const QString &typeID) const;
+    std::optional<QString> getTypeIdFromName(const QString &name) const;
+
+    // Exact, case-sensitive name tests; false without a model or a list.
+    bool haveAssetCategoryWithName(const QString &name) const;
+    bool haveLiabilityCategoryWithName(const QString &name) const;
+    bool haveTagWithName(const QString &name) const;
+    bool haveTypeWithName(const QString &name) const;
+
+    // ---- Currencies and rates -----------------------------------------------------------
+
+    // Rebuilds the rate table for the base currency, or the locale's currency without one;
+    // the rates are then not current.
+    void setExchangeRates();
+    // Rebuilds the rate table for the archive's base currency; nothing without one.
+    void exchangeRateUpdateOnBaseCurrencyChange();
+    // Rebuilds the rate table from the euro rates the reference feed stored.
+    void recalculateRates();
+    // A euro rate from the reference feed; bad texts and rates are ignored.
+    void setExchangeRateFor(const QString &code, const QString &rateText);
+    // A rate-service rate in units of `code` per base unit; bad rates are ignored.
+    void updateExchangeRateFromWSX(const QString &code, double rate);
+    // Base-currency units per unit of `code`; 1.0 for the base and unknown codes.
+    double getExchangeRateFor(const QString &code) const { return m_rates.getExchangeRateFor(code); }
+    std::shared_ptr<QLX_Currency> currencyFromCode(const QString &code) const { return m_rates.currencyFromCode(code); }
+    // The locale base-currency amounts are formatted in.
+    QLocale getLocale() const;
+
+    const CurrencyTable::Currencies &supportedCurrencies() const { return m_rates.supportedCurrencies(); }
+    const RateTable::Rates &exchangeRates() const { return m_rates.exchangeRates(); }
+    const std::shared_ptr<QLX_Currency> &localCurrency() const { return m_rates.localCurrency(); }
+    const QString &localCurrencyCode() const { return m_rates.localCurrencyCode(); }
+    bool supportsForeignCurrencies() const { return m_rates.supportsForeignCurrencies(); }
+    bool exchangeRateIsUpToDate() const { return m_rates.exchangeRateIsUpToDate(); }
+    void setExchangeRateIsUpToDate(bool upToDate) { m_rates.setExchangeRateIsUpToDate(upToDate); }
+    RateTable &rateTable() { return m_rates; }
+    const RateTable &rateTable() const { return m_rates; }
+
+private:
+    QString baseCurrencyCode() const;
+    void prepareLoadedArchive();
+    void postDataReFetched();
+
+    QString m_homeFolder;
+    platform::Preferences &m_preferences;
+    platform::NotificationCenter &m_notificationCenter;
+    DataFileGuard m_guard;
+
+    QLX_ModelPtr m_appData;
+    QDateTime m_startDate;
+    QList<QLX_NWLogPtr> m_chartNwLogArray;
+    QMap<QString, QColor> m_tagColors;
+    QStringList m_selectedTagIDs;
+    RateTable m_rates;
+
+    QString m_lastLoadError;
+    int m_lastLoadDroppedElements = 0;
+
+    // Declared last: destroyed first, so queued writes finish while the rest still exists.
+    platform::SerialQueue m_writer;
+};

@@ -1,0 +1,279 @@
+// Load, save, backup, restore and delete-all of the store, and the safety of the user's
+// data file when it cannot be read or was read with elements left out.
+#include "NWDataFixture.h"
+
+#include "model/DateUtilities.h"
+#include "TestSupport.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QByteArray kTwoRecords = R"({
+  "version": "1.0", "base_currency": "EUR", "net_worth_goal": 250000, "update_ts": "2020-01-01",
+  "a_cat": [{"ID": "A1", "name": "Cash"}], "l_cat": [], "tags": [], "types": [],
+  "nw_logs": [
+    {"year": 2021, "month": 5, "TS": 1, "assets": 10, "liabilities": 0, "nw": 10,
+     "a_logs": [{"cat": "A1", "year": 2021, "month": 5, "value": 10}], "l_logs": []},
+    {"year": 2021, "month": 7, "TS": 1, "assets": 30, "liabilities": 0, "nw": 30,
+     "a_logs": [{"cat": "A1", "year": 2021, "month": 7, "value": 30}], "l_logs": []}]
+})";
+
+QJsonObject jsonOf(const QByteArray &bytes)
+{
+    return QJsonDocument::fromJson(bytes).object();
+}
+
+} // namespace
+
+class NWDataFiles : public NWDataFixture {};
+
+TEST_F(NWDataFiles, AStartWithoutADataFileGivesAFreshArchiveAndWritesNothing)
+{
+    EXPECT_EQ(store().getApplicationData(), "");
+    const auto &model = store().appData();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->version(), "2.12");
+    EXPECT_TRUE(model->hasAssetscat() && model->assetscat().isEmpty());
+    EXPECT_TRUE(model->hasLiabilitycat() && model->liabilitycat().isEmpty());
+    EXPECT_TRUE(model->hasNwLogArray() && model->nwLogArray().isEmpty());
+    EXPECT_TRUE(model->hasTags() && model->tags().isEmpty());
+    EXPECT_TRUE(model->hasTypes() && model->types().isEmpty());
+    EXPECT_FALSE(model->baseCurrency());
+    EXPECT_FALSE(model->netWorthGoal());
+    EXPECT_EQ(postedCount("dataReFetched"), 1);
+    EXPECT_FALSE(QFileInfo::exists(dataFilePath()));
+    EXPECT_TRUE(store().exchangeRates().isEmpty());
+    EXPECT_FALSE(store().supportsForeignCurrencies());
+    EXPECT_EQ(store().lastLoadError(), "");
+}
+
+TEST_F(NWDataFiles, SaveWritesTheSortedArchiveStampedWithTheApplicationVersion)
+{
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    store().appData()->setVersion(QStringLiteral("0.1"));
+    QString error = "not called";
+    store().saveData([&](const QString &e) { error = e; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return error != "not called"; }));
+    EXPECT_EQ(error, "");
+
+    const QByteArray written = readFile(dataFilePath());
+    EXPECT_FALSE(written.contains('\n')); // compact
+    const QJsonObject root = jsonOf(written);
+    EXPECT_EQ(root["version"].toString(), "2.12");
+    EXPECT_EQ(root["update_ts"].toString(), "2020-01-01");
+    const QJsonArray records = root["nw_logs"].toArray();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].toObject()["month"].toInt(), 7);
+    EXPECT_EQ(records[1].toObject()["month"].toInt(), 5);
+    // Only the caller posts after a save.
+    EXPECT_EQ(postedCount("dataReFetched"), 1);
+}
+
+TEST_F(NWDataFiles, TwoSavesBackToBackCompleteInOrderAndTheSecondStateWins)
+{
+    ASSERT_EQ(store().getApplicationData(), "");
+    QStringList completions;
+    store().appData()->setNetWorthGoal(1.0);
+    store().saveData([&](const QString &e) { completions.append("first" + e); });
+    store().appData()->setNetWorthGoal(2.0);
+    store().saveData([&](const QString &e) { completions.append("second" + e); });
+    // A refused save completes in its turn too.
+    store().setAppData(nullptr);
+    store().saveData([&](const QString &e) { completions.append(e.isEmpty() ? "third" : "third refused"); });
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return completions.size() == 3; }));
+    EXPECT_EQ(completions, (QStringList{"first", "second", "third refused"}));
+    EXPECT_EQ(jsonOf(readFile(dataFilePath()))["net_worth_goal"].toDouble(), 2.0);
+}
+
+TEST_F(NWDataFiles, AFailedWriteIsReportedAndLeavesNoFile)
+{
+    ASSERT_EQ(store().getApplicationData(), "");
+    // A folder where the file should be: the atomic rename cannot replace it.
+    ASSERT_TRUE(QDir(homeFolder()).mkdir("quill.json"));
+    EXPECT_NE(store().saveDataAndWait(), "");
+    QString error;
+    store().saveData([&](const QString &e) { error = e.isEmpty() ? "none" : e; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !error.isEmpty(); }));
+    EXPECT_NE(error, "none");
+    EXPECT_TRUE(QFileInfo(dataFilePath()).isDir());
+}
+
+TEST_F(NWDataFiles, AnUnreadableDataFileIsMovedAsideAndKeptByteForByte)
+{
+    const QByteArray broken = "{\"a_cat\": [ this is not json";
+    const QString error = loadFile(broken);
+    EXPECT_NE(error, "");
+    EXPECT_EQ(store().lastLoadError(), error);
+    const QString aside = pathInFolder("quill.json.unreadable-20240309-140507");
+    EXPECT_EQ(store().movedAsidePath(), aside);
+    EXPECT_FALSE(QFileInfo::exists(dataFilePath()));
+
+    // The user goes on with empty lists, and what they add is saved.
+    ASSERT_NE(store().appData(), nullptr);
+    EXPECT_TRUE(store().appData()->hasAssetscat());
+    store().insertNewAssetCategory("Cash", "");
+    ASSERT_EQ(store().saveDataAndWait(), "");
+    EXPECT_EQ(jsonOf(readFile(dataFilePath()))["a_cat"].toArray().size(), 1);
+    EXPECT_EQ(readFile(aside), broken);
+
+    // The next start reads the new file and leaves the old one alone.
+    makeStore();
+    EXPECT_EQ(store().getApplicationData(), "");
+    EXPECT_EQ(store().movedAsidePath(), "");
+    EXPECT_EQ(readFile(aside), broken);
+}
+
+TEST_F(NWDataFiles, TwoUnreadableFilesInOneSecondKeepBothCopies)
+{
+    loadFile("[]");
+    makeStore();
+    loadFile("null");
+    EXPECT_EQ(readFile(pathInFolder("quill.json.unreadable-20240309-140507")), "[]");
+    EXPECT_EQ(readFile(pathInFolder("quill.json.unreadable-20240309-140507-2")), "null");
+}
+
+TEST_F(NWDataFiles, AFileReadWithElementsLeftOutIsCopiedBeforeTheFirstSave)
+{
+    const QByteArray damaged = R"({"a_cat": [{"ID": "A1", "name": "Cash"}, 17, null], "nw_logs": []})";
+    ASSERT_EQ(loadFile(damaged), "");
+    EXPECT_EQ(store().lastLoadDroppedElements(), 2);
+    EXPECT_EQ(store().appData()->assetscat().size(), 1);
+    // Nothing is copied while nothing replaces the file.
+    EXPECT_EQ(filesInFolder(), (QStringList{"prefs.ini", "quill.json"}));
+
+    ASSERT_EQ(store().saveDataAndWait(), "");
+    const QString copy = pathInFolder("quill.json.before-repair-20240309-140507");
+    EXPECT_EQ(store().copyBeforeRepairPath(), copy);
+    EXPECT_EQ(readFile(copy), damaged);
+    EXPECT_EQ(jsonOf(readFile(dataFilePath()))["a_cat"].toArray().size(), 1);
+
+    // One copy is enough: later saves do not make more.
+    m_clock.setNow(m_clock.now().addSecs(60));
+    ASSERT_EQ(store().saveDataAndWait(), "");
+    EXPECT_EQ(filesInFolder().size(), 3);
+}
+
+TEST_F(NWDataFiles, BackupWritesTheArchiveUnchanged)
+{
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    const QString backup = pathInFolder("quillBackup_9_3_2024.json");
+    EXPECT_EQ(store().backupToFilePath(backup), "");
+    const QJsonObject root = jsonOf(readFile(backup));
+    EXPECT_EQ(root["version"].toString(), "1.0");
+    EXPECT_EQ(root["net_worth_goal"].toDouble(), 250000.0);
+    EXPECT_EQ(root["types"].toArray().size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(dataFilePath() + ".tmp"));
+
+    EXPECT_NE(store().backupToFilePath(pathInFolder("no-such-folder/backup.json")), "");
+}
+
+TEST_F(NWDataFiles, RestoreFromAMissingFileChangesNothing)
+{
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    const QLX_ModelPtr before = store().appData();
+    const QByteArray fileBefore = readFile(dataFilePath());
+    m_posted.clear();
+
+    EXPECT_EQ(store().restoreFromFilePath(pathInFolder("missing.json")), "Unable to open selected file!");
+    EXPECT_EQ(store().restoreFromFilePath(homeFolder()), "Unable to open selected file!");
+    EXPECT_EQ(store().appData(), before);
+    EXPECT_EQ(readFile(dataFilePath()), fileBefore);
+    EXPECT_TRUE(m_posted.isEmpty());
+}
+
+TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
+{
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    const QLX_ModelPtr before = store().appData();
+    const QByteArray fileBefore = readFile(dataFilePath());
+    m_preferences->setValue("nwGoalAmount", 7.0);
+    m_posted.clear();
+
+    const QString corrupt = pathInFolder("corrupt.json");
+    writeFile(corrupt, "[1, 2, 3]");
+    const QString error = store().restoreFromFilePath(corrupt);
+    EXPECT_TRUE(error.contains("Missing JSON dictionary")) << error.toStdString();
+    EXPECT_EQ(store().appData(), before);
+    EXPECT_EQ(readFile(dataFilePath()), fileBefore);
+    EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount"), 7.0);
+    EXPECT_TRUE(m_posted.isEmpty());
+}
+
+TEST_F(NWDataFiles, RestoreInstallsSortsSavesAndPosts)
+{
+    ASSERT_EQ(store().getApplicationData(), "");
+    const QString backup = pathInFolder("backup.json");
+    writeFile(backup, kTwoRecords);
+    m_posted.clear();
+
+    EXPECT_EQ(store().restoreFromFilePath(backup), "");
+    const auto &model = *store().appData();
+    EXPECT_EQ(model.currentLog()->month(), 7.0);
+    EXPECT_EQ(store().chartNwLogArray().first()->month(), 5.0);
+    EXPECT_EQ(model.currentLog()->TS(), double(DateUtilities::dayStampForMonth(2021, 7)));
+    EXPECT_TRUE(store().getAsset("A1")->hasTags());
+    EXPECT_EQ(store().exchangeRates().size(), 43);
+    EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount"), 250000.0);
+    EXPECT_EQ(m_posted, QStringList{"dataReFetched"});
+
+    const QJsonObject saved = jsonOf(readFile(dataFilePath()));
+    EXPECT_EQ(saved["version"].toString(), "2.12");
+    EXPECT_EQ(saved["nw_logs"].toArray().first().toObject()["month"].toInt(), 7);
+    // The backup itself is left as it was.
+    EXPECT_EQ(readFile(backup), kTwoRecords);
+}
+
+TEST_F(NWDataFiles, RestoringAFileWithoutABaseCurrencyRebuildsTheRateTable)
+{
+    ASSERT_EQ(loadFile(R"({"base_currency": "USD"})"), "");
+    ASSERT_DOUBLE_EQ(store().getExchangeRateFor("EUR"), 1.1915);
+    store().setExchangeRateIsUpToDate(true);
+
+    // Without a base the backup's amounts are in the user's currency: here Swiss francs.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
+    const QString backup = pathInFolder("backup.json");
+    writeFile(backup, R"({"a_cat": []})");
+    EXPECT_EQ(store().restoreFromFilePath(backup), "");
+    EXPECT_EQ(store().localCurrencyCode(), "CHF");
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("EUR"), 1.2016);
+    EXPECT_TRUE(store().exchangeRates().contains("USD"));
+    EXPECT_FALSE(store().exchangeRates().contains("CHF"));
+    EXPECT_TRUE(store().exchangeRateIsUpToDate());
+
+    // And with a user currency the table does not know, no stale table survives either.
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(store().restoreFromFilePath(backup), "");
+    EXPECT_TRUE(store().exchangeRates().isEmpty());
+    EXPECT_FALSE(store().supportsForeignCurrencies());
+}
+
+TEST_F(NWDataFiles, DeleteAllEmptiesTheListsAndKeepsTheRest)
+{
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    store().setSelectedTagIDs({"T1"});
+    const auto ratesBefore = store().exchangeRates();
+    m_posted.clear();
+
+    store().deleteAllRecords();
+    const auto &model = *store().appData();
+    EXPECT_TRUE(model.hasNwLogArray() && model.nwLogArray().isEmpty());
+    EXPECT_TRUE(model.assetscat().isEmpty());
+    EXPECT_TRUE(model.hasTypes() && model.types().isEmpty());
+    EXPECT_TRUE(store().chartNwLogArray().isEmpty());
+    EXPECT_EQ(model.baseCurrency(), "EUR");
+    EXPECT_EQ(model.netWorthGoal(), 250000.0);
+    EXPECT_EQ(model.updateTS().toString(), "2020-01-01");
+    EXPECT_EQ(store().exchangeRates(), ratesBefore);
+    EXPECT_EQ(store().selectedTagIDs(), QStringList{"T1"});
+    EXPECT_EQ(m_posted, QStringList{"dataReFetched"});
+
+    const QJsonObject saved = jsonOf(readFile(dataFilePath()));
+    EXPECT_EQ(saved["version"].toString(), "2.12");
+    EXPECT_EQ(saved["base_currency"].toString(), "EUR");
+    EXPECT_TRUE(saved["nw_logs"].toArray().isEmpty());
+}

@@ -1,0 +1,89 @@
+// The store's rate table as the load, a base-currency change and the two rate sources
+// leave it, and the locale the store formats its amounts in.
+#include "NWDataFixture.h"
+
+class NWDataRates : public NWDataFixture {};
+
+TEST_F(NWDataRates, LoadBuildsTheTableForTheBaseCurrency)
+{
+    store().setExchangeRateIsUpToDate(true);
+    ASSERT_EQ(loadFile(R"({"base_currency": "USD"})"), "");
+    EXPECT_TRUE(store().supportsForeignCurrencies());
+    EXPECT_FALSE(store().exchangeRateIsUpToDate());
+    EXPECT_EQ(store().localCurrencyCode(), "USD");
+    EXPECT_EQ(store().localCurrency()->ShortName(), "USD");
+    EXPECT_EQ(store().exchangeRates().size(), 43);
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("EUR"), 1.1915);
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("JPY"), 1.1915 / 143.0);
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("USD"), 1.0);
+    EXPECT_EQ(store().exchangeRates().value("JPY")->ShortName(), "JPY");
+}
+
+TEST_F(NWDataRates, BaseEuroReadsTheReciprocalOfTheDollarRate)
+{
+    ASSERT_EQ(loadFile(R"({"base_currency": "EUR"})"), "");
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("USD"), 0.839278220730172);
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("EUR"), 1.0);
+}
+
+TEST_F(NWDataRates, AChangeOfBaseReplacesTheWholeTable)
+{
+    ASSERT_EQ(loadFile(R"({"base_currency": "USD"})"), "");
+    store().appData()->setBaseCurrency(QStringLiteral("GBP"));
+    store().exchangeRateUpdateOnBaseCurrencyChange();
+    EXPECT_TRUE(store().exchangeRates().contains("USD"));
+    EXPECT_FALSE(store().exchangeRates().contains("GBP"));
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("USD"), 0.7827 / 1.1915);
+    EXPECT_EQ(store().localCurrency()->ShortName(), "GBP");
+}
+
+TEST_F(NWDataRates, AnUnsupportedBaseLeavesTheTableEmptyAndEveryRateOne)
+{
+    ASSERT_EQ(loadFile(R"({"base_currency": "UAH"})"), "");
+    EXPECT_TRUE(store().exchangeRates().isEmpty());
+    EXPECT_FALSE(store().supportsForeignCurrencies());
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("USD"), 1.0);
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("XAU"), 1.0);
+    store().updateExchangeRateFromWSX("USD", 0.5);
+    EXPECT_TRUE(store().exchangeRates().isEmpty());
+}
+
+TEST_F(NWDataRates, WithoutABaseTheUsersCurrencyIsUsed)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
+    ASSERT_EQ(loadFile(R"({"a_cat": []})"), "");
+    EXPECT_EQ(store().localCurrencyCode(), "CHF");
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("EUR"), 1.2016);
+    store().setExchangeRateFor("EUR", "1.0");
+    store().setExchangeRateFor("CHF", "0.95");
+    store().recalculateRates();
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("EUR"), 0.95);
+    EXPECT_EQ(store().getLocale().name(), "de_CH");
+}
+
+TEST_F(NWDataRates, BothRateSourcesReachTheTableAndGoldSurvivesTheFeed)
+{
+    ASSERT_EQ(loadFile(R"({"base_currency": "USD"})"), "");
+    store().updateExchangeRateFromWSX("XAU", 0.0005);
+    store().updateExchangeRateFromWSX("XBT", 0.000008); // 125,000 dollars
+    store().setExchangeRateFor("JPY", "150");
+    store().setExchangeRateFor("JPY", "not a rate");
+    store().recalculateRates();
+    store().setExchangeRateIsUpToDate(true);
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("JPY"), 1.1915 / 150.0);
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("XAU"), 2000.0);
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("XBT"), 125000.0);
+    EXPECT_TRUE(store().exchangeRateIsUpToDate());
+}
+
+TEST_F(NWDataRates, AmountsAreFormattedInTheBaseCurrencysLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ASSERT_EQ(loadFile(R"({"base_currency": "JPY"})"), "");
+    EXPECT_EQ(store().getLocale().name(), "ja_JP");
+    EXPECT_EQ(store().currencyFromCode("JPY")->Symbol(), QString::fromUtf8("¥"));
+    EXPECT_EQ(store().currencyFromCode("UAH"), nullptr);
+
+    store().appData()->setBaseCurrency(std::nullopt);
+    EXPECT_EQ(store().getLocale().name(), "fr_FR");
+}
