@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/QLX_Model.h"
+
+#include <QString>
+
+// Reads a file of the export's layout into a new archive root. Nothing is installed and
+// nothing is saved: the caller decides whether the new archive replaces the current data.
+//
+// Sections are found by the first field of a line, tested for containing "TAGS", "Asset",
+// "Liability", "NW" and "TYPES" in that order; a section runs until the next line that names
+// one. In each section the first line is its header. The archive is built tags, types,
+// asset categories, liability categories, records, whatever the order of the sections.
+//
+// The import is all or nothing: a file that is missing, is not UTF-8, cannot be parsed, has
+// a row with fewer fields than its section needs, or a record row with more values than the
+// ID row has IDs gives no archive at all, never an empty or partial one.
+//
+// Not carried by the layout: tag colours; each category's type, depreciation, sort order and
+// hidden flag; each record's day count, gold and bitcoin; each log's exchange rate and
+// foreign value; the base currency, the goal and the update time stamp. The version is "2.12".
+class CSVImporter {
+public:
+    static inline const QString ImportedVersion = QStringLiteral("2.12");
+
+    struct Result {
+        QLX_ModelPtr model; // null on failure
+        QString error;      // why there is no model; "" on success
+    };
+
+    // Reads the file at `path`; null on failure.
+    static QLX_ModelPtr importCSVFromFilePath(const QString &path);
+    static Result readFile(const QString &path);
+    // Reads CSV text (the file's content).
+    static Result readText(const QString &text);
+};

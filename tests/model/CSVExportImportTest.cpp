@@ -1,0 +1,335 @@
+#include "model/CSVExporter.h"
+#include "model/CSVImporter.h"
+#include "model/ImportModel.h"
+
+#include "QtPrinters.h"
+#include "QueryTestArchive.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace querytest;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QLX_ModelPtr readFixture(const QString &name)
+{
+    return ImportModel::readBytes(readBytes(testsupport::dataPath(name)), nullptr).model;
+}
+
+// Exports and imports through a real file.
+QLX_ModelPtr roundTrip(const QLX_ModelPtr &model, QByteArray *written = nullptr)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quillExport.csv");
+    EXPECT_TRUE(CSVExporter(model).exportToCSV(path));
+    if (written)
+        *written = readBytes(path);
+    return CSVImporter::importCSVFromFilePath(path);
+}
+
+const char kEmptyExport[] = "TAGS,ID,Name,Description\n"
+                            "\n"
+                            "Asset Categories,ID,Name,Description,isForeignCurrency,Currency,Tags\n"
+                            "\n"
+                            "Liability Categories,ID,Name,Description,isForeignCurrency,Currency,Tags\n"
+                            "\n"
+                            "NW Logs,Year,Month,Note,Assets,Liabilities,NW,Category IDs\n"
+                            ",,,,,,\n"
+                            "TYPES,ID,Name,Description\n";
+
+void expectFiveEmptyLists(const QLX_Model &m)
+{
+    EXPECT_EQ(m.version(), QString("2.12"));
+    EXPECT_TRUE(m.hasTags() && m.tags().isEmpty());
+    EXPECT_TRUE(m.hasTypes() && m.types().isEmpty());
+    EXPECT_TRUE(m.hasAssetscat() && m.assetscat().isEmpty());
+    EXPECT_TRUE(m.hasLiabilitycat() && m.liabilitycat().isEmpty());
+    EXPECT_TRUE(m.hasNwLogArray() && m.nwLogArray().isEmpty());
+}
+
+} // namespace
+
+TEST(CSVExport, EmptyArchiveIsTheFiveHeadersAndTheEmptyIdRow)
+{
+    // Present empty lists and absent lists write the same text.
+    for (const QLX_ModelPtr &m : {emptyArchive(), std::make_shared<QLX_Model>()}) {
+        QByteArray written;
+        const auto back = roundTrip(m, &written);
+        EXPECT_EQ(written, QByteArray(kEmptyExport));
+        ASSERT_TRUE(back);
+        expectFiveEmptyLists(*back);
+        EXPECT_FALSE(back->baseCurrency().has_value());
+        EXPECT_FALSE(back->netWorthGoal().has_value());
+    }
+}
+
+TEST(CSVExport, NoArchiveOrAnUnwritablePathIsAFailure)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(CSVExporter(static_cast<const QLX_Model *>(nullptr)).exportToCSV(dir.filePath("x.csv")));
+    QString reason;
+    EXPECT_FALSE(CSVExporter(emptyArchive()).exportToCSV(dir.filePath("no/such/folder/x.csv"), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(CSVExporter(emptyArchive()).exportToCSV(dir.path()));
+}
+
+TEST(CSVExport, NumbersAreWrittenAsPercentG16UnderAnyLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto m = emptyArchive();
+    m->assetscat() = {category("a", "A"), category("b", "B"), category("c", "C")};
+    m->liabilitycat() = {category("l", "L"), category("k", "K")};
+    auto r = record(2023, 7, {{"a", 1.0 / 3.0}, {"b", 0.5}, {"c", 0.1 + 0.2}}, {{"l", 1e16}, {"k", -1234.5}});
+    r->setAssets(-0.25);
+    r->setLiabilities(2023);
+    r->setNw(-1e-7);
+    m->nwLogArray() = {r};
+    const QString text = CSVExporter(m).csvText();
+    QLocale::setDefault(saved);
+    EXPECT_TRUE(text.contains(",2023,7,,-0.25,2023,-1e-07,0.3333333333333333,0.5,0.3,1e+16,-1234.5\n"))
+        << text.toStdString();
+}
+
+TEST(CSVExport, FixtureIsWrittenExactlyAndReadBackWithWhatTheLayoutCarries)
+{
+    const auto original = readFixture("csv_fixture.json");
+    ASSERT_TRUE(original);
+    QByteArray written;
+    const auto back = roundTrip(original, &written);
+    EXPECT_EQ(QString::fromUtf8(written), QString::fromUtf8(readBytes(testsupport::dataPath("csv_fixture_expected.csv"))));
+    ASSERT_TRUE(back);
+
+    // Carried: tags, types, categories with names, descriptions, foreign flag, currency and tags.
+    EXPECT_EQ(back->version(), QString("2.12"));
+    ASSERT_EQ(back->tags().size(), 2);
+    EXPECT_EQ(back->tags()[1]->name(), QString("Cash, savings"));
+    EXPECT_EQ(back->tags()[1]->desc(), QString("The \"rainy day\" money"));
+    ASSERT_EQ(back->types().size(), 1);
+    EXPECT_EQ(back->types()[0]->name(), QString("Real estate"));
+    EXPECT_EQ(back->types()[0]->desc(), QString("")); // absent reads back as empty text
+
+    ASSERT_EQ(back->assetscat().size(), 2);
+    const auto &a1 = *back->assetscat()[0];
+    EXPECT_EQ(a1.ID(), QString("A1"));
+    EXPECT_EQ(a1.categoryName(), QString("US flat"));
+    EXPECT_TRUE(a1.isForeignCurrency());
+    EXPECT_EQ(a1.currency(), QString("USD"));
+    EXPECT_EQ(a1.tags(), QStringList({"T1", "T2"}));
+    const auto &a2 = *back->assetscat()[1];
+    EXPECT_EQ(a2.desc(), QString(""));
+    EXPECT_EQ(a2.currency(), QString(""));
+    EXPECT_FALSE(a2.hasTags());
+    ASSERT_EQ(back->liabilitycat().size(), 1);
+    EXPECT_EQ(back->liabilitycat()[0]->desc(), QString("30 years\nfixed"));
+
+    // Not carried: colours, type, depreciation, order, hidden flag.
+    EXPECT_FALSE(back->tags()[0]->hexColorString().has_value());
+    EXPECT_FALSE(a1.TypeID().has_value());
+    EXPECT_FALSE(a1.isDepreciable());
+    EXPECT_FALSE(a1.depreciationRate().has_value());
+    EXPECT_EQ(a1.sortOrder(), 0);
+    EXPECT_FALSE(a1.isHidden());
+    EXPECT_FALSE(back->baseCurrency().has_value());
+    EXPECT_FALSE(back->netWorthGoal().has_value());
+    EXPECT_TRUE(back->updateTS().isUndefined());
+
+    // Records, newest first: totals and one log per category of the file.
+    ASSERT_EQ(back->nwLogArray().size(), 2);
+    const auto &jan = *back->nwLogArray()[0];
+    EXPECT_EQ(jan.year(), 2024.0);
+    EXPECT_EQ(jan.month(), 1.0);
+    EXPECT_EQ(jan.note(), QString("New year, new \"plan\""));
+    EXPECT_EQ(jan.assets(), 250333.3333333333);
+    EXPECT_EQ(jan.liabilities(), 99999.5);
+    EXPECT_FALSE(jan.TS().has_value());
+    EXPECT_TRUE(jan.gold().isUndefined());
+    ASSERT_EQ(jan.assetLogs().size(), 2); // the duplicate and the orphan are gone
+    EXPECT_EQ(jan.assetLogs()[0]->value(), 250000.0);
+    EXPECT_FALSE(jan.assetLogs()[0]->exchangeRate().has_value());
+    EXPECT_FALSE(jan.assetLogs()[0]->foreignValue().has_value());
+    EXPECT_EQ(jan.assetLogs()[1]->categoryID(), QString("A2"));
+    EXPECT_EQ(jan.assetLogs()[1]->year(), 2024.0);
+    EXPECT_EQ(jan.assetLogs()[1]->month(), 1.0);
+    const auto &dec = *back->nwLogArray()[1];
+    EXPECT_EQ(dec.note(), QString(""));
+    EXPECT_EQ(dec.assets(), 1e16);
+    ASSERT_EQ(dec.assetLogs().size(), 2);
+    EXPECT_EQ(dec.assetLogs()[1]->categoryID(), QString("A2")); // missing log written as "0"
+    EXPECT_EQ(dec.assetLogs()[1]->value(), 0.0);
+    ASSERT_EQ(dec.liabilityLogs().size(), 1);
+    EXPECT_EQ(dec.liabilityLogs()[0]->value(), 0.0);
+
+    // A second round gives the same file, except that the log without a value now has 0.
+    QByteArray again;
+    roundTrip(back, &again);
+    EXPECT_EQ(QString::fromUtf8(again), QString::fromUtf8(written).replace(",1e+16,0,\n", ",1e+16,0,0\n"));
+}
+
+TEST(CSVExport, FileWithoutSpecialTextsReadsAndWritesBackByteForByte)
+{
+    const QString path = testsupport::dataPath("csv_plain_layout.csv");
+    const auto model = CSVImporter::importCSVFromFilePath(path);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(CSVExporter(model).csvText().toUtf8(), readBytes(path));
+    ASSERT_EQ(model->assetscat().size(), 2);
+    EXPECT_EQ(model->assetscat()[0]->tags(), QStringList({"t-1"}));
+    EXPECT_EQ(model->nwLogArray()[1]->liabilityLogs()[0]->value(), 310.0);
+}
+
+TEST(CSVExport, RecordsWithoutCategoriesReadBack)
+{
+    auto m = emptyArchive();
+    m->nwLogArray() = {record(2024, 2), record(2024, 1)};
+    m->nwLogArray()[0]->setNote(QString("only totals"));
+    m->nwLogArray()[0]->setAssets(5);
+    QByteArray written;
+    const auto back = roundTrip(m, &written);
+    EXPECT_TRUE(written.contains("\n,,,,,,\n,2024,2,only totals,5,0,0\n,2024,1,,0,0,0\nTYPES"));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->nwLogArray().size(), 2);
+    EXPECT_EQ(back->nwLogArray()[0]->note(), QString("only totals"));
+    EXPECT_EQ(back->nwLogArray()[0]->assets(), 5.0);
+}
+
+TEST(CSVExport, AbsentTextsAndNumbersAreEmptyFields)
+{
+    auto m = emptyArchive();
+    auto t = std::make_shared<QLX_Tags>();
+    m->tags() = {t};
+    auto c = std::make_shared<QLX_Category>();
+    m->assetscat() = {c};
+    auto r = std::make_shared<QLX_NWLog>();
+    r->assetLogs().append(std::make_shared<QLX_CategoryLog>());
+    m->nwLogArray() = {r};
+    const QString text = CSVExporter(m).csvText();
+    EXPECT_TRUE(text.startsWith("TAGS,ID,Name,Description\n,,,\n\n"));
+    EXPECT_TRUE(text.contains("\n,,,,0,\n\n"));
+    // The category has no ID, so its column header is empty and the record's log (without an
+    // ID either) is not its log: the value is the missing-log "0".
+    EXPECT_TRUE(text.contains("\n,,,,,,,\n,,,,,,,0\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("null"));
+    EXPECT_FALSE(text.contains("nil"));
+}
+
+TEST(CSVExport, TextsWithCommasQuotesAndLineBreaksReadBackWhole)
+{
+    auto m = emptyArchive();
+    const QStringList awkward = {"a,b", "say \"hi\"", "line\nbreak", "cr\rlf\r\n", "\"", ",", "TAGS,NW"};
+    for (const QString &text : awkward) {
+        m->tags().append(tag(text, text));
+        m->types().append(type("y" + text, text));
+        auto c = category("c" + text, text, {text});
+        c->setDesc(text);
+        c->setCurrency(text);
+        m->assetscat().append(c);
+    }
+    auto r = record(2024, 1, {{"c" + awkward[0], 1}});
+    r->setNote(awkward.join("|"));
+    m->nwLogArray() = {r};
+
+    const auto back = roundTrip(m);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->tags().size(), awkward.size());
+    ASSERT_EQ(back->assetscat().size(), awkward.size());
+    for (qsizetype i = 0; i < awkward.size(); ++i) {
+        EXPECT_EQ(back->tags()[i]->ID(), awkward[i]);
+        EXPECT_EQ(back->tags()[i]->name(), awkward[i]);
+        EXPECT_EQ(back->types()[i]->name(), awkward[i]);
+        const auto &c = *back->assetscat()[i];
+        EXPECT_EQ(c.ID(), "c" + awkward[i]);
+        EXPECT_EQ(c.desc(), awkward[i]);
+        EXPECT_EQ(c.currency(), awkward[i]);
+        EXPECT_EQ(c.tags(), QStringList({awkward[i]}));
+    }
+    EXPECT_EQ(back->nwLogArray()[0]->note(), awkward.join("|"));
+    ASSERT_EQ(back->nwLogArray()[0]->assetLogs().size(), awkward.size());
+    EXPECT_EQ(back->nwLogArray()[0]->assetLogs()[0]->value(), 1.0);
+}
+
+TEST(CSVImport, FilesThatCannotBeReadGiveNoArchive)
+{
+    const char *cases[] = {
+        "csv_bad_extra_value.csv",        "csv_bad_unclosed_quote.csv",   "csv_bad_text_after_quote.csv",
+        "csv_bad_short_tag_row.csv",      "csv_bad_short_record_row.csv", "csv_bad_not_utf8.csv",
+        "csv_bad_old_records_without_categories.csv", "no_such_file.csv",
+    };
+    for (const char *name : cases) {
+        const auto result = CSVImporter::readFile(testsupport::dataPath(name));
+        EXPECT_FALSE(result.model) << name;
+        EXPECT_FALSE(result.error.isEmpty()) << name;
+    }
+    QTemporaryDir dir;
+    EXPECT_FALSE(CSVImporter::importCSVFromFilePath(dir.path()));
+}
+
+TEST(CSVImport, SectionsAreFoundByTheirWordsInOrder)
+{
+    const auto m = CSVImporter::importCSVFromFilePath(testsupport::dataPath("csv_sections.csv"));
+    ASSERT_TRUE(m);
+    // A second TAGS line belongs to the tag section and is read as a row.
+    ASSERT_EQ(m->tags().size(), 3);
+    EXPECT_EQ(m->tags()[0]->ID(), QString("t-1"));
+    EXPECT_EQ(m->tags()[1]->ID(), QString("ID"));
+    EXPECT_EQ(m->tags()[2]->desc(), QString("desc"));
+    // TYPES directly after TAGS.
+    ASSERT_EQ(m->types().size(), 1);
+    EXPECT_EQ(m->types()[0]->name(), QString("Read as a type"));
+    // "Asset" is tested before "Liability"; empty tag fields are skipped.
+    ASSERT_EQ(m->assetscat().size(), 1);
+    EXPECT_EQ(m->assetscat()[0]->tags(), QStringList({"t-1", "t-2"}));
+    ASSERT_EQ(m->liabilitycat().size(), 1);
+    EXPECT_EQ(m->liabilitycat()[0]->ID(), QString("l-1"));
+    // "NW" in a tag row's first field starts the records; values go to the side whose
+    // category has the column's ID, unknown columns are dropped.
+    ASSERT_EQ(m->nwLogArray().size(), 1);
+    const auto &r = *m->nwLogArray()[0];
+    EXPECT_EQ(r.note(), QString("  note kept as is "));
+    EXPECT_EQ(r.nw(), -10.0);
+    ASSERT_EQ(r.assetLogs().size(), 1);
+    EXPECT_EQ(r.assetLogs()[0]->categoryID(), QString("a-1"));
+    EXPECT_EQ(r.assetLogs()[0]->value(), 10.0);
+    ASSERT_EQ(r.liabilityLogs().size(), 1);
+    EXPECT_EQ(r.liabilityLogs()[0]->value(), 20.0);
+}
+
+TEST(CSVImport, TextRulesOfTheLayout)
+{
+    const QString head = "NW Logs\n,,,,,,,a\n";
+    const QString tail = "Asset Categories\n,a,A,,0,\n";
+    // An unquoted note with a comma shifts its line: the rest of the note becomes the assets.
+    auto m = CSVImporter::readText(head + ",2024,1,fine, thanks,5,6,7\n" + tail).model;
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->nwLogArray()[0]->note(), QString("fine"));
+    EXPECT_EQ(m->nwLogArray()[0]->assets(), 0.0); // " thanks" reads as 0
+    EXPECT_EQ(m->nwLogArray()[0]->liabilities(), 5.0);
+    EXPECT_EQ(m->nwLogArray()[0]->assetLogs()[0]->value(), 7.0);
+
+    // Fewer values than IDs is fine; numbers read from the start of the text.
+    m = CSVImporter::readText("NW\n,,,,,,,a,b\n,2024x,  3,,1e3,-2.5abc,junk\n" + tail).model;
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->nwLogArray()[0]->year(), 2024.0);
+    EXPECT_EQ(m->nwLogArray()[0]->month(), 3.0);
+    EXPECT_EQ(m->nwLogArray()[0]->assets(), 1000.0);
+    EXPECT_EQ(m->nwLogArray()[0]->liabilities(), -2.5);
+    EXPECT_EQ(m->nwLogArray()[0]->nw(), 0.0);
+    EXPECT_TRUE(m->nwLogArray()[0]->assetLogs().isEmpty());
+
+    // One value more than IDs fails the whole import.
+    EXPECT_FALSE(CSVImporter::readText(head + ",2024,1,,0,0,0,1,2\n" + tail).model);
+    // Windows line ends and blank lines read the same as plain ones.
+    m = CSVImporter::readText("TAGS,ID\r\n\r\n,t,n,d\r\n").model;
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->tags().size(), 1);
+    EXPECT_EQ(m->tags()[0]->desc(), QString("d"));
+}
