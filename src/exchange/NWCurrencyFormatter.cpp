@@ -1,0 +1,122 @@
+#include "exchange/NWCurrencyFormatter.h"
+
+#include "exchange/MoneyStore.h"
+#include "exchange/UserLocale.h"
+
+NWCurrencyFormatter::NWCurrencyFormatter() = default;
+
+NWCurrencyFormatter::NWCurrencyFormatter(int maxFractionDigits, std::optional<QString> negativeFormat)
+    : m_numDigits(maxFractionDigits), m_negativeFormat(std::move(negativeFormat))
+{
+}
+
+MoneyFormatCache::Spec NWCurrencyFormatter::spec(bool forParsing) const
+{
+    MoneyFormatCache::Spec spec;
+    spec.negativePattern = m_negativeFormat;
+    spec.maxFractionDigits = m_numDigits;
+    const MoneyStore &store = MoneyStore::current();
+
+    if (!m_customCurrency.isEmpty()) {
+        // A foreign currency is written as that currency's own locale writes it.
+        spec.localeId = store.localeForCurrency(m_customCurrency);
+        spec.currencyCode = m_customCurrency;
+        return spec;
+    }
+
+    const QString base = store.baseCurrency();
+    if (base.isEmpty()) {
+        spec.localeId = UserLocale::identifier();
+        return spec;
+    }
+    spec.localeId = store.localeForCurrency(base);
+    const QString localeCurrency = MoneyFormatCache::currencyCodeOfLocale(spec.localeId);
+    spec.currencyCode = localeCurrency;
+    // The store's symbol wins over the locale's: the neutral locale of the euro, gold and
+    // bitcoin has none of its own. Without a row, texts show the code itself, while
+    // reading accepts what the locale would write.
+    std::optional<QString> symbol = store.currencySymbol(base);
+    if (symbol && symbol->isEmpty())
+        symbol.reset();
+    if (!symbol && !forParsing && !localeCurrency.isEmpty())
+        symbol = localeCurrency;
+    spec.currencySymbol = symbol;
+    return spec;
+}
+
+QString NWCurrencyFormatter::stringForObjectValue(const QVariant &value) const
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return stringFromNumber(value.toDouble());
+    default:
+        return QString();
+    }
+}
+
+QString NWCurrencyFormatter::stringFromNumber(double number) const
+{
+    // A zero that arithmetic left signed (0 * -1, -0 + 0) is still no debt: without this
+    // it would be written in the negative form, "($0)".
+    if (number == 0.0)
+        number = 0.0;
+    return MoneyFormatCache::format(spec(false), number);
+}
+
+double NWCurrencyFormatter::valueForString(const QString &text) const
+{
+    MoneyFormatCache::Spec parsing = spec(true);
+    parsing.lenient = true;
+    return MoneyFormatCache::parse(parsing, text).value_or(0.0);
+}
+
+std::optional<double> NWCurrencyFormatter::numberFromString(const QString &text) const
+{
+    MoneyFormatCache::Spec parsing = spec(false);
+    parsing.lenient = m_lenient;
+    return MoneyFormatCache::parse(parsing, text);
+}
+
+QString NWCurrencyFormatter::findLocaleByCurrencyCode(const QString &code)
+{
+    return MoneyStore::current().localeForCurrency(code);
+}
+
+QString NWCurrencyFormatter::currencyFormattedString(double value, bool shortFormat)
+{
+    int digits = 0;
+    double shown = value;
+    QString suffix;
+    // Strict comparisons exactly as the boundaries are meant: 1,000,000 itself is still
+    // thousands and 100,000 itself is not shortened; NaN fails every test and stays whole.
+    if (shortFormat) {
+        if (value > 1'000'000.0 && value < 10'000'000.0) {
+            digits = 3;
+            shown = value / 1'000'000.0;
+            suffix = QStringLiteral("M");
+        } else if (value >= 10'000'000.0 && value < 100'000'000.0) {
+            digits = 2;
+            shown = value / 1'000'000.0;
+            suffix = QStringLiteral("M");
+        } else if (value >= 100'000'000.0) {
+            digits = 1;
+            shown = value / 1'000'000.0;
+            suffix = QStringLiteral("M");
+        } else if (value > 100'000.0 && value <= 1'000'000.0) {
+            digits = 1;
+            shown = value / 1'000.0;
+            suffix = QStringLiteral("K");
+        }
+    }
+    const NWCurrencyFormatter formatter(digits, ApplicationNegativeFormat);
+    return formatter.stringFromNumber(shown) + suffix;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "exchange/MoneyFormatCache.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The money formatter: every amount the application shows is written, and typed amounts
+// are read back, through it. Without a custom currency it writes the store's base
+// currency in that currency's locale with the store's symbol; with one, that currency in
+// its own locale and symbol. It keeps nothing but its settings: each call reads the store
+// afresh. Main thread only, like the store.
+//
+// Screens make their own: NWCurrencyFormatter() for the platform's defaults, or
+// NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat) for whole amounts
+// in lists and charts (2 digits for editable amounts), then setCustomCurrency() for a
+// foreign-currency category. Making one is cheap: the ICU formatters behind it are
+// shared and cached.
+class NWCurrencyFormatter {
+public:
+    // Negative amounts in parentheses with the symbol before the digits and no minus sign.
+    static inline const QString ApplicationNegativeFormat = QStringLiteral(u"(\u00A400.0)");
+
+    // The platform's defaults: the locale's own negative form and fraction digits.
+    NWCurrencyFormatter();
+    // At most `maxFractionDigits` fraction digits (-1: the currency's usual count), and
+    // `negativeFormat` as the number pattern of negative amounts (nothing: the locale's).
+    NWCurrencyFormatter(int maxFractionDigits, std::optional<QString> negativeFormat);
+
+    // ISO 4217 code that replaces the base currency; empty means the base currency.
+    QString customCurrency() const { return m_customCurrency; }
+    void setCustomCurrency(const QString &code) { m_customCurrency = code; }
+
+    int numDigits() const { return m_numDigits; }
+    void setNumDigits(int digits) { m_numDigits = digits; }
+
+    std::optional<QString> negativeFormat() const { return m_negativeFormat; }
+    void setNegativeFormat(std::optional<QString> pattern) { m_negativeFormat = std::move(pattern); }
+
+    // Lenient reading for numberFromString(); valueForString() always reads leniently.
+    bool isLenient() const { return m_lenient; }
+    void setLenient(bool lenient) { m_lenient = lenient; }
+
+    // The text of a number (any numeric QVariant); a null string for anything else.
+    QString stringForObjectValue(const QVariant &value) const;
+    QString stringFromNumber(double number) const;
+
+    // A currency text read leniently ("$1,234.56", "($1,234.56)", "1234.56"); 0.0 when it
+    // cannot be read.
+    double valueForString(const QString &text) const;
+
+    // A text read with the same set-up as formatting, leniently only when isLenient();
+    // nothing when it cannot be read whole.
+    std::optional<double> numberFromString(const QString &text) const;
+
+    // The ICU locale identifier for writing amounts of `code` (never fails; "" is the
+    // neutral locale): the store's chain of supported row, platform locale, bare code.
+    static QString findLocaleByCurrencyCode(const QString &code);
+
+    // `value` in the base currency with the application's negative format, whole amounts;
+    // with `shortFormat`, large positive amounts as thousands ("K") or millions ("M").
+    static QString currencyFormattedString(double value, bool shortFormat);
+
+private:
+    MoneyFormatCache::Spec spec(bool forParsing) const;
+
+    QString m_customCurrency;
+    int m_numDigits = -1;
+    std::optional<QString> m_negativeFormat;
+    bool m_lenient = false;
+};
