@@ -1,0 +1,212 @@
+#include "widgets/ImageStateButton.h"
+
+#include "platform/NotificationCenter.h"
+#include "widgets/ImageStateButtonGroup.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QWindowStateChangeEvent>
+
+ImageStateButton::ImageStateButton(QWidget *parent)
+    : QAbstractButton(parent)
+    , m_size(23, 23)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+ImageStateButton::ImageStateButton(const QSize &size, const QString &groupIdentifier, QWidget *parent)
+    : ImageStateButton(parent)
+{
+    m_size = size;
+    m_groupIdentifier = groupIdentifier;
+    resize(size);
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(ImageStateButtonGroup::kRolloverNotification),
+        [this](const platform::Notification &) { updateRollOverImage(); },
+        platform::notificationObject(group()));
+}
+
+ImageStateButton::~ImageStateButton()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+ImageStateButton *ImageStateButton::windowButtonWithSize(const QSize &size, const QString &groupIdentifier,
+                                                         QWidget *parent)
+{
+    return new ImageStateButton(size, groupIdentifier, parent);
+}
+
+QIcon ImageStateButton::image(const QString &name)
+{
+    const QString path = QStringLiteral(":/images/%1.svg").arg(name);
+    return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+bool ImageStateButton::hasImage(const QString &name)
+{
+    return QFile::exists(QStringLiteral(":/images/%1.svg").arg(name));
+}
+
+void ImageStateButton::setTitleBarImages(const QString &base)
+{
+    const QIcon normal = image(base + u'N');
+    m_activeImage = normal;
+    m_inactiveImage = normal;
+    m_notKeyImage = normal;
+    m_rolloverImage = image(base + (hasImage(base + u'R') ? u'R' : u'H'));
+    m_pressedImage = image(base + u'H');
+    setShownImage(normal);
+}
+
+void ImageStateButton::setCommandBarImages(const QString &base, const QString &inactiveName)
+{
+    const QIcon inactive = image(inactiveName.isEmpty() ? base + u'I' : inactiveName);
+    m_activeImage = image(base + u'N');
+    m_rolloverImage = image(base + u'R');
+    m_pressedImage = image(base + u'H');
+    m_inactiveImage = inactive;
+    m_notKeyImage = inactive;
+    setShownImage(m_activeImage);
+}
+
+ImageStateButtonGroup *ImageStateButton::group() const
+{
+    return ImageStateButtonGroup::groupWithIdentifier(m_groupIdentifier);
+}
+
+void ImageStateButton::setShownImage(const QIcon &image)
+{
+    m_shown = image;
+    update();
+}
+
+// ---- choice of image ----
+
+bool ImageStateButton::windowIsKey() const
+{
+    const QWidget *top = window();
+    return top && top->isActiveWindow();
+}
+
+void ImageStateButton::updateRollOverImage()
+{
+    if (group()->shouldDisplayRollOver() && isEnabled())
+        setShownImage(m_rolloverImage);
+    else
+        updateImage();
+}
+
+void ImageStateButton::updateImage()
+{
+    if (!windowIsKey())
+        setShownImage(m_notKeyImage);
+    else
+        updateActiveImage();
+}
+
+void ImageStateButton::updateActiveImage()
+{
+    setShownImage(isEnabled() ? m_activeImage : m_inactiveImage);
+}
+
+// ---- drawing ----
+
+QSize ImageStateButton::sizeHint() const
+{
+    return m_size;
+}
+
+void ImageStateButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QIcon &icon = (isDown() && !m_pressedImage.isNull()) ? m_pressedImage : m_shown;
+    // Drawn as given: a disabled button shows its inactive image, not a dimmed one.
+    icon.paint(&painter, rect(), Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+}
+
+// ---- events ----
+
+void ImageStateButton::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    group()->didCaptureMousePointer();
+    updateRollOverImage();
+}
+
+void ImageStateButton::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    group()->didReleaseMousePointer();
+    updateRollOverImage();
+}
+
+void ImageStateButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        updateActiveImage();
+}
+
+void ImageStateButton::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    followWindow();
+    updateImage();
+}
+
+bool ImageStateButton::event(QEvent *event)
+{
+    const bool handled = QAbstractButton::event(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        followWindow();
+        break;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        // The window passes its activation on to its children.
+        updateImage();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void ImageStateButton::followWindow()
+{
+    QWidget *top = window();
+    if (top == this)
+        top = nullptr;
+    if (top == m_observedWindow)
+        return;
+    if (m_observedWindow)
+        m_observedWindow->removeEventFilter(this);
+    m_observedWindow = top;
+    if (top)
+        top->installEventFilter(this);
+}
+
+bool ImageStateButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_observedWindow && event->type() == QEvent::WindowStateChange) {
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        const Qt::WindowStates now = m_observedWindow->windowState();
+        const bool wasFullScreen = change->oldState() & Qt::WindowFullScreen;
+        const bool isFullScreen = now & Qt::WindowFullScreen;
+        if ((now & Qt::WindowMinimized) && !(change->oldState() & Qt::WindowMinimized))
+            group()->resetMouseCaptures();
+        if (isFullScreen && !wasFullScreen) {
+            group()->resetMouseCaptures();
+            m_hiddenForFullScreen = !isHidden();
+            hide();
+        } else if (!isFullScreen && wasFullScreen) {
+            group()->resetMouseCaptures();
+            if (m_hiddenForFullScreen)
+                show();
+            m_hiddenForFullScreen = false;
+        }
+    }
+    return QAbstractButton::eventFilter(watched, event);
+}

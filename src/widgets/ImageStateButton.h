@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QIcon>
+#include <QPointer>
+
+class ImageStateButtonGroup;
+
+// A borderless button showing one of five images by its own state and its window's:
+// enabled in the active window, disabled, pointer over it, pressed, window not active.
+// Images are looked up as ":/images/<name>.svg"; a set is a base name with the suffixes
+// "N" (normal), "R" (rollover), "H" (pressed) and "I" (inactive).
+class ImageStateButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    // A plain button: it belongs to the default group but changes only on its own pointer
+    // events; its owner sets the images.
+    explicit ImageStateButton(QWidget *parent = nullptr);
+    // A group member, which also shows its rollover image while another member holds the
+    // pointer.
+    ImageStateButton(const QSize &size, const QString &groupIdentifier, QWidget *parent = nullptr);
+    ~ImageStateButton() override;
+
+    static ImageStateButton *windowButtonWithSize(const QSize &size, const QString &groupIdentifier,
+                                                  QWidget *parent = nullptr);
+    // The compiled-in image ":/images/<name>.svg" (a null icon when there is none).
+    static QIcon image(const QString &name);
+    static bool hasImage(const QString &name);
+
+    // The image sets of the program's two kinds of button. Title bar: normal image for
+    // active, inactive and not-active-window, "R" for rollover (or "H" where the set has no
+    // "R"), "H" pressed. Command bar: "N", "R", "H", and `inactiveName` (base + "I" when
+    // empty) for inactive and not-active-window. Both show the normal image at once.
+    void setTitleBarImages(const QString &base);
+    void setCommandBarImages(const QString &base, const QString &inactiveName = QString());
+
+    QString groupIdentifier() const { return m_groupIdentifier; }
+    void setGroupIdentifier(const QString &identifier) { m_groupIdentifier = identifier; }
+    ImageStateButtonGroup *group() const;
+
+    // Plain stores: the shown image changes with the next update.
+    QIcon activeImage() const { return m_activeImage; }
+    void setActiveImage(const QIcon &image) { m_activeImage = image; }
+    QIcon activeNotKeyWindowImage() const { return m_notKeyImage; }
+    void setActiveNotKeyWindowImage(const QIcon &image) { m_notKeyImage = image; }
+    QIcon inactiveImage() const { return m_inactiveImage; }
+    void setInactiveImage(const QIcon &image) { m_inactiveImage = image; }
+    QIcon rolloverImage() const { return m_rolloverImage; }
+    void setRolloverImage(const QIcon &image) { m_rolloverImage = image; }
+    // Shown while the button is held down.
+    QIcon pressedImage() const { return m_pressedImage; }
+    void setPressedImage(const QIcon &image) { m_pressedImage = image; update(); }
+
+    // The image shown now (not counting the pressed image while held down).
+    QIcon shownImage() const { return m_shown; }
+    void setShownImage(const QIcon &image);
+
+    void updateRollOverImage();
+    void updateImage();
+    void updateActiveImage();
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void followWindow();
+    bool windowIsKey() const;
+
+    QString m_groupIdentifier;
+    QSize m_size;
+    QIcon m_activeImage, m_notKeyImage, m_inactiveImage, m_rolloverImage, m_pressedImage;
+    QIcon m_shown;
+    QPointer<QWidget> m_observedWindow;
+    bool m_hiddenForFullScreen = false;
+};
