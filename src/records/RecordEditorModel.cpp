@@ -1,0 +1,496 @@
+#include "records/RecordEditorModel.h"
+
+#include "model/DateUtilities.h"
+#include "model/NWData.h"
+#include "model/StringUtilities.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "platform/Strings.h"
+#include "records/RecordEditorText.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace {
+
+const QString kMaxDecimalsKey = QStringLiteral("MaxExchangeRateDecimals");
+const int kRevealRowsPastSelection = 4;
+// A record whose year lies this far out is damaged; its year is not worth a list of rows.
+const int kEarliestListedYear = 1;
+const int kLatestListedYear = 9999;
+
+QLX_CategoryLogPtr firstLogFor(const QList<QLX_CategoryLogPtr> &logs, const QString &categoryID)
+{
+    for (const QLX_CategoryLogPtr &log : logs) {
+        if (log && log->categoryID() == categoryID)
+            return log;
+    }
+    return nullptr;
+}
+
+const QList<QLX_CategoryLogPtr> &logsOf(const QLX_NWLog &record, RecordEditorModel::Side side)
+{
+    return side == RecordEditorModel::Side::Assets ? record.assetLogs() : record.liabilityLogs();
+}
+
+} // namespace
+
+RecordEditorModel::RecordEditorModel(NWData &store)
+    : m_store(store)
+{
+    const QDate today = platform::Clock::current().now().date();
+    m_currentYear = today.year();
+    m_currentMonth = today.month();
+    for (int r = 0; r < YearCount; ++r)
+        m_yearArray.append(m_currentYear - YearsBeforeCurrent + r);
+    m_selectedYearRow = YearsBeforeCurrent;
+    m_selectedMonthRow = m_currentMonth - 1;
+    m_maxDecimalPlaces = int(store.preferences().integerValue(kMaxDecimalsKey).value_or(5));
+}
+
+// ---- Period lists --------------------------------------------------------------------------
+
+QStringList RecordEditorModel::monthStrings()
+{
+    const QLocale locale;
+    QStringList names;
+    for (int m = 1; m <= 12; ++m)
+        names.append(locale.monthName(m, QLocale::ShortFormat));
+    return names;
+}
+
+int RecordEditorModel::rowOfYear(int year) const
+{
+    return int(m_yearArray.indexOf(year));
+}
+
+void RecordEditorModel::setSelectedMonthRow(int row)
+{
+    m_selectedMonthRow = std::clamp(row, 0, 11);
+}
+
+void RecordEditorModel::setSelectedYearRow(int row)
+{
+    m_selectedYearRow = std::clamp(row, 0, int(m_yearArray.size()) - 1);
+}
+
+int RecordEditorModel::yearRowToReveal() const
+{
+    const int row = m_selectedYearRow + kRevealRowsPastSelection;
+    return row < m_yearArray.size() ? row : -1;
+}
+
+void RecordEditorModel::ensureYearInList(int year)
+{
+    // The list stays a run of consecutive years, so a record of another age is shown in its
+    // place and its year is saved as it was.
+    year = std::clamp(year, kEarliestListedYear, kLatestListedYear);
+    while (m_yearArray.first() > year)
+        m_yearArray.prepend(m_yearArray.first() - 1);
+    while (m_yearArray.last() < year)
+        m_yearArray.append(m_yearArray.last() + 1);
+}
+
+// ---- Loading -----------------------------------------------------------------------------
+
+const QList<QLX_CategoryPtr> &RecordEditorModel::categories(Side side) const
+{
+    return side == Side::Assets ? m_assetscat : m_liabilitycat;
+}
+
+QList<QLX_CategoryPtr> &RecordEditorModel::categoryList(Side side)
+{
+    return side == Side::Assets ? m_assetscat : m_liabilitycat;
+}
+
+const QList<EntryCategoryValue> &RecordEditorModel::records(Side side) const
+{
+    return side == Side::Assets ? m_assetRecords : m_liabilityRecords;
+}
+
+QList<EntryCategoryValue> &RecordEditorModel::rowList(Side side)
+{
+    return side == Side::Assets ? m_assetRecords : m_liabilityRecords;
+}
+
+const QList<QLX_CategoryLogPtr> &RecordEditorModel::keptLogs(Side side) const
+{
+    return side == Side::Assets ? m_keptAssetLogs : m_keptLiabilityLogs;
+}
+
+void RecordEditorModel::setValuesForNWLog(QLX_NWLogPtr record)
+{
+    if (record)
+        m_record = std::move(record);
+    refreshLocalAssets();
+    refreshLocalLiabilities();
+    if (m_record) {
+        reloadDataWhenModifyingExistingNWRecord();
+        m_note = m_record->note().value_or(QString());
+        setSelectedMonthRow(int(m_record->month().value_or(1)) - 1);
+        const int year = int(m_record->year().value_or(m_currentYear));
+        ensureYearInList(year);
+        setSelectedYearRow(rowOfYear(std::clamp(year, kEarliestListedYear, kLatestListedYear)));
+    } else {
+        m_note.clear();
+        m_totalAssets = m_totalLiabilities = m_totalNW = 0;
+        setSelectedMonthRow(m_currentMonth - 1);
+        setSelectedYearRow(rowOfYear(m_currentYear));
+        reloadDataWhenAddingNewNWRecord();
+    }
+}
+
+void RecordEditorModel::refreshLocalAssets()
+{
+    refreshLocal(Side::Assets);
+}
+
+void RecordEditorModel::refreshLocalLiabilities()
+{
+    refreshLocal(Side::Liabilities);
+}
+
+void RecordEditorModel::refreshLocal(Side side)
+{
+    QList<QLX_CategoryPtr> &shown = categoryList(side);
+    shown.clear();
+    const QLX_ModelPtr &model = m_store.appData();
+    if (!model)
+        return;
+    const QList<QLX_CategoryPtr> &stored = side == Side::Assets ? model->assetscat() : model->liabilitycat();
+    for (const QLX_CategoryPtr &category : stored) {
+        if (!category)
+            continue;
+        if (category->isHidden() && isZeroValue(side, category->ID().value_or(QString()), m_record))
+            continue;
+        shown.append(category);
+    }
+    // Categories that were never ordered get their list order, written into the store's own
+    // objects so that the next save keeps it.
+    const bool ordered = std::any_of(shown.cbegin(), shown.cend(),
+                                     [](const QLX_CategoryPtr &c) { return c->sortOrder() > 0; });
+    if (!ordered) {
+        for (int i = 0; i < shown.size(); ++i)
+            shown[i]->setSortOrder(i);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const QLX_CategoryPtr &a, const QLX_CategoryPtr &b) {
+        return a->sortOrder() < b->sortOrder();
+    });
+}
+
+bool RecordEditorModel::isZeroValueAsset(const QString &categoryID, const QLX_NWLogPtr &record) const
+{
+    return isZeroValue(Side::Assets, categoryID, record);
+}
+
+bool RecordEditorModel::isZeroValueLiability(const QString &categoryID, const QLX_NWLogPtr &record) const
+{
+    return isZeroValue(Side::Liabilities, categoryID, record);
+}
+
+bool RecordEditorModel::isZeroValue(Side side, const QString &categoryID, const QLX_NWLogPtr &record) const
+{
+    QLX_NWLogPtr log = record;
+    if (!log && m_store.appData())
+        log = m_store.appData()->currentLog();
+    if (!log)
+        return false;
+    const QLX_CategoryLogPtr found = firstLogFor(logsOf(*log, side), categoryID);
+    if (!found)
+        return true;
+    return found->value().value_or(0.0) < 0.01;
+}
+
+EntryCategoryValue RecordEditorModel::newRow(Side side, const QLX_CategoryPtr &category) const
+{
+    std::optional<double> rate;
+    if (category->isForeignCurrency())
+        rate = m_store.getExchangeRateFor(category->currency().value_or(QString()));
+
+    EntryCategoryValue row(category->categoryName().value_or(QString()), 0.0, false,
+                           category->ID().value_or(QString()), category->isForeignCurrency(),
+                           category->currency().value_or(QString()), std::nullopt, rate);
+    if (!m_previousEntry)
+        return row;
+
+    row.prePopulated = true;
+    const QLX_CategoryLogPtr log = firstLogFor(logsOf(*m_previousEntry, side), row.categoryID);
+    if (!log) {
+        // A category made after the previous record: a zero that still counts as copied.
+        row.exchangeRate.reset();
+        return row;
+    }
+    double value = log->value().value_or(0.0);
+    std::optional<double> foreign = log->foreignValue();
+    const double depreciation = category->depreciationRate().value_or(0.0);
+    if (category->isDepreciable() && depreciation > 0) {
+        value = std::max(0.0, value - value * depreciation);
+        const double f = foreign.value_or(0.0);
+        foreign = std::max(0.0, f - f * depreciation);
+    }
+    row.categoryValue = value;
+    row.foreignValue = foreign;
+    return row;
+}
+
+void RecordEditorModel::reloadDataWhenAddingNewNWRecord()
+{
+    m_prepopulateValues = true;
+    m_keptAssetLogs.clear();
+    m_keptLiabilityLogs.clear();
+    for (Side side : {Side::Liabilities, Side::Assets}) {
+        QList<EntryCategoryValue> &rows = rowList(side);
+        rows.clear();
+        for (const QLX_CategoryPtr &category : categories(side))
+            rows.append(newRow(side, category));
+    }
+    if (m_previousEntry)
+        updateTotals();
+}
+
+void RecordEditorModel::reloadDataWhenModifyingExistingNWRecord()
+{
+    m_prepopulateValues = false;
+    for (Side side : {Side::Liabilities, Side::Assets}) {
+        const QList<QLX_CategoryLogPtr> &logs = logsOf(*m_record, side);
+        QList<EntryCategoryValue> &rows = rowList(side);
+        rows.clear();
+        for (const QLX_CategoryPtr &category : categories(side)) {
+            EntryCategoryValue row(category->categoryName().value_or(QString()), 0.0, false,
+                                   category->ID().value_or(QString()), category->isForeignCurrency(),
+                                   category->currency().value_or(QString()), std::nullopt, std::nullopt);
+            if (const QLX_CategoryLogPtr log = firstLogFor(logs, row.categoryID)) {
+                row.categoryValue = log->value().value_or(0.0);
+                row.foreignValue = log->foreignValue();
+                row.exchangeRate = log->exchangeRate();
+            }
+            rows.append(row);
+        }
+
+        // A hidden category that is near zero in this record is not shown, but its log is
+        // the user's data: it stays in the record, and in the record's totals. Logs of
+        // categories that no longer exist are left behind.
+        QList<QLX_CategoryLogPtr> &kept = side == Side::Assets ? m_keptAssetLogs : m_keptLiabilityLogs;
+        kept.clear();
+        if (!m_store.appData())
+            continue;
+        const QList<QLX_CategoryPtr> &stored =
+            side == Side::Assets ? m_store.appData()->assetscat() : m_store.appData()->liabilitycat();
+        for (const QLX_CategoryPtr &category : stored) {
+            if (!category || categories(side).contains(category))
+                continue;
+            if (const QLX_CategoryLogPtr log = firstLogFor(logs, category->ID().value_or(QString())))
+                kept.append(log);
+        }
+    }
+    updateTotals();
+}
+
+// ---- Totals --------------------------------------------------------------------------------
+
+void RecordEditorModel::updateTotals()
+{
+    auto sum = [](const QList<EntryCategoryValue> &rows, const QList<QLX_CategoryLogPtr> &kept) {
+        double total = 0;
+        for (const EntryCategoryValue &row : rows)
+            total += row.categoryValue;
+        for (const QLX_CategoryLogPtr &log : kept)
+            total += log->value().value_or(0.0);
+        return total;
+    };
+    m_totalAssets = sum(m_assetRecords, m_keptAssetLogs);
+    m_totalLiabilities = sum(m_liabilityRecords, m_keptLiabilityLogs);
+    m_totalNW = m_totalAssets - m_totalLiabilities;
+}
+
+// ---- Rows and edits ------------------------------------------------------------------------
+
+int RecordEditorModel::rowForCategoryID(Side side, const QString &categoryID) const
+{
+    const QList<EntryCategoryValue> &rows = records(side);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].categoryID == categoryID)
+            return i;
+    }
+    return -1;
+}
+
+bool RecordEditorModel::isForeignRow(const EntryCategoryValue &row) const
+{
+    return row.isForeignCurrency && m_store.supportsForeignCurrencies();
+}
+
+RecordEditorModel::CellContent RecordEditorModel::cellContent(Side side, int row)
+{
+    CellContent content;
+    QList<EntryCategoryValue> &rows = rowList(side);
+    if (row < 0 || row >= rows.size()) {
+        content.valueText = RecordEditorText::toCurrencyString(0);
+        return content;
+    }
+    EntryCategoryValue &r = rows[row];
+    content.categoryName = r.categoryName;
+    content.prePopulated = r.prePopulated;
+    content.foreign = isForeignRow(r);
+    if (!content.foreign) {
+        content.valueText = RecordEditorText::toCurrencyString(r.categoryValue);
+        return content;
+    }
+    content.flagCurrency = r.currencyName;
+    if (!r.foreignValue) {
+        content.valueText = RecordEditorText::toCurrencyString(r.categoryValue);
+        return content;
+    }
+    content.valueText = RecordEditorText::toForeignCurrencyString(*r.foreignValue, std::nullopt, r.currencyName);
+    if (!r.exchangeRate)
+        r.exchangeRate = m_store.getExchangeRateFor(r.currencyName);
+    content.rateEnabled = true;
+    if (r.categoryValue < -0.01 || r.categoryValue > 0.01)
+        content.rateText = RecordEditorText::toDecimalExchRateString(*r.exchangeRate, m_maxDecimalPlaces);
+    return content;
+}
+
+QString RecordEditorModel::valueText(Side side, int row) const
+{
+    const EntryCategoryValue *r = row >= 0 && row < records(side).size() ? &records(side)[row] : nullptr;
+    if (!r)
+        return RecordEditorText::toCurrencyString(0);
+    if (isForeignRow(*r) && r->foreignValue)
+        return RecordEditorText::toForeignCurrencyString(*r->foreignValue, std::nullopt, r->currencyName);
+    return RecordEditorText::toCurrencyString(r->categoryValue);
+}
+
+RecordEditorModel::RateField RecordEditorModel::applyValueEdit(Side side, int row, const QString &text)
+{
+    RateField field;
+    QList<EntryCategoryValue> &rows = rowList(side);
+    if (row < 0 || row >= rows.size()) {
+        updateTotals();
+        return field;
+    }
+    EntryCategoryValue &r = rows[row];
+    const bool foreign = isForeignRow(r);
+    const double v = RecordEditorText::fromForeignCurrencyString(text, RecordEditorText::negativeFormat(),
+                                                                  foreign ? r.currencyName : QString());
+    if (foreign) {
+        if (!r.exchangeRate)
+            r.exchangeRate = m_store.getExchangeRateFor(r.currencyName);
+        r.categoryValue = RecordEditorText::roundUp(v * *r.exchangeRate, 2);
+        r.foreignValue = v;
+        if (v > 0) {
+            field.enabled = true;
+            field.text = RecordEditorText::toDecimalExchRateString(*r.exchangeRate, 5);
+        }
+    } else {
+        r.categoryValue = v;
+        r.foreignValue.reset();
+    }
+    r.prePopulated = false;
+    updateTotals();
+    return field;
+}
+
+RecordEditorModel::RateField RecordEditorModel::applyRateEdit(Side side, int row, const QString &valueText,
+                                                              const QString &rateText)
+{
+    RateField field;
+    QList<EntryCategoryValue> &rows = rowList(side);
+    if (row < 0 || row >= rows.size()) {
+        updateTotals();
+        return field;
+    }
+    EntryCategoryValue &r = rows[row];
+    const bool foreign = isForeignRow(r);
+    const double v = RecordEditorText::fromForeignCurrencyString(valueText, RecordEditorText::negativeFormat(),
+                                                                  foreign ? r.currencyName : QString());
+    if (foreign) {
+        const double rate = StringUtilities::isBlank(rateText)
+                                ? m_store.getExchangeRateFor(r.currencyName)
+                                : RecordEditorText::rateFromString(rateText).value_or(0.0);
+        r.exchangeRate = rate;
+        r.categoryValue = RecordEditorText::roundUp(rate * v, 2);
+        r.foreignValue = v;
+        if (v > 0) {
+            field.enabled = true;
+            field.text = RecordEditorText::toDecimalExchRateString(rate, 5);
+        }
+    } else {
+        r.categoryValue = v;
+        r.foreignValue.reset();
+    }
+    r.prePopulated = false;
+    updateTotals();
+    return field;
+}
+
+int RecordEditorModel::nextEditRow(Side side, int row, Movement movement) const
+{
+    const int count = int(categories(side).size());
+    if (count == 0 || movement == Movement::None)
+        return -1;
+    if (movement == Movement::Tab)
+        return row + 1 > count - 1 ? 0 : row + 1;
+    return row < 1 ? count - 1 : row - 1;
+}
+
+// ---- Saving --------------------------------------------------------------------------------
+
+QString RecordEditorModel::duplicatePeriodMessage()
+{
+    return platform::localized("ERROR: A net worth record for this period already exists.");
+}
+
+QString RecordEditorModel::saveRecord()
+{
+    const int year = selectedYear();
+    const int month = selectedMonth();
+    if (!m_record) {
+        if (m_store.haveNWLogWithYear(year, month))
+            return duplicatePeriodMessage();
+        m_record = m_store.insertNewNWLog();
+    } else {
+        const bool samePeriod =
+            int(m_record->month().value_or(0)) == month && int(m_record->year().value_or(0)) == year;
+        if (!samePeriod && m_store.haveNWLogWithYear(year, month))
+            return duplicatePeriodMessage();
+    }
+    fillRecord(*m_record);
+    return QString();
+}
+
+QList<QLX_CategoryLogPtr> RecordEditorModel::logsForSave(Side side, int year, int month) const
+{
+    QList<QLX_CategoryLogPtr> logs;
+    for (const EntryCategoryValue &row : records(side)) {
+        auto log = std::make_shared<QLX_CategoryLog>();
+        log->setMonth(month);
+        log->setYear(year);
+        log->setValue(row.categoryValue);
+        log->setForeignValue(row.foreignValue);
+        log->setExchangeRate(row.exchangeRate);
+        if (!row.categoryID.isEmpty())
+            log->setCategoryID(row.categoryID);
+        logs.append(log);
+    }
+    for (const QLX_CategoryLogPtr &log : keptLogs(side)) {
+        log->setMonth(month);
+        log->setYear(year);
+        logs.append(log);
+    }
+    return logs;
+}
+
+void RecordEditorModel::fillRecord(QLX_NWLog &record) const
+{
+    const int year = selectedYear();
+    const int month = selectedMonth();
+    record.setNote(m_note);
+    record.setMonth(month);
+    record.setYear(year);
+    record.setTS(double(DateUtilities::dayStampForMonth(year, month)));
+    record.setAssets(m_totalAssets);
+    record.setLiabilities(m_totalLiabilities);
+    record.setNw(m_totalNW);
+    record.setAssetLogs(logsForSave(Side::Assets, year, month));
+    record.setLiabilityLogs(logsForSave(Side::Liabilities, year, month));
+}

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "model/EntryCategoryValue.h"
+#include "model/QLX_Category.h"
+#include "model/QLX_CategoryLog.h"
+#include "model/QLX_NWLog.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class NWData;
+
+// The rules of the monthly record editor, without widgets: the period lists, the rows of a
+// new record (pre-filled from the previous record, with depreciation and current rates) or
+// of an existing one, the edits of values and rates with the conversion of foreign amounts,
+// the running totals, and the checks and filling of a save. NWEntryViewController shows
+// this state and feeds the user's edits back into it.
+//
+// Rows are tied to their categories by category ID: an edit names the row it applies to,
+// and a saved log takes the ID of its row, so two categories with equal names, or a
+// selection elsewhere in the table, never send a value to the wrong category.
+class RecordEditorModel {
+public:
+    enum class Side { Assets, Liabilities };
+    enum class Movement { None, Tab, ShiftTab };
+
+    // What the rate field of a row shows after an edit.
+    struct RateField {
+        bool enabled = false;
+        std::optional<QString> text; // nothing: keep the text the field has
+    };
+
+    // Everything a category cell shows.
+    struct CellContent {
+        QString categoryName;
+        QString valueText;
+        QString rateText;
+        bool rateEnabled = false;
+        QString flagCurrency; // the currency whose flag the row shows; empty for none
+        bool prePopulated = false;
+        bool foreign = false;
+    };
+
+    static constexpr int YearsBeforeCurrent = 40;
+    static constexpr int YearCount = 80;
+
+    // Fixes the year list around the current year of the application clock.
+    explicit RecordEditorModel(NWData &store);
+
+    NWData &store() const { return m_store; }
+
+    // ---- Period lists ------------------------------------------------------------------
+
+    // The years of the year list, ascending and without gaps: 80 years from 40 before the
+    // current one, widened when a loaded record lies outside them.
+    const QList<int> &yearArray() const { return m_yearArray; }
+    // The short month names of the user's locale, January first.
+    static QStringList monthStrings();
+    int currentYear() const { return m_currentYear; }
+    int currentMonth() const { return m_currentMonth; }
+    // The row of `year` in the year list, or -1.
+    int rowOfYear(int year) const;
+
+    // The lists always keep one selected row: a row outside a list is taken to its nearest end.
+    int selectedMonthRow() const { return m_selectedMonthRow; }
+    void setSelectedMonthRow(int row);
+    int selectedYearRow() const { return m_selectedYearRow; }
+    void setSelectedYearRow(int row);
+    // The period a save writes: the year shown in the selected row, the selected month.
+    int selectedYear() const { return m_yearArray.value(m_selectedYearRow); }
+    int selectedMonth() const { return m_selectedMonthRow + 1; }
+    // The year row to scroll into view after loading (a few rows past the selected one), or
+    // -1 when that lies beyond the end of the list.
+    int yearRowToReveal() const;
+
+    // ---- Loading -----------------------------------------------------------------------
+
+    // The record a new record is pre-filled from (the newest record, or none).
+    void setPreviousEntry(QLX_NWLogPtr record) { m_previousEntry = std::move(record); }
+    const QLX_NWLogPtr &previousEntry() const { return m_previousEntry; }
+
+    // Loads the editor: for `record` when given (edit), else for a new record of the
+    // current month.
+    void setValuesForNWLog(QLX_NWLogPtr record);
+    // The record being edited; after the first save of a new record, the record inserted.
+    const QLX_NWLogPtr &nwLogRecord() const { return m_record; }
+    bool isExistingRecord() const { return m_record != nullptr; }
+    bool prepopulateValues() const { return m_prepopulateValues; }
+
+    const QString &note() const { return m_note; }
+    void setNote(const QString &note) { m_note = note; }
+
+    // The categories shown, in display order; row i of a side shows category i.
+    const QList<QLX_CategoryPtr> &categories(Side side) const;
+    const QList<EntryCategoryValue> &records(Side side) const;
+    // Logs of an edited record whose categories exist but are not shown (hidden and near
+    // zero). They stay in the record and in its totals.
+    const QList<QLX_CategoryLogPtr> &keptLogs(Side side) const;
+
+    void refreshLocalAssets();
+    void refreshLocalLiabilities();
+    // Whether a hidden category is left out: its value in `record` (the newest record when
+    // none is given) is below 0.01, or the record has no log of it. Without any record the
+    // category is shown.
+    bool isZeroValueAsset(const QString &categoryID, const QLX_NWLogPtr &record) const;
+    bool isZeroValueLiability(const QString &categoryID, const QLX_NWLogPtr &record) const;
+
+    // ---- Totals ------------------------------------------------------------------------
+
+    void updateTotals();
+    double totalAssets() const { return m_totalAssets; }
+    double totalLiabilities() const { return m_totalLiabilities; }
+    double totalNW() const { return m_totalNW; }
+
+    // ---- Rows and edits ----------------------------------------------------------------
+
+    // The row of the category with this ID, or -1.
+    int rowForCategoryID(Side side, const QString &categoryID) const;
+    // A row in a foreign currency while the store supports foreign currencies.
+    bool isForeignRow(const EntryCategoryValue &row) const;
+    // The number of decimals rate fields are built with ("MaxExchangeRateDecimals", 5).
+    int maxDecimalPlaces() const { return m_maxDecimalPlaces; }
+
+    // What the cell of a row shows. A foreign row with a foreign amount but no rate takes
+    // the store's current rate here, and keeps it for the save.
+    CellContent cellContent(Side side, int row);
+    // The value field's text after an edit of the row.
+    QString valueText(Side side, int row) const;
+
+    // The user left the value field of `row` with `text` in it.
+    RateField applyValueEdit(Side side, int row, const QString &text);
+    // The user left the rate field of `row`; `valueText` is the value field's text.
+    RateField applyRateEdit(Side side, int row, const QString &valueText, const QString &rateText);
+    // The row the keyboard moves to after leaving `row` with `movement`; -1 for no move.
+    // A move never leaves its table: Tab on the last row goes to the first.
+    int nextEditRow(Side side, int row, Movement movement) const;
+
+    // ---- Saving ------------------------------------------------------------------------
+
+    // Checks the period and fills the record: a new one is inserted into the store first.
+    // Returns the error text, or "" when the record is ready for the store's save.
+    QString saveRecord();
+    static QString duplicatePeriodMessage();
+
+private:
+    QList<QLX_CategoryPtr> &categoryList(Side side);
+    QList<EntryCategoryValue> &rowList(Side side);
+    void refreshLocal(Side side);
+    bool isZeroValue(Side side, const QString &categoryID, const QLX_NWLogPtr &record) const;
+    void reloadDataWhenAddingNewNWRecord();
+    void reloadDataWhenModifyingExistingNWRecord();
+    EntryCategoryValue newRow(Side side, const QLX_CategoryPtr &category) const;
+    void ensureYearInList(int year);
+    void fillRecord(QLX_NWLog &record) const;
+    QList<QLX_CategoryLogPtr> logsForSave(Side side, int year, int month) const;
+
+    NWData &m_store;
+    QList<int> m_yearArray;
+    int m_currentYear = 0;
+    int m_currentMonth = 1;
+    int m_selectedMonthRow = 0;
+    int m_selectedYearRow = 0;
+    int m_maxDecimalPlaces = 5;
+
+    QLX_NWLogPtr m_record;
+    QLX_NWLogPtr m_previousEntry;
+    bool m_prepopulateValues = false;
+    QString m_note;
+
+    QList<QLX_CategoryPtr> m_assetscat;
+    QList<QLX_CategoryPtr> m_liabilitycat;
+    QList<EntryCategoryValue> m_assetRecords;
+    QList<EntryCategoryValue> m_liabilityRecords;
+    QList<QLX_CategoryLogPtr> m_keptAssetLogs;
+    QList<QLX_CategoryLogPtr> m_keptLiabilityLogs;
+
+    double m_totalAssets = 0;
+    double m_totalLiabilities = 0;
+    double m_totalNW = 0;
+};

@@ -1,0 +1,124 @@
+#include "records/RecordEditorText.h"
+
+#include "exchange/NWCurrencyFormatter.h"
+
+#include <QLocale>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+QString RecordEditorText::negativeFormat()
+{
+    return NWCurrencyFormatter::ApplicationNegativeFormat;
+}
+
+QString RecordEditorText::toCurrencyString(double value, const std::optional<QString> &format)
+{
+    const NWCurrencyFormatter formatter(2, format ? format : std::optional<QString>(negativeFormat()));
+    return formatter.stringFromNumber(value);
+}
+
+QString RecordEditorText::toForeignCurrencyString(double value, const std::optional<QString> &format,
+                                                  const QString &currency)
+{
+    NWCurrencyFormatter formatter(2, format ? format : std::optional<QString>(negativeFormat()));
+    formatter.setCustomCurrency(currency);
+    formatter.setLenient(true);
+    return formatter.stringFromNumber(value);
+}
+
+double RecordEditorText::fromForeignCurrencyString(const QString &text, const std::optional<QString> &format,
+                                                   const QString &currency)
+{
+    NWCurrencyFormatter formatter(2, format ? format : std::optional<QString>(negativeFormat()));
+    if (!currency.isEmpty())
+        formatter.setCustomCurrency(currency);
+    formatter.setLenient(true);
+    return formatter.valueForString(text);
+}
+
+QString RecordEditorText::toDecimalExchRateString(double rate, int decimals)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    QString text = locale.toString(rate, 'f', qMax(0, decimals));
+    // Trailing zeros of the fraction are not shown, nor a bare decimal separator.
+    const QString point = locale.decimalPoint();
+    if (text.contains(point)) {
+        while (text.endsWith(locale.zeroDigit()))
+            text.chop(1);
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    if (text == QStringLiteral("-") + locale.zeroDigit())
+        text = locale.zeroDigit();
+    return text;
+}
+
+std::optional<double> RecordEditorText::rateFromString(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double rate = QLocale().toDouble(trimmed, &ok);
+    if (!ok)
+        rate = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(rate))
+        return std::nullopt;
+    return rate;
+}
+
+double RecordEditorText::roundUp(double value, int scale)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value == 0.0 ? 0.0 : value;
+
+    // The value to 15 significant digits: mantissa M (15 digits) times 10^(exp - 14).
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, 14);
+    const std::string text(buffer, written.ptr);
+    const std::size_t ePos = text.find('e');
+    std::int64_t mantissa = 0;
+    for (std::size_t i = 0; i < ePos; ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            mantissa = mantissa * 10 + (text[i] - '0');
+    }
+    int exponent = 0;
+    std::from_chars(text.data() + ePos + 1 + (text[ePos + 1] == '+' ? 1 : 0), text.data() + text.size(),
+                    exponent);
+    const bool negative = value < 0;
+
+    // Digits beyond the scale: `drop` of them. None means the 15-digit value is exact there.
+    const int drop = -(exponent - 14 + scale);
+    if (drop <= 0) {
+        double result = 0;
+        std::from_chars(text.data(), text.data() + text.size(), result);
+        return negative ? -result : result;
+    }
+
+    std::int64_t units = 0; // the amount in units of 10^-scale, truncated
+    bool remainder = false;
+    if (drop > 18) {
+        remainder = mantissa != 0;
+    } else {
+        std::int64_t divisor = 1;
+        for (int i = 0; i < drop; ++i)
+            divisor *= 10;
+        units = mantissa / divisor;
+        remainder = mantissa % divisor != 0;
+    }
+    // Towards positive infinity: a positive amount goes up, a negative one is truncated.
+    if (remainder && !negative)
+        ++units;
+    if (units == 0)
+        return 0.0;
+
+    const std::string decimal = std::to_string(units) + "e" + std::to_string(-scale);
+    double result = 0;
+    std::from_chars(decimal.data(), decimal.data() + decimal.size(), result);
+    return negative ? -result : result;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The texts of the record editor's fields and the arithmetic behind them: money texts in
+// the base or a foreign currency, exchange-rate texts, and the round-up of converted
+// amounts to whole hundredths.
+class RecordEditorText {
+public:
+    // Negative amounts are shown in parentheses with the symbol before the digits.
+    static QString negativeFormat();
+
+    // `value` as money in the base currency, at most two fraction digits.
+    static QString toCurrencyString(double value, const std::optional<QString> &format = std::nullopt);
+    // `value` as money in `currency`, at most two fraction digits.
+    static QString toForeignCurrencyString(double value, const std::optional<QString> &format,
+                                           const QString &currency);
+    // A typed amount read leniently as money of `currency` (the base currency when empty);
+    // 0 when the text cannot be read.
+    static double fromForeignCurrencyString(const QString &text, const std::optional<QString> &format,
+                                            const QString &currency);
+
+    // A rate in the user's locale with at most `decimals` fraction digits and no trailing
+    // zeros (1.5 stays "1.5").
+    static QString toDecimalExchRateString(double rate, int decimals);
+    // A typed rate read in the user's locale (the C form is accepted too); nothing when the
+    // text is not a number.
+    static std::optional<double> rateFromString(const QString &text);
+
+    // `value` rounded towards positive infinity at `scale` decimal places. The binary
+    // product of a conversion lies a hair off the decimal amount it stands for (0.07 x 100
+    // is 7.000000000000001), so the value is first taken to 15 significant digits, which
+    // every double holds exactly, and only what remains beyond the scale rounds up:
+    // 12.341 gives 12.35, 12.34 stays 12.34, and 0.07 x 100 gives 7.00, not 7.01.
+    static double roundUp(double value, int scale);
+};

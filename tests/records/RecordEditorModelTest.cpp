@@ -1,0 +1,524 @@
+#include "RecordsFixture.h"
+
+#include "model/DateUtilities.h"
+#include "records/RecordEditorModel.h"
+#include "records/RecordEditorText.h"
+
+namespace {
+
+using Side = RecordEditorModel::Side;
+using Movement = RecordEditorModel::Movement;
+
+class RecordEditorModelTest : public RecordsFixture {
+protected:
+    std::unique_ptr<RecordEditorModel> openNew()
+    {
+        auto model = std::make_unique<RecordEditorModel>(store());
+        model->setPreviousEntry(store().appData()->currentLog());
+        model->setValuesForNWLog(nullptr);
+        return model;
+    }
+    std::unique_ptr<RecordEditorModel> openExisting(const QLX_NWLogPtr &record)
+    {
+        auto model = std::make_unique<RecordEditorModel>(store());
+        model->setValuesForNWLog(record);
+        return model;
+    }
+};
+
+// ---- Period lists ------------------------------------------------------------------------
+
+TEST_F(RecordEditorModelTest, YearListSpansEightyYearsAroundTheCurrentYear)
+{
+    auto model = openNew();
+    ASSERT_EQ(model->yearArray().size(), 80);
+    EXPECT_EQ(model->yearArray().first(), 1986);
+    EXPECT_EQ(model->yearArray().at(40), 2026);
+    EXPECT_EQ(model->yearArray().last(), 2065);
+    // A new record preselects the current period and reveals a few years ahead.
+    EXPECT_EQ(model->selectedMonthRow(), 2);
+    EXPECT_EQ(model->selectedYearRow(), 40);
+    EXPECT_EQ(model->yearRowToReveal(), 44);
+    EXPECT_EQ(RecordEditorModel::monthStrings().size(), 12);
+    EXPECT_EQ(RecordEditorModel::monthStrings().first(), QStringLiteral("Jan"));
+}
+
+TEST_F(RecordEditorModelTest, ExistingRecordSelectsItsOwnPeriod)
+{
+    const auto asset = addAsset(QStringLiteral("Cash"));
+    auto march2024 = addRecord(2024, 3, {makeLog(asset, 10)});
+    auto model = openExisting(march2024);
+    EXPECT_EQ(model->selectedMonthRow(), 2);
+    EXPECT_EQ(model->selectedYearRow(), 38);
+    EXPECT_EQ(model->yearRowToReveal(), 42);
+
+    auto late = addRecord(2063, 7, {makeLog(asset, 10)});
+    model = openExisting(late);
+    EXPECT_EQ(model->selectedYearRow(), 77);
+    EXPECT_EQ(model->yearRowToReveal(), -1);
+}
+
+TEST_F(RecordEditorModelTest, RecordOutsideTheYearListWidensItAndKeepsItsYear)
+{
+    const auto asset = addAsset(QStringLiteral("Cash"));
+    auto old = addRecord(1950, 6, {makeLog(asset, 10)});
+    auto model = openExisting(old);
+    EXPECT_EQ(model->yearArray().first(), 1950);
+    EXPECT_EQ(model->yearArray().last(), 2065);
+    EXPECT_EQ(model->selectedYear(), 1950);
+    // Still consecutive years.
+    for (int i = 1; i < model->yearArray().size(); ++i)
+        ASSERT_EQ(model->yearArray()[i], model->yearArray()[i - 1] + 1);
+
+    EXPECT_EQ(model->saveRecord(), QString());
+    EXPECT_EQ(old->year(), 1950);
+    EXPECT_EQ(old->month(), 6);
+
+    auto future = addRecord(2100, 1, {makeLog(asset, 10)});
+    model = openExisting(future);
+    EXPECT_EQ(model->yearArray().last(), 2100);
+    EXPECT_EQ(model->selectedYear(), 2100);
+}
+
+TEST_F(RecordEditorModelTest, ListsAlwaysKeepOneSelectedRow)
+{
+    auto model = openNew();
+    model->setSelectedMonthRow(-1);
+    EXPECT_EQ(model->selectedMonth(), 1);
+    model->setSelectedMonthRow(15);
+    EXPECT_EQ(model->selectedMonth(), 12);
+    model->setSelectedYearRow(-1);
+    EXPECT_EQ(model->selectedYear(), 1986);
+    model->setSelectedYearRow(500);
+    EXPECT_EQ(model->selectedYear(), 2065);
+}
+
+TEST_F(RecordEditorModelTest, SaveTakesTheYearShownNotTheClockAtSaveTime)
+{
+    addAsset(QStringLiteral("Cash"));
+    auto model = openNew();
+    model->setSelectedYearRow(38);
+    // The year turns while the editor is open.
+    m_clock.setNow(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1)));
+    ASSERT_EQ(model->saveRecord(), QString());
+    EXPECT_EQ(model->nwLogRecord()->year(), 2024);
+    EXPECT_EQ(model->nwLogRecord()->month(), 3);
+}
+
+// ---- Loading -----------------------------------------------------------------------------
+
+TEST_F(RecordEditorModelTest, HiddenCategoriesNearZeroAreLeftOut)
+{
+    struct Case {
+        const char *name;
+        std::optional<double> newestValue; // nothing: no log in the newest record
+        bool shown;
+    } const cases[] = {
+        {"tiny", 0.005, false}, {"negative", -3, false}, {"a cent", 0.01, true}, {"no log", std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store().appData()->assetscat().clear();
+        store().appData()->nwLogArray().clear();
+        const auto visible = addAsset(QStringLiteral("Visible"));
+        const auto hidden = addAsset(QStringLiteral("Hidden"));
+        hidden->setIsHidden(true);
+        QList<QLX_CategoryLogPtr> logs{makeLog(visible, 5)};
+        if (c.newestValue)
+            logs.append(makeLog(hidden, *c.newestValue));
+        addRecord(2026, 2, logs);
+        auto model = openNew();
+        EXPECT_EQ(model->categories(Side::Assets).contains(hidden), c.shown);
+        EXPECT_EQ(model->records(Side::Assets).size(), c.shown ? 2 : 1);
+    }
+}
+
+TEST_F(RecordEditorModelTest, WithoutAnyRecordEveryHiddenCategoryIsShown)
+{
+    addAsset(QStringLiteral("A"))->setIsHidden(true);
+    addLiability(QStringLiteral("L"))->setIsHidden(true);
+    auto model = openNew();
+    EXPECT_EQ(model->categories(Side::Assets).size(), 1);
+    EXPECT_EQ(model->categories(Side::Liabilities).size(), 1);
+    // No previous record: zeros, not marked as copied, totals 0.
+    EXPECT_FALSE(model->records(Side::Assets).first().prePopulated);
+    EXPECT_EQ(model->totalNW(), 0);
+}
+
+TEST_F(RecordEditorModelTest, UnorderedCategoriesAreNumberedInStoredOrder)
+{
+    const auto a = addAsset(QStringLiteral("A"));
+    const auto b = addAsset(QStringLiteral("B"));
+    const auto c = addAsset(QStringLiteral("C"));
+    auto model = openNew();
+    EXPECT_EQ(a->sortOrder(), 0);
+    EXPECT_EQ(b->sortOrder(), 1);
+    EXPECT_EQ(c->sortOrder(), 2);
+    EXPECT_EQ(model->categories(Side::Assets), (QList<QLX_CategoryPtr>{a, b, c}));
+
+    // Once ordered, the order is the user's and nothing is renumbered.
+    a->setSortOrder(5);
+    b->setSortOrder(0);
+    c->setSortOrder(3);
+    model = openNew();
+    EXPECT_EQ(model->categories(Side::Assets), (QList<QLX_CategoryPtr>{b, c, a}));
+    EXPECT_EQ(a->sortOrder(), 5);
+}
+
+TEST_F(RecordEditorModelTest, NewRecordIsPrefilledWithDepreciation)
+{
+    struct Case {
+        const char *name;
+        bool depreciable;
+        double rate;
+        std::optional<double> previousForeign;
+        double value;
+        std::optional<double> foreign;
+    } const cases[] = {
+        {"ten percent", true, 0.1, 200, 900, 180},
+        {"above one", true, 1.5, 200, 0, 0},
+        {"rate zero", true, 0, 200, 1000, 200},
+        {"not depreciable", false, 0.1, 200, 1000, 200},
+        {"no foreign amount", true, 0.1, std::nullopt, 900, 0},
+        {"plain copy without foreign", false, 0, std::nullopt, 1000, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store().appData()->assetscat().clear();
+        store().appData()->nwLogArray().clear();
+        const auto car = addAsset(QStringLiteral("Car"));
+        car->setIsDepreciable(c.depreciable);
+        car->setDepreciationRate(c.rate);
+        addRecord(2026, 2, {makeLog(car, 1000, c.previousForeign)});
+        auto model = openNew();
+        const EntryCategoryValue &row = model->records(Side::Assets).first();
+        EXPECT_DOUBLE_EQ(row.categoryValue, c.value);
+        EXPECT_EQ(row.foreignValue, c.foreign);
+        EXPECT_TRUE(row.prePopulated);
+        EXPECT_DOUBLE_EQ(model->totalAssets(), c.value);
+    }
+}
+
+TEST_F(RecordEditorModelTest, NewRecordTakesCurrentRatesAndCopiesBaseValues)
+{
+    setRate(QStringLiteral("EUR"), 1.1);
+    const auto euros = addAsset(QStringLiteral("Euro account"));
+    euros->setIsForeignCurrency(true);
+    euros->setCurrency(QStringLiteral("EUR"));
+    const auto loan = addLiability(QStringLiteral("Loan"));
+    addRecord(2026, 2, {makeLog(euros, 95, 100, 0.95)}, {makeLog(loan, 40)});
+    // A category made after the newest record.
+    const auto later = addAsset(QStringLiteral("Later"));
+
+    auto model = openNew();
+    const auto &assets = model->records(Side::Assets);
+    ASSERT_EQ(assets.size(), 2);
+    // The base value is the previous one until the row is edited; the rate is today's.
+    EXPECT_EQ(assets[0].categoryValue, 95);
+    EXPECT_EQ(assets[0].foreignValue, 100);
+    EXPECT_EQ(assets[0].exchangeRate, 1.1);
+    EXPECT_EQ(assets[1].categoryID, later->ID().value());
+    EXPECT_EQ(assets[1].categoryValue, 0);
+    EXPECT_TRUE(assets[1].prePopulated);
+    EXPECT_EQ(model->totalAssets(), 95);
+    EXPECT_EQ(model->totalLiabilities(), 40);
+    EXPECT_EQ(model->totalNW(), 55);
+}
+
+TEST_F(RecordEditorModelTest, ExistingRecordShowsStoredValuesAndDropsDeletedCategories)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    const auto gone = addAsset(QStringLiteral("Gone"));
+    auto record = addRecord(2025, 11, {makeLog(cash, 10, 8, 1.25), makeLog(gone, 99)}, {}, QStringLiteral("hi"));
+    // The category disappears without the store removing its log (as an old file may hold).
+    store().appData()->assetscat().removeAll(gone);
+
+    auto model = openExisting(record);
+    ASSERT_EQ(model->records(Side::Assets).size(), 1);
+    const EntryCategoryValue &row = model->records(Side::Assets).first();
+    EXPECT_EQ(row.categoryValue, 10);
+    EXPECT_EQ(row.foreignValue, 8);
+    EXPECT_EQ(row.exchangeRate, 1.25);
+    EXPECT_FALSE(row.prePopulated);
+    EXPECT_EQ(model->totalAssets(), 10);
+    EXPECT_EQ(model->note(), QStringLiteral("hi"));
+}
+
+// ---- Edits -------------------------------------------------------------------------------
+
+class ForeignRows : public RecordEditorModelTest {
+protected:
+    void SetUp() override
+    {
+        RecordEditorModelTest::SetUp();
+        setRate(QStringLiteral("EUR"), 0.9213);
+        euros = addAsset(QStringLiteral("Euro account"));
+        euros->setIsForeignCurrency(true);
+        euros->setCurrency(QStringLiteral("EUR"));
+        cash = addAsset(QStringLiteral("Cash"));
+    }
+    QLX_CategoryPtr euros, cash;
+};
+
+TEST_F(ForeignRows, ForeignAmountsConvertAndRoundUp)
+{
+    struct Case {
+        double rate;
+        const char *amount;
+        double base;
+        double foreign;
+    } const cases[] = {
+        {0.9213, "100", 92.13, 100}, {1, "10.005", 10.01, 10.005}, {1, "12.341", 12.35, 12.341},
+        {1, "12.34", 12.34, 12.34},  {0.07, "100", 7.00, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.amount);
+        setRate(QStringLiteral("EUR"), c.rate);
+        auto model = openNew();
+        const auto field = model->applyValueEdit(Side::Assets, 0, QString::fromLatin1(c.amount));
+        const EntryCategoryValue &row = model->records(Side::Assets)[0];
+        EXPECT_EQ(row.categoryValue, c.base);
+        EXPECT_EQ(row.foreignValue, c.foreign);
+        EXPECT_EQ(row.exchangeRate, c.rate);
+        EXPECT_FALSE(row.prePopulated);
+        EXPECT_TRUE(field.enabled);
+        EXPECT_EQ(field.text, RecordEditorText::toDecimalExchRateString(c.rate, 5));
+        EXPECT_EQ(model->totalAssets(), c.base);
+    }
+}
+
+TEST_F(ForeignRows, ZeroAmountDisablesTheRateFieldAndKeepsItsText)
+{
+    auto model = openNew();
+    const auto field = model->applyValueEdit(Side::Assets, 0, QStringLiteral("0"));
+    EXPECT_FALSE(field.enabled);
+    EXPECT_FALSE(field.text.has_value());
+    EXPECT_EQ(model->records(Side::Assets)[0].categoryValue, 0);
+    EXPECT_EQ(model->records(Side::Assets)[0].foreignValue, 0);
+}
+
+TEST_F(ForeignRows, RateEditsConvertWithTheTypedRate)
+{
+    auto model = openNew();
+    auto field = model->applyRateEdit(Side::Assets, 0, QStringLiteral("€200.00"), QStringLiteral("1.5"));
+    EXPECT_EQ(model->records(Side::Assets)[0].categoryValue, 300);
+    EXPECT_EQ(model->records(Side::Assets)[0].exchangeRate, 1.5);
+    EXPECT_EQ(field.text, QStringLiteral("1.5"));
+
+    // Blank: today's rate of the store.
+    model->applyRateEdit(Side::Assets, 0, QStringLiteral("100"), QStringLiteral("  "));
+    EXPECT_EQ(model->records(Side::Assets)[0].exchangeRate, 0.9213);
+    EXPECT_EQ(model->records(Side::Assets)[0].categoryValue, 92.13);
+
+    // Unreadable: rate 0, so the base value is 0.
+    model->applyRateEdit(Side::Assets, 0, QStringLiteral("100"), QStringLiteral("abc"));
+    EXPECT_EQ(model->records(Side::Assets)[0].exchangeRate, 0);
+    EXPECT_EQ(model->records(Side::Assets)[0].categoryValue, 0);
+    EXPECT_EQ(model->totalAssets(), 0);
+}
+
+TEST_F(ForeignRows, BaseRowsTakeTheTypedValueAndLoseAForeignAmount)
+{
+    auto model = openNew();
+    model->applyValueEdit(Side::Assets, 1, QStringLiteral("$1,234.56"));
+    EXPECT_EQ(model->records(Side::Assets)[1].categoryValue, 1234.56);
+    EXPECT_FALSE(model->records(Side::Assets)[1].foreignValue.has_value());
+    model->applyValueEdit(Side::Assets, 1, QStringLiteral("nonsense"));
+    EXPECT_EQ(model->records(Side::Assets)[1].categoryValue, 0);
+}
+
+TEST_F(ForeignRows, WithoutForeignCurrencySupportAForeignRowActsAsABaseRow)
+{
+    setBaseCurrency(QStringLiteral("XYZ")); // not a supported currency
+    ASSERT_FALSE(store().supportsForeignCurrencies());
+    auto model = openNew();
+    model->applyValueEdit(Side::Assets, 0, QStringLiteral("50"));
+    EXPECT_EQ(model->records(Side::Assets)[0].categoryValue, 50);
+    EXPECT_FALSE(model->records(Side::Assets)[0].foreignValue.has_value());
+    EXPECT_FALSE(model->cellContent(Side::Assets, 0).foreign);
+}
+
+TEST_F(ForeignRows, CellsShowRatesAndTakeTheCurrentRateWhenNoneIsStored)
+{
+    preferences().setValue(QStringLiteral("MaxExchangeRateDecimals"), 2);
+    auto record = addRecord(2026, 2, {makeLog(euros, 92.13, 100), makeLog(cash, 5)});
+    auto model = openExisting(record);
+    auto content = model->cellContent(Side::Assets, 0);
+    EXPECT_TRUE(content.foreign);
+    EXPECT_TRUE(content.rateEnabled);
+    EXPECT_EQ(content.flagCurrency, QStringLiteral("EUR"));
+    EXPECT_EQ(content.rateText, QStringLiteral("0.92")); // two decimals on display
+    EXPECT_TRUE(content.valueText.contains(QStringLiteral("100"))) << content.valueText.toStdString();
+    // The rate taken for display is the one saved, though the row was not edited.
+    EXPECT_EQ(model->records(Side::Assets)[0].exchangeRate, 0.9213);
+    EXPECT_EQ(model->records(Side::Assets)[0].categoryValue, 92.13);
+
+    // Five decimals after an edit.
+    EXPECT_EQ(model->applyValueEdit(Side::Assets, 0, QStringLiteral("100")).text, QStringLiteral("0.9213"));
+
+    ASSERT_EQ(model->saveRecord(), QString());
+    EXPECT_EQ(logOf(record->assetLogs(), euros)->exchangeRate(), 0.9213);
+
+    // A base row: no flag, no rate.
+    content = model->cellContent(Side::Assets, 1);
+    EXPECT_FALSE(content.foreign);
+    EXPECT_FALSE(content.rateEnabled);
+    EXPECT_EQ(content.valueText, QStringLiteral("$5.00"));
+}
+
+TEST_F(ForeignRows, NearZeroForeignRowShowsAnEmptyRateText)
+{
+    auto record = addRecord(2026, 2, {makeLog(euros, 0.01, 0.01, 1.0)});
+    auto model = openExisting(record);
+    const auto content = model->cellContent(Side::Assets, 0);
+    EXPECT_TRUE(content.rateEnabled);
+    EXPECT_EQ(content.rateText, QString());
+}
+
+TEST_F(RecordEditorModelTest, KeyboardMovesStayInTheirTable)
+{
+    for (const char *name : {"A", "B", "C"})
+        addAsset(QString::fromLatin1(name));
+    auto model = openNew();
+    struct Case {
+        int row;
+        Movement movement;
+        int next;
+    } const cases[] = {
+        {0, Movement::Tab, 1}, {2, Movement::Tab, 0},      {0, Movement::ShiftTab, 2},
+        {2, Movement::ShiftTab, 1}, {1, Movement::None, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(model->nextEditRow(Side::Assets, c.row, c.movement), c.next) << c.row;
+    EXPECT_EQ(model->nextEditRow(Side::Liabilities, 0, Movement::Tab), -1);
+}
+
+// ---- Saving ------------------------------------------------------------------------------
+
+TEST_F(RecordEditorModelTest, DuplicateMonthIsRefusedAndAFreeMonthSaves)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    addRecord(2026, 3, {makeLog(cash, 10)});
+    auto model = openNew();
+    model->applyValueEdit(Side::Assets, 0, QStringLiteral("25"));
+    EXPECT_EQ(model->saveRecord(), QStringLiteral("ERROR: A net worth record for this period already exists."));
+    EXPECT_EQ(store().appData()->nwLogArray().size(), 1);
+    EXPECT_FALSE(model->isExistingRecord());
+
+    model->setSelectedMonthRow(3);
+    ASSERT_EQ(model->saveRecord(), QString());
+    ASSERT_EQ(store().appData()->nwLogArray().size(), 2);
+    const QLX_NWLogPtr saved = model->nwLogRecord();
+    EXPECT_EQ(saved->month(), 4);
+    EXPECT_EQ(saved->year(), 2026);
+    EXPECT_EQ(saved->TS(), double(DateUtilities::dayStampForMonth(2026, 4)));
+    EXPECT_EQ(saved->assets(), 25);
+    EXPECT_EQ(saved->nw(), 25);
+    EXPECT_EQ(logOf(saved->assetLogs(), cash)->value(), 25);
+
+    // A second save edits the inserted record; it inserts no other.
+    ASSERT_EQ(model->saveRecord(), QString());
+    EXPECT_EQ(store().appData()->nwLogArray().size(), 2);
+}
+
+TEST_F(RecordEditorModelTest, ExistingRecordPeriodChecks)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    addRecord(2026, 1, {makeLog(cash, 1)});
+    auto record = addRecord(2026, 2, {makeLog(cash, 2)});
+
+    auto model = openExisting(record);
+    EXPECT_EQ(model->saveRecord(), QString()); // its own period: no check
+    model->setSelectedMonthRow(0);
+    EXPECT_EQ(model->saveRecord(), RecordEditorModel::duplicatePeriodMessage());
+    EXPECT_EQ(record->month(), 2);
+    model->setSelectedMonthRow(4);
+    EXPECT_EQ(model->saveRecord(), QString());
+    EXPECT_EQ(record->month(), 5);
+    EXPECT_EQ(record->TS(), double(DateUtilities::dayStampForMonth(2026, 5)));
+    EXPECT_EQ(logOf(record->assetLogs(), cash)->month(), 5);
+}
+
+TEST_F(RecordEditorModelTest, MarchTwentyTwentyFourCountsItsDaysFromNineteenHundred)
+{
+    addAsset(QStringLiteral("Cash"));
+    auto model = openNew();
+    model->setSelectedYearRow(38);
+    model->setSelectedMonthRow(2);
+    ASSERT_EQ(model->saveRecord(), QString());
+    EXPECT_EQ(model->nwLogRecord()->TS(), 45350);
+}
+
+TEST_F(RecordEditorModelTest, SavedLogsFollowTheRows)
+{
+    setRate(QStringLiteral("EUR"), 2);
+    const auto euros = addAsset(QStringLiteral("Euros"));
+    euros->setIsForeignCurrency(true);
+    euros->setCurrency(QStringLiteral("EUR"));
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    const auto loan = addLiability(QStringLiteral("Loan"));
+    auto model = openNew();
+    model->applyValueEdit(Side::Assets, 0, QStringLiteral("10"));
+    model->applyValueEdit(Side::Assets, 1, QStringLiteral("7"));
+    model->applyValueEdit(Side::Liabilities, 0, QStringLiteral("30"));
+    model->setNote(QStringLiteral("bonus month"));
+    ASSERT_EQ(model->saveRecord(), QString());
+    const QLX_NWLogPtr saved = model->nwLogRecord();
+    EXPECT_EQ(saved->note(), QStringLiteral("bonus month"));
+    EXPECT_EQ(saved->assets(), 27);
+    EXPECT_EQ(saved->liabilities(), 30);
+    EXPECT_EQ(saved->nw(), -3);
+    const auto euroLog = logOf(saved->assetLogs(), euros);
+    EXPECT_EQ(euroLog->value(), 20);
+    EXPECT_EQ(euroLog->foreignValue(), 10);
+    EXPECT_EQ(euroLog->exchangeRate(), 2);
+    const auto cashLog = logOf(saved->assetLogs(), cash);
+    EXPECT_FALSE(cashLog->foreignValue().has_value());
+    EXPECT_FALSE(cashLog->exchangeRate().has_value());
+    EXPECT_EQ(logOf(saved->liabilityLogs(), loan)->value(), 30);
+}
+
+TEST_F(RecordEditorModelTest, EditsGoToTheCategoryOfTheirRowEvenWithEqualNames)
+{
+    // Names are unique when typed in the category editor, but an imported file may repeat one.
+    const auto first = addAsset(QStringLiteral("Savings"));
+    const auto second = addAsset(QStringLiteral("Savings"));
+    auto model = openNew();
+    ASSERT_EQ(model->rowForCategoryID(Side::Assets, second->ID().value()), 1);
+    model->applyValueEdit(Side::Assets, 0, QStringLiteral("1"));
+    model->applyValueEdit(Side::Assets, 1, QStringLiteral("2"));
+    ASSERT_EQ(model->saveRecord(), QString());
+    EXPECT_EQ(logOf(model->nwLogRecord()->assetLogs(), first)->value(), 1);
+    EXPECT_EQ(logOf(model->nwLogRecord()->assetLogs(), second)->value(), 2);
+}
+
+TEST_F(RecordEditorModelTest, SavingKeepsLogsOfHiddenCategoriesThatAreNotShown)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    const auto dormant = addAsset(QStringLiteral("Dormant"));
+    dormant->setIsHidden(true);
+    const auto card = addLiability(QStringLiteral("Card"));
+    const auto oldCard = addLiability(QStringLiteral("Old card"));
+    oldCard->setIsHidden(true);
+    auto record = addRecord(2026, 1, {makeLog(cash, 100), makeLog(dormant, -3)},
+                            {makeLog(card, 20), makeLog(oldCard, 0.004)});
+
+    auto model = openExisting(record);
+    ASSERT_EQ(model->records(Side::Assets).size(), 1);
+    ASSERT_EQ(model->records(Side::Liabilities).size(), 1);
+    // The hidden values still count.
+    EXPECT_EQ(model->totalAssets(), 97);
+    EXPECT_DOUBLE_EQ(model->totalLiabilities(), 20.004);
+
+    model->applyValueEdit(Side::Assets, 0, QStringLiteral("200"));
+    model->setSelectedMonthRow(5);
+    ASSERT_EQ(model->saveRecord(), QString());
+    ASSERT_TRUE(logOf(record->assetLogs(), dormant));
+    EXPECT_EQ(logOf(record->assetLogs(), dormant)->value(), -3);
+    EXPECT_EQ(logOf(record->assetLogs(), dormant)->month(), 6);
+    ASSERT_TRUE(logOf(record->liabilityLogs(), oldCard));
+    EXPECT_EQ(record->assets(), 197);
+    EXPECT_DOUBLE_EQ(record->nw().value(), 197 - 20.004);
+}
+
+} // namespace
