@@ -50,7 +50,9 @@ public:
         m_model->setLiabilitycat({});
         m_model->setNwLogArray({});
 
-        if (!readTags() || !readTypes() || !readCategories(Assets, m_model->assetscat())
+        if (!readNamedRows(Tags, m_model->tags(), "A tag row of the file has too few fields.")
+            || !readNamedRows(Types, m_model->types(), "A type row of the file has too few fields.")
+            || !readCategories(Assets, m_model->assetscat())
             || !readCategories(Liabilities, m_model->liabilitycat()) || !readRecords())
             return {nullptr, m_error};
         return {m_model, QString()};
@@ -66,30 +68,18 @@ private:
         return false;
     }
 
-    bool readTags()
+    // Tag and type rows: ID, name and description; later fields are ignored.
+    template <class Named>
+    bool readNamedRows(Section section, QList<std::shared_ptr<Named>> &into, const char *tooFewFields)
     {
-        for (const QStringList &row : rows(Tags)) {
+        for (const QStringList &row : rows(section)) {
             if (row.size() < kNamedRowFields)
-                return fail("A tag row of the file has too few fields.");
-            auto tag = std::make_shared<QLX_Tags>();
-            tag->setID(row[1]);
-            tag->setName(row[2]);
-            tag->setDesc(row[3]);
-            m_model->tags().append(tag);
-        }
-        return true;
-    }
-
-    bool readTypes()
-    {
-        for (const QStringList &row : rows(Types)) {
-            if (row.size() < kNamedRowFields)
-                return fail("A type row of the file has too few fields.");
-            auto type = std::make_shared<QLX_Type>();
-            type->setID(row[1]);
-            type->setName(row[2]);
-            type->setDesc(row[3]);
-            m_model->types().append(type);
+                return fail(tooFewFields);
+            auto named = std::make_shared<Named>();
+            named->setID(row[1]);
+            named->setName(row[2]);
+            named->setDesc(row[3]);
+            into.append(named);
         }
         return true;
     }

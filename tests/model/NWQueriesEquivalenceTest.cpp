@@ -80,21 +80,22 @@ struct Reference {
         return out;
     }
 
-    double typeSum(const QList<QLX_CategoryLogPtr> &logs, bool asset, const Opt &typeID) const
+    template <class Test>
+    double sumWhere(const QList<QLX_CategoryLogPtr> &logs, bool asset, const Test &categoryCounts) const
     {
         double s = 0;
         for (const auto &l : logs)
-            if (countsForType(asset ? getAsset(l->categoryID()) : getLiability(l->categoryID()), typeID))
+            if (categoryCounts(asset ? getAsset(l->categoryID()) : getLiability(l->categoryID())))
                 s += l->value().value_or(0);
         return s;
     }
+    double typeSum(const QList<QLX_CategoryLogPtr> &logs, bool asset, const Opt &typeID) const
+    {
+        return sumWhere(logs, asset, [&](const QLX_CategoryPtr &c) { return countsForType(c, typeID); });
+    }
     double tagSum(const QList<QLX_CategoryLogPtr> &logs, bool asset, const Opt &tagID) const
     {
-        double s = 0;
-        for (const auto &l : logs)
-            if (carriesTag(asset ? getAsset(l->categoryID()) : getLiability(l->categoryID()), tagID))
-                s += l->value().value_or(0);
-        return s;
+        return sumWhere(logs, asset, [&](const QLX_CategoryPtr &c) { return carriesTag(c, tagID); });
     }
 
     QList<NWChartLog> typeSeries(const Opt &typeID) const
