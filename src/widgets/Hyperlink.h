@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Link text for labels that show rich text.
+class Hyperlink {
+public:
+    // `text` as a link to `url`: blue and singly underlined over its whole length. The text
+    // and the address are escaped, so neither can break out of the link.
+    static QString hyperlinkFromString(const QString &text, const QUrl &url);
+};
