@@ -4,7 +4,12 @@
 #include "exchange/MoneyStore.h"
 #include "exchange/NWCurrencyFormatter.h"
 #include "exchange/UserLocale.h"
+#include "model/NWData.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -53,6 +58,22 @@ void FormatCached(benchmark::State &state)
 }
 BENCHMARK(FormatCached);
 
+// The same column read through the real store with base "USD": what a table pays.
+void FormatWithStore(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    platform::Preferences preferences(folder.filePath(QStringLiteral("prefs.ini")));
+    platform::NotificationCenter center;
+    NWData store(folder.path(), preferences, center);
+    NWData::setShared(&store);
+    store.getApplicationData();
+    store.appData()->setBaseCurrency(QStringLiteral("USD"));
+    store.exchangeRateUpdateOnBaseCurrencyChange();
+    formatColumn(state, NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat));
+    NWData::setShared(nullptr);
+}
+BENCHMARK(FormatWithStore);
+
 void FormatRebuiltEachCall(benchmark::State &state)
 {
     DollarStore store;
@@ -98,4 +119,14 @@ BENCHMARK(ParseCurrencyText);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The store posts through Qt's event loop machinery, which wants an application.
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
