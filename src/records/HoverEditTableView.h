@@ -1,0 +1,33 @@
+#pragma once
+
+#include "records/HoverTableView.h"
+
+class NWCategoryLogCellView;
+
+// A category table of the record editor: a click on a row selects it and puts the row's
+// value field into editing, and the editor moves the edit from row to row with
+// startEditModeForRow().
+class HoverEditTableView : public HoverTableView {
+    Q_OBJECT
+public:
+    explicit HoverEditTableView(QWidget *parent = nullptr);
+
+    // The cell of `row`, when it has been made.
+    NWCategoryLogCellView *cellAt(int row) const;
+    // Puts the value field of `row` into editing and selects exactly that row; nothing for
+    // a row the table does not have or whose value field cannot be edited.
+    void startEditModeForRow(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    bool focusValueField(int row);
+};
+
+// The same table without separators below its last row.
+class HoverEditTableView2 : public HoverEditTableView {
+    Q_OBJECT
+public:
+    explicit HoverEditTableView2(QWidget *parent = nullptr);
+};

@@ -1,0 +1,80 @@
+#include "records/NWCategoryLogCellView.h"
+
+#include "records/NWNonTabTableTextField.h"
+#include "records/NWTableTextField.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+NWCategoryLogCellView::NWCategoryLogCellView(QWidget *parent)
+    : QWidget(parent)
+{
+    m_currencyFlag = new QLabel(this);
+    m_currencyFlag->setFixedWidth(22);
+    m_currencyFlag->setAlignment(Qt::AlignCenter);
+    m_categoryLabel = new QLabel(this);
+    m_categoryLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_valueLabel = new NWTableTextField(this);
+    m_valueLabel->setFrame(false);
+    m_valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_valueLabel->setMinimumWidth(110);
+    m_exchangeRateField = new NWNonTabTableTextField(this);
+    m_exchangeRateField->setFrame(false);
+    m_exchangeRateField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_exchangeRateField->setFixedWidth(72);
+    m_exchangeRateField->setEnabled(false);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 1, 4, 1);
+    layout->setSpacing(6);
+    layout->addWidget(m_currencyFlag);
+    layout->addWidget(m_categoryLabel, 1);
+    layout->addWidget(m_valueLabel);
+    layout->addWidget(m_exchangeRateField);
+    updateValueColor();
+}
+
+void NWCategoryLogCellView::setAsAsset(bool asset)
+{
+    m_isAsset = asset;
+    updateValueColor();
+}
+
+void NWCategoryLogCellView::setPrepulated(bool prePopulated)
+{
+    m_isPrePopulated = prePopulated;
+    updateValueColor();
+}
+
+QColor NWCategoryLogCellView::valueColor() const
+{
+    if (m_isPrePopulated)
+        return QColor::fromRgbF(0.7f, 0.7f, 0.7f, 1.0f);
+    return m_isAsset ? QColor::fromRgbF(0.37f, 0.77f, 0.39f, 1.0f) : QColor::fromRgbF(0.99f, 0.31f, 0.49f, 1.0f);
+}
+
+void NWCategoryLogCellView::updateValueColor()
+{
+    QPalette colours = m_valueLabel->palette();
+    colours.setColor(QPalette::Text, valueColor());
+    m_valueLabel->setPalette(colours);
+}
+
+void NWCategoryLogCellView::mouseDownForTextFields(QMouseEvent *event)
+{
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
+        return;
+    const QPoint position = event->position().toPoint();
+    for (QObject *child : children()) {
+        auto *field = qobject_cast<QLineEdit *>(child);
+        if (field && field->geometry().contains(position))
+            field->setFocus(Qt::MouseFocusReason);
+    }
+}
+
+void NWCategoryLogCellView::mousePressEvent(QMouseEvent *event)
+{
+    // Not taken here: the table selects the row and starts the value's edit.
+    event->ignore();
+}

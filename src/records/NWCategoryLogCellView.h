@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class NWTableTextField;
+class NWNonTabTableTextField;
+class QMouseEvent;
+
+// One category row of the record editor: the category's name, its value (base or foreign
+// currency), the exchange rate of a foreign row and the currency's flag. The value is grey
+// while it is pre-filled, then green for an asset and red for a liability.
+class NWCategoryLogCellView : public QWidget {
+    Q_OBJECT
+public:
+    explicit NWCategoryLogCellView(QWidget *parent = nullptr);
+
+    QLabel *categoryLabel() const { return m_categoryLabel; }
+    NWTableTextField *valueLabel() const { return m_valueLabel; }
+    NWNonTabTableTextField *exchangeRateField() const { return m_exchangeRateField; }
+    QLabel *currencyFlag() const { return m_currencyFlag; }
+
+    // The category the row stands for, by ID: edits find their row through it.
+    QString categoryID() const { return m_categoryID; }
+    void setCategoryID(const QString &id) { m_categoryID = id; }
+
+    bool isAsset() const { return m_isAsset; }
+    void setAsAsset(bool asset);
+    bool isPrePopulated() const { return m_isPrePopulated; }
+    void setPrepulated(bool prePopulated);
+    // The colour the value is shown in now.
+    QColor valueColor() const;
+
+    // A click at `position` (in the cell) gives the keyboard to the text field under it,
+    // unless Shift or Ctrl is held.
+    void mouseDownForTextFields(QMouseEvent *event);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void updateValueColor();
+
+    QLabel *m_categoryLabel = nullptr;
+    NWTableTextField *m_valueLabel = nullptr;
+    NWNonTabTableTextField *m_exchangeRateField = nullptr;
+    QLabel *m_currencyFlag = nullptr;
+    QString m_categoryID;
+    bool m_isAsset = true;
+    bool m_isPrePopulated = true;
+};

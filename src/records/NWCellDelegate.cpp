@@ -1,0 +1,49 @@
+#include "records/NWCellDelegate.h"
+
+#include "records/NWCellView.h"
+#include "records/RecordsTableModel.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+
+NWCellDelegate::NWCellDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_cell(new NWCellView)
+{
+    m_cell->setAttribute(Qt::WA_DontShowOnScreen);
+}
+
+NWCellDelegate::~NWCellDelegate()
+{
+    delete m_cell;
+}
+
+NWCellView *NWCellDelegate::cellFor(const QModelIndex &index, const QSize &size) const
+{
+    m_cell->nwField()->setText(index.data(RecordsTableModel::NetWorthRole).toString());
+    m_cell->nwDeltaField()->setText(index.data(RecordsTableModel::NetWorthDeltaRole).toString());
+    m_cell->asField()->setText(index.data(RecordsTableModel::AssetsRole).toString());
+    m_cell->lbField()->setText(index.data(RecordsTableModel::LiabilitiesRole).toString());
+    m_cell->monthField()->setText(index.data(RecordsTableModel::MonthRole).toString());
+    m_cell->yearField()->setText(index.data(RecordsTableModel::YearRole).toString());
+    m_cell->commentField()->setText(index.data(RecordsTableModel::CommentRole).toString());
+    m_cell->resize(size);
+    if (QLayout *layout = m_cell->layout())
+        layout->activate();
+    return m_cell;
+}
+
+void NWCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    NWCellView *cell = cellFor(index, option.rect.size());
+    painter->save();
+    // The row view has drawn the background, hover and selection; the cell adds its texts.
+    cell->render(painter, option.rect.topLeft(), QRegion(), QWidget::DrawChildren);
+    painter->restore();
+}
+
+QSize NWCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return QSize(option.rect.width(), RowHeight);
+}

@@ -1,0 +1,68 @@
+#include "records/NWCellView.h"
+
+#include "widgets/ImageStateButton.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *makeLabel(QWidget *parent, Qt::Alignment alignment, qreal pointScale = 1.0, bool bold = false)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(alignment);
+    QFont font = label->font();
+    if (pointScale != 1.0 && font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * pointScale);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+NWCellView::NWCellView(QWidget *parent)
+    : QWidget(parent)
+{
+    // The small calendar: month over year.
+    m_calendarImageView = new QLabel(this);
+    m_calendarImageView->setFixedSize(44, 44);
+    m_calendarImageView->setStyleSheet(QStringLiteral(
+        "QLabel { border: 1px solid rgba(0,0,0,40); border-radius: 5px; background: rgba(255,255,255,150); }"));
+    m_monthField = makeLabel(m_calendarImageView, Qt::AlignHCenter | Qt::AlignTop, 0.85, true);
+    m_monthField->setStyleSheet(QStringLiteral("color: rgb(214,62,62); border: none; background: transparent;"));
+    m_yearField = makeLabel(m_calendarImageView, Qt::AlignHCenter | Qt::AlignBottom, 0.85);
+    m_yearField->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    auto *calendar = new QVBoxLayout(m_calendarImageView);
+    calendar->setContentsMargins(0, 3, 0, 3);
+    calendar->setSpacing(0);
+    calendar->addWidget(m_monthField);
+    calendar->addWidget(m_yearField);
+
+    m_nwField = makeLabel(this, Qt::AlignLeft | Qt::AlignVCenter, 1.25, true);
+    m_nwDeltaField = makeLabel(this, Qt::AlignLeft | Qt::AlignVCenter, 0.85);
+    m_asField = makeLabel(this, Qt::AlignRight | Qt::AlignVCenter, 0.9);
+    m_asField->setStyleSheet(QStringLiteral("color: rgb(94,196,99);"));
+    m_lbField = makeLabel(this, Qt::AlignRight | Qt::AlignVCenter, 0.9);
+    m_lbField->setStyleSheet(QStringLiteral("color: rgb(252,79,125);"));
+    m_commentField = makeLabel(this, Qt::AlignLeft | Qt::AlignVCenter, 0.85);
+    m_commentField->setStyleSheet(QStringLiteral("color: gray;"));
+
+    m_editButton = new ImageStateButton(this);
+    m_editButton->hide();
+    m_deleteButton = new ImageStateButton(this);
+    m_deleteButton->hide();
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 4, 10, 4);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(m_calendarImageView, 0, 0, 3, 1, Qt::AlignVCenter);
+    grid->addWidget(m_nwField, 0, 1);
+    grid->addWidget(m_asField, 0, 2);
+    grid->addWidget(m_nwDeltaField, 1, 1);
+    grid->addWidget(m_lbField, 1, 2);
+    grid->addWidget(m_commentField, 2, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+}

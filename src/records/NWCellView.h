@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class ImageStateButton;
+
+// One row of the records table: the record's month and year on a small calendar, its net
+// worth with the change against the previous record, its assets and liabilities, and its
+// note.
+class NWCellView : public QWidget {
+    Q_OBJECT
+public:
+    explicit NWCellView(QWidget *parent = nullptr);
+
+    QLabel *nwField() const { return m_nwField; }
+    QLabel *nwDeltaField() const { return m_nwDeltaField; }
+    QLabel *asField() const { return m_asField; }
+    QLabel *lbField() const { return m_lbField; }
+    QLabel *yearField() const { return m_yearField; }
+    QLabel *monthField() const { return m_monthField; }
+    QLabel *commentField() const { return m_commentField; }
+    ImageStateButton *editButton() const { return m_editButton; }
+    ImageStateButton *deleteButton() const { return m_deleteButton; }
+    QLabel *calendarImageView() const { return m_calendarImageView; }
+
+private:
+    QLabel *m_nwField = nullptr;
+    QLabel *m_nwDeltaField = nullptr;
+    QLabel *m_asField = nullptr;
+    QLabel *m_lbField = nullptr;
+    QLabel *m_yearField = nullptr;
+    QLabel *m_monthField = nullptr;
+    QLabel *m_commentField = nullptr;
+    ImageStateButton *m_editButton = nullptr;
+    ImageStateButton *m_deleteButton = nullptr;
+    QLabel *m_calendarImageView = nullptr;
+};

@@ -1,0 +1,311 @@
+#include "records/NWEntryViewController.h"
+
+#include "model/NWData.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Strings.h"
+#include "records/HoverEditTableView.h"
+#include "records/NWCategoryLogCellView.h"
+#include "records/NSCategoryLogRowView.h"
+#include "records/NWDateCellView.h"
+#include "records/NWNonTabTableTextField.h"
+#include "records/NWTableTextField.h"
+#include "records/NWTextField.h"
+#include "records/PopoverClosing.h"
+#include "records/RecordEditorText.h"
+#include "records/SaveUnderOverlay.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCategoryValueEditFinished = QStringLiteral("CategoryValueEditFinished");
+const QString kTableTextFieldEditFinished = QStringLiteral("TableTextFieldEditFinished");
+const QString kExchangeRateFetchAgain = QStringLiteral("ExchangeRateFetchAgain");
+const QString kDataReFetched = QStringLiteral("dataReFetched");
+const QString kRecordSave = QStringLiteral("nwRecordSave");
+const int kCategoryRowHeight = 28;
+const int kPeriodRowHeight = 22;
+
+QLabel *captionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: gray;"));
+    return label;
+}
+
+} // namespace
+
+NWEntryViewController::NWEntryViewController(QWidget *parent)
+    : QWidget(parent)
+    , m_model(std::make_unique<RecordEditorModel>(NWData::shared()))
+{
+    buildView();
+
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, kCategoryValueEditFinished,
+                       [this](const platform::Notification &n) { categoryValueEditFinished(n); });
+    center.addObserver(this, kTableTextFieldEditFinished,
+                       [this](const platform::Notification &n) { tableTextFieldEditFinished(n); });
+    // The editor works with the rates the store has; the shell fetches newer ones.
+    if (!NWData::shared().exchangeRateIsUpToDate())
+        center.post(kExchangeRateFetchAgain);
+}
+
+NWEntryViewController::~NWEntryViewController()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// ---- View ----------------------------------------------------------------------------------
+
+void NWEntryViewController::buildView()
+{
+    setMinimumSize(640, 520);
+
+    m_titleLabel = new QLabel(this);
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    m_titleLabel->setFont(titleFont);
+    m_errorLabel = new QLabel(this);
+    m_errorLabel->setStyleSheet(QStringLiteral("color: rgb(214,40,40);"));
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->hide();
+
+    buildPeriodLists();
+
+    m_assetsTableView = new HoverEditTableView(this);
+    m_liabilitiesTableView = new HoverEditTableView(this);
+    m_assetRows = new QStandardItemModel(this);
+    m_liabilityRows = new QStandardItemModel(this);
+    m_assetsTableView->setModel(m_assetRows);
+    m_liabilitiesTableView->setModel(m_liabilityRows);
+    for (HoverEditTableView *table : {m_assetsTableView, m_liabilitiesTableView}) {
+        table->verticalHeader()->setDefaultSectionSize(kCategoryRowHeight);
+        table->setRowViewFactory([](int) { return std::make_unique<NSCategoryLogRowView>(); });
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+
+    m_noteLabel = new NWTextField(this);
+    m_noteLabel->setPlaceholderText(platform::localized("Note"));
+    m_totalNWLabel = new QLabel(this);
+    m_totalAssetLabel = new QLabel(this);
+    m_totalLiabilityLabel = new QLabel(this);
+    QFont totalFont = m_totalNWLabel->font();
+    totalFont.setBold(true);
+    m_totalNWLabel->setFont(totalFont);
+    m_totalAssetLabel->setStyleSheet(QStringLiteral("color: rgb(94,196,99);"));
+    m_totalLiabilityLabel->setStyleSheet(QStringLiteral("color: rgb(252,79,125);"));
+
+    m_saveButton = new QPushButton(platform::localized("Save"), this);
+    m_saveButton->setDefault(true);
+    m_cancelButton = new QPushButton(platform::localized("Cancel"), this);
+    connect(m_saveButton, &QPushButton::clicked, this, &NWEntryViewController::saveButtonHandler);
+    connect(m_cancelButton, &QPushButton::clicked, this, &NWEntryViewController::cancelButtonHandler);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(m_titleLabel);
+    header->addStretch(1);
+    header->addWidget(captionLabel(platform::localized("Net Worth"), this));
+    header->addWidget(m_totalNWLabel);
+
+    auto *periods = new QHBoxLayout;
+    periods->addWidget(m_monthTableView);
+    periods->addWidget(m_yearTableView);
+
+    auto *tables = new QVBoxLayout;
+    auto *assetsCaption = new QHBoxLayout;
+    assetsCaption->addWidget(captionLabel(platform::localized("ASSETS"), this));
+    assetsCaption->addStretch(1);
+    assetsCaption->addWidget(m_totalAssetLabel);
+    tables->addLayout(assetsCaption);
+    tables->addWidget(m_assetsTableView, 3);
+    auto *liabilitiesCaption = new QHBoxLayout;
+    liabilitiesCaption->addWidget(captionLabel(platform::localized("LIABILITIES"), this));
+    liabilitiesCaption->addStretch(1);
+    liabilitiesCaption->addWidget(m_totalLiabilityLabel);
+    tables->addLayout(liabilitiesCaption);
+    tables->addWidget(m_liabilitiesTableView, 2);
+
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(periods);
+    middle->addLayout(tables, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_errorLabel, 1);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_saveButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->addLayout(header);
+    layout->addLayout(middle, 1);
+    layout->addWidget(m_noteLabel);
+    layout->addLayout(buttons);
+}
+
+void NWEntryViewController::buildPeriodLists()
+{
+    m_monthTableView = new HoverTableView(this);
+    m_yearTableView = new HoverTableView(this);
+    m_monthRows = new QStandardItemModel(this);
+    m_yearRows = new QStandardItemModel(this);
+    m_monthTableView->setModel(m_monthRows);
+    m_yearTableView->setModel(m_yearRows);
+    m_monthTableView->setFixedWidth(64);
+    m_yearTableView->setFixedWidth(64);
+    for (HoverTableView *list : {m_monthTableView, m_yearTableView}) {
+        list->verticalHeader()->setDefaultSectionSize(kPeriodRowHeight);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+    // Each list keeps one selected row: a click that would clear it selects the period again.
+    connect(m_monthTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_reloadingLists)
+            return;
+        const int row = m_monthTableView->selectedRow();
+        if (row < 0)
+            m_monthTableView->setRowSelected(m_model->selectedMonthRow());
+        else
+            m_model->setSelectedMonthRow(row);
+    });
+    connect(m_yearTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_reloadingLists)
+            return;
+        const int row = m_yearTableView->selectedRow();
+        if (row < 0)
+            m_yearTableView->setRowSelected(m_model->selectedYearRow());
+        else
+            m_model->setSelectedYearRow(row);
+    });
+}
+
+void NWEntryViewController::reloadPeriodLists()
+{
+    m_reloadingLists = true;
+    const QStringList months = monthStrings();
+    if (m_monthRows->rowCount() != 12) {
+        m_monthRows->clear();
+        m_monthRows->setColumnCount(1);
+        for (int m = 0; m < 12; ++m) {
+            m_monthRows->appendRow(new QStandardItem);
+            auto *cell = new NWDateCellView;
+            cell->valueLabel()->setText(months.value(m % months.size()));
+            m_monthTableView->setIndexWidget(m_monthRows->index(m, 0), cell);
+        }
+    }
+    const QList<int> &years = m_model->yearArray();
+    if (m_yearRows->rowCount() != years.size() ||
+        m_yearRows->item(0)->data(Qt::UserRole).toInt() != years.first()) {
+        m_yearRows->clear();
+        m_yearRows->setColumnCount(1);
+        for (int r = 0; r < years.size(); ++r) {
+            auto *item = new QStandardItem;
+            item->setData(years[r], Qt::UserRole);
+            m_yearRows->appendRow(item);
+            auto *cell = new NWDateCellView;
+            cell->valueLabel()->setText(QString::number(years[r]));
+            m_yearTableView->setIndexWidget(m_yearRows->index(r, 0), cell);
+        }
+    }
+    m_monthTableView->setRowSelected(m_model->selectedMonthRow());
+    m_yearTableView->setRowSelected(m_model->selectedYearRow());
+    m_reloadingLists = false;
+
+    m_monthTableView->scrollTo(m_monthRows->index(m_model->selectedMonthRow(), 0));
+    const int reveal = m_model->yearRowToReveal();
+    m_yearTableView->scrollTo(m_yearRows->index(m_model->selectedYearRow(), 0));
+    if (reveal >= 0)
+        m_yearTableView->scrollTo(m_yearRows->index(reveal, 0));
+}
+
+// ---- Loading -------------------------------------------------------------------------------
+
+void NWEntryViewController::setValuesForNWLog(QLX_NWLogPtr record, int, int)
+{
+    m_model->setValuesForNWLog(std::move(record));
+    m_titleLabel->setText(platform::localized(m_model->isExistingRecord() ? "EDIT" : "NEW"));
+    m_noteLabel->setText(m_model->note());
+    reloadCategoryTable(RecordEditorModel::Side::Liabilities);
+    reloadCategoryTable(RecordEditorModel::Side::Assets);
+    reloadPeriodLists();
+    updateTotalsLabels();
+}
+
+void NWEntryViewController::updateTotalsLabels()
+{
+    m_totalNWLabel->setText(RecordEditorText::toCurrencyString(m_model->totalNW()));
+    m_totalAssetLabel->setText(RecordEditorText::toCurrencyString(m_model->totalAssets()));
+    m_totalLiabilityLabel->setText(RecordEditorText::toCurrencyString(m_model->totalLiabilities()));
+}
+
+// ---- Save and cancel -----------------------------------------------------------------------
+
+void NWEntryViewController::commitOpenEdits()
+{
+    // Pressing Save with Return, or with a button that takes no keyboard focus, leaves the
+    // field being edited in place: its edit is ended here before the rows are read.
+    for (auto side : {RecordEditorModel::Side::Assets, RecordEditorModel::Side::Liabilities}) {
+        HoverEditTableView *table = tableFor(side);
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (NWCategoryLogCellView *cell = table->cellAt(row)) {
+                cell->valueLabel()->commitEditing();
+                cell->exchangeRateField()->commitEditing();
+            }
+        }
+    }
+}
+
+void NWEntryViewController::saveButtonHandler()
+{
+    if (m_saving)
+        return;
+    commitOpenEdits();
+    m_noteLabel->setFocus(Qt::OtherFocusReason);
+    m_model->setNote(m_noteLabel->text());
+    const QString error = m_model->saveRecord();
+    if (!error.isEmpty()) {
+        showError(error);
+        return;
+    }
+
+    m_saving = true;
+    QPointer<NWEntryViewController> self(this);
+    saveUnderOverlay(this, [self](const QString &saveError) {
+        if (self)
+            self->finishSave(saveError);
+    });
+}
+
+void NWEntryViewController::finishSave(const QString &error)
+{
+    m_saving = false;
+    if (!error.isEmpty()) {
+        // The record stays changed in memory; the next successful save writes it.
+        showError(error);
+        return;
+    }
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    center.post(kDataReFetched);
+    center.post(kRecordSave);
+}
+
+void NWEntryViewController::showError(const QString &text)
+{
+    m_errorLabel->setText(text);
+    m_errorLabel->show();
+}
+
+void NWEntryViewController::cancelButtonHandler()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    closeEnclosingPopover(this);
+    emit cancelled();
+}

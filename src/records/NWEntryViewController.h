@@ -1,0 +1,119 @@
+#pragma once
+
+#include "model/QLX_NWLog.h"
+#include "records/RecordEditorModel.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace platform {
+struct Notification;
+}
+class HoverEditTableView;
+class HoverTableView;
+class NWCategoryLogCellView;
+class NWTextField;
+class QLabel;
+class QPushButton;
+class QStandardItemModel;
+
+// The monthly record editor, shown in a popover: a month and a year list for the record's
+// period, an asset and a liability table with one row per category, a note, the running
+// totals, an error line, and Save and Cancel. It makes a new record (pre-filled from the
+// newest one) or edits an existing one; the rules live in RecordEditorModel.
+//
+// An opener makes a new editor for every opening; for a new record it calls
+// setPreviousEntry() with the newest record, then setValuesForNWLog() when the popover is
+// about to show. A successful save posts "dataReFetched" then "nwRecordSave", on which the
+// opener closes the popover.
+class NWEntryViewController : public QWidget {
+    Q_OBJECT
+public:
+    explicit NWEntryViewController(QWidget *parent = nullptr);
+    ~NWEntryViewController() override;
+
+    RecordEditorModel &model() { return *m_model; }
+    const RecordEditorModel &model() const { return *m_model; }
+
+    void setPreviousEntry(QLX_NWLogPtr record) { m_model->setPreviousEntry(std::move(record)); }
+    QLX_NWLogPtr previousEntry() const { return m_model->previousEntry(); }
+    QLX_NWLogPtr nwLogRecord() const { return m_model->nwLogRecord(); }
+    // Loads the editor for `record` (edit) or for a new record when none is given. The year
+    // and month are the caller's and not used: a record carries its own period.
+    void setValuesForNWLog(QLX_NWLogPtr record, int year = 0, int month = 0);
+
+    QStringList monthStrings() const { return RecordEditorModel::monthStrings(); }
+    const QList<int> &yearArray() const { return m_model->yearArray(); }
+
+    HoverTableView *monthTableView() const { return m_monthTableView; }
+    HoverTableView *yearTableView() const { return m_yearTableView; }
+    HoverEditTableView *assetsTableView() const { return m_assetsTableView; }
+    HoverEditTableView *liabilitiesTableView() const { return m_liabilitiesTableView; }
+    QLabel *titleLabel() const { return m_titleLabel; }
+    QLabel *errorLabel() const { return m_errorLabel; }
+    QLabel *totalNWLabel() const { return m_totalNWLabel; }
+    QLabel *totalAssetLabel() const { return m_totalAssetLabel; }
+    QLabel *totalLiabilityLabel() const { return m_totalLiabilityLabel; }
+    NWTextField *noteLabel() const { return m_noteLabel; }
+    QPushButton *saveButton() const { return m_saveButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+    // The cell of a category row (nullptr when the table has no such row).
+    NWCategoryLogCellView *cellAt(RecordEditorModel::Side side, int row) const;
+    HoverEditTableView *tableFor(RecordEditorModel::Side side) const;
+
+    // Save: checks the period, fills the record and saves the store under the progress
+    // overlay; a refusal or a storage error shows in the error line.
+    void saveButtonHandler();
+    // Cancel: nothing is written; the popover closes.
+    void cancelButtonHandler();
+    // True from a passed check until the store's save has answered.
+    bool isSaving() const { return m_saving; }
+
+    // Ends an edit still open in a value or rate field, so that its row and the totals
+    // hold what was typed.
+    void commitOpenEdits();
+
+    void updateTotalsLabels();
+
+    // The handlers of the table fields' end-of-editing notifications.
+    void categoryValueEditFinished(const platform::Notification &notification);
+    void tableTextFieldEditFinished(const platform::Notification &notification);
+
+signals:
+    // Cancel asks the popover that holds the editor to close (emitted after the close).
+    void cancelled();
+
+private:
+    void buildView();
+    void buildPeriodLists();
+    void reloadPeriodLists();
+    void reloadCategoryTable(RecordEditorModel::Side side);
+    void fillCell(RecordEditorModel::Side side, int row, NWCategoryLogCellView *cell);
+    void showError(const QString &text);
+    void finishSave(const QString &error);
+    std::optional<RecordEditorModel::Side> sideOfTable(QObject *table) const;
+    int rowOfEditedField(RecordEditorModel::Side side, HoverEditTableView *table, QObject *field) const;
+
+    std::unique_ptr<RecordEditorModel> m_model;
+    HoverTableView *m_monthTableView = nullptr;
+    HoverTableView *m_yearTableView = nullptr;
+    HoverEditTableView *m_assetsTableView = nullptr;
+    HoverEditTableView *m_liabilitiesTableView = nullptr;
+    QStandardItemModel *m_monthRows = nullptr;
+    QStandardItemModel *m_yearRows = nullptr;
+    QStandardItemModel *m_assetRows = nullptr;
+    QStandardItemModel *m_liabilityRows = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QLabel *m_errorLabel = nullptr;
+    QLabel *m_totalNWLabel = nullptr;
+    QLabel *m_totalAssetLabel = nullptr;
+    QLabel *m_totalLiabilityLabel = nullptr;
+    NWTextField *m_noteLabel = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    bool m_saving = false;
+    bool m_reloadingLists = false;
+};

@@ -1,0 +1,57 @@
+#include "records/RecordRowText.h"
+
+#include "exchange/NWCurrencyFormatter.h"
+#include "model/DateUtilities.h"
+
+#include <QLocale>
+#include <cmath>
+
+QString RecordRowText::moneyText(double amount)
+{
+    const NWCurrencyFormatter formatter(0, NWCurrencyFormatter::ApplicationNegativeFormat);
+    return formatter.stringFromNumber(amount);
+}
+
+QString RecordRowText::percentText(double fraction)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString number = locale.toString(fraction * 100, 'f', 1);
+    if (number == QStringLiteral("-") + locale.toString(0.0, 'f', 1))
+        number = locale.toString(0.0, 'f', 1);
+    return number + locale.percent();
+}
+
+QString RecordRowText::changeText(double newer, double older)
+{
+    if (std::fabs(older) <= 0.001)
+        return QString();
+    const double delta = newer - older;
+    const double fraction = delta / older;
+    const QString text = moneyText(delta) + QStringLiteral("  (") + percentText(fraction) + QStringLiteral(")");
+    return delta > 0 ? QStringLiteral("+") + text : text;
+}
+
+RecordRowText::Fields RecordRowText::fieldsForRow(const QList<QLX_NWLogPtr> &records, int row)
+{
+    Fields fields;
+    if (row < 0 || row >= records.size() || !records[row])
+        return fields;
+    const QLX_NWLog &record = *records[row];
+    const double assets = record.assets().value_or(0);
+    const double liabilities = record.liabilities().value_or(0);
+    const double nw = assets - liabilities;
+    if (row + 1 < records.size() && records[row + 1]) {
+        const QLX_NWLog &older = *records[row + 1];
+        fields.nwDelta = changeText(nw, older.assets().value_or(0) - older.liabilities().value_or(0));
+    }
+    fields.nw = moneyText(nw);
+    fields.assets = moneyText(assets);
+    fields.liabilities = moneyText(liabilities);
+    const int year = int(record.year().value_or(0));
+    const int month = int(record.month().value_or(0));
+    fields.month = QLocale().toString(DateUtilities::dateWithYear(year, month).date(), QStringLiteral("MMM")).toUpper();
+    fields.year = QString::number(year);
+    fields.comment = record.note().value_or(QString());
+    return fields;
+}

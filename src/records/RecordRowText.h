@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/QLX_NWLog.h"
+
+#include <QList>
+#include <QString>
+
+// What one row of the records table shows, from the store's records (newest first): the
+// record's net worth, its change against the next older record, assets, liabilities, the
+// month and year, and the note.
+class RecordRowText {
+public:
+    struct Fields {
+        QString nw;
+        QString nwDelta;
+        QString assets;
+        QString liabilities;
+        QString month;
+        QString year;
+        QString comment;
+    };
+
+    // The fields of row `row` of `records` (newest first); empty fields for a row outside.
+    static Fields fieldsForRow(const QList<QLX_NWLogPtr> &records, int row);
+
+    // The change from an older net worth to a newer one: the money text of the difference,
+    // two blanks and the difference as a percentage of the older value in parentheses,
+    // with "+" before a rise. Empty when the older value is within 0.001 of zero. The
+    // percentage is a plain signed division, so from a negative older value a rise shows
+    // as a negative percentage.
+    static QString changeText(double newer, double older);
+    // A fraction as a percentage with one decimal ("0.0%").
+    static QString percentText(double fraction);
+    // Whole money amounts in the base currency, negative in parentheses.
+    static QString moneyText(double amount);
+};

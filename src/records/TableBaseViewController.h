@@ -1,0 +1,100 @@
+#pragma once
+
+#include "model/QLX_NWLog.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace platform {
+struct Notification;
+}
+class HoverTableView;
+class ImageStateButton;
+class NWCellDelegate;
+class NoiseLinearGradientView;
+class PopoverController;
+class RecordsTableModel;
+
+// The records table on the left of the dashboard: one row per monthly record, newest
+// first, with the change of net worth against the next older record, and a command bar
+// with Edit, Add and Delete on the right and the exchange-rate warning on the left. Add and
+// Edit open the record editor in a popover; Delete asks first, then removes the record and
+// saves. It reloads on "dataReFetched"; "AddNewRecord" acts as the Add button.
+class TableBaseViewController : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int CommandBarHeight = 41;
+
+    explicit TableBaseViewController(QWidget *parent = nullptr);
+    ~TableBaseViewController() override;
+
+    HoverTableView *tableView() const { return m_tableView; }
+    RecordsTableModel *recordsModel() const { return m_model; }
+    NWCellDelegate *cellDelegate() const { return m_delegate; }
+    NoiseLinearGradientView *buttonView() const { return m_buttonView; }
+    ImageStateButton *deleteButton() const { return m_deleteButton; }
+    ImageStateButton *addButton() const { return m_addButton; }
+    ImageStateButton *editButton() const { return m_editButton; }
+    ImageStateButton *warningButton() const { return m_warningButton; }
+
+    bool hasSelectedRecord() const { return m_hasSelectedRecord; }
+    bool showWarning() const { return m_showWarning; }
+    const QString &warningMessage() const { return m_warningMessage; }
+
+    PopoverController *AskDeletePopover() const;
+    PopoverController *SimpleAlert() const;
+    PopoverController *CategoryWarningPopover() const;
+    PopoverController *EditNWRecordPopover() const;
+
+    // ---- Commands ----------------------------------------------------------------------
+    void addNewRecordClickHandler();
+    void rowEditClickHandler();
+    void editTheNWLogRecord(const QLX_NWLogPtr &record);
+    void deleteNewRecordClickHandler();
+    void warningClickHandler();
+    void refreshClickHandler();
+
+    // ---- Notifications -----------------------------------------------------------------
+    void nwrecordDelete();
+    void nwrecordSave();
+    void nwDataReFetchedHandler();
+    void exchangeRateNotificationHandler();
+    void darkModeChanged();
+
+    // The selected record (the first selected row, else the row clicked last); its row goes
+    // to `row`. nullptr when there is neither.
+    QLX_NWLogPtr getSelectedNWLogItem(int *row = nullptr) const;
+    // The first record of that period, or nullptr.
+    static QLX_NWLogPtr getSelectedNWLogItemFromYear(int year, int month);
+
+    void tableViewSelectionIsChanging();
+    void updateCommandBarLook();
+    bool isDarkMode() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildView();
+    void buildCommandBar();
+    void layoutCommandBar();
+    void openEditor(const QLX_NWLogPtr &record, const QRect &anchor, QWidget *anchorView);
+
+    HoverTableView *m_tableView = nullptr;
+    RecordsTableModel *m_model = nullptr;
+    NWCellDelegate *m_delegate = nullptr;
+    NoiseLinearGradientView *m_buttonView = nullptr;
+    ImageStateButton *m_deleteButton = nullptr;
+    ImageStateButton *m_addButton = nullptr;
+    ImageStateButton *m_editButton = nullptr;
+    ImageStateButton *m_warningButton = nullptr;
+    bool m_hasSelectedRecord = false;
+    bool m_showWarning = false;
+    QString m_warningMessage;
+    int m_clickedRow = -1;
+    QPointer<PopoverController> m_askDeletePopover;
+    QPointer<PopoverController> m_simpleAlert;
+    QPointer<PopoverController> m_categoryWarningPopover;
+    QPointer<PopoverController> m_editPopover;
+};

@@ -1,0 +1,137 @@
+// The records table's commands: add and edit through the record editor, delete with its
+// confirmation, and the rate warning's message.
+#include "records/TableBaseViewController.h"
+
+#include "model/NWData.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "records/HoverTableView.h"
+#include "records/NWEntryViewController.h"
+#include "records/NoCategoriesWarningViewController.h"
+#include "records/RateWarningMessageView.h"
+#include "records/SaveUnderOverlay.h"
+#include "widgets/ImageStateButton.h"
+#include "widgets/PopoverController.h"
+#include "widgets/PopoverWindow.h"
+
+#include <QLabel>
+
+namespace {
+
+bool storeHasCategories()
+{
+    const QLX_ModelPtr &model = NWData::shared().appData();
+    return model && (!model->assetscat().isEmpty() || !model->liabilitycat().isEmpty());
+}
+
+} // namespace
+
+void TableBaseViewController::addNewRecordClickHandler()
+{
+    if (!storeHasCategories()) {
+        if (PopoverController::closeIfShown(m_categoryWarningPopover))
+            return;
+        if (m_categoryWarningPopover)
+            m_categoryWarningPopover->forceClosePopover();
+        m_categoryWarningPopover = PopoverController::createItemWarning(new NoCategoriesWarningViewController, this);
+        m_categoryWarningPopover->showRelativeToRect(m_addButton->rect(), m_addButton, 1);
+        return;
+    }
+    openEditor(nullptr, m_addButton->rect(), m_addButton);
+}
+
+void TableBaseViewController::rowEditClickHandler()
+{
+    editTheNWLogRecord(getSelectedNWLogItem());
+}
+
+void TableBaseViewController::editTheNWLogRecord(const QLX_NWLogPtr &record)
+{
+    int row = -1;
+    if (!record || !getSelectedNWLogItem(&row))
+        return;
+    const QModelIndex index = m_tableView->model()->index(row, 0);
+    openEditor(record, m_tableView->visualRect(index), m_tableView->viewport());
+}
+
+void TableBaseViewController::openEditor(const QLX_NWLogPtr &record, const QRect &anchor, QWidget *anchorView)
+{
+    // One slot for Add and Edit: a second press of either closes the editor that is open.
+    if (PopoverController::closeIfShown(m_editPopover))
+        return;
+    if (m_editPopover)
+        m_editPopover->forceClosePopover();
+
+    auto *editor = new NWEntryViewController;
+    m_editPopover = PopoverController::createItemEdit(editor, this);
+    QPointer<NWEntryViewController> guardedEditor(editor);
+    m_editPopover->setWillShowBlock([guardedEditor, record](PopoverController *) {
+        if (!guardedEditor)
+            return;
+        if (record) {
+            guardedEditor->setValuesForNWLog(record, int(record->year().value_or(0)),
+                                             int(record->month().value_or(0)));
+            return;
+        }
+        const QLX_ModelPtr &model = NWData::shared().appData();
+        guardedEditor->setPreviousEntry(model && !model->nwLogArray().isEmpty() ? model->nwLogArray().first()
+                                                                                : nullptr);
+        const QDate today = platform::Clock::current().now().date();
+        guardedEditor->setValuesForNWLog(nullptr, today.year(), today.month());
+    });
+    m_editPopover->setWillCloseBlock([guardedEditor](PopoverController *) {
+        if (guardedEditor)
+            platform::NotificationCenter::defaultCenter().removeObserver(guardedEditor.data());
+    });
+    m_editPopover->showRelativeToRect(anchor, anchorView, 1);
+}
+
+void TableBaseViewController::nwrecordSave()
+{
+    if (m_editPopover && m_editPopover->shown())
+        m_editPopover->close();
+}
+
+void TableBaseViewController::deleteNewRecordClickHandler()
+{
+    if (!getSelectedNWLogItem() || !m_askDeletePopover)
+        return;
+    if (m_askDeletePopover->shown()) {
+        m_askDeletePopover->close();
+        return;
+    }
+    m_askDeletePopover->showRelativeToRect(m_deleteButton->rect(), m_deleteButton, 1);
+}
+
+void TableBaseViewController::nwrecordDelete()
+{
+    const QLX_NWLogPtr record = getSelectedNWLogItem();
+    if (!record)
+        return;
+    // Exactly this record object leaves both record lists; others with equal values stay.
+    NWData::shared().deleteNWLog(record);
+    if (m_askDeletePopover && m_askDeletePopover->shown())
+        m_askDeletePopover->close();
+    saveUnderOverlay(this, [](const QString &) {
+        platform::NotificationCenter::defaultCenter().post(QStringLiteral("dataReFetched"));
+    });
+}
+
+void TableBaseViewController::warningClickHandler()
+{
+    if (!m_simpleAlert) {
+        m_simpleAlert = new PopoverController(new RateWarningMessageView, this);
+        m_simpleAlert->setDefaultPropertiesItemWarning();
+    }
+    if (m_simpleAlert->shown()) {
+        m_simpleAlert->close();
+        return;
+    }
+    // Above the button: the command bar lies at the bottom of the window.
+    m_simpleAlert->showRelativeToRect(m_warningButton->rect(), m_warningButton, 1);
+    if (auto *message = qobject_cast<RateWarningMessageView *>(m_simpleAlert->contentView()))
+        message->alertCtl()->setText(m_warningMessage);
+    // A warning is shown once.
+    m_showWarning = false;
+    m_warningButton->setVisible(false);
+}

@@ -1,0 +1,87 @@
+#include "records/TableTextFieldBase.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+TableTextFieldBase::TableTextFieldBase(QWidget *parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { m_editing = true; });
+}
+
+QAbstractItemView *TableTextFieldBase::enclosingTable() const
+{
+    QWidget *ancestor = parentWidget();
+    for (int level = 0; ancestor && level < 3; ++level, ancestor = ancestor->parentWidget()) {
+        if (auto *table = qobject_cast<QAbstractItemView *>(ancestor))
+            return table;
+    }
+    return nullptr;
+}
+
+void TableTextFieldBase::commitEditing()
+{
+    endEditing(Other);
+}
+
+void TableTextFieldBase::endEditing(unsigned movement)
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    QAbstractItemView *table = enclosingTable();
+    if (!table)
+        return;
+    platform::NotificationCenter::defaultCenter().post(notificationName(), platform::notificationObject(table),
+                                                       userInfoFor(movement));
+}
+
+bool TableTextFieldBase::event(QEvent *event)
+{
+    // Tab and Shift-Tab end the edit here; the owner moves the keyboard to the next row
+    // instead of the window moving it to the next widget.
+    if (event->type() == QEvent::KeyPress && handlesTabItself()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && (key->key() == Qt::Key_Backtab ||
+                      (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)))) {
+            m_editing = true;
+            endEditing(Backtab);
+            return true;
+        }
+        if (plain && key->key() == Qt::Key_Tab) {
+            m_editing = true;
+            endEditing(Tab);
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void TableTextFieldBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_editing = true;
+        endEditing(Return);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TableTextFieldBase::focusInEvent(QFocusEvent *event)
+{
+    m_editing = true;
+    QLineEdit::focusInEvent(event);
+}
+
+void TableTextFieldBase::focusOutEvent(QFocusEvent *event)
+{
+    // A context menu or a switch to another window leaves the edit open.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        endEditing(Other);
+    QLineEdit::focusOutEvent(event);
+}

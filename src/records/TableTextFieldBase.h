@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QVariantMap>
+
+class QAbstractItemView;
+
+// A text field inside a table row that tells the table's owner, by a notification on the
+// default centre, when an edit in it has ended and how the user left it. The notification's
+// object is the table; its user information also carries the field under "OBJ", so that
+// the owner applies the edit to the row of this field, whatever row the table has selected.
+//
+// An edit is open from the moment the field takes the keyboard or its text is changed
+// until it is left: with Return, Tab or Shift-Tab (the movement), or by the keyboard going
+// elsewhere. commitEditing() ends an open edit at once, for a command that must read the
+// value while the field still holds the keyboard.
+class TableTextFieldBase : public QLineEdit {
+    Q_OBJECT
+public:
+    // How an edit ended, as the platform's text movement codes.
+    enum Movement : unsigned { Other = 0x00, Return = 0x10, Tab = 0x11, Backtab = 0x12, Cancel = 0x17 };
+
+    explicit TableTextFieldBase(QWidget *parent = nullptr);
+
+    bool isEditing() const { return m_editing; }
+    // Ends an open edit as a click elsewhere would; nothing when no edit is open.
+    void commitEditing();
+    // Ends an open edit with `movement` and posts the notification.
+    void endEditing(unsigned movement);
+
+    // The table that holds the field: the nearest of its first three ancestors that is an
+    // item view (cell, viewport, table); nullptr when it is not inside one.
+    QAbstractItemView *enclosingTable() const;
+
+protected:
+    // The notification's name and user information for an edit ended with `movement`.
+    virtual QString notificationName() const = 0;
+    virtual QVariantMap userInfoFor(unsigned movement) const = 0;
+    // Whether Tab and Shift-Tab end the edit here and leave the move to the owner (else
+    // they move the keyboard to the next widget, which ends the edit as any leaving does).
+    virtual bool handlesTabItself() const { return true; }
+
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool m_editing = false;
+};
