@@ -1,5 +1,6 @@
 #include "model/NWData.h"
 
+#include "model/ArchiveSnapshot.h"
 #include "model/CurrencyLocale.h"
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
@@ -146,15 +147,9 @@ NWData::PreparedSave NWData::prepareSave()
     }
     sortNWArray(m_appData->nwLogArray());
     m_appData->setVersion(QLX_Model::applicationVersion());
-    QString error;
-    std::optional<QByteArray> bytes = DataFileWriter::serialize(*m_appData, &error);
-    if (!bytes) {
-        save.error = error;
-        return save;
-    }
     save.error = m_guard.prepareForWrite();
     if (save.error.isEmpty())
-        save.bytes = std::move(*bytes);
+        save.archive = ArchiveSnapshot::of(*m_appData);
     return save;
 }
 
@@ -162,7 +157,9 @@ QString NWData::writePreparedSave(const PreparedSave &save)
 {
     if (!save.error.isEmpty())
         return save.error;
-    return DataFileWriter::writeBytes(save.path, save.bytes);
+    if (!save.archive)
+        return QStringLiteral("There is no data to save.");
+    return DataFileWriter::write(*save.archive, save.path);
 }
 
 void NWData::saveData(SaveCompletion completion)

@@ -90,6 +90,25 @@ TEST_F(NWDataFiles, TwoSavesBackToBackCompleteInOrderAndTheSecondStateWins)
     EXPECT_EQ(jsonOf(readFile(dataFilePath()))["net_worth_goal"].toDouble(), 2.0);
 }
 
+TEST_F(NWDataFiles, ChangesMadeWhileASaveIsWrittenDoNotReachThatSave)
+{
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    const NWData::PreparedSave save = store().prepareSave();
+    ASSERT_EQ(save.error, "");
+    // The main thread goes on editing while the writer works on its copy.
+    const QLX_NWLogPtr newest = store().appData()->currentLog();
+    newest->assetLogs().first()->setValue(99.0);
+    newest->setNote(QStringLiteral("edited"));
+    store().insertNewTag("Late", "", "RED");
+    EXPECT_EQ(NWData::writePreparedSave(save), "");
+
+    const QJsonObject root = jsonOf(readFile(dataFilePath()));
+    const QJsonObject written = root["nw_logs"].toArray().first().toObject();
+    EXPECT_EQ(written["a_logs"].toArray().first().toObject()["value"].toDouble(), 30.0);
+    EXPECT_TRUE(written["note"].isNull());
+    EXPECT_TRUE(root["tags"].toArray().isEmpty());
+}
+
 TEST_F(NWDataFiles, AFailedWriteIsReportedAndLeavesNoFile)
 {
     ASSERT_EQ(store().getApplicationData(), "");
