@@ -11,6 +11,7 @@
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
@@ -70,8 +71,17 @@ NWData &NWData::shared()
 {
     if (installedStore)
         return *installedStore;
-    static NWData applicationStore(platform::AppPaths::homeFolder(), platform::Preferences::standard(),
-                                   platform::NotificationCenter::defaultCenter());
+    static NWData &applicationStore = [] () -> NWData & {
+        static NWData store(platform::AppPaths::homeFolder(), platform::Preferences::standard(),
+                            platform::NotificationCenter::defaultCenter());
+        // The data file is written after each change, never at exit: a write still queued
+        // when the application quits must reach the disk before the process ends.
+        if (auto *app = QCoreApplication::instance()) {
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app,
+                             [] { store.waitForPendingSaves(); });
+        }
+        return store;
+    }();
     return applicationStore;
 }
 

@@ -63,6 +63,62 @@ double removeLogsOf(QList<QLX_CategoryLogPtr> &logs, const QString &categoryID)
     return removed;
 }
 
+// Assets and liabilities are kept alike: a category list in the archive and one log per
+// category in each record. Only the sign with which a side counts toward net worth differs.
+enum class Side { Assets, Liabilities };
+
+QList<QLX_CategoryPtr> &categoriesOf(QLX_Model &model, Side side)
+{
+    return side == Side::Assets ? model.assetscat() : model.liabilitycat();
+}
+
+QList<QLX_CategoryLogPtr> &logsOf(QLX_NWLog &record, Side side)
+{
+    return side == Side::Assets ? record.assetLogs() : record.liabilityLogs();
+}
+
+QLX_CategoryPtr addCategory(QLX_Model *model, Side side, const QString &name, const QString &desc)
+{
+    QLX_CategoryPtr category = makeCategory(name, desc);
+    if (!model)
+        return category;
+    categoriesOf(*model, side).append(category);
+    for (const QLX_NWLogPtr &record : model->nwLogArray())
+        logsOf(*record, side).append(makeZeroLog(*category->ID(), *record));
+    return category;
+}
+
+void removeCategory(QLX_Model *model, Side side, const QLX_CategoryPtr &category)
+{
+    if (!model || !category)
+        return;
+    if (category->ID()) {
+        for (const QLX_NWLogPtr &record : model->nwLogArray()) {
+            QList<QLX_CategoryLogPtr> &logs = logsOf(*record, side);
+            const qsizetype before = logs.size();
+            const double value = removeLogsOf(logs, *category->ID());
+            if (logs.size() == before)
+                continue; // a month without a log of it keeps its totals untouched
+            if (side == Side::Assets) {
+                record->setAssets(record->assets().value_or(0.0) - value);
+                record->setNw(record->nw().value_or(0.0) - value);
+            } else {
+                record->setLiabilities(record->liabilities().value_or(0.0) - value);
+                record->setNw(record->nw().value_or(0.0) + value);
+            }
+        }
+    }
+    removeIdentical(categoriesOf(*model, side), category);
+}
+
+// The ID of the first element whose `field` is `wanted`; none without a match.
+template <class T, class Field>
+std::optional<QString> idOfFirst(const QList<std::shared_ptr<T>> &list, Field field, const QString &wanted)
+{
+    const auto element = findFirst(list, field, wanted);
+    return element ? element->ID() : std::nullopt;
+}
+
 } // namespace
 
 // ---- Monthly records ---------------------------------------------------------------------
@@ -99,62 +155,22 @@ bool NWData::haveNWLogWithYear(int year, int month) const
 
 QLX_CategoryPtr NWData::insertNewAssetCategory(const QString &name, const QString &desc)
 {
-    QLX_CategoryPtr category = makeCategory(name, desc);
-    if (!m_appData)
-        return category;
-    m_appData->assetscat().append(category);
-    for (const QLX_NWLogPtr &record : m_appData->nwLogArray())
-        record->assetLogs().append(makeZeroLog(*category->ID(), *record));
-    return category;
+    return addCategory(m_appData.get(), Side::Assets, name, desc);
 }
 
 QLX_CategoryPtr NWData::insertNewLiabilityCategory(const QString &name, const QString &desc)
 {
-    QLX_CategoryPtr category = makeCategory(name, desc);
-    if (!m_appData)
-        return category;
-    m_appData->liabilitycat().append(category);
-    for (const QLX_NWLogPtr &record : m_appData->nwLogArray())
-        record->liabilityLogs().append(makeZeroLog(*category->ID(), *record));
-    return category;
+    return addCategory(m_appData.get(), Side::Liabilities, name, desc);
 }
 
 void NWData::deleteAssetCategory(const QLX_CategoryPtr &category)
 {
-    if (!m_appData || !category)
-        return;
-    if (category->ID()) {
-        for (const QLX_NWLogPtr &record : m_appData->nwLogArray()) {
-            if (!record->hasAssetLogs())
-                continue;
-            const qsizetype before = record->assetLogs().size();
-            const double value = removeLogsOf(record->assetLogs(), *category->ID());
-            if (record->assetLogs().size() == before)
-                continue; // a month without a log of it keeps its totals untouched
-            record->setAssets(record->assets().value_or(0.0) - value);
-            record->setNw(record->nw().value_or(0.0) - value);
-        }
-    }
-    removeIdentical(m_appData->assetscat(), category);
+    removeCategory(m_appData.get(), Side::Assets, category);
 }
 
 void NWData::deleteLiabilityCategory(const QLX_CategoryPtr &category)
 {
-    if (!m_appData || !category)
-        return;
-    if (category->ID()) {
-        for (const QLX_NWLogPtr &record : m_appData->nwLogArray()) {
-            if (!record->hasLiabilityLogs())
-                continue;
-            const qsizetype before = record->liabilityLogs().size();
-            const double value = removeLogsOf(record->liabilityLogs(), *category->ID());
-            if (record->liabilityLogs().size() == before)
-                continue;
-            record->setLiabilities(record->liabilities().value_or(0.0) - value);
-            record->setNw(record->nw().value_or(0.0) + value);
-        }
-    }
-    removeIdentical(m_appData->liabilitycat(), category);
+    removeCategory(m_appData.get(), Side::Liabilities, category);
 }
 
 // ---- Tags and types --------------------------------------------------------------------------
@@ -226,10 +242,7 @@ QLX_CategoryPtr NWData::getLiability(const QString &categoryID) const
 
 std::optional<QString> NWData::getAssetCategoryIdFromCategoryName(const QString &name) const
 {
-    if (!m_appData)
-        return std::nullopt;
-    const auto category = findFirst(m_appData->assetscat(), &QLX_Category::categoryName, name);
-    return category ? category->ID() : std::nullopt;
+    return m_appData ? idOfFirst(m_appData->assetscat(), &QLX_Category::categoryName, name) : std::nullopt;
 }
 
 std::optional<QString> NWData::getAssetCategoryNameFromCategoryId(const QString &categoryID) const
@@ -240,10 +253,7 @@ std::optional<QString> NWData::getAssetCategoryNameFromCategoryId(const QString 
 
 std::optional<QString> NWData::getLiabilityCategoryIdFromCategoryName(const QString &name) const
 {
-    if (!m_appData)
-        return std::nullopt;
-    const auto category = findFirst(m_appData->liabilitycat(), &QLX_Category::categoryName, name);
-    return category ? category->ID() : std::nullopt;
+    return m_appData ? idOfFirst(m_appData->liabilitycat(), &QLX_Category::categoryName, name) : std::nullopt;
 }
 
 std::optional<QString> NWData::getLiabilityCategoryNameFromCategoryId(const QString &categoryID) const
@@ -264,10 +274,7 @@ QLX_TypePtr NWData::getType(const QString &typeID) const
 
 std::optional<QString> NWData::getTypeIdFromName(const QString &name) const
 {
-    if (!m_appData)
-        return std::nullopt;
-    const auto type = findFirst(m_appData->types(), &QLX_Type::name, name);
-    return type ? type->ID() : std::nullopt;
+    return m_appData ? idOfFirst(m_appData->types(), &QLX_Type::name, name) : std::nullopt;
 }
 
 bool NWData::haveAssetCategoryWithName(const QString &name) const

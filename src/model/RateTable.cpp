@@ -38,30 +38,28 @@ void RateTable::buildRowsFor(const QString &code)
     m_ratesBuiltFor = code;
 }
 
+void RateTable::rebuildFor(const QString &code)
+{
+    clearRates();
+    m_supportsForeignCurrencies = false;
+    if (const auto row = m_supported.value(code)) {
+        m_localCurrency = row;
+        m_supportsForeignCurrencies = true;
+        buildRowsFor(code);
+    }
+}
+
 void RateTable::setExchangeRates(const QString &baseCurrency, const QString &localeCurrencyCode)
 {
     m_localCurrencyCode = baseCurrency.isEmpty() ? localeCurrencyCode : baseCurrency;
-    clearRates();
-    m_supportsForeignCurrencies = false;
-    if (const auto row = m_supported.value(m_localCurrencyCode)) {
-        m_localCurrency = row;
-        m_supportsForeignCurrencies = true;
-        buildRowsFor(m_localCurrencyCode);
-    }
+    rebuildFor(m_localCurrencyCode);
     m_exchangeRateIsUpToDate = false;
 }
 
 void RateTable::exchangeRateUpdateOnBaseCurrencyChange(const QString &baseCurrency)
 {
-    if (baseCurrency.isEmpty())
-        return;
-    clearRates();
-    m_supportsForeignCurrencies = false;
-    if (const auto row = m_supported.value(baseCurrency)) {
-        m_localCurrency = row;
-        m_supportsForeignCurrencies = true;
-        buildRowsFor(baseCurrency);
-    }
+    if (!baseCurrency.isEmpty())
+        rebuildFor(baseCurrency);
 }
 
 void RateTable::recalculateRates(const QString &baseCurrency)

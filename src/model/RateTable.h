@@ -54,6 +54,9 @@ public:
 private:
     void clearRates();
     void buildRowsFor(const QString &code);
+    // A new table for `code`, or an empty one (and no foreign currencies) when it is not
+    // supported; the row of the last supported code stays the local currency then.
+    void rebuildFor(const QString &code);
 
     CurrencyTable::Currencies m_supported;
     Rates m_rates;
