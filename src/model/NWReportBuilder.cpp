@@ -37,30 +37,30 @@ QList<NWReportRecord> NWReportBuilder::sumReport(const QSet<QString> &assetIds, 
         return rows;
     const auto &records = m_model->nwLogArray();
 
-    // Each record's amount is needed for its own row and as the previous amount of the next
-    // newer one; it is summed once here, within this call only.
-    const auto amountOf = [&](const QLX_NWLog &record) {
-        return CategoryIndex::sumLogs(record.assetLogs(), assetIds)
-               - CategoryIndex::sumLogs(record.liabilityLogs(), liabilityIds);
+    // Each record's date and amount serve its own row and, as the previous month, the row of
+    // the next newer record; within this call each is worked out once.
+    QList<QDateTime> dates(records.size());
+    QList<std::optional<double>> amounts(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (records[i])
+            dates[i] = monthDate(records[i]->year(), records[i]->month());
+    }
+    const auto amountOf = [&](qsizetype i) {
+        if (!amounts[i])
+            amounts[i] = CategoryIndex::sumLogs(records[i]->assetLogs(), assetIds)
+                         - CategoryIndex::sumLogs(records[i]->liabilityLogs(), liabilityIds);
+        return *amounts[i];
     };
 
     for (qsizetype i = 0; i < records.size(); ++i) {
-        if (!records[i])
+        if (!records[i] || !isInPeriod(dates[i], fromDate, toDate))
             continue;
-        const QLX_NWLog &record = *records[i];
-        const QDateTime date = monthDate(record.year(), record.month());
-        if (!isInPeriod(date, fromDate, toDate))
-            continue;
-
         NWReportRecord row;
-        row.recordDate = date;
-        row.amount = amountOf(record);
+        row.recordDate = dates[i];
+        row.amount = amountOf(i);
         double previousAmount = 0.0;
-        if (i + 1 < records.size() && records[i + 1]) {
-            const QLX_NWLog &previous = *records[i + 1];
-            if (isInPeriod(monthDate(previous.year(), previous.month()), fromDate, toDate))
-                previousAmount = amountOf(previous);
-        }
+        if (i + 1 < records.size() && records[i + 1] && isInPeriod(dates[i + 1], fromDate, toDate))
+            previousAmount = amountOf(i + 1);
         if (std::fabs(previousAmount) > kPreviousAmountLimit) {
             row.changeAmount = row.amount - previousAmount;
             row.changePercent = row.changeAmount / previousAmount;
