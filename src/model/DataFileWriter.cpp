@@ -1,22 +1,21 @@
 #include "model/DataFileWriter.h"
 
-#include "model/mapping/JSONAdapter.h"
+#include "model/mapping/JSONStreamWriter.h"
 #include "model/mapping/JSONConversionScope.h"
 #include "platform/SafeFileWriter.h"
 
 #include <QIODevice>
-#include <QJsonDocument>
 
 std::optional<QByteArray> DataFileWriter::serialize(const QLX_Model &model, QString *error)
 {
     JSONConversionScope scope;
-    const QJsonObject root = JSONAdapter::JSONDictionaryFromModel(model);
+    QByteArray bytes = JSONStreamWriter::toJson(model);
     if (!scope.writeError().isEmpty()) {
         if (error)
             *error = scope.writeError();
         return std::nullopt;
     }
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    return bytes;
 }
 
 QString DataFileWriter::writeBytes(const QString &path, const QByteArray &bytes)

@@ -1,13 +1,11 @@
 #include "model/ImportModel.h"
 
 #include "model/DateUtilities.h"
-#include "model/mapping/JSONAdapter.h"
+#include "model/mapping/JSONStreamReader.h"
 #include "model/mapping/JSONConversionScope.h"
 #include "platform/Preferences.h"
 
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <exception>
 
 namespace {
@@ -59,28 +57,12 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes)
 ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Preferences *preferences)
 {
     try {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-        QJsonValue root(QJsonValue::Undefined);
-        if (parseError.error == QJsonParseError::NoError)
-            root = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
-
         JSONConversionScope scope;
         platform::Error error;
-        QLX_ModelPtr model = JSONAdapter::modelOfClass<QLX_Model>(root, &error);
-        if (!model) {
-            if (parseError.error != QJsonParseError::NoError) {
-                error.userInfo.insert(platform::Error::UnderlyingErrorKey,
-                                      QStringLiteral("%1 (at offset %2)")
-                                          .arg(parseError.errorString())
-                                          .arg(parseError.offset));
-            }
-            if (!error.isNull())
-                return failure(error.localizedDescription(), error);
-            if (parseError.error != QJsonParseError::NoError)
-                return failure(parseError.errorString());
-            return failure(QStringLiteral("Error opening data file."));
-        }
+        QLX_ModelPtr model = JSONStreamReader::modelOfClass<QLX_Model>(bytes, &error);
+        if (!model)
+            return failure(error.isNull() ? QStringLiteral("Error opening data file.") : error.localizedDescription(),
+                           error);
 
         repair(*model);
         if (preferences)

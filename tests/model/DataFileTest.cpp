@@ -293,8 +293,8 @@ TEST_F(DataFile, FailedWritesLeaveThePreviousFileAsItWas)
     model.setVersion(QStringLiteral("2.12"));
     ASSERT_EQ(DataFileWriter::write(model, path), QString());
     const QByteArray previous = readAll(path);
-    EXPECT_EQ(previous, QByteArray(R"({"a_cat":null,"base_currency":null,"l_cat":null,"net_worth_goal":null,)"
-                                   R"("nw_logs":null,"tags":null,"types":null,"update_ts":null,"version":"2.12"})"));
+    EXPECT_EQ(previous, QByteArray(R"({"version":"2.12","a_cat":null,"l_cat":null,"nw_logs":null,"tags":null,)"
+                                   R"("base_currency":null,"net_worth_goal":null,"types":null,"update_ts":null})"));
 
     // The target is a folder.
     const QString folder = dir.filePath("taken");

@@ -9,7 +9,9 @@
 
 namespace {
 
-QString kindOfJSON(const QJsonValue &value)
+} // namespace
+
+QString JSONAdapter::kindOfJSON(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::Null:
@@ -29,6 +31,8 @@ QString kindOfJSON(const QJsonValue &value)
     }
     return QStringLiteral("nothing");
 }
+
+namespace {
 
 // The value at a key path; undefined when a component is missing. A component that is
 // present but no dictionary cannot be descended into.
@@ -107,9 +111,47 @@ JSONAdapter::JSONAdapter(ModelObjectPtr model) : m_model(std::move(model)), m_mo
 {
 }
 
-std::unique_ptr<JSONAdapter> JSONAdapter::fromJSONDictionary(const QJsonValue &JSONDictionary,
-                                                             const ModelClass &requestedClass,
-                                                             platform::Error *error)
+bool JSONAdapter::setJSONValue(ModelObject &object, const ModelProperty &property, const QVariant &jsonValue,
+                               platform::Error *error)
+{
+    QVariant value;
+    try {
+        const std::shared_ptr<ValueTransformer> transformer = transformerFor(object.modelClass(), property);
+        if (transformer) {
+            value = transformer->transformedValue(ModelObject::isNullMarker(jsonValue) ? QVariant() : jsonValue);
+        } else {
+            value = jsonValue;
+        }
+    } catch (const ModelErrors::Failure &failure) {
+        if (error)
+            *error = ModelErrors::adapterErrorWithException(failure);
+        return false;
+    } catch (const std::exception &e) {
+        if (error)
+            *error = ModelErrors::adapterErrorWithException(failureFrom(e));
+        return false;
+    }
+    return setPropertyValue(object, property, value, error);
+}
+
+bool JSONAdapter::setPropertyValue(ModelObject &object, const ModelProperty &property, const QVariant &value,
+                                   platform::Error *error)
+{
+    // The property dictionary holds the null marker for "no value", which the model takes
+    // as no value.
+    return object.validateAndSetValue(property, ModelObject::isNullMarker(value) ? QVariant() : value, true, error);
+}
+
+std::shared_ptr<ValueTransformer> JSONAdapter::transformerFor(const ModelClass &modelClass,
+                                                              const ModelProperty &property)
+{
+    if (property.transformer)
+        return property.transformer();
+    return modelClass.transformerForKey() ? modelClass.transformerForKey()(property.key) : nullptr;
+}
+
+ModelObjectPtr JSONAdapter::buildModel(const QJsonValue &JSONDictionary, const ModelClass &requestedClass,
+                                       platform::Error *error)
 {
     if (!JSONDictionary.isObject()) {
         if (error)
@@ -146,39 +188,26 @@ std::unique_ptr<JSONAdapter> JSONAdapter::fromJSONDictionary(const QJsonValue &J
         }
         if (json.isUndefined())
             continue; // keeps its default
-
-        QVariant value;
-        try {
-            const std::shared_ptr<ValueTransformer> transformer = modelClass->JSONTransformerForKey(p.key);
-            if (transformer) {
-                value = transformer->transformedValue(json.isNull() ? QVariant() : variantFromJSON(json));
-                if (!value.isValid())
-                    value = ModelObject::nullMarker();
-            } else {
-                value = variantFromJSON(json);
-            }
-        } catch (const ModelErrors::Failure &failure) {
-            if (error)
-                *error = ModelErrors::adapterErrorWithException(failure);
-            return nullptr;
-        } catch (const std::exception &e) {
-            if (error)
-                *error = ModelErrors::adapterErrorWithException(failureFrom(e));
-            return nullptr;
-        }
-        if (ModelObject::isNullMarker(value))
-            value = QVariant();
-        if (!object->validateAndSetValue(p, value, true, error))
+        if (!setJSONValue(*object, p, variantFromJSON(json), error))
             return nullptr;
     }
-    return std::unique_ptr<JSONAdapter>(new JSONAdapter(std::move(object), *modelClass));
+    return object;
+}
+
+std::unique_ptr<JSONAdapter> JSONAdapter::fromJSONDictionary(const QJsonValue &JSONDictionary,
+                                                             const ModelClass &modelClass, platform::Error *error)
+{
+    ModelObjectPtr model = buildModel(JSONDictionary, modelClass, error);
+    if (!model)
+        return nullptr;
+    const ModelClass &builtClass = model->modelClass();
+    return std::unique_ptr<JSONAdapter>(new JSONAdapter(std::move(model), builtClass));
 }
 
 ModelObjectPtr JSONAdapter::modelOfClass(const ModelClass &modelClass, const QJsonValue &JSONDictionary,
                                          platform::Error *error)
 {
-    std::unique_ptr<JSONAdapter> adapter = fromJSONDictionary(JSONDictionary, modelClass, error);
-    return adapter ? adapter->m_model : nullptr;
+    return buildModel(JSONDictionary, modelClass, error);
 }
 
 std::optional<ModelObjectList> JSONAdapter::modelsOfClass(const ModelClass &modelClass, const QJsonValue &JSONArray,
@@ -222,15 +251,20 @@ QJsonObject JSONAdapter::JSONDictionary() const
     return dictionaryFromModel(*m_model);
 }
 
-static QJsonValue JSONFromVariant(const QVariant &value, const ModelProperty &p, const ModelClass &cls)
+void JSONAdapter::noteNonFinite(const ModelProperty &property, const ModelClass &modelClass)
+{
+    JSONConversionScope::noteWriteError(
+        QStringLiteral("The value of \"%1\" in %2 is not a finite number.").arg(property.key, modelClass.name()));
+}
+
+QJsonValue JSONAdapter::JSONFromVariant(const QVariant &value, const ModelProperty &p, const ModelClass &cls)
 {
     if (!value.isValid() || ModelObject::isNullMarker(value))
         return QJsonValue(QJsonValue::Null);
     const auto refuseNonFinite = [&](double d) {
         if (std::isfinite(d))
             return QJsonValue(d);
-        JSONConversionScope::noteWriteError(
-            QStringLiteral("The value of \"%1\" in %2 is not a finite number.").arg(p.key, cls.name()));
+        noteNonFinite(p, cls);
         return QJsonValue(QJsonValue::Null);
     };
     switch (value.typeId()) {
@@ -281,7 +315,7 @@ QJsonObject JSONAdapter::dictionaryFromModel(const ModelObject &model)
         if (!p.jsonKeyPath)
             continue;
         QVariant value = p.get(model);
-        const std::shared_ptr<ValueTransformer> transformer = cls.JSONTransformerForKey(p.key);
+        const std::shared_ptr<ValueTransformer> transformer = transformerFor(cls, p);
         if (transformer && transformer->allowsReverseTransformation())
             value = transformer->reverseTransformedValue(value);
         const QJsonValue json = JSONFromVariant(value, p, cls);

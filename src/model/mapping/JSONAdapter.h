@@ -68,8 +68,29 @@ public:
     // QJsonArray / QJsonObject, undefined as no value.
     static QVariant variantFromJSON(const QJsonValue &value);
 
+    // One property's step of a JSON-to-model conversion: `jsonValue` (variantFromJSON of the
+    // JSON value; the null marker for null) goes through the property's transformer, then
+    // the validated set. Shared with the streaming reader, so both take values alike.
+    static bool setJSONValue(ModelObject &object, const ModelProperty &property, const QVariant &jsonValue,
+                             platform::Error *error);
+    // The JSON value of one property's generic value (after its reverse transformer). A
+    // number that is not finite is noted in the open JSONConversionScope and written as null.
+    static QJsonValue JSONFromVariant(const QVariant &value, const ModelProperty &property,
+                                      const ModelClass &modelClass);
+    static void noteNonFinite(const ModelProperty &property, const ModelClass &modelClass);
+    // The validated set of an already transformed value (the null marker as no value).
+    static bool setPropertyValue(ModelObject &object, const ModelProperty &property, const QVariant &value,
+                                 platform::Error *error);
+    // The property's transformer: its own "<key>JSONTransformer", else the class's answer.
+    static std::shared_ptr<ValueTransformer> transformerFor(const ModelClass &modelClass,
+                                                            const ModelProperty &property);
+    // "a text", "a number", "an array", ... for error texts; "nothing" for undefined.
+    static QString kindOfJSON(const QJsonValue &value);
+
 private:
     JSONAdapter(ModelObjectPtr model, const ModelClass &modelClass);
+    static ModelObjectPtr buildModel(const QJsonValue &JSONDictionary, const ModelClass &modelClass,
+                                     platform::Error *error);
     static QJsonObject dictionaryFromModel(const ModelObject &model);
 
     ModelObjectPtr m_model;

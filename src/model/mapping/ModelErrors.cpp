@@ -18,6 +18,14 @@ static platform::Error withException(const QString &domain, qint64 code, const Q
                             {exceptionKey, failure.toVariant()}});
 }
 
+Failure notAListFailure(const QString &kind, const QString &elementClassName)
+{
+    QString reason = QStringLiteral("%1 cannot be read as a list of %2.").arg(kind, elementClassName);
+    if (!reason.isEmpty())
+        reason[0] = reason[0].toUpper();
+    return {QStringLiteral("InvalidArgumentException"), reason};
+}
+
 platform::Error modelErrorWithException(const Failure &failure)
 {
     return withException(ModelObjectErrorDomain, ModelObjectErrorExceptionThrown,

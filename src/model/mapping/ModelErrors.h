@@ -37,6 +37,10 @@ struct Failure {
     QVariantMap toVariant() const;
 };
 
+// The failure of a JSON value of kind `kind` ("a text", "a number") where a list of
+// `elementClassName` belongs: it cannot be walked as a list.
+Failure notAListFailure(const QString &kind, const QString &elementClassName);
+
 // "ModelObjectErrorDomain" 1 for a property that refused a value.
 platform::Error modelErrorWithException(const Failure &failure);
 

@@ -1,9 +1,7 @@
 #include "model/mapping/ValueTransformer.h"
 
 #include "model/mapping/JSONAdapter.h"
-#include "model/mapping/JSONConversionScope.h"
-#include "model/mapping/ModelErrors.h"
-#include "model/mapping/ModelProperty.h"
+#include "model/mapping/JSONArrayTransformer.h"
 #include "model/mapping/ReversibleValueTransformer.h"
 
 #include <QHash>
@@ -62,12 +60,10 @@ bool isNone(const QVariant &v)
     return !v.isValid() || ModelObject::isNullMarker(v);
 }
 
-// The model for one JSON element, or null when the element is no dictionary or does not
-// convert.
-ModelObjectPtr modelForElement(const ModelClass &modelClass, const QJsonValue &element,
-                               platform::Error *error = nullptr)
+// The model for one JSON dictionary, or null when it does not convert.
+ModelObjectPtr modelForElement(const ModelClass &modelClass, const QJsonValue &element)
 {
-    return JSONAdapter::modelOfClass(modelClass, element, error);
+    return JSONAdapter::modelOfClass(modelClass, element);
 }
 
 QJsonValue JSONOf(const QVariant &v)
@@ -105,66 +101,7 @@ std::shared_ptr<ReversibleValueTransformer> ValueTransformer::JSONDictionaryTran
 std::shared_ptr<ReversibleValueTransformer> ValueTransformer::JSONArrayTransformerWithModelClass(
     const ModelClass &modelClass)
 {
-    const ModelClass *cls = &modelClass;
-    std::shared_ptr<ReversibleValueTransformer> dictionaryTransformer = JSONDictionaryTransformerWithModelClass(modelClass);
-    return reversibleTransformerWithForwardBlock(
-        [cls, dictionaryTransformer](const QVariant &v) -> QVariant {
-            if (isNone(v))
-                return QVariant();
-            ModelObjectList models;
-            int dropped = 0;
-            if (v.typeId() == QMetaType::QJsonArray) {
-                const QJsonArray array = v.toJsonArray();
-                models.reserve(array.size());
-                for (const QJsonValue &element : array) {
-                    platform::Error error;
-                    if (ModelObjectPtr model = modelForElement(*cls, element, &error))
-                        models.append(std::move(model));
-                    else
-                        JSONConversionScope::noteDroppedElement(error);
-                }
-            } else if (v.typeId() == QMetaType::QVariantList) {
-                const QVariantList list = v.toList();
-                models.reserve(list.size());
-                for (const QVariant &element : list) {
-                    const QVariant model = dictionaryTransformer->transformedValue(element);
-                    if (model.isValid())
-                        models.append(model.value<ModelObjectPtr>());
-                    else
-                        ++dropped;
-                }
-            } else if (v.typeId() == QMetaType::QJsonObject || v.typeId() == QMetaType::QVariantMap) {
-                // A dictionary walked as a collection yields its keys, none of which is a model.
-                dropped = v.typeId() == QMetaType::QJsonObject ? int(v.toJsonObject().size()) : int(v.toMap().size());
-            } else {
-                throw ModelErrors::Failure{
-                    QStringLiteral("InvalidArgumentException"),
-                    QStringLiteral("%1 cannot be read as a list of %2.")
-                        .arg(ModelValues::kindName(v), cls->name())
-                        .replace(0, 1, ModelValues::kindName(v).left(1).toUpper())};
-            }
-            JSONConversionScope::noteDroppedElements(dropped);
-            return QVariant::fromValue(models);
-        },
-        [](const QVariant &v) -> QVariant {
-            if (isNone(v))
-                return QVariant();
-            ModelObjectList models;
-            if (v.typeId() == qMetaTypeId<ModelObjectList>()) {
-                models = v.value<ModelObjectList>();
-            } else if (v.typeId() == QMetaType::QVariantList) {
-                for (const QVariant &e : v.toList())
-                    models.append(e.value<ModelObjectPtr>());
-            } else {
-                return QVariant();
-            }
-            QJsonArray array;
-            for (const ModelObjectPtr &model : models) {
-                if (model) // a list never holds a missing element; nothing to write for one
-                    array.append(JSONAdapter::JSONDictionaryFromModel(*model));
-            }
-            return QVariant(array);
-        });
+    return std::make_shared<JSONArrayTransformer>(modelClass);
 }
 
 // Value mapping ---------------------------------------------------------------------------

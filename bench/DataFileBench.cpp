@@ -1,0 +1,108 @@
+// Reading and writing the data file beside a bare QJsonDocument parse and serialisation of
+// the same bytes, which is the floor any reader or writer built on it can reach.
+#include "support/ArchiveGenerator.h"
+
+#include "model/DataFileWriter.h"
+#include "model/ImportModel.h"
+#include "model/mapping/JSONAdapter.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QByteArray &archiveBytes()
+{
+    static const QByteArray bytes = ArchiveGenerator::makeBytes();
+    return bytes;
+}
+
+void BM_ParseBare(benchmark::State &state)
+{
+    const QByteArray &bytes = archiveBytes();
+    for (auto _ : state) {
+        QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_ReadDataFile(benchmark::State &state)
+{
+    const QByteArray &bytes = archiveBytes();
+    for (auto _ : state) {
+        ImportModel::Result result = ImportModel::readBytes(bytes, nullptr);
+        if (!result.model)
+            state.SkipWithError("the archive did not read");
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_SerializeBare(benchmark::State &state)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(archiveBytes());
+    for (auto _ : state) {
+        QByteArray out = doc.toJson(QJsonDocument::Compact);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * archiveBytes().size());
+}
+
+void BM_WriteDataFile(benchmark::State &state)
+{
+    const QLX_ModelPtr model = ArchiveGenerator::makeModel();
+    for (auto _ : state) {
+        std::optional<QByteArray> out = DataFileWriter::serialize(*model);
+        if (!out)
+            state.SkipWithError("the archive did not serialise");
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * archiveBytes().size());
+}
+
+// The general converter over a QJsonDocument tree, for comparison with the streaming path
+// the data file takes.
+void BM_ReadThroughTree(benchmark::State &state)
+{
+    const QByteArray &bytes = archiveBytes();
+    for (auto _ : state) {
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        QLX_ModelPtr model = JSONAdapter::modelOfClass<QLX_Model>(doc.object());
+        benchmark::DoNotOptimize(model);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_WriteThroughTree(benchmark::State &state)
+{
+    const QLX_ModelPtr model = ArchiveGenerator::makeModel();
+    for (auto _ : state) {
+        QByteArray out = QJsonDocument(JSONAdapter::JSONDictionaryFromModel(*model)).toJson(QJsonDocument::Compact);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * archiveBytes().size());
+}
+
+} // namespace
+
+BENCHMARK(BM_ParseBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerializeBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDataFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadThroughTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteThroughTree)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::printf("archive: %lld bytes\n", static_cast<long long>(archiveBytes().size()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/mapping/ModelObject.h"
+
+#include <QByteArray>
+
+// Writes a model as compact JSON straight into bytes, without a QJsonObject tree in
+// between: the data file is written this way. The text is what JSONAdapter's
+// JSONDictionaryFromModel serialised by QJsonDocument would give, except that keys come in
+// the order of the class's property table: every mapped property, "no value" as null,
+// numbers in the C locale with the fewest digits that read back equal, texts as UTF-8 with
+// the escapes JSON needs. A number that is not finite is noted in the open
+// JSONConversionScope and written as null.
+//
+// Classes whose table uses nested key paths are written through JSONAdapter.
+class JSONStreamWriter {
+public:
+    static QByteArray toJson(const ModelObject &model);
+    static void appendModel(const ModelObject &model, QByteArray &out);
+};
