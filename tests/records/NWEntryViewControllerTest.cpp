@@ -1,0 +1,280 @@
+#include "RecordsFixture.h"
+
+#include "TestSupport.h"
+#include "model/DateUtilities.h"
+#include "records/HoverEditTableView.h"
+#include "records/NWCategoryLogCellView.h"
+#include "records/NWEntryViewController.h"
+#include "records/NWNonTabTableTextField.h"
+#include "records/NWTableTextField.h"
+#include "records/NWTextField.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using Side = RecordEditorModel::Side;
+
+class EditorWidget : public RecordsFixture {
+protected:
+    void SetUp() override
+    {
+        RecordsFixture::SetUp();
+        setRate(QStringLiteral("EUR"), 0.9213);
+        cash = addAsset(QStringLiteral("Cash"));
+        euros = addAsset(QStringLiteral("Euro account"));
+        euros->setIsForeignCurrency(true);
+        euros->setCurrency(QStringLiteral("EUR"));
+        loan = addLiability(QStringLiteral("Loan"));
+        store().setExchangeRateIsUpToDate(true);
+    }
+    // What was posted, without the table fields' own end-of-editing notifications.
+    QStringList postedByEditor() const
+    {
+        QStringList names = m_posted;
+        names.removeAll(QStringLiteral("CategoryValueEditFinished"));
+        names.removeAll(QStringLiteral("TableTextFieldEditFinished"));
+        return names;
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        RecordsFixture::TearDown();
+    }
+
+    void open(const QLX_NWLogPtr &record = nullptr)
+    {
+        editor = std::make_unique<NWEntryViewController>();
+        if (!record)
+            editor->setPreviousEntry(store().appData()->currentLog());
+        editor->setValuesForNWLog(record, 0, 0);
+        editor->resize(700, 560);
+        editor->show();
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    }
+
+    NWTableTextField *valueField(Side side, int row) { return editor->cellAt(side, row)->valueLabel(); }
+
+    // Types `text` over a value field's text and leaves with `key` (0: stays in the field).
+    void type(Side side, int row, const QString &text, int key = 0)
+    {
+        NWTableTextField *field = valueField(side, row);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        if (key)
+            QTest::keyClick(field, Qt::Key(key));
+    }
+
+    // Saves and waits for the store's answer.
+    void save()
+    {
+        editor->saveButton()->click();
+        ASSERT_TRUE(testsupport::waitUntil([this] { return !editor->isSaving(); }));
+    }
+
+    QLX_CategoryPtr cash, euros, loan;
+    std::unique_ptr<NWEntryViewController> editor;
+};
+
+TEST_F(EditorWidget, NewRecordOpensOnTheCurrentPeriodWithPrefilledRows)
+{
+    addRecord(2026, 2, {makeLog(cash, 1000), makeLog(euros, 92.13, 100, 0.9213)}, {makeLog(loan, 300)});
+    open();
+    EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("NEW"));
+    EXPECT_EQ(editor->monthTableView()->selectedRow(), 2);
+    EXPECT_EQ(editor->yearTableView()->selectedRow(), 40);
+    EXPECT_EQ(editor->noteLabel()->text(), QString());
+    EXPECT_EQ(editor->cellAt(Side::Assets, 0)->categoryLabel()->text(), QStringLiteral("Cash"));
+    EXPECT_EQ(valueField(Side::Assets, 0)->text(), QStringLiteral("$1,000.00"));
+    EXPECT_TRUE(editor->cellAt(Side::Assets, 0)->isPrePopulated());
+    EXPECT_TRUE(editor->cellAt(Side::Assets, 1)->exchangeRateField()->isEnabled());
+    EXPECT_EQ(editor->cellAt(Side::Assets, 1)->exchangeRateField()->text(), QStringLiteral("0.9213"));
+    EXPECT_FALSE(editor->cellAt(Side::Assets, 0)->exchangeRateField()->isEnabled());
+    EXPECT_EQ(editor->totalNWLabel()->text(), QStringLiteral("$792.13"));
+    EXPECT_EQ(editor->totalAssetLabel()->text(), QStringLiteral("$1,092.13"));
+    EXPECT_EQ(editor->totalLiabilityLabel()->text(), QStringLiteral("$300.00"));
+}
+
+TEST_F(EditorWidget, TabEntersValuesRowByRowAndTotalsFollow)
+{
+    open();
+    type(Side::Assets, 0, QStringLiteral("250"), Qt::Key_Tab);
+    EXPECT_EQ(valueField(Side::Assets, 0)->text(), QStringLiteral("$250.00"));
+    EXPECT_FALSE(editor->cellAt(Side::Assets, 0)->isPrePopulated());
+    EXPECT_TRUE(valueField(Side::Assets, 1)->hasFocus());
+    EXPECT_EQ(editor->assetsTableView()->selectedRow(), 1);
+
+    QTest::keyClicks(valueField(Side::Assets, 1), QStringLiteral("100"));
+    QTest::keyClick(valueField(Side::Assets, 1), Qt::Key_Tab);
+    EXPECT_EQ(editor->model().records(Side::Assets)[1].categoryValue, 92.13);
+    EXPECT_EQ(editor->cellAt(Side::Assets, 1)->exchangeRateField()->text(), QStringLiteral("0.9213"));
+    // Tab on the last row goes back to the first; Shift-Tab from the first to the last.
+    EXPECT_TRUE(valueField(Side::Assets, 0)->hasFocus());
+    QTest::keyClick(valueField(Side::Assets, 0), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(valueField(Side::Assets, 1)->hasFocus());
+    EXPECT_EQ(editor->totalAssetLabel()->text(), QStringLiteral("$342.13"));
+
+    // A new rate for the euro row.
+    NWNonTabTableTextField *rate = editor->cellAt(Side::Assets, 1)->exchangeRateField();
+    rate->setFocus();
+    rate->selectAll();
+    QTest::keyClicks(rate, QStringLiteral("2"));
+    QTest::keyClick(rate, Qt::Key_Return);
+    EXPECT_EQ(editor->model().records(Side::Assets)[1].categoryValue, 200);
+    EXPECT_EQ(editor->totalAssetLabel()->text(), QStringLiteral("$450.00"));
+    EXPECT_EQ(editor->totalNWLabel()->text(), QStringLiteral("$450.00"));
+}
+
+TEST_F(EditorWidget, AnEditGoesToTheRowWhoseFieldEndedItNotTheSelectedRow)
+{
+    open();
+    editor->assetsTableView()->setRowSelected(1);
+    // Typed into row 0 without the table's selection following.
+    valueField(Side::Assets, 0)->selectAll();
+    QTest::keyClicks(valueField(Side::Assets, 0), QStringLiteral("77"));
+    valueField(Side::Assets, 0)->commitEditing();
+    EXPECT_EQ(editor->model().records(Side::Assets)[0].categoryValue, 77);
+    EXPECT_EQ(editor->model().records(Side::Assets)[1].categoryValue, 0);
+}
+
+TEST_F(EditorWidget, SaveTakesAValueStillBeingTyped)
+{
+    open();
+    // Typed while another field holds the keyboard (keys sent straight to the field, as
+    // an input method may), and Save pressed without any change of focus.
+    editor->noteLabel()->setFocus();
+    valueField(Side::Liabilities, 0)->selectAll();
+    QTest::keyClicks(valueField(Side::Liabilities, 0), QStringLiteral("40"));
+    editor->saveButton()->setFocusPolicy(Qt::NoFocus);
+    save();
+    ASSERT_TRUE(editor->nwLogRecord());
+    EXPECT_EQ(editor->nwLogRecord()->liabilities(), 40);
+    EXPECT_EQ(editor->nwLogRecord()->nw(), -40);
+    EXPECT_EQ(logOf(editor->nwLogRecord()->liabilityLogs(), loan)->value(), 40);
+}
+
+TEST_F(EditorWidget, DuplicateMonthShowsTheErrorThenAFreeMonthSaves)
+{
+    addRecord(2026, 3, {makeLog(cash, 5)});
+    open();
+    type(Side::Assets, 0, QStringLiteral("321"), Qt::Key_Return);
+    editor->saveButton()->click();
+    EXPECT_TRUE(editor->errorLabel()->isVisible());
+    EXPECT_EQ(editor->errorLabel()->text(), QStringLiteral("ERROR: A net worth record for this period already exists."));
+    EXPECT_EQ(store().appData()->nwLogArray().size(), 1);
+    EXPECT_TRUE(postedByEditor().isEmpty());
+
+    // April, chosen in the month list.
+    const QRect april = editor->monthTableView()->visualRect(editor->monthTableView()->model()->index(3, 0));
+    QTest::mouseClick(editor->monthTableView()->viewport(), Qt::LeftButton, Qt::NoModifier, april.center());
+    ASSERT_EQ(editor->model().selectedMonth(), 4);
+    save();
+    ASSERT_EQ(store().appData()->nwLogArray().size(), 2);
+    EXPECT_EQ(store().appData()->nwLogArray().first()->month(), 4);
+    EXPECT_EQ(store().appData()->nwLogArray().first()->assets(), 321);
+}
+
+TEST_F(EditorWidget, PeriodListsKeepTheirSelection)
+{
+    open();
+    // Ctrl-click on the selected month would clear a plain list's selection.
+    const QRect march = editor->monthTableView()->visualRect(editor->monthTableView()->model()->index(2, 0));
+    QTest::mouseClick(editor->monthTableView()->viewport(), Qt::LeftButton, Qt::ControlModifier, march.center());
+    EXPECT_EQ(editor->monthTableView()->selectedRow(), 2);
+    editor->yearTableView()->clearSelection();
+    EXPECT_EQ(editor->yearTableView()->selectedRow(), 40);
+}
+
+TEST_F(EditorWidget, SavePostsInOrderAndWritesTheFileInMonthOrder)
+{
+    addRecord(2026, 1, {makeLog(cash, 1)});
+    addRecord(2026, 3, {makeLog(cash, 3)});
+    open();
+    editor->model().setSelectedMonthRow(1); // February, between the two
+    editor->yearTableView()->setRowSelected(40);
+    const QRect february = editor->monthTableView()->visualRect(editor->monthTableView()->model()->index(1, 0));
+    QTest::mouseClick(editor->monthTableView()->viewport(), Qt::LeftButton, Qt::NoModifier, february.center());
+    type(Side::Assets, 0, QStringLiteral("2"), Qt::Key_Return);
+    editor->noteLabel()->setText(QStringLiteral("between"));
+    save();
+    EXPECT_FALSE(editor->errorLabel()->isVisible());
+    EXPECT_EQ(postedByEditor(), (QStringList{QStringLiteral("dataReFetched"), QStringLiteral("nwRecordSave")}));
+
+    const auto &records = store().appData()->nwLogArray();
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[0]->month(), 3);
+    EXPECT_EQ(records[1]->month(), 2);
+    EXPECT_EQ(records[2]->month(), 1);
+    EXPECT_EQ(store().chartNwLogArray()[1], records[1]);
+
+    QFile file(dataFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray saved = QJsonDocument::fromJson(file.readAll()).object().value("nw_logs").toArray();
+    ASSERT_EQ(saved.size(), 3);
+    bool found = false;
+    for (const QJsonValue &value : saved) {
+        const QJsonObject record = value.toObject();
+        if (record.value("month").toInt() == 2) {
+            found = true;
+            EXPECT_EQ(record.value("note").toString(), QStringLiteral("between"));
+            EXPECT_EQ(record.value("assets").toDouble(), 2);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(EditorWidget, ExistingRecordLoadsForEditing)
+{
+    auto record = addRecord(2024, 3, {makeLog(cash, 10), makeLog(euros, 46.07, 50, 0.9213)}, {makeLog(loan, 4)},
+                            QStringLiteral("spring"));
+    open(record);
+    EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("EDIT"));
+    EXPECT_EQ(editor->noteLabel()->text(), QStringLiteral("spring"));
+    EXPECT_EQ(editor->monthTableView()->selectedRow(), 2);
+    EXPECT_EQ(editor->yearTableView()->selectedRow(), 38);
+    EXPECT_FALSE(editor->cellAt(Side::Assets, 0)->isPrePopulated());
+    EXPECT_EQ(editor->totalNWLabel()->text(), QStringLiteral("$52.07"));
+
+    type(Side::Assets, 0, QStringLiteral("20"), Qt::Key_Return);
+    save();
+    EXPECT_EQ(store().appData()->nwLogArray().size(), 1);
+    EXPECT_EQ(record->assets(), 66.07);
+    EXPECT_EQ(record->note(), QStringLiteral("spring"));
+    EXPECT_EQ(record->TS(), double(DateUtilities::dayStampForMonth(2024, 3)));
+}
+
+TEST_F(EditorWidget, StaleRatesAskForAFetchWhenTheEditorOpens)
+{
+    store().setExchangeRateIsUpToDate(false);
+    m_posted.clear();
+    open();
+    EXPECT_TRUE(m_posted.contains(QStringLiteral("ExchangeRateFetchAgain")));
+    m_posted.clear();
+    editor.reset();
+    store().setExchangeRateIsUpToDate(true);
+    open();
+    EXPECT_FALSE(m_posted.contains(QStringLiteral("ExchangeRateFetchAgain")));
+}
+
+TEST_F(EditorWidget, CancelWritesNothing)
+{
+    open();
+    type(Side::Assets, 0, QStringLiteral("99"), Qt::Key_Return);
+    bool cancelled = false;
+    QObject::connect(editor.get(), &NWEntryViewController::cancelled, [&] { cancelled = true; });
+    editor->cancelButton()->click();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(store().appData()->nwLogArray().isEmpty());
+    EXPECT_FALSE(QFile::exists(dataFilePath()));
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "records/HoverEditTableView.h"
+#include "records/NSCategoryLogRowView.h"
+#include "records/NWCategoryLogCellView.h"
+#include "records/NWTableRowView.h"
+#include "records/NWTableTextField.h"
+#include "records/RowSeparator.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RowSeparatorDrawing, FadesOutAtBothEnds)
+{
+    const QGradientStops stops = rowSeparatorGradient(Qt::red);
+    ASSERT_EQ(stops.size(), 4);
+    EXPECT_EQ(stops[0].second.alpha(), 0);
+    EXPECT_EQ(stops[1].first, 0.35);
+    EXPECT_EQ(stops[2].first, 0.65);
+    EXPECT_EQ(stops[3].second.alpha(), 0);
+
+    QImage image(200, 3, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        drawRowSeparator(painter, QRectF(0, 1, 200, 1));
+    }
+    EXPECT_LT(qAlpha(image.pixel(0, 1)), 20);
+    EXPECT_EQ(qAlpha(image.pixel(100, 1)), 255);
+    EXPECT_EQ(qRed(image.pixel(100, 1)), 204);
+    EXPECT_LT(qAlpha(image.pixel(199, 1)), 20);
+    EXPECT_EQ(qAlpha(image.pixel(100, 0)), 0);
+}
+
+TEST(TableRowViews, MouseInsideRedrawsOnlyOnChange)
+{
+    NWTableRowView row;
+    int requests = 0;
+    row.setUpdateRequest([&] { ++requests; });
+    row.setMouseInside(false);
+    EXPECT_EQ(requests, 0);
+    row.setMouseInside(true);
+    row.setMouseInside(true);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(TableRowView::separatorRect(QRectF(0, 10, 50, 20)), QRectF(0, 29, 50, 1));
+}
+
+TEST(TableRowViews, EditorRowsWithoutColoursShowOnlyTheirBackground)
+{
+    NSCategoryLogRowView row;
+    row.setBackgroundColor(Qt::white);
+    row.setMouseInside(true);
+    QImage image(50, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::blue);
+    QPainter painter(&image);
+    row.drawBackgroundInRect(painter, QRectF(0, 0, 50, 20));
+    row.drawSelectionInRect(painter, QRectF(0, 0, 50, 20), true);
+    row.drawSeparatorInRect(painter, QRectF(0, 0, 50, 20));
+    painter.end();
+    EXPECT_EQ(image.pixel(25, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(25, 19), qRgb(255, 255, 255));
+}
+
+class HoverTables : public ::testing::Test {
+protected:
+    void fill(int count)
+    {
+        rows.clear();
+        rows.setColumnCount(1);
+        for (int i = 0; i < count; ++i) {
+            rows.appendRow(new QStandardItem);
+            auto *cell = new NWCategoryLogCellView;
+            table.setIndexWidget(rows.index(i, 0), cell);
+        }
+    }
+    QStandardItemModel rows;
+    HoverEditTableView table;
+};
+
+TEST_F(HoverTables, EmptyAreaContinuesTheSeparatorsOfImaginaryRows)
+{
+    table.setModel(&rows);
+    table.verticalHeader()->setDefaultSectionSize(20);
+    EXPECT_EQ(table.yPositionPastLastRow(), 0);
+    EXPECT_EQ(table.emptyRowSeparatorPositions(75), (QList<int>{20, 40, 60}));
+    fill(2);
+    EXPECT_EQ(table.yPositionPastLastRow(), 40);
+    EXPECT_EQ(table.emptyRowSeparatorPositions(100), (QList<int>{60, 80}));
+}
+
+TEST_F(HoverTables, StartEditModeFocusesTheValueAndSelectsTheRow)
+{
+    QWidget window;
+    table.setParent(&window);
+    table.setModel(&rows);
+    fill(3);
+    window.resize(300, 200);
+    table.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    table.startEditModeForRow(3); // one past the end: nothing
+    EXPECT_EQ(table.selectedRow(), -1);
+    table.startEditModeForRow(1);
+    EXPECT_EQ(table.selectedRow(), 1);
+    EXPECT_TRUE(table.cellAt(1)->valueLabel()->hasFocus());
+
+    // A value field that cannot be edited keeps the focus where it was.
+    table.cellAt(2)->valueLabel()->setReadOnly(true);
+    table.startEditModeForRow(2);
+    EXPECT_EQ(table.selectedRow(), 1);
+    EXPECT_TRUE(table.cellAt(1)->valueLabel()->hasFocus());
+
+    // A click on a row's name selects it and starts the value's edit.
+    const QRect second = table.visualRect(rows.index(0, 0));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, second.center().y()));
+    EXPECT_EQ(table.selectedRow(), 0);
+    EXPECT_TRUE(table.cellAt(0)->valueLabel()->hasFocus());
+    table.setParent(nullptr);
+}
+
+TEST(CategoryCells, ValueColourFollowsPrefillAndSide)
+{
+    NWCategoryLogCellView cell;
+    EXPECT_TRUE(cell.isAsset());
+    EXPECT_TRUE(cell.isPrePopulated());
+    const QColor grey = QColor::fromRgbF(0.7f, 0.7f, 0.7f, 1.0f);
+    EXPECT_EQ(cell.valueColor(), grey);
+    cell.setAsAsset(false);
+    EXPECT_EQ(cell.valueColor(), grey);
+    cell.setPrepulated(false);
+    EXPECT_EQ(cell.valueColor(), QColor::fromRgbF(0.99f, 0.31f, 0.49f, 1.0f));
+    cell.setAsAsset(true);
+    EXPECT_EQ(cell.valueColor(), QColor::fromRgbF(0.37f, 0.77f, 0.39f, 1.0f));
+    EXPECT_EQ(cell.valueLabel()->palette().color(QPalette::Text), cell.valueColor());
+}
+
+} // namespace
