@@ -1,15 +1,15 @@
 #include "platform/AppPaths.h"
+#include "shell/AppDelegate.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     platform::AppPaths::configureApplication();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillmere"));
-    window.resize(1200, 800);
-    window.show();
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillmere"));
+
+    AppDelegate delegate;
+    delegate.start();
     return app.exec();
 }

@@ -1,0 +1,286 @@
+#include "shell/AppDelegate.h"
+
+#include "model/NWData.h"
+#include "platform/Dispatch.h"
+#include "platform/Keychain.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "platform/Strings.h"
+#include "shell/ContentControllerFactory.h"
+#include "shell/WindowFrame.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/WindowAppearance.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <exception>
+
+const QString AppDelegate::FrameKey = QStringLiteral("mcmain");
+const QString AppDelegate::AppearanceKey = QStringLiteral("SelectedAppearance");
+
+namespace {
+const QString PasswordAccount = QStringLiteral("UserAccount");
+const QString HintAccount = QStringLiteral("PasswordHint");
+
+std::optional<QString> readKeychainText(const QString &account)
+{
+    // A missing item, an empty one and a read error all mean "none".
+    const std::optional<QString> text =
+        platform::Keychain::shared().readPassword(platform::Keychain::applicationService(), account);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+} // namespace
+
+AppDelegate::AppDelegate(platform::Preferences &preferences, platform::NotificationCenter &center, QObject *parent)
+    : QObject(parent),
+      m_preferences(preferences),
+      m_center(center),
+      m_controllerFactory(&ContentControllerFactory::create)
+{
+}
+
+AppDelegate::AppDelegate()
+    : AppDelegate(platform::Preferences::standard(), platform::NotificationCenter::defaultCenter())
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    m_center.removeObserver(this);
+    // The window holds the views of the content controllers; it goes first, and each
+    // controller then finds its view gone.
+    delete m_window;
+    m_controllers.clear();
+}
+
+void AppDelegate::start()
+{
+    loadMainInterface();
+    applicationWillFinishLaunching();
+    applicationDidFinishLaunching();
+
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            applicationWillBecomeActive();
+    });
+    applicationWillBecomeActive();
+}
+
+// ---- Start-up ----------------------------------------------------------------------------
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    if (const std::optional<QString> text = m_preferences.stringValue(FrameKey)) {
+        if (const std::optional<QRect> frame = WindowFrame::fromString(*text))
+            m_window->setFrame(WindowFrame::placedOnConnectedScreens(*frame), false);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    m_pwdWinDisplayed = false;
+    // The monthly reminder's notifications are handled by the reminder itself; there is no
+    // notification centre to become the delegate of here.
+    runGuardedLaunchSteps();
+    // A launch by a click on a delivered reminder does not exist on this desktop: the
+    // reminder is shown by the running application, so there is nothing to remove.
+    registerObservers();
+}
+
+void AppDelegate::runGuardedLaunchSteps()
+{
+    try {
+        setInitialDefaults();
+
+        const bool locked = getThePassword().has_value();
+        m_initializedAfterPwd = false;
+        if (locked) {
+            showPwdWindow();
+        } else {
+            setupMainWindow();
+            m_currentView = m_contentView;
+            showDashboardView();
+            m_initializedAfterPwd = true;
+            m_window->contentView()->show();
+        }
+
+        loadStore();
+        if (NWData::shared().supportsForeignCurrencies())
+            retrieveExchangeRates();
+        startRateTimer();
+        if (!locked)
+            reportDataLoadProblem();
+    } catch (const std::exception &) {
+        // A failure in these steps drops the rest of them, as the platform's launch did;
+        // the observers below are still registered so the application stays usable.
+    }
+}
+
+void AppDelegate::loadStore()
+{
+    NWData &store = NWData::shared();
+    const QString error = store.getApplicationData();
+    m_dataLoadProblem.clear();
+    if (!error.isEmpty()) {
+        const QString kept = store.movedAsidePath();
+        m_dataLoadProblem =
+            kept.isEmpty()
+                ? platform::localized("Your data file could not be read (%1). It was left where it is and nothing "
+                                      "will be saved over it; Quillmere started with no data.")
+                      .arg(error)
+                : platform::localized("Your data file could not be read (%1). It was kept as %2; Quillmere started "
+                                      "with no data.")
+                      .arg(error, kept);
+    } else if (store.lastLoadDroppedElements() > 0) {
+        m_dataLoadProblem = platform::localized("Some entries of your data file could not be read and were left out. "
+                                                "A copy of the file is kept before the next save.");
+    }
+}
+
+void AppDelegate::reportDataLoadProblem()
+{
+    if (m_dataLoadProblem.isEmpty())
+        return;
+    // After the window has been laid out and shown, so the message finds its button.
+    platform::runOnMainThreadLater([self = QPointer<AppDelegate>(this)] {
+        if (self && !self->m_dataLoadProblem.isEmpty())
+            self->showAlertMessage(self->m_dataLoadProblem, self->exportAnchor());
+    });
+}
+
+void AppDelegate::startRateTimer()
+{
+    if (m_exRateTimer) {
+        m_exRateTimer->stop();
+        delete m_exRateTimer;
+    }
+    m_exRateTimer = new QTimer(this);
+    m_exRateTimer->setInterval(ExchangeRateRefreshSeconds * 1000);
+    m_exRateTimer->setSingleShot(false);
+    connect(m_exRateTimer, &QTimer::timeout, this, &AppDelegate::retrieveAndUpdateExchangeRateTimerHandler);
+    m_exRateTimer->start();
+}
+
+void AppDelegate::registerObservers()
+{
+    if (m_observersRegistered)
+        return;
+    m_observersRegistered = true;
+    using platform::Notification;
+    m_center.addObserver(this, QStringLiteral("nwPrintClose"), [this](const Notification &) { nwPrintPopupClosed(); });
+    m_center.addObserver(this, QStringLiteral("DeleteAllQUILLData"), [this](const Notification &) { nwDeleteAllData(); });
+    m_center.addObserver(this, QStringLiteral("RestoreAllQUILLData"),
+                         [this](const Notification &) { nwRestoreAllData(); });
+    m_center.addObserver(this, QStringLiteral("ExchangeRateFetchAgain"),
+                         [this](const Notification &) { exchangeRateFetchAGainHandler(); });
+    m_center.addObserver(this, QStringLiteral("ExchangeRateParserDone"),
+                         [this](const Notification &) { finishedGettingCurrencyExchange(); });
+    m_center.addObserver(this, QStringLiteral("CSVImporterClose"), [this](const Notification &) { csvImporterClose(); });
+    m_center.addObserver(this, QStringLiteral("CSVImporterImport"), [this](const Notification &) { csvImporterImport(); });
+    m_center.addObserver(this, QStringLiteral("SettingsClosed"), [this](const Notification &) { settingsClose(); });
+    m_center.addObserver(this, QStringLiteral("PrintNotification"),
+                         [this](const Notification &n) { printNotificationHandler(n); });
+}
+
+bool AppDelegate::setInitialDefaults()
+{
+    if (m_preferences.contains(QStringLiteral("nwShowGoal")))
+        return false;
+    m_preferences.setValue(QStringLiteral("nwShowGoal"), true);
+    m_preferences.setValue(QStringLiteral("nwGoalAmount"), 2500000.0);
+    m_preferences.setValue(QStringLiteral("NWGoalTypeKey"), 1);
+    m_preferences.setValue(QStringLiteral("nwShowTrend"), true);
+    m_preferences.setValue(QStringLiteral("nwPastRecords"), 24);
+    m_preferences.setValue(QStringLiteral("nwFutureRecords"), 12);
+    m_preferences.setValue(QStringLiteral("TrendLine"), true);
+    m_preferences.setValue(QStringLiteral("TrendPeriod"), 5);
+    m_preferences.setValue(QStringLiteral("TrendPeriodPreKey"), 5);
+    m_preferences.sync();
+    return true;
+}
+
+void AppDelegate::initAfterPwdCompleted()
+{
+    setupMainWindow();
+    m_currentView = m_contentView;
+    showDashboardView();
+    m_initializedAfterPwd = true;
+    // The store was loaded during launch; every view now loads from it.
+    m_center.post(QStringLiteral("dataReFetched"));
+    m_window->contentView()->show();
+    reportDataLoadProblem();
+}
+
+void AppDelegate::showPwdWindow()
+{
+    const std::optional<QString> password = getThePassword();
+    if (!password)
+        return;
+    for (const QPointer<QAbstractButton> &button : m_titleBarButtons)
+        if (button)
+            button->hide();
+    m_pwdWinDisplayed = true;
+    // The lock view that asks for the password is built by the password-lock screen; until
+    // it is there the window stays covered (content hidden, no buttons).
+}
+
+// ---- Appearance and shut-down ------------------------------------------------------------
+
+void AppDelegate::applicationWillBecomeActive()
+{
+    const std::optional<qint64> appearance = m_preferences.integerValue(AppearanceKey);
+    if (!appearance)
+        return;
+    if (*appearance == 2)
+        QApplication::setPalette(WindowAppearance::darkPalette());
+    else if (*appearance == 1)
+        QApplication::setPalette(WindowAppearance::lightPalette());
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    m_preferences.setValue(FrameKey, WindowFrame::toString(m_window ? m_window->frame() : QRect(0, 0, 0, 0)));
+    if (m_exRateTimer)
+        m_exRateTimer->stop();
+}
+
+// ---- Keychain ----------------------------------------------------------------------------
+
+std::optional<QString> AppDelegate::getThePassword()
+{
+    return readKeychainText(PasswordAccount);
+}
+
+std::optional<QString> AppDelegate::getThePasswordHint()
+{
+    return readKeychainText(HintAccount);
+}
+
+bool AppDelegate::setPassword(const QString &password)
+{
+    return platform::Keychain::shared().writePassword(platform::Keychain::applicationService(), PasswordAccount,
+                                                      password);
+}
+
+bool AppDelegate::setPasswordHint(const QString &hint)
+{
+    return platform::Keychain::shared().writePassword(platform::Keychain::applicationService(), HintAccount, hint);
+}
+
+// ---- Exchange rates ----------------------------------------------------------------------
+
+void AppDelegate::retrieveExchangeRates()
+{
+    ++m_exchangeRateRequests;
+    if (m_gettingExchangeRate || !m_rateDownload)
+        return;
+    m_gettingExchangeRate = true;
+    m_rateDownload();
+}

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "shell/ContentScreenController.h"
+#include "shell/NWDashboardSidebarView.h"
+#include "shell/SidebarItem.h"
+
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class NotificationCenter;
+class Preferences;
+struct Notification;
+} // namespace platform
+
+class AdaptiveTitleBarWindow;
+class PopoverController;
+class QAbstractButton;
+class QWidget;
+
+// The application delegate: it owns the main window, runs start-up and shut-down, builds
+// the title bar and the sidebar, swaps the content views, keeps the rate timer and hears
+// the notifications by which other parts of the application ask the shell for something.
+//
+// Start-up is `start()`: the main interface (window, sidebar, content area) is built, its
+// frame restored, then `applicationDidFinishLaunching` runs the launch steps.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // The title bar's seven tool buttons.
+    enum class TitleBarButton { Lock, Settings, InfoAbout, Share, Export, Print, Help };
+
+    // Makes the screen controller for a sidebar entry (ContentControllerFactory::create
+    // unless a test installs another).
+    using ControllerFactory = std::function<std::unique_ptr<ContentScreenController>(SidebarItem)>;
+    // Asks the user for a backup file to restore; an empty path means Cancel.
+    using OpenFileChooser = std::function<QString(QWidget *parent, const QString &title)>;
+
+    static constexpr int TitleBarHeight = 40;
+    static constexpr int ExchangeRateRefreshSeconds = 600;
+    static constexpr int MessageMaxLength = 70;
+
+    explicit AppDelegate(platform::Preferences &preferences, platform::NotificationCenter &center,
+                         QObject *parent = nullptr);
+    // The application's preferences and notification centre.
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // Builds the main interface, restores the window and launches.
+    void start();
+
+    // ---- Start-up and shut-down ----
+    // What loading the main interface does: makes the window, the sidebar with its nine
+    // buttons, the content container and its initial content view, then `awakeFromNib`.
+    void loadMainInterface();
+    // Hides the window's content and gives the title bar its 40 points (the first time).
+    void awakeFromNib();
+    // Restores the frame stored under "mcmain" and brings the window to the front.
+    void applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    // Applies "SelectedAppearance": 2 dark, 1 light, anything else leaves the look alone.
+    void applicationWillBecomeActive();
+    // Stores the frame under "mcmain" and stops the rate timer.
+    void applicationWillTerminate();
+
+    // Writes the chart defaults unless "nwShowGoal" is already stored; answers whether it
+    // wrote them.
+    bool setInitialDefaults();
+    // Title bar with its buttons and artwork, then the sidebar.
+    void setupMainWindow();
+    // After the right password: builds what start-up skipped and lets every view load.
+    void initAfterPwdCompleted();
+
+    // ---- Password and hint in the keychain ----
+    static std::optional<QString> getThePassword();
+    static std::optional<QString> getThePasswordHint();
+    static bool setPassword(const QString &password);
+    static bool setPasswordHint(const QString &hint);
+
+    // ---- Exchange rates ----
+    // Starts the rate download unless one is running. The download itself is installed
+    // with setExchangeRateDownload; until then a request is only counted.
+    void retrieveExchangeRates();
+    void retrieveAndUpdateExchangeRateTimerHandler() { retrieveExchangeRates(); }
+    void exchangeRateFetchAGainHandler() { retrieveExchangeRates(); }
+    void finishedGettingCurrencyExchange() { m_gettingExchangeRate = false; }
+    void setExchangeRateDownload(std::function<void()> download) { m_rateDownload = std::move(download); }
+    bool gettingExchangeRate() const { return m_gettingExchangeRate; }
+    int exchangeRateRequestCount() const { return m_exchangeRateRequests; }
+    // The repeating rate timer (null before launch); tests inspect and fire it.
+    QTimer *exRateTimer() const { return m_exRateTimer; }
+
+    // ---- Sidebar and content views ----
+    void setupSidebar();
+    void clearAllSidebarButtons();
+    // What a press on a sidebar button does: show its view, then leave exactly its button on.
+    void sidebarButtonPressed(SidebarItem item);
+    void showDashboardView() { show(SidebarItem::Dashboard); }
+    void showAssetsView() { show(SidebarItem::AssetCategories); }
+    void showLiabilitiesView() { show(SidebarItem::LiabilityCategories); }
+    void showTypesView() { show(SidebarItem::CategoryTypes); }
+    void showTagsView() { show(SidebarItem::CategoryTags); }
+    void showChartView() { show(SidebarItem::LineChart); }
+    void showPieChartView() { show(SidebarItem::PieChart); }
+    void showAnnualView() { show(SidebarItem::AnnualChart); }
+    void showCompareView() { show(SidebarItem::Compare); }
+    void show(SidebarItem item);
+    // In `container`, puts `newView` where `oldView` was.
+    static void replaceSubview(QWidget *container, QWidget *oldView, QWidget *newView);
+    // subview.attribute = superview.attribute + value (1 left, 2 right, 3 top, 4 bottom).
+    static bool addEdgeConstraint(int attribute, QWidget *superview, QWidget *subview, double value);
+    void setContentControllerFactory(ControllerFactory factory) { m_controllerFactory = std::move(factory); }
+    // The controller of an entry, or null while it has not been shown.
+    ContentScreenController *controller(SidebarItem item) const;
+
+    // ---- Messages and dialogs ----
+    // The application's message popover (made on first use, kept for the run).
+    PopoverController *SimpleAlert();
+    // A data-file command's result: cut to 70 characters, shown at the document button;
+    // when a message is already shown, that one closes instead.
+    void exportImportErrorMessage(const QString &message);
+    // Shows `message` whole in the message popover at `anchor`.
+    void showAlertMessage(const QString &message, QWidget *anchor);
+    // The text shown when the data file could not be read at start-up (empty when it was).
+    QString dataLoadProblemMessage() const { return m_dataLoadProblem; }
+
+    // ---- Title-bar and document-menu commands ----
+    void lockButtonHandler();
+    void helpButtonHandler(QObject *sender);
+    void exportButtonHandler();
+    void restoreClick(QObject *sender);
+    void deleteAllDataClick(QObject *sender);
+    void nwDeleteAllData();
+    void nwRestoreAllData();
+    void csvImporterClose();
+    void csvImporterImport();
+    void settingsClose();
+    void nwPrintPopupClosed();
+    void printNotificationHandler(const platform::Notification &notification);
+    void setOpenFileChooser(OpenFileChooser chooser) { m_openFileChooser = std::move(chooser); }
+
+    // Configures one image button: type (5 momentary, 2 toggle), images by name, action,
+    // tooltip, shortcut; every button but the lock button keeps its distance from the
+    // right edge of its superview.
+    void seToolbarButton(QAbstractButton *button, const QString &active, const QString &rollover,
+                         const QString &pressed, const QString &inactive, const QKeySequence &hotKey,
+                         std::function<void()> action, const QString &tooltip, int buttonType);
+
+    // ---- State ----
+    AdaptiveTitleBarWindow *window() const { return m_window; }
+    QAbstractButton *titleBarButton(TitleBarButton which) const;
+    QAbstractButton *sidebarButton(SidebarItem item) const;
+    QLabel *titleImageView() const { return m_titleImage; }
+    NWDashboardSidebarView *nwSidebar() const { return m_sidebar; }
+    QWidget *mainView() const { return m_mainView; }
+    QWidget *contentView() const { return m_contentView; }
+    QWidget *currentView() const { return m_currentView; }
+    QMenu *backupMenu() const { return m_backupMenu; }
+    bool pwdWinDisplayed() const { return m_pwdWinDisplayed; }
+    bool initializedAfterPwd() const { return m_initializedAfterPwd; }
+    bool doneHidingTheWindow() const { return m_doneHidingTheWindow; }
+
+    // Preference keys.
+    static const QString FrameKey;      // "mcmain"
+    static const QString AppearanceKey; // "SelectedAppearance"
+
+private:
+    // Launch steps 3 to 9, guarded as one section.
+    void runGuardedLaunchSteps();
+    void registerObservers();
+    void loadStore();
+    void startRateTimer();
+    void showPwdWindow();
+    void buildTitleBarButtons();
+    void buildBackupMenu();
+    void reportDataLoadProblem();
+    void printTheSelectedReport(int kind);
+    QWidget *exportAnchor() const;
+
+    platform::Preferences &m_preferences;
+    platform::NotificationCenter &m_center;
+
+    AdaptiveTitleBarWindow *m_window = nullptr;
+    QPointer<NWDashboardSidebarView> m_sidebar;
+    QPointer<QWidget> m_mainView;
+    QPointer<QWidget> m_contentView;
+    QPointer<QWidget> m_currentView;
+    QPointer<QLabel> m_titleImage;
+    QPointer<QMenu> m_backupMenu;
+    std::array<QPointer<QAbstractButton>, 7> m_titleBarButtons{};
+    std::array<QPointer<QAbstractButton>, 9> m_sidebarButtons{};
+    std::map<SidebarItem, std::unique_ptr<ContentScreenController>> m_controllers;
+    ControllerFactory m_controllerFactory;
+
+    QPointer<PopoverController> m_simpleAlert;
+    QPointer<PopoverController> m_getManualPopover;
+    QPointer<PopoverController> m_deleteAllPopover;
+    QPointer<PopoverController> m_importCSVPopover;
+    QPointer<PopoverController> m_settingsPopover;
+    QPointer<QWidget> m_printPopover;
+    OpenFileChooser m_openFileChooser;
+
+    QPointer<QTimer> m_exRateTimer;
+    std::function<void()> m_rateDownload;
+    bool m_gettingExchangeRate = false;
+    int m_exchangeRateRequests = 0;
+
+    bool m_doneHidingTheWindow = false;
+    bool m_pwdWinDisplayed = false;
+    bool m_initializedAfterPwd = false;
+    bool m_observersRegistered = false;
+    QString m_dataLoadProblem;
+};

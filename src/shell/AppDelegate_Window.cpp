@@ -1,0 +1,304 @@
+// The main window of AppDelegate: what the main interface holds, the title bar with its
+// artwork and seven tool buttons, and the message popover.
+#include "shell/AppDelegate.h"
+
+#include "platform/Keychain.h"
+#include "platform/Strings.h"
+#include "shell/AskManualDownload.h"
+#include "shell/EdgeConstraintLayout.h"
+#include "shell/NWDashboardSidebarView.h"
+#include "shell/SimpleAlertViewController.h"
+#include "shell/ToggleImageButton.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/AutoresizingMask.h"
+// PopoverController.h needs the complete popover window type.
+#include "widgets/PopoverWindow.h"
+#include "widgets/PopoverController.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+
+namespace {
+constexpr int SidebarButtonSize = 48;
+constexpr int SidebarButtonTop = 14;
+constexpr int SidebarButtonPitch = 56;
+
+// The title bar's artwork, drawn for the screen's pixel ratio.
+QPixmap titleArtwork(const QSize &size, qreal ratio)
+{
+    return ImageStateButton::image(QStringLiteral("TitleImage")).pixmap(size, ratio);
+}
+
+// An image button of the window's own chrome; the sidebar's stay on when pressed.
+ImageStateButton *makeImageButton(QWidget *parent, int size, bool toggle)
+{
+    ImageStateButton *button = toggle ? new ToggleImageButton(parent) : new ImageStateButton(parent);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(size, size);
+    return button;
+}
+} // namespace
+
+void AppDelegate::loadMainInterface()
+{
+    if (m_window)
+        return;
+    m_window = AdaptiveTitleBarWindow::create();
+    m_window->setWindowTitle(QStringLiteral("Quillmere"));
+    m_window->setMinimumSize(980, 620);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        QRect frame(QPoint(), QSize(1280, 820).boundedTo(area.size()));
+        frame.moveCenter(area.center());
+        m_window->setFrame(frame, false);
+    } else {
+        m_window->setFrame(QRect(0, 0, 1280, 820), false);
+    }
+
+    QWidget *content = m_window->contentView();
+    content->setObjectName(QStringLiteral("windowContent"));
+    m_mainView = new QWidget(content);
+    m_mainView->setObjectName(QStringLiteral("mainView"));
+    for (int attribute : {EdgeConstraintLayout::Left, EdgeConstraintLayout::Right, EdgeConstraintLayout::Top,
+                          EdgeConstraintLayout::Bottom})
+        addEdgeConstraint(attribute, content, m_mainView, 0.0);
+
+    // The sidebar lies over the content container's left edge; every content view starts
+    // 72 points in, so nothing hides under it.
+    m_sidebar = new NWDashboardSidebarView(content);
+    m_sidebar->setFixedWidth(NWDashboardSidebarView::Width);
+    for (int attribute : {EdgeConstraintLayout::Left, EdgeConstraintLayout::Top, EdgeConstraintLayout::Bottom})
+        addEdgeConstraint(attribute, content, m_sidebar, 0.0);
+    m_sidebar->raise();
+    for (int i = 0; i < 9; ++i) {
+        QAbstractButton *button = makeImageButton(m_sidebar, SidebarButtonSize, true);
+        button->move((NWDashboardSidebarView::Width - SidebarButtonSize) / 2, SidebarButtonTop + i * SidebarButtonPitch);
+        button->setObjectName(QStringLiteral("sidebar:") + SidebarItems::all().at(i).imageBase);
+        m_sidebarButtons[i] = button;
+    }
+
+    m_contentView = new QWidget(m_mainView);
+    m_contentView->setObjectName(QStringLiteral("contentView"));
+    addEdgeConstraint(EdgeConstraintLayout::Left, m_mainView, m_contentView, NWDashboardSidebarView::Width);
+    for (int attribute : {EdgeConstraintLayout::Right, EdgeConstraintLayout::Top, EdgeConstraintLayout::Bottom})
+        addEdgeConstraint(attribute, m_mainView, m_contentView, 0.0);
+
+    buildBackupMenu();
+    awakeFromNib();
+}
+
+void AppDelegate::awakeFromNib()
+{
+    if (m_doneHidingTheWindow)
+        return;
+    m_doneHidingTheWindow = true;
+    // Nothing of the content shows before the main window is built or the lock passed.
+    m_window->contentView()->hide();
+    m_window->setTitleBarHeight(TitleBarHeight);
+}
+
+void AppDelegate::setupMainWindow()
+{
+    m_window->setTitleBarHeight(TitleBarHeight);
+    m_window->setShowsTitle(false);
+    m_window->setCenterTrafficLightButtons(false);
+    m_window->setHideTitleBarInFullScreen(false);
+    m_window->setCenterFullScreenButton(true);
+    m_window->setFullScreenButtonRightMargin(8);
+    if (!m_titleBarButtons[0]) {
+        QWidget *bar = m_window->titleBarView();
+        m_titleImage = new QLabel(bar);
+        m_titleImage->setObjectName(QStringLiteral("titleImage"));
+        m_titleImage->setGeometry(120, 0, 277, TitleBarHeight);
+        m_titleImage->setPixmap(titleArtwork(QSize(277, TitleBarHeight), m_window->devicePixelRatioF()));
+        // Presses on the artwork move the window like the rest of the bar.
+        m_titleImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_titleImage->show();
+        buildTitleBarButtons();
+    }
+    setupSidebar();
+}
+
+void AppDelegate::buildTitleBarButtons()
+{
+    QWidget *bar = m_window->titleBarView();
+    const int w = bar->width();
+    struct Spec {
+        TitleBarButton which;
+        int x;
+        int y; // from the bar's bottom edge, as the layout was drawn
+        QKeySequence key;
+        const char *base;
+        bool hasRollover;
+        const char *tooltip;
+        std::function<void()> action;
+        bool available;
+    };
+    // Positions: 45 points apart from the settings button leftwards, 40 before the help
+    // button; share, document, print and help sit 3 points right of that grid.
+    //
+    // Ctrl+Shift+S belonged to four buttons, so it could never fire; it now opens the
+    // document button's backup menu only ("save" is what the key suggests).
+    //
+    // Settings, about, share and print open screens that are not part of the application
+    // yet; their buttons are shown but disabled until those screens arrive.
+    const QList<Spec> specs = {
+        {TitleBarButton::Lock, 90, 10, QKeySequence(Qt::CTRL | Qt::Key_L), "Lock", true, "Lock Quillmere",
+         [this] { lockButtonHandler(); }, true},
+        {TitleBarButton::Settings, w - 50, 8, QKeySequence(Qt::CTRL | Qt::Key_Comma), "Settings", true,
+         "Application settings", {}, false},
+        {TitleBarButton::InfoAbout, w - 95, 7, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), "Info", true,
+         "About Quillmere", {}, false},
+        {TitleBarButton::Share, w - 137, 9, QKeySequence(), "Share2", true,
+         "Facebook, Twitter share, report issues, ...", {}, false},
+        {TitleBarButton::Export, w - 182, 9, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "Document", false,
+         "Backup or restore your data to/from a file, ...", [this] { exportButtonHandler(); }, true},
+        {TitleBarButton::Print, w - 227, 9, QKeySequence(), "Print", false, "Print net worth reports ...", {}, false},
+        {TitleBarButton::Help, w - 267, 9, QKeySequence(), "Help", false,
+         "Download Quillmere's documentation from our web site, ...", nullptr, true},
+    };
+    for (const Spec &spec : specs) {
+        QAbstractButton *button = makeImageButton(bar, 23, false);
+        m_titleBarButtons[int(spec.which)] = button;
+        const QString base = QString::fromLatin1(spec.base);
+        const QString rollover = base + (spec.hasRollover ? QStringLiteral("R") : QStringLiteral("H"));
+        std::function<void()> action = spec.action;
+        if (spec.which == TitleBarButton::Help)
+            action = [this, button] { helpButtonHandler(button); };
+        seToolbarButton(button, base + QStringLiteral("N"), rollover, base + QStringLiteral("H"),
+                        base + QStringLiteral("N"), spec.key, action, platform::localized(spec.tooltip), 5);
+        if (spec.which == TitleBarButton::Lock)
+            AutoresizingMask::set(button, AutoresizingMask::None);
+        button->setObjectName(QStringLiteral("titleBar:") + base);
+        button->move(spec.x, TitleBarHeight - spec.y - button->height());
+        button->setEnabled(spec.available);
+        button->setVisible(!m_pwdWinDisplayed);
+    }
+}
+
+void AppDelegate::seToolbarButton(QAbstractButton *button, const QString &active, const QString &rollover,
+                                  const QString &pressed, const QString &inactive, const QKeySequence &hotKey,
+                                  std::function<void()> action, const QString &tooltip, int buttonType)
+{
+    // Toggle buttons (2) stay on; momentary ones (5) show their pressed image while down.
+    button->setCheckable(buttonType == 2);
+
+    // Each image by itself: a name without an image leaves that state's image unset.
+    if (auto *images = qobject_cast<ImageStateButton *>(button)) {
+        if (ImageStateButton::hasImage(active)) {
+            images->setShownImage(ImageStateButton::image(active));
+            images->setActiveImage(ImageStateButton::image(active));
+        }
+        if (ImageStateButton::hasImage(rollover))
+            images->setRolloverImage(ImageStateButton::image(rollover));
+        if (ImageStateButton::hasImage(pressed))
+            images->setPressedImage(ImageStateButton::image(pressed));
+        if (ImageStateButton::hasImage(inactive)) {
+            images->setInactiveImage(ImageStateButton::image(inactive));
+            images->setActiveNotKeyWindowImage(ImageStateButton::image(inactive));
+        }
+    }
+
+    if (action)
+        connect(button, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    AutoresizingMask::set(button, AutoresizingMask::FlexibleLeftMargin);
+    button->setToolTip(tooltip);
+    if (!hotKey.isEmpty())
+        button->setShortcut(hotKey);
+}
+
+QAbstractButton *AppDelegate::titleBarButton(TitleBarButton which) const
+{
+    return m_titleBarButtons[int(which)];
+}
+
+QAbstractButton *AppDelegate::sidebarButton(SidebarItem item) const
+{
+    return m_sidebarButtons[SidebarItems::indexOf(item)];
+}
+
+QWidget *AppDelegate::exportAnchor() const
+{
+    if (QAbstractButton *button = titleBarButton(TitleBarButton::Export); button && button->isVisible())
+        return button;
+    return m_window ? m_window->titleBarView() : nullptr;
+}
+
+// ---- Message popover ---------------------------------------------------------------------
+
+PopoverController *AppDelegate::SimpleAlert()
+{
+    if (!m_simpleAlert) {
+        m_simpleAlert = new PopoverController(new SimpleAlertViewController, this);
+        m_simpleAlert->setDefaultPropertiesItemWarning();
+    }
+    return m_simpleAlert;
+}
+
+namespace {
+void setAlertText(PopoverController *popover, const QString &message)
+{
+    if (auto *content = qobject_cast<SimpleAlertViewController *>(popover->contentView()))
+        content->alertCtl()->setText(message);
+}
+} // namespace
+
+void AppDelegate::showAlertMessage(const QString &message, QWidget *anchor)
+{
+    if (!anchor)
+        return;
+    PopoverController *popover = SimpleAlert();
+    if (popover->shown())
+        popover->forceClosePopover();
+    setAlertText(popover, message);
+    // Qt's views are flipped, where the title bar's popovers prefer the minimum-y edge.
+    popover->showRelativeToRect(anchor->rect(), anchor, 1);
+}
+
+void AppDelegate::exportImportErrorMessage(const QString &message)
+{
+    PopoverController *popover = SimpleAlert();
+    if (popover->shown()) {
+        popover->close();
+        return;
+    }
+    QWidget *anchor = exportAnchor();
+    if (!anchor)
+        return;
+    setAlertText(popover, message.size() > MessageMaxLength ? message.left(MessageMaxLength) : message);
+    popover->showRelativeToRect(anchor->rect(), anchor, 1);
+}
+
+// ---- Lock and help buttons ---------------------------------------------------------------
+
+void AppDelegate::lockButtonHandler()
+{
+    if (getThePassword()) {
+        showPwdWindow();
+        return;
+    }
+    PopoverController *popover = SimpleAlert();
+    if (popover->shown()) {
+        popover->close();
+        return;
+    }
+    QAbstractButton *lock = titleBarButton(TitleBarButton::Lock);
+    if (!lock)
+        return;
+    setAlertText(popover, platform::localized("You haven't set your password yet ('Settings' form)! "));
+    popover->showRelativeToRect(lock->rect(), lock, 1);
+}
+
+void AppDelegate::helpButtonHandler(QObject *sender)
+{
+    if (PopoverController::closeIfShown(m_getManualPopover))
+        return;
+    QAbstractButton *help = titleBarButton(TitleBarButton::Help);
+    QAbstractButton *anchor = sender && sender == help ? help : titleBarButton(TitleBarButton::Lock);
+    if (!anchor)
+        return;
+    m_getManualPopover = PopoverController::createItemWarning(new AskManualDownload, this);
+    m_getManualPopover->showRelativeToRect(anchor->rect(), anchor, 1);
+}

@@ -1,0 +1,44 @@
+#include "shell/ContentControllerFactory.h"
+
+#include "model/NWData.h"
+#include "platform/Strings.h"
+#include "shell/DashboardController.h"
+#include "shell/PlaceholderScreenController.h"
+
+std::unique_ptr<ContentScreenController> ContentControllerFactory::create(SidebarItem item)
+{
+    switch (item) {
+    case SidebarItem::Dashboard:
+        return std::make_unique<DashboardController>(dashboardPanes());
+    case SidebarItem::AssetCategories:
+    case SidebarItem::LiabilityCategories:
+    case SidebarItem::CategoryTypes:
+    case SidebarItem::CategoryTags:
+    case SidebarItem::LineChart:
+    case SidebarItem::PieChart:
+    case SidebarItem::AnnualChart:
+    case SidebarItem::Compare:
+        break;
+    }
+    return std::make_unique<PlaceholderScreenController>(SidebarItems::info(item).tooltipText());
+}
+
+DashboardPanes ContentControllerFactory::dashboardPanes()
+{
+    DashboardPanes panes;
+    panes.recordsTable = PlaceholderScreenController::makePlaceholderView(platform::localized("Monthly records"));
+    panes.totalsPanel = PlaceholderScreenController::makePlaceholderView(platform::localized("Totals"));
+    panes.lineChart = PlaceholderScreenController::makePlaceholderView(platform::localized("Line Chart"));
+    return panes;
+}
+
+double ContentControllerFactory::currentNetWorthForComparison()
+{
+    const QLX_ModelPtr &model = NWData::shared().appData();
+    if (!model)
+        return 0.0;
+    const QLX_NWLogPtr current = model->currentLog();
+    if (!current)
+        return 0.0;
+    return current->nw().value_or(0.0);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell/ContentScreenController.h"
+#include "shell/DashboardPanes.h"
+#include "shell/SidebarItem.h"
+
+#include <memory>
+
+// The one place that says which controller each sidebar entry shows. A screen that has not
+// been built yet is a placeholder carrying its name; when a screen arrives, its entry here
+// makes its controller (wrapped in a ContentScreenController that maps the shell's two
+// hooks onto the screen's own refresh) and nothing else in the shell changes.
+class ContentControllerFactory {
+public:
+    static std::unique_ptr<ContentScreenController> create(SidebarItem item);
+
+    // The dashboard's three panes.
+    static DashboardPanes dashboardPanes();
+
+    // What the comparison screen is given before each showing: the net worth of the
+    // store's newest record, or 0.0 when there is no record (or no store loaded).
+    static double currentNetWorthForComparison();
+};

@@ -1,0 +1,3 @@
+#include "shell/ContentScreenController.h"
+
+ContentScreenController::~ContentScreenController() = default;

@@ -1,0 +1,28 @@
+#include "shell/EnclosingPopover.h"
+
+#include "widgets/PopoverController.h"
+#include "widgets/PopoverWindow.h"
+
+#include <QWidget>
+
+namespace EnclosingPopover {
+
+bool close(QWidget *content)
+{
+    for (QWidget *widget = content; widget; widget = widget->parentWidget()) {
+        if (auto *popover = qobject_cast<PopoverWindow *>(widget)) {
+            if (PopoverController *controller = popover->popoverController()) {
+                controller->close();
+                return true;
+            }
+            return false;
+        }
+    }
+    if (content && content->isWindow()) {
+        content->close();
+        return true;
+    }
+    return false;
+}
+
+} // namespace EnclosingPopover

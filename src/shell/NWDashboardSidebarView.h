@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+// The sidebar's background: a dark grey fill with a faint grain of noise over it, added in
+// lighter mode. The grain tile is made once per process and shared by every sidebar.
+class NWDashboardSidebarView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int Width = 72;
+
+    explicit NWDashboardSidebarView(QWidget *parent = nullptr);
+
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor &color);
+    double noiseAlpha() const { return m_noiseAlpha; }
+    void setNoiseAlpha(double alpha);
+
+    static const QImage &noiseImage();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_backgroundColor;
+    double m_noiseAlpha = 0.06;
+};

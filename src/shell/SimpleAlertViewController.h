@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The content of the application's one-line message popover. The opener shows the popover
+// and puts the message into `alertCtl`.
+class SimpleAlertViewController : public QWidget {
+    Q_OBJECT
+public:
+    explicit SimpleAlertViewController(QWidget *parent = nullptr);
+
+    QLabel *alertCtl() const { return m_alertCtl; }
+
+private:
+    QLabel *m_alertCtl = nullptr;
+};

@@ -1,0 +1,285 @@
+// The small dialogs and the message popover: the delete-all and restore confirmation with
+// the commands it starts, the manual question, the 70-character message rule and the
+// password field's centring.
+#include "ShellFixture.h"
+
+#include "shell/AskDeleteAllData.h"
+#include "shell/AskManualDownload.h"
+#include "shell/NWTrackedHyperlinkView.h"
+#include "shell/NW_VerticallyCenteredTextFieldCell.h"
+#include "shell/SimpleAlertViewController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// A dialog in a warning popover over its own window.
+struct PopoverHost {
+    QWidget window;
+    QWidget *anchor;
+    QPointer<PopoverController> popover;
+
+    explicit PopoverHost(QWidget *content)
+    {
+        window.resize(600, 400);
+        anchor = new QWidget(&window);
+        anchor->setGeometry(280, 10, 23, 23);
+        window.show();
+        popover = PopoverController::createItemWarning(content);
+    }
+    ~PopoverHost() { delete popover; }
+    void show()
+    {
+        popover->showRelativeToRect(anchor->rect(), anchor, 1);
+        popover->popoverWindow()->finishAnimations();
+    }
+    bool closed()
+    {
+        return testsupport::waitUntil([this] {
+            if (popover && popover->popoverWindow())
+                popover->popoverWindow()->finishAnimations();
+            return !popover || !popover->shown();
+        });
+    }
+};
+
+} // namespace
+
+using Dialogs = ShellFixture;
+
+TEST_F(Dialogs, RestoreThenDeleteConfirmationsShowTheirOwnWording)
+{
+    AskDeleteAllData restore;
+    const QString deleteTitle = restore.titleCtl()->text();
+    const QString deleteMessage = restore.messageCtl()->text();
+    EXPECT_FALSE(restore.showRestoreWarning());
+    restore.changeWarningType(true);
+    EXPECT_TRUE(restore.showRestoreWarning());
+    EXPECT_EQ(restore.titleCtl()->text(), "Confirm restoring of all application data");
+    EXPECT_EQ(restore.messageCtl()->text(), "This action will delete all of your current records and replace them "
+                                            "with records saved in a previously saved backup file.");
+
+    AskDeleteAllData deletion;
+    deletion.changeWarningType(false);
+    EXPECT_FALSE(deletion.showRestoreWarning());
+    EXPECT_EQ(deletion.titleCtl()->text(), deleteTitle);
+    EXPECT_EQ(deletion.messageCtl()->text(), deleteMessage);
+}
+
+TEST_F(Dialogs, OkPostsItsCommandOnceAndClosesThePopover)
+{
+    struct Case {
+        bool restore;
+        const char *posted;
+        const char *notPosted;
+    };
+    for (const Case &c : {Case{true, "RestoreAllQUILLData", "DeleteAllQUILLData"},
+                          Case{false, "DeleteAllQUILLData", "RestoreAllQUILLData"}}) {
+        m_posted.clear();
+        auto *dialog = new AskDeleteAllData;
+        dialog->changeWarningType(c.restore);
+        PopoverHost host(dialog);
+        host.show();
+        ASSERT_TRUE(host.popover->shown());
+        dialog->okButton()->click();
+        EXPECT_EQ(postedCount(c.posted), 1);
+        EXPECT_EQ(postedCount(c.notPosted), 0);
+        EXPECT_TRUE(host.closed());
+    }
+}
+
+TEST_F(Dialogs, CancelOnlyCloses)
+{
+    auto *dialog = new AskDeleteAllData;
+    PopoverHost host(dialog);
+    host.show();
+    dialog->cancelButton()->click();
+    EXPECT_TRUE(host.closed());
+    EXPECT_EQ(postedCount("DeleteAllQUILLData"), 0);
+    EXPECT_EQ(postedCount("RestoreAllQUILLData"), 0);
+}
+
+TEST_F(Dialogs, ManualQuestionOpensTheManualOnYes)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    {
+        auto *question = new AskManualDownload;
+        PopoverHost host(question);
+        host.show();
+        question->yesButton()->click();
+        EXPECT_TRUE(host.closed());
+    }
+    {
+        auto *question = new AskManualDownload;
+        PopoverHost host(question);
+        host.show();
+        question->cancelButton()->click();
+        EXPECT_TRUE(host.closed());
+    }
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened.first(), AskManualDownload::manualUrl());
+}
+
+TEST_F(Dialogs, DataFileMessagesAreCutToSeventyCharactersAndASecondOneOnlyCloses)
+{
+    AppDelegate &delegate = launch();
+    const QString seventy = QString(70, QChar('a'));
+    delegate.exportImportErrorMessage(seventy);
+    EXPECT_EQ(shownMessage(delegate), seventy);
+    EXPECT_EQ(delegate.SimpleAlert()->positionView(), delegate.titleBarButton(AppDelegate::TitleBarButton::Export));
+
+    delegate.exportImportErrorMessage("second");
+    EXPECT_TRUE(shownMessage(delegate).isEmpty()) << "the second message closes the first";
+
+    delegate.exportImportErrorMessage(QString(100, QChar('b')));
+    EXPECT_EQ(shownMessage(delegate), QString(70, QChar('b')));
+}
+
+TEST_F(Dialogs, DeleteAllFromTheMenuAsksThenEmptiesTheStore)
+{
+    AppDelegate &delegate = launch();
+    QLX_CategoryPtr category = m_store->insertNewAssetCategory("House", "");
+    ASSERT_EQ(m_store->appData()->assetscat().size(), 1);
+
+    QAction *deleteAll = nullptr;
+    for (QAction *action : delegate.backupMenu()->actions())
+        if (action->text().startsWith("Delete all"))
+            deleteAll = action;
+    ASSERT_NE(deleteAll, nullptr);
+    deleteAll->trigger();
+    AskDeleteAllData *dialog = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        dialog = delegate.window()->findChild<AskDeleteAllData *>();
+        return dialog && dialog->isVisible();
+    }));
+    EXPECT_FALSE(dialog->showRestoreWarning());
+
+    m_posted.clear();
+    dialog->okButton()->click();
+    EXPECT_EQ(postedCount("DeleteAllQUILLData"), 1);
+    EXPECT_TRUE(m_store->appData()->assetscat().isEmpty());
+    EXPECT_GE(postedCount("dataReFetched"), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+    EXPECT_EQ(shownMessage(delegate), "All net worth data successfully deleted.");
+}
+
+TEST_F(Dialogs, RestoreAndDeleteShareOneConfirmation)
+{
+    AppDelegate &delegate = launch();
+    delegate.restoreClick(nullptr);
+    AskDeleteAllData *dialog = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        dialog = delegate.window()->findChild<AskDeleteAllData *>();
+        return dialog && dialog->isVisible();
+    }));
+    EXPECT_TRUE(dialog->showRestoreWarning());
+    // Delete-all while the restore confirmation shows only closes it.
+    delegate.deleteAllDataClick(nullptr);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        const QList<AskDeleteAllData *> shown = delegate.window()->findChildren<AskDeleteAllData *>();
+        return std::none_of(shown.begin(), shown.end(), [](QWidget *w) { return w->isVisible(); });
+    }));
+}
+
+TEST_F(Dialogs, RestoreReportsItsOutcome)
+{
+    AppDelegate &delegate = launch();
+    // A backup of a store with one tag.
+    m_store->insertNewTag("Savings", "", "GREEN");
+    const QString backup = m_folder.filePath("backup.json");
+    ASSERT_TRUE(m_store->backupToFilePath(backup).isEmpty());
+    m_store->deleteAllRecords();
+    ASSERT_TRUE(m_store->appData()->tags().isEmpty());
+
+    QString chosen = backup;
+    QString askedTitle;
+    delegate.setOpenFileChooser([&](QWidget *, const QString &title) {
+        askedTitle = title;
+        return chosen;
+    });
+    center().post("RestoreAllQUILLData");
+    EXPECT_EQ(askedTitle, "Restore all records from a file");
+    EXPECT_EQ(m_store->appData()->tags().size(), 1);
+    EXPECT_EQ(shownMessage(delegate), "Net worth data successfully loaded from selected file.");
+
+    delegate.SimpleAlert()->forceClosePopover();
+    settle(delegate.SimpleAlert());
+    chosen = m_folder.filePath("missing.json");
+    center().post("RestoreAllQUILLData");
+    EXPECT_TRUE(shownMessage(delegate).startsWith("Restore failed: ")) << shownMessage(delegate).toStdString();
+    EXPECT_LE(shownMessage(delegate).size(), 70);
+    EXPECT_EQ(m_store->appData()->tags().size(), 1) << "a failed restore leaves the data";
+
+    delegate.SimpleAlert()->forceClosePopover();
+    settle(delegate.SimpleAlert());
+    chosen.clear();
+    center().post("RestoreAllQUILLData");
+    EXPECT_TRUE(shownMessage(delegate).isEmpty()) << "Cancel ends the command silently";
+}
+
+TEST_F(Dialogs, OtherRequestsOfTheShell)
+{
+    AppDelegate &delegate = launch();
+    m_posted.clear();
+    center().post("CSVImporterImport");
+    EXPECT_EQ(postedCount("dataReFetched"), 1) << "posted even with no import popover shown";
+    center().post("CSVImporterClose");
+    center().post("SettingsClosed");
+    center().post("nwPrintClose");
+    center().post("PrintNotification", 3);
+    center().post("PrintNotification");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delegate.window()->isVisible());
+}
+
+TEST(SimpleAlert, HasOneMessageField)
+{
+    SimpleAlertViewController alert;
+    ASSERT_NE(alert.alertCtl(), nullptr);
+    alert.alertCtl()->setText("Saved.");
+    EXPECT_EQ(alert.findChild<QLabel *>("alertCtl"), alert.alertCtl());
+}
+
+TEST(TrackedHyperlink, PointerTurnsIntoAHandOverTheField)
+{
+    NWTrackedHyperlinkView link;
+    link.setText("<a href=\"https://example.org\">example.org</a>");
+    link.resize(200, 20);
+    link.show();
+    EXPECT_TRUE(link.hasMouseTracking());
+    QMouseEvent move(QEvent::MouseMove, QPointF(150, 10), link.mapToGlobal(QPointF(150, 10)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&link, &move);
+    EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(link.openExternalLinks());
+}
+
+TEST(VerticallyCenteredCell, CentresShortTextAndLeavesTallTextAlone)
+{
+    const QRectF field(0, 0, 200, 40);
+    EXPECT_EQ(NW_VerticallyCenteredTextFieldCell::drawingRectForBounds(field, 20, false), QRectF(0, 10, 200, 20));
+    EXPECT_EQ(NW_VerticallyCenteredTextFieldCell::drawingRectForBounds(field, 40, false), field);
+    EXPECT_EQ(NW_VerticallyCenteredTextFieldCell::drawingRectForBounds(field, 55, false), field);
+    EXPECT_EQ(NW_VerticallyCenteredTextFieldCell::drawingRectForBounds(field, 20, true), field)
+        << "editing and selecting use the plain rectangle";
+}
+
+#include "DialogsTest.moc"

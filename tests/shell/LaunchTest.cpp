@@ -1,0 +1,283 @@
+// Start-up and shut-down: first-run defaults, the two launch branches, the window frame,
+// the rate timer, the store's load error, the appearance setting and the keychain items.
+#include "ShellFixture.h"
+
+#include "shell/WindowFrame.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/WindowAppearance.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+
+namespace {
+const QStringList FirstRunKeys = {"nwShowGoal",    "nwGoalAmount", "NWGoalTypeKey", "nwShowTrend",      "nwPastRecords",
+                                  "nwFutureRecords", "TrendLine",  "TrendPeriod",   "TrendPeriodPreKey"};
+} // namespace
+
+using Launch = ShellFixture;
+
+TEST_F(Launch, FirstRunWritesTheNineChartDefaultsAndSyncs)
+{
+    AppDelegate &delegate = makeDelegate();
+    EXPECT_TRUE(delegate.setInitialDefaults());
+
+    // Read back through a second reader of the same file: the values reached the disk.
+    platform::Preferences disk(m_preferences->fileName());
+    EXPECT_EQ(disk.boolValue("nwShowGoal"), true);
+    EXPECT_EQ(disk.doubleValue("nwGoalAmount"), 2500000.0);
+    EXPECT_EQ(disk.integerValue("NWGoalTypeKey"), 1);
+    EXPECT_EQ(disk.boolValue("nwShowTrend"), true);
+    EXPECT_EQ(disk.integerValue("nwPastRecords"), 24);
+    EXPECT_EQ(disk.integerValue("nwFutureRecords"), 12);
+    EXPECT_EQ(disk.boolValue("TrendLine"), true);
+    EXPECT_EQ(disk.integerValue("TrendPeriod"), 5);
+    EXPECT_EQ(disk.integerValue("TrendPeriodPreKey"), 5);
+}
+
+TEST_F(Launch, LaterRunsWriteNoDefaultEvenWhenKeysAreMissing)
+{
+    m_preferences->setValue("nwShowGoal", false);
+    m_preferences->setValue("nwGoalAmount", 10.0);
+    AppDelegate &delegate = launch();
+    EXPECT_FALSE(delegate.setInitialDefaults());
+    EXPECT_EQ(m_preferences->boolValue("nwShowGoal"), false);
+    EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount"), 10.0);
+    for (const QString &key : FirstRunKeys.mid(2))
+        EXPECT_FALSE(m_preferences->contains(key)) << key.toStdString();
+}
+
+TEST_F(Launch, WithoutAPasswordTheWindowIsBuiltAndTheDashboardShown)
+{
+    AppDelegate &delegate = launch();
+
+    EXPECT_FALSE(delegate.pwdWinDisplayed());
+    EXPECT_TRUE(delegate.initializedAfterPwd());
+    EXPECT_TRUE(delegate.window()->contentView()->isVisible());
+    for (auto which : {AppDelegate::TitleBarButton::Lock, AppDelegate::TitleBarButton::Settings,
+                       AppDelegate::TitleBarButton::InfoAbout, AppDelegate::TitleBarButton::Share,
+                       AppDelegate::TitleBarButton::Export, AppDelegate::TitleBarButton::Print,
+                       AppDelegate::TitleBarButton::Help}) {
+        ASSERT_NE(delegate.titleBarButton(which), nullptr);
+        EXPECT_TRUE(delegate.titleBarButton(which)->isVisible());
+    }
+    ContentScreenController *dashboard = delegate.controller(SidebarItem::Dashboard);
+    ASSERT_NE(dashboard, nullptr);
+    EXPECT_EQ(delegate.currentView(), dashboard->view());
+    EXPECT_TRUE(delegate.sidebarButton(SidebarItem::Dashboard)->isChecked());
+
+    EXPECT_EQ(postedCount("dataReFetched"), 1);
+    ASSERT_NE(m_store->appData(), nullptr);
+
+    ASSERT_NE(delegate.exRateTimer(), nullptr);
+    EXPECT_TRUE(delegate.exRateTimer()->isActive());
+    EXPECT_EQ(delegate.exRateTimer()->interval(), 600 * 1000);
+    EXPECT_FALSE(delegate.exRateTimer()->isSingleShot());
+}
+
+TEST_F(Launch, WithAPasswordTheButtonsWaitButTheStoreLoadsAndTheTimerRuns)
+{
+    storePassword("secret");
+    AppDelegate &delegate = launch();
+
+    EXPECT_TRUE(delegate.pwdWinDisplayed());
+    EXPECT_FALSE(delegate.initializedAfterPwd());
+    EXPECT_EQ(delegate.titleBarButton(AppDelegate::TitleBarButton::Lock), nullptr);
+    EXPECT_EQ(delegate.controller(SidebarItem::Dashboard), nullptr);
+    EXPECT_FALSE(delegate.window()->contentView()->isVisible());
+
+    EXPECT_EQ(postedCount("dataReFetched"), 1);
+    EXPECT_NE(m_store->appData(), nullptr);
+    ASSERT_NE(delegate.exRateTimer(), nullptr);
+    EXPECT_TRUE(delegate.exRateTimer()->isActive());
+    EXPECT_EQ(delegate.exRateTimer()->interval(), 600 * 1000);
+
+    // After the right password the window is built once and every view loads.
+    delegate.initAfterPwdCompleted();
+    EXPECT_TRUE(delegate.initializedAfterPwd());
+    EXPECT_NE(delegate.titleBarButton(AppDelegate::TitleBarButton::Lock), nullptr);
+    EXPECT_EQ(delegate.currentView(), delegate.controller(SidebarItem::Dashboard)->view());
+    EXPECT_TRUE(delegate.window()->contentView()->isVisible());
+    EXPECT_EQ(postedCount("dataReFetched"), 2);
+}
+
+TEST_F(Launch, AnEmptyOrUnreadablePasswordCountsAsNone)
+{
+    storePassword("");
+    EXPECT_FALSE(AppDelegate::getThePassword().has_value());
+    {
+        AppDelegate &delegate = launch();
+        EXPECT_TRUE(delegate.initializedAfterPwd());
+    }
+    storePassword("secret");
+    m_keychain.setFailing(true);
+    EXPECT_FALSE(AppDelegate::getThePassword().has_value());
+    AppDelegate &delegate = launch();
+    EXPECT_TRUE(delegate.initializedAfterPwd());
+}
+
+TEST_F(Launch, PasswordAndHintLiveUnderTheApplicationsService)
+{
+    EXPECT_TRUE(AppDelegate::setPassword("pa55"));
+    EXPECT_TRUE(AppDelegate::setPasswordHint("the usual"));
+    EXPECT_EQ(AppDelegate::getThePassword(), QString("pa55"));
+    EXPECT_EQ(AppDelegate::getThePasswordHint(), QString("the usual"));
+    EXPECT_EQ(m_keychain.readPassword(platform::Keychain::applicationService(), "UserAccount"), QString("pa55"));
+    EXPECT_EQ(m_keychain.readPassword(platform::Keychain::applicationService(), "PasswordHint"), QString("the usual"));
+    // Storing an empty password removes the lock.
+    EXPECT_TRUE(AppDelegate::setPassword(""));
+    EXPECT_FALSE(AppDelegate::getThePassword().has_value());
+    m_keychain.setFailing(true);
+    EXPECT_FALSE(AppDelegate::setPassword("x"));
+}
+
+TEST_F(Launch, QuitStoresTheFrameAndTheNextLaunchRestoresIt)
+{
+    const QRect frame(60, 50, 1010, 660);
+    {
+        AppDelegate &delegate = launch();
+        delegate.window()->setFrame(frame, false);
+        delegate.applicationWillTerminate();
+        EXPECT_FALSE(delegate.exRateTimer()->isActive());
+    }
+    EXPECT_EQ(m_preferences->stringValue("mcmain"), QString("{{60, 50}, {1010, 660}}"));
+
+    AppDelegate &next = launch();
+    EXPECT_EQ(next.window()->frame(), frame);
+}
+
+TEST_F(Launch, AFrameOffEveryScreenIsMovedOntoThePrimaryScreen)
+{
+    m_preferences->setValue("mcmain", "{{9000, -7000}, {1000, 640}}");
+    AppDelegate &delegate = launch();
+    const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = delegate.window()->frame();
+    EXPECT_TRUE(primary.contains(frame.topLeft())) << frame.x() << "," << frame.y();
+    EXPECT_EQ(WindowFrame::placedOnConnectedScreens(frame), frame) << "reachable now";
+}
+
+TEST_F(Launch, DamagedFrameTextLeavesTheDefaultFrame)
+{
+    m_preferences->setValue("mcmain", "{{nonsense}}");
+    AppDelegate &delegate = launch();
+    EXPECT_GE(delegate.window()->frame().width(), delegate.window()->minimumWidth());
+}
+
+TEST_F(Launch, TimerAndFetchAgainReachTheRateDownload)
+{
+    AppDelegate &delegate = launch();
+    const int before = delegate.exchangeRateRequestCount();
+    QMetaObject::invokeMethod(delegate.exRateTimer(), "timeout");
+    EXPECT_EQ(delegate.exchangeRateRequestCount(), before + 1);
+    center().post("ExchangeRateFetchAgain");
+    EXPECT_EQ(delegate.exchangeRateRequestCount(), before + 2);
+
+    int downloads = 0;
+    delegate.setExchangeRateDownload([&] { ++downloads; });
+    delegate.retrieveExchangeRates();
+    EXPECT_EQ(downloads, 1);
+    EXPECT_TRUE(delegate.gettingExchangeRate());
+    QMetaObject::invokeMethod(delegate.exRateTimer(), "timeout");
+    EXPECT_EQ(downloads, 1) << "no second download while one runs";
+    center().post("ExchangeRateParserDone");
+    EXPECT_FALSE(delegate.gettingExchangeRate());
+    center().post("ExchangeRateFetchAgain");
+    EXPECT_EQ(downloads, 2);
+}
+
+TEST_F(Launch, AnUnreadableDataFileIsReportedWithWhereItWasKept)
+{
+    QDir().mkpath(homeFolder());
+    writeDataFile("{ this is not json");
+    AppDelegate &delegate = launch();
+
+    const QString kept = m_store->movedAsidePath();
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_TRUE(delegate.dataLoadProblemMessage().contains(kept));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+    EXPECT_TRUE(shownMessage(delegate).contains(kept)) << shownMessage(delegate).toStdString();
+    EXPECT_EQ(postedCount("dataReFetched"), 1);
+}
+
+TEST_F(Launch, BehindThePasswordTheLoadErrorWaitsForTheUnlock)
+{
+    QDir().mkpath(homeFolder());
+    writeDataFile("[1, 2");
+    storePassword("secret");
+    AppDelegate &delegate = launch();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delegate.dataLoadProblemMessage().isEmpty());
+    EXPECT_TRUE(shownMessage(delegate).isEmpty());
+
+    delegate.initAfterPwdCompleted();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+    EXPECT_TRUE(shownMessage(delegate).contains(m_store->movedAsidePath()));
+}
+
+TEST_F(Launch, AReadableDataFileShowsNoMessage)
+{
+    AppDelegate &delegate = launch();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delegate.dataLoadProblemMessage().isEmpty());
+    EXPECT_TRUE(shownMessage(delegate).isEmpty());
+}
+
+TEST_F(Launch, SelectedAppearanceSetsTheLookOnlyForOneAndTwo)
+{
+    const QPalette saved = QApplication::palette();
+    AppDelegate &delegate = makeDelegate();
+    struct Case {
+        std::optional<int> stored;
+        std::optional<bool> dark; // none: unchanged
+    };
+    const Case cases[] = {{2, true}, {1, false}, {0, std::nullopt}, {3, std::nullopt}, {std::nullopt, std::nullopt}};
+    for (const Case &c : cases) {
+        QApplication::setPalette(saved);
+        if (c.stored)
+            m_preferences->setValue("SelectedAppearance", *c.stored);
+        else
+            m_preferences->remove("SelectedAppearance");
+        delegate.applicationWillBecomeActive();
+        if (c.dark)
+            EXPECT_EQ(WindowAppearance::isDark(QApplication::palette()), *c.dark) << c.stored.value_or(-1);
+        else
+            EXPECT_EQ(QApplication::palette().color(QPalette::Window), saved.color(QPalette::Window))
+                << c.stored.value_or(-1);
+    }
+    QApplication::setPalette(saved);
+}
+
+TEST(WindowFrameText, RoundTripAndDamagedTexts)
+{
+    EXPECT_EQ(WindowFrame::toString(QRect(-10, 20, 800, 600)), "{{-10, 20}, {800, 600}}");
+    EXPECT_EQ(WindowFrame::fromString("{{-10, 20}, {800, 600}}"), QRect(-10, 20, 800, 600));
+    EXPECT_EQ(WindowFrame::fromString("{{12.6, 7.4}, {640.5, 480}}"), QRect(13, 7, 641, 480));
+    for (const char *bad : {"", "{{0, 0}, {0, 0}}", "{{1, 2}, {3}}", "{{1, 2}, {3, 4}, {5, 6}}", "{{1, 2}, {-3, 4}}",
+                            "{{1e9, 0}, {10, 10}}", "hello"})
+        EXPECT_FALSE(WindowFrame::fromString(bad).has_value()) << bad;
+}
+
+TEST(WindowFrameText, OnlyAnUnreachableFrameIsMoved)
+{
+    const QRect primary(0, 0, 1920, 1080);
+    const QRect second(1920, 0, 1280, 1024);
+    const QList<QRect> screens = {primary, second};
+    struct Case {
+        QRect frame;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {QRect(100, 100, 1000, 700), QRect(100, 100, 1000, 700)},
+        {QRect(2000, 50, 1000, 700), QRect(2000, 50, 1000, 700)},       // on the second screen
+        {QRect(1800, 500, 1000, 700), QRect(1800, 500, 1000, 700)},     // across both
+        {QRect(-900, 10, 1000, 700), QRect(-900, 10, 1000, 700)},       // 100 points still showing
+        {QRect(-980, 10, 1000, 700), QRect(460, 190, 1000, 700)},       // only 20 points: moved
+        {QRect(100, -600, 1000, 700), QRect(460, 190, 1000, 700)},      // title bar above the screen
+        {QRect(5000, 5000, 1000, 700), QRect(460, 190, 1000, 700)},
+        {QRect(5000, 5000, 3000, 2000), QRect(0, 0, 1920, 1080)},       // shrunk to fit
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WindowFrame::placedOnScreens(c.frame, screens, primary), c.expected)
+            << c.frame.x() << "," << c.frame.y();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "TestSupport.h"
+#include "model/NWData.h"
+#include "platform/KeychainInMemory.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "shell/AppDelegate.h"
+#include "widgets/PopoverWindow.h"
+#include "widgets/PopoverController.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Readable failure output for Qt strings.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The shell over its own preferences, an in-memory keychain and a store in a temporary
+// folder, with a record of every notification posted on the default centre.
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        // The application's home folder exists before the store writes into it.
+        QDir().mkpath(homeFolder());
+        m_preferences = std::make_unique<platform::Preferences>(m_folder.filePath(QStringLiteral("prefs.ini")));
+        platform::Keychain::setShared(&m_keychain);
+        m_store = std::make_unique<NWData>(homeFolder(), *m_preferences, center());
+        NWData::setShared(m_store.get());
+        center().addObserver(&m_owner, QString(), [this](const platform::Notification &n) { m_posted << n.name; });
+    }
+
+    void TearDown() override
+    {
+        m_delegate.reset();
+        center().removeObserver(&m_owner);
+        NWData::setShared(nullptr);
+        m_store.reset();
+        platform::Keychain::setShared(nullptr);
+    }
+
+    static platform::NotificationCenter &center() { return platform::NotificationCenter::defaultCenter(); }
+    QString homeFolder() const { return m_folder.filePath(QStringLiteral("home")); }
+    QString dataFilePath() const { return m_store->dataFilePath(); }
+
+    void writeDataFile(const QByteArray &bytes)
+    {
+        QFile file(dataFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    void storePassword(const QString &password)
+    {
+        m_keychain.writePassword(platform::Keychain::applicationService(), QStringLiteral("UserAccount"), password);
+    }
+
+    AppDelegate &makeDelegate()
+    {
+        m_delegate = std::make_unique<AppDelegate>(*m_preferences, center());
+        return *m_delegate;
+    }
+
+    AppDelegate &launch()
+    {
+        AppDelegate &delegate = makeDelegate();
+        delegate.start();
+        return delegate;
+    }
+
+    int postedCount(const QString &name) const { return int(m_posted.count(name)); }
+
+    // The text of the message popover, or "" when it is not shown.
+    static QString shownMessage(AppDelegate &delegate);
+    // Runs the popover's animations to their end.
+    static void settle(PopoverController *popover)
+    {
+        if (popover && popover->popoverWindow())
+            popover->popoverWindow()->finishAnimations();
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<platform::Preferences> m_preferences;
+    platform::KeychainInMemory m_keychain;
+    std::unique_ptr<NWData> m_store;
+    std::unique_ptr<AppDelegate> m_delegate;
+    QObject m_owner;
+    QStringList m_posted;
+};

@@ -1,0 +1,146 @@
+// The main window's title bar: the seven buttons' places, their anchoring when the window
+// widens, their shortcuts, and what the lock and help buttons open.
+#include "ShellFixture.h"
+
+#include "shell/AskManualDownload.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSet>
+#include <QTest>
+
+using Button = AppDelegate::TitleBarButton;
+
+namespace {
+const QList<Button> AllButtons = {Button::Lock,   Button::Settings, Button::InfoAbout, Button::Share,
+                                  Button::Export, Button::Print,    Button::Help};
+} // namespace
+
+using TitleBar = ShellFixture;
+
+TEST_F(TitleBar, ButtonsSitWhereTheLayoutPutsThem)
+{
+    AppDelegate &delegate = launch();
+    AdaptiveTitleBarWindow *window = delegate.window();
+    EXPECT_EQ(window->titleBarHeight(), 40.0);
+    QWidget *bar = window->titleBarView();
+    EXPECT_EQ(bar->height(), 40);
+    const int w = bar->width();
+
+    struct Place {
+        Button which;
+        int x;
+        int yFromBottom;
+    };
+    const Place places[] = {{Button::Lock, 90, 10},       {Button::Settings, w - 50, 8}, {Button::InfoAbout, w - 95, 7},
+                            {Button::Share, w - 137, 9},  {Button::Export, w - 182, 9},  {Button::Print, w - 227, 9},
+                            {Button::Help, w - 267, 9}};
+    for (const Place &place : places) {
+        QAbstractButton *button = delegate.titleBarButton(place.which);
+        EXPECT_EQ(button->parentWidget(), bar);
+        EXPECT_EQ(button->size(), QSize(23, 23));
+        EXPECT_EQ(button->geometry().topLeft(), QPoint(place.x, 40 - place.yFromBottom - 23)) << int(place.which);
+    }
+    ASSERT_NE(delegate.titleImageView(), nullptr);
+    EXPECT_EQ(delegate.titleImageView()->geometry(), QRect(120, 0, 277, 40));
+    EXPECT_FALSE(delegate.titleImageView()->pixmap().isNull());
+}
+
+TEST_F(TitleBar, ButtonsKeepTheirDistanceFromTheRightEdgeAndTheLockStaysLeft)
+{
+    AppDelegate &delegate = launch();
+    QWidget *bar = delegate.window()->titleBarView();
+    auto distances = [&] {
+        QList<int> d;
+        for (Button which : AllButtons.mid(1))
+            d << bar->width() - delegate.titleBarButton(which)->x();
+        return d;
+    };
+    const QList<int> before = distances();
+    const QRect frame = delegate.window()->frame();
+    for (int width : {frame.width() + 300, frame.width() + 50, frame.width() + 420}) {
+        delegate.window()->resize(width, frame.height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->width(), width);
+        EXPECT_EQ(distances(), before);
+        EXPECT_EQ(delegate.titleBarButton(Button::Lock)->x(), 90);
+    }
+}
+
+TEST_F(TitleBar, EveryShortcutBelongsToOneButtonOnly)
+{
+    AppDelegate &delegate = launch();
+    QSet<QString> seen;
+    for (Button which : AllButtons) {
+        const QKeySequence key = delegate.titleBarButton(which)->shortcut();
+        if (key.isEmpty())
+            continue;
+        EXPECT_FALSE(seen.contains(key.toString())) << key.toString().toStdString();
+        seen.insert(key.toString());
+    }
+    EXPECT_EQ(delegate.titleBarButton(Button::Lock)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_EQ(delegate.titleBarButton(Button::Settings)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(delegate.titleBarButton(Button::InfoAbout)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    EXPECT_EQ(delegate.titleBarButton(Button::Export)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(delegate.titleBarButton(Button::Help)->toolTip(),
+              "Download Quillmere's documentation from our web site, ...");
+}
+
+TEST_F(TitleBar, LockWithoutAPasswordTogglesItsMessage)
+{
+    AppDelegate &delegate = launch();
+    QAbstractButton *lock = delegate.titleBarButton(Button::Lock);
+    lock->click();
+    EXPECT_EQ(shownMessage(delegate), "You haven't set your password yet ('Settings' form)! ");
+    EXPECT_EQ(delegate.SimpleAlert()->positionView(), lock);
+    lock->click();
+    settle(delegate.SimpleAlert());
+    EXPECT_FALSE(delegate.SimpleAlert()->shown());
+}
+
+TEST_F(TitleBar, LockShortcutWorksFromTheWindow)
+{
+    AppDelegate &delegate = launch();
+    delegate.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(delegate.window()));
+    QTest::keyClick(delegate.window(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+}
+
+TEST_F(TitleBar, LockWithAPasswordCoversTheWindowAndHidesTheButtons)
+{
+    AppDelegate &delegate = launch();
+    storePassword("secret");
+    delegate.titleBarButton(Button::Lock)->click();
+    EXPECT_TRUE(delegate.pwdWinDisplayed());
+    for (Button which : AllButtons)
+        EXPECT_FALSE(delegate.titleBarButton(which)->isVisible());
+    EXPECT_TRUE(shownMessage(delegate).isEmpty());
+}
+
+TEST_F(TitleBar, HelpTogglesTheManualQuestionAtItsButton)
+{
+    AppDelegate &delegate = launch();
+    QAbstractButton *help = delegate.titleBarButton(Button::Help);
+    help->click();
+    QWidget *question = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        question = delegate.window()->findChild<AskManualDownload *>();
+        return question && question->isVisible();
+    }));
+    help->click();
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        auto *found = delegate.window()->findChild<AskManualDownload *>();
+        return !found || !found->isVisible();
+    }));
+}
+
+TEST_F(TitleBar, ScreensNotYetBuiltLeaveTheirButtonsDisabled)
+{
+    AppDelegate &delegate = launch();
+    for (Button which : {Button::Lock, Button::Export, Button::Help})
+        EXPECT_TRUE(delegate.titleBarButton(which)->isEnabled()) << int(which);
+    for (Button which : {Button::Settings, Button::InfoAbout, Button::Share, Button::Print})
+        EXPECT_FALSE(delegate.titleBarButton(which)->isEnabled()) << int(which);
+}
