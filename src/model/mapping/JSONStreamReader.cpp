@@ -226,6 +226,73 @@ private:
         return true;
     }
 
+    // Walks a dictionary (at '{'): `onMember` gets each key with the reader at its value,
+    // which it must consume. False on a syntax error.
+    template <class F>
+    bool readObject(F &&onMember)
+    {
+        if (!enter())
+            return false;
+        ++m_p;
+        skipWhitespace();
+        if (m_p < m_end && *m_p == '}') {
+            ++m_p;
+            --m_depth;
+            return true;
+        }
+        for (bool first = true;; first = false) {
+            skipWhitespace();
+            if (m_p >= m_end || *m_p != '"')
+                return fail(first ? "unterminated object" : "object is missing after a comma");
+            StringToken key;
+            if (!scanString(key) || !expect(':', "missing name separator") || !onMember(key))
+                return false;
+            skipWhitespace();
+            if (m_p < m_end && *m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (!expect('}', "unterminated object"))
+                return false;
+            break;
+        }
+        --m_depth;
+        return true;
+    }
+
+    // Walks an array (at '['): `onElement` is called with the reader at each element, which
+    // it must consume. False on a syntax error.
+    template <class F>
+    bool readArray(F &&onElement)
+    {
+        if (!enter())
+            return false;
+        ++m_p;
+        skipWhitespace();
+        if (m_p < m_end && *m_p == ']') {
+            ++m_p;
+            --m_depth;
+            return true;
+        }
+        for (bool first = true;; first = false) {
+            skipWhitespace();
+            if (!first && m_p < m_end && *m_p == ']')
+                return fail("object is missing after a comma");
+            if (!onElement())
+                return false;
+            skipWhitespace();
+            if (m_p < m_end && *m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (!expect(']', "unterminated array"))
+                return false;
+            break;
+        }
+        --m_depth;
+        return true;
+    }
+
     // A JSON value as the platform's tree (for carried values, fallbacks and elements that
     // are dropped).
     bool readValue(QJsonValue &out)
@@ -235,67 +302,29 @@ private:
             return fail("illegal value");
         switch (*m_p) {
         case '{': {
-            if (!enter())
-                return false;
-            ++m_p;
             QJsonObject object;
-            skipWhitespace();
-            if (m_p < m_end && *m_p == '}') {
-                ++m_p;
-            } else {
-                for (;;) {
-                    skipWhitespace();
-                    if (m_p >= m_end || *m_p != '"')
-                        return fail(object.isEmpty() ? "unterminated object" : "object is missing after a comma");
-                    QString key;
-                    QJsonValue value;
-                    if (!readString(key) || !expect(':', "missing name separator") || !readValue(value))
-                        return false;
-                    object.insert(key, value);
-                    skipWhitespace();
-                    if (m_p < m_end && *m_p == ',') {
-                        ++m_p;
-                        continue;
-                    }
-                    if (!expect('}', "unterminated object"))
-                        return false;
-                    break;
-                }
-            }
-            --m_depth;
+            const bool ok = readObject([&](const StringToken &key) {
+                QString name;
+                QJsonValue value;
+                if (!decode(key, name) || !readValue(value))
+                    return false;
+                object.insert(name, value);
+                return true;
+            });
             out = object;
-            return true;
+            return ok;
         }
         case '[': {
-            if (!enter())
-                return false;
-            ++m_p;
             QJsonArray array;
-            skipWhitespace();
-            if (m_p < m_end && *m_p == ']') {
-                ++m_p;
-            } else {
-                for (;;) {
-                    QJsonValue value;
-                    skipWhitespace();
-                    if (m_p < m_end && *m_p == ']' && !array.isEmpty())
-                        return fail("object is missing after a comma");
-                    if (!readValue(value))
-                        return false;
-                    array.append(value);
-                    skipWhitespace();
-                    if (m_p < m_end && *m_p == ',') {
-                        ++m_p;
-                        continue;
-                    }
-                    if (!expect(']', "unterminated array"))
-                        return false;
-                    break;
-                }
-            }
-            --m_depth;
+            const bool ok = readArray([&] {
+                QJsonValue value;
+                if (!readValue(value))
+                    return false;
+                array.append(value);
+                return true;
+            });
             out = array;
-            return true;
+            return ok;
         }
         case '"': {
             QString text;
@@ -428,58 +457,34 @@ private:
             out = JSONAdapter::modelOfClass(cls, value, &error);
             return true;
         }
-        if (!enter())
-            return false;
-        ++m_p;
         ModelObjectPtr object = cls.create();
         qsizetype failedProperty = -1;
         platform::Error failure;
         qsizetype hint = 0;
-        skipWhitespace();
-        if (m_p < m_end && *m_p == '}') {
-            ++m_p;
-        } else {
-            bool first = true;
-            for (;;) {
-                skipWhitespace();
-                if (m_p >= m_end || *m_p != '"')
-                    return fail(first ? "unterminated object" : "object is missing after a comma");
-                first = false;
-                StringToken key;
-                if (!scanString(key) || !expect(':', "missing name separator"))
-                    return false;
-                const qsizetype index = findProperty(info, key, hint);
-                if (index == -2)
-                    return false;
-                if (index < 0) {
-                    QJsonValue ignored;
-                    if (!readValue(ignored))
-                        return false;
-                } else {
-                    platform::Error propertyError;
-                    bool converted = true;
-                    if (!readProperty(*object, cls, *info.properties[index], converted, propertyError))
-                        return false;
-                    // A key given twice counts as its last value, as in the platform's reader.
-                    if (!converted && failedProperty < 0) {
-                        failedProperty = index;
-                        failure = propertyError;
-                    } else if (converted && failedProperty == index) {
-                        failedProperty = -1;
-                        failure = platform::Error();
-                    }
-                }
-                skipWhitespace();
-                if (m_p < m_end && *m_p == ',') {
-                    ++m_p;
-                    continue;
-                }
-                if (!expect('}', "unterminated object"))
-                    return false;
-                break;
+        const bool ok = readObject([&](const StringToken &key) {
+            const qsizetype index = findProperty(info, key, hint);
+            if (index == -2)
+                return false;
+            if (index < 0) {
+                QJsonValue ignored;
+                return readValue(ignored);
             }
-        }
-        --m_depth;
+            platform::Error propertyError;
+            bool converted = true;
+            if (!readProperty(*object, cls, *info.properties[index], converted, propertyError))
+                return false;
+            // A key given twice counts as its last value, as in the platform's reader.
+            if (!converted && failedProperty < 0) {
+                failedProperty = index;
+                failure = propertyError;
+            } else if (converted && failedProperty == index) {
+                failedProperty = -1;
+                failure = platform::Error();
+            }
+            return true;
+        });
+        if (!ok)
+            return false;
         if (failedProperty >= 0) {
             out = nullptr;
             error = failure;
@@ -510,45 +515,28 @@ private:
         if (m_p >= m_end)
             return fail("illegal value");
         if (*m_p == '[') {
-            if (!enter())
-                return false;
-            ++m_p;
             ModelObjectList models;
-            skipWhitespace();
-            if (m_p < m_end && *m_p == ']') {
-                ++m_p;
-            } else {
-                for (;;) {
-                    skipWhitespace();
-                    if (m_p < m_end && *m_p == ']' && !models.isEmpty())
-                        return fail("object is missing after a comma");
-                    if (m_p < m_end && *m_p == '{') {
-                        ModelObjectPtr model;
-                        platform::Error elementError;
-                        if (!readModel(elementClass, model, elementError))
-                            return false;
-                        if (model)
-                            models.append(std::move(model));
-                        else
-                            JSONConversionScope::noteDroppedElement(elementError);
-                    } else {
-                        QJsonValue element;
-                        if (!readValue(element))
-                            return false;
-                        JSONConversionScope::noteDroppedElement(
-                            ModelErrors::missingDictionaryError(elementClass.name(), JSONAdapter::kindOfJSON(element)));
-                    }
-                    skipWhitespace();
-                    if (m_p < m_end && *m_p == ',') {
-                        ++m_p;
-                        continue;
-                    }
-                    if (!expect(']', "unterminated array"))
+            const bool ok = readArray([&] {
+                if (m_p < m_end && *m_p == '{') {
+                    ModelObjectPtr model;
+                    platform::Error elementError;
+                    if (!readModel(elementClass, model, elementError))
                         return false;
-                    break;
+                    if (model)
+                        models.append(std::move(model));
+                    else
+                        JSONConversionScope::noteDroppedElement(elementError);
+                    return true;
                 }
-            }
-            --m_depth;
+                QJsonValue element;
+                if (!readValue(element))
+                    return false;
+                JSONConversionScope::noteDroppedElement(
+                    ModelErrors::missingDictionaryError(elementClass.name(), JSONAdapter::kindOfJSON(element)));
+                return true;
+            });
+            if (!ok)
+                return false;
             converted = JSONAdapter::setPropertyValue(object, p, QVariant::fromValue(models), &error);
             return true;
         }

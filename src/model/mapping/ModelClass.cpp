@@ -16,11 +16,8 @@ ModelClass::ModelClass(QString name, Factory factory, QList<ModelProperty> ownPr
         if (p.jsonKeyPath)
             p.jsonKeyPathComponents = p.jsonKeyPath->split(QLatin1Char('.'));
     }
-    // The key set is computed once per class. A read-only property without storage is
-    // computed, not model state, and is left out.
+    // The key set is computed once per class, here.
     enumerateProperties([this](const ModelProperty &p, bool &) {
-        if (p.readOnly && !p.hasStorage)
-            return;
         if (m_propertyKeys.contains(p.key))
             return; // a subclass's row overrides its superclass's
         m_propertyKeys.insert(p.key);

@@ -43,6 +43,7 @@ struct OptionalList {
 
 // One row of a model class's property table: the key, its JSON key path, its kind, typed
 // access through the generic form, and the JSON transformer. Built by ModelClassBuilder.
+// Every row is model state: a computed value is a plain member function, not a row.
 struct ModelProperty {
     using Getter = std::function<QVariant(const ModelObject &)>;
     // Returns false and fills the failure when the value cannot be taken.
@@ -60,11 +61,6 @@ struct ModelProperty {
     std::function<const ModelClass &()> elementClass;
     // The property's "<key>JSONTransformer"; empty when it has none.
     TransformerFactory transformer;
-
-    // Declaration flags that decide whether the property counts as model state.
-    bool readOnly = false;
-    bool hasStorage = true;
-    bool weak = false;
 
     Getter get;   // "no value" as an invalid QVariant
     Setter set;
