@@ -33,7 +33,9 @@ QDateTime DateUtilities::dateWithYear(int year, int month, int day)
     // month move the month.
     const int monthIndex = month - 1;
     const int yearShift = monthIndex >= 0 ? monthIndex / 12 : -((11 - monthIndex) / 12);
-    const QDate first(year + yearShift, monthIndex - yearShift * 12 + 1, 1);
+    // Calendar year 0 is 1 BC, which QDate numbers -1 (it has no year 0).
+    const int calendarYear = year + yearShift;
+    const QDate first(calendarYear > 0 ? calendarYear : calendarYear - 1, monthIndex - yearShift * 12 + 1, 1);
     return first.addDays(day - 1).startOfDay();
 }
 

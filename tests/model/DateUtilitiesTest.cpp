@@ -67,6 +67,9 @@ TEST(DateUtilities, CalendarRollsOverAndComponentsRead)
     EXPECT_EQ(DateUtilities::dateWithYear(2023, 13).date(), QDate(2024, 1, 1));
     EXPECT_EQ(DateUtilities::dateWithYear(2024, 0).date(), QDate(2023, 12, 1));
     EXPECT_EQ(DateUtilities::dateWithYear(2024, 2, 30).date(), QDate(2024, 3, 1));
+    // A record without year or month still gets a date (year 0 is 1 BC).
+    EXPECT_EQ(DateUtilities::dateWithYear(0, 0).date(), QDate(-2, 12, 1));
+    EXPECT_EQ(DateUtilities::dateWithYear(0, 1).date(), QDate(-1, 1, 1));
 
     const QDateTime d(QDate(2024, 3, 16), QTime(14, 5, 9)); // a Saturday, third of the month
     EXPECT_EQ(DateUtilities::year(d), 2024);
