@@ -165,6 +165,11 @@ quint64 PopoverController::arrowDirection() const { return m_window ? m_window->
 
 // ---- state ----
 
+PopoverWindow *PopoverController::popoverWindow() const
+{
+    return m_window;
+}
+
 bool PopoverController::popoverIsVisible() const
 {
     return m_window && m_window->isPopoverVisible();

@@ -5,10 +5,10 @@
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
+#include <QWidget>
 #include <functional>
 
 class PopoverWindow;
-class QWidget;
 
 // Shows a content widget in a popover: a rounded box with an arrow pointing at a rectangle
 // of an anchor widget, laid over the anchor's top-level window. It picks the side of the
@@ -112,7 +112,7 @@ public:
 
     // --- state ---
     QWidget *positionView() const { return m_positionView; }
-    PopoverWindow *popoverWindow() const { return m_window; }
+    PopoverWindow *popoverWindow() const;
     bool popoverIsVisible() const;
     bool shown() const { return popoverIsVisible(); }
     // The popover holds the keyboard focus.

@@ -191,15 +191,20 @@ void PopoverWindow::popAnimationDidStop()
 {
     setAlphaValue(1.0);
     makeKeyAndOrderFront();
-    if (m_zoom) {
-        m_zoom->hide();
-        m_zoom->deleteLater();
-        m_zoom = nullptr;
-        m_zoomFrameAnimation = nullptr;
-        m_zoomAlphaAnimation = nullptr;
-    }
+    dropZoomWindow();
     if (m_alphaDelegate)
         m_alphaDelegate->animationDidStop(true);
+}
+
+void PopoverWindow::dropZoomWindow()
+{
+    if (!m_zoom)
+        return;
+    m_zoom->hide();
+    m_zoom->deleteLater(); // its animations go with it
+    m_zoom = nullptr;
+    m_zoomFrameAnimation = nullptr;
+    m_zoomAlphaAnimation = nullptr;
 }
 
 void PopoverWindow::dismissAnimated()
@@ -219,13 +224,8 @@ void PopoverWindow::dismissAnimated()
 
 void PopoverWindow::alphaAnimationDidStop()
 {
-    if (m_alpha <= 0.0 && m_zoom) {
-        m_zoom->hide();
-        m_zoom->deleteLater();
-        m_zoom = nullptr;
-        m_zoomFrameAnimation = nullptr;
-        m_zoomAlphaAnimation = nullptr;
-    }
+    if (m_alpha <= 0.0)
+        dropZoomWindow();
     if (m_alphaDelegate)
         m_alphaDelegate->animationDidStop(true);
 }

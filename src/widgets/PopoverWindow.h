@@ -1,12 +1,13 @@
 #pragma once
 
+#include "widgets/PopoverController.h"
+
 #include <QPointer>
 #include <QRectF>
 #include <QLabel>
 #include <QVariantAnimation>
 #include <QWidget>
 
-class PopoverController;
 class PopoverWindowFrame;
 class QGraphicsOpacityEffect;
 
@@ -72,6 +73,7 @@ protected:
 private:
     void layoutContent();
     void popAnimationDidStop();
+    void dropZoomWindow();
     void alphaAnimationDidStop();
     QLabel *makeZoomWindow(const QRect &rect);
 

@@ -1,0 +1,111 @@
+#include "widgets/SaveProgress.h"
+
+#include "model/NWData.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Strings.h"
+#include "widgets/PopoverController.h"
+#include "widgets/ProgressHUD.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <memory>
+
+namespace {
+
+struct SaveState {
+    QString callerNotification;
+    SaveProgress::Done done;
+    QPointer<QWidget> cover;
+    QString error;
+    bool saved = false;
+    bool finished = false;
+};
+
+void showFailure(QWidget *cover, const QString &error)
+{
+    if (!cover || !cover->isVisible())
+        return;
+    auto *label = new QLabel(platform::localized("The data could not be saved: %1").arg(error));
+    label->setWordWrap(true);
+    label->setFixedWidth(280);
+    label->setContentsMargins(12, 10, 12, 10);
+    label->adjustSize();
+    auto *popover = PopoverController::createItemWarning(label, cover);
+    popover->showRelativeToRect(QRectF(cover->width() / 2.0 - 1, 0, 2, 2), cover, 3);
+}
+
+// Everything after the write, once: the notifications in their order, then the caller.
+void finish(const std::shared_ptr<SaveState> &state)
+{
+    if (state->finished)
+        return;
+    state->finished = true;
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(QStringLiteral("dataReFetched"));
+    // The caller's notification says its change was saved; after a failure it was not.
+    if (state->error.isEmpty() && !state->callerNotification.isEmpty())
+        center.post(state->callerNotification);
+    if (state->done)
+        state->done(state->error);
+    else if (!state->error.isEmpty())
+        showFailure(state->cover, state->error);
+}
+
+} // namespace
+
+ProgressHUD *SaveProgress::saveWithProgress(QWidget *cover, const QString &callerNotification, Done done)
+{
+    return saveWithProgress(cover, callerNotification,
+                            [](std::function<void(const QString &)> completion) {
+                                NWData::shared().saveData(std::move(completion));
+                            },
+                            std::move(done));
+}
+
+ProgressHUD *SaveProgress::saveWithProgress(QWidget *cover, const QString &callerNotification,
+                                            SaveFunction save, Done done)
+{
+    auto state = std::make_shared<SaveState>();
+    state->callerNotification = callerNotification;
+    state->done = std::move(done);
+    state->cover = cover;
+
+    if (!cover) {
+        save([state](const QString &error) {
+            state->error = error;
+            state->saved = true;
+            finish(state);
+        });
+        return nullptr;
+    }
+
+    auto *hud = new ProgressHUD(cover);
+    hud->setLabelText(platform::localized("Saving ..."));
+    QPointer<ProgressHUD> guard(hud);
+    // Should the covered screen go away mid-save, the overlay goes with it; the save's
+    // notifications are still due.
+    QObject::connect(hud, &QObject::destroyed, [state] {
+        if (state->saved)
+            finish(state);
+    });
+    hud->showWhileExecutingAsync(
+        true,
+        [save, state, guard](std::function<void()> finished) {
+            save([state, guard, finished](const QString &error) {
+                state->error = error;
+                state->saved = true;
+                if (guard)
+                    finished();
+                else
+                    finish(state);
+            });
+        },
+        [state, guard] {
+            if (guard) {
+                guard->hide();
+                guard->deleteLater();
+            }
+            finish(state);
+        });
+    return hud;
+}

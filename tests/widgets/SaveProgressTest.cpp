@@ -1,0 +1,132 @@
+#include "model/NWData.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "widgets/PopoverController.h"
+#include "widgets/ProgressHUD.h"
+#include "widgets/SaveProgress.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A screen to cover, a save the test finishes by hand, and a log of what happened in
+// which order.
+class SaveFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        screen = new QWidget;
+        screen->resize(500, 400);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+        for (const char *name : {"dataReFetched", "nwRecordSave"})
+            platform::NotificationCenter::defaultCenter().addObserver(
+                &owner, QString::fromLatin1(name), [this](const platform::Notification &n) {
+                    log << n.name + (hud && !hud->isHidden() ? QStringLiteral(" (overlay shown)") : QString());
+                });
+    }
+    void TearDown() override { delete screen; }
+
+    SaveProgress::SaveFunction manualSave()
+    {
+        return [this](std::function<void(const QString &)> completion) {
+            log << QStringLiteral("save started");
+            complete = std::move(completion);
+        };
+    }
+    SaveProgress::Done recordDone()
+    {
+        return [this](const QString &error) { log << QStringLiteral("done:") + error; };
+    }
+
+    QWidget *screen = nullptr;
+    QObject owner;
+    QPointer<ProgressHUD> hud;
+    QStringList log;
+    std::function<void(const QString &)> complete;
+};
+
+TEST_F(SaveFixture, OverlayThenSaveThenRemovalThenNotificationsInOrder)
+{
+    hud = SaveProgress::saveWithProgress(screen, QStringLiteral("nwRecordSave"), manualSave(), recordDone());
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->labelText(), QStringLiteral("Saving ..."));
+    EXPECT_EQ(hud->parentWidget(), screen);
+    EXPECT_EQ(log, QStringList{"save started"});
+    QTest::qWait(10);
+    EXPECT_EQ(log, QStringList{"save started"}) << "nothing happens before the write is done";
+
+    complete(QString());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.size() == 4; }));
+    EXPECT_EQ(log, (QStringList{"save started", "dataReFetched", "nwRecordSave", "done:"}))
+        << "the overlay is gone before the notifications";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hud.isNull());
+    EXPECT_TRUE(ProgressHUD::allHUDsForView(screen).isEmpty());
+}
+
+TEST_F(SaveFixture, FailedSaveReportsTheErrorAndSkipsTheCallersNotification)
+{
+    SaveProgress::saveWithProgress(screen, QStringLiteral("nwRecordSave"), manualSave(), recordDone());
+    complete(QStringLiteral("disk full"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.size() == 3; }));
+    EXPECT_EQ(log, (QStringList{"save started", "dataReFetched", "done:disk full"}));
+}
+
+TEST_F(SaveFixture, FailureWithNoOneToTellShowsAWarning)
+{
+    SaveProgress::saveWithProgress(screen, QString(), manualSave(), {});
+    complete(QStringLiteral("disk full"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.contains("dataReFetched"); }));
+    auto *warning = screen->findChild<PopoverController *>();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->shown());
+    EXPECT_TRUE(warning->closesWhenPopoverResignsKey());
+    auto *label = qobject_cast<QLabel *>(warning->contentView());
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains("disk full"));
+}
+
+TEST_F(SaveFixture, ScreenClosedMidSaveStillGetsItsNotifications)
+{
+    SaveProgress::saveWithProgress(screen, QStringLiteral("nwRecordSave"), manualSave(), recordDone());
+    delete screen;
+    screen = nullptr;
+    complete(QString());
+    EXPECT_EQ(log, (QStringList{"save started", "dataReFetched", "nwRecordSave", "done:"}));
+}
+
+TEST_F(SaveFixture, WithoutAScreenTheSaveStillRunsAndReports)
+{
+    EXPECT_EQ(SaveProgress::saveWithProgress(nullptr, QStringLiteral("nwRecordSave"), manualSave(), recordDone()),
+              nullptr);
+    complete(QString());
+    EXPECT_EQ(log, (QStringList{"save started", "dataReFetched", "nwRecordSave", "done:"}));
+}
+
+TEST_F(SaveFixture, SavesTheSharedStoreToItsFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    platform::Preferences preferences(folder.filePath("prefs.ini"));
+    platform::NotificationCenter storeCenter;
+    NWData store(folder.path(), preferences, storeCenter);
+    store.getApplicationData();
+    NWData::setShared(&store);
+    QString result = QStringLiteral("pending");
+    SaveProgress::saveWithProgress(screen, QStringLiteral("nwRecordSave"),
+                                   [&](const QString &error) { result = error; });
+    const bool finished = testsupport::waitUntil([&] { return result != QStringLiteral("pending"); });
+    NWData::setShared(nullptr);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(result, QString());
+    EXPECT_TRUE(QFile::exists(store.dataFilePath()));
+    EXPECT_TRUE(log.contains("nwRecordSave"));
+}
+
+} // namespace
