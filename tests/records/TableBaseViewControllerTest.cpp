@@ -1,0 +1,285 @@
+#include "RecordsFixture.h"
+
+#include "TestSupport.h"
+#include "records/AskDeleteContentViewController.h"
+#include "records/HoverEditTableView.h"
+#include "records/HoverTableView.h"
+#include "records/NWCategoryLogCellView.h"
+#include "records/NWCellDelegate.h"
+#include "records/NWCellView.h"
+#include "records/NWEntryViewController.h"
+#include "records/NWTableTextField.h"
+#include "records/NoCategoriesWarningViewController.h"
+#include "records/RateWarningMessageView.h"
+#include "records/RecordRowText.h"
+#include "records/RecordsTableModel.h"
+#include "records/TableBaseViewController.h"
+#include "widgets/ImageStateButton.h"
+#include "widgets/PopoverController.h"
+#include "widgets/PopoverWindow.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+TEST(RecordChangeText, SignsAndPercentages)
+{
+    struct Case {
+        double newer;
+        double older;
+        const char *expected;
+    } const cases[] = {
+        {-500, -1000, "+$500  (-50.0%)"}, // a rise from a negative worth divides by a negative
+        {1100, 1000, "+$100  (10.0%)"},
+        {900, 1000, "($100)  (-10.0%)"},
+        {1000, 1000, "$0  (0.0%)"},       // no change: no plus sign
+        {1000, 0, ""},
+        {1000, 0.0009, ""},
+    };
+    for (const Case &c : cases) {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(RecordRowText::changeText(c.newer, c.older), QString::fromUtf8(c.expected))
+            << c.newer << " from " << c.older;
+    }
+}
+
+class RecordsTable : public RecordsFixture {
+protected:
+    void SetUp() override
+    {
+        RecordsFixture::SetUp();
+        store().setExchangeRateIsUpToDate(true);
+        window.resize(480, 640);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        table = new TableBaseViewController;
+        layout->addWidget(table);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void TearDown() override
+    {
+        delete table;
+        RecordsFixture::TearDown();
+    }
+
+    void reload() { platform::NotificationCenter::defaultCenter().post(QStringLiteral("dataReFetched")); }
+
+    void selectRow(int row)
+    {
+        const QRect rect = table->tableView()->visualRect(table->recordsModel()->index(row));
+        QTest::mouseClick(table->tableView()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    }
+
+    static bool shown(PopoverController *popover) { return popover && popover->shown(); }
+
+    NWEntryViewController *openEditor() const
+    {
+        PopoverController *popover = table->EditNWRecordPopover();
+        return popover ? qobject_cast<NWEntryViewController *>(popover->contentView()) : nullptr;
+    }
+
+    QWidget window;
+    TableBaseViewController *table = nullptr;
+};
+
+TEST_F(RecordsTable, RowsShowRecordsNewestFirstWithTheirChange)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    const auto debt = addLiability(QStringLiteral("Debt"));
+    addRecord(2026, 1, {makeLog(cash, 0)}, {makeLog(debt, 1000)});
+    addRecord(2026, 2, {makeLog(cash, 500)}, {makeLog(debt, 1000)}, QStringLiteral("paid"));
+    reload();
+    RecordsTableModel *model = table->recordsModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    const QModelIndex newest = model->index(0);
+    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthRole).toString(), QStringLiteral("($500)"));
+    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthDeltaRole).toString(), QStringLiteral("+$500  (-50.0%)"));
+    EXPECT_EQ(newest.data(RecordsTableModel::AssetsRole).toString(), QStringLiteral("$500"));
+    EXPECT_EQ(newest.data(RecordsTableModel::LiabilitiesRole).toString(), QStringLiteral("$1,000"));
+    EXPECT_EQ(newest.data(RecordsTableModel::MonthRole).toString(), QStringLiteral("FEB"));
+    EXPECT_EQ(newest.data(RecordsTableModel::YearRole).toString(), QStringLiteral("2026"));
+    EXPECT_EQ(newest.data(RecordsTableModel::CommentRole).toString(), QStringLiteral("paid"));
+    // The oldest row has no older record to compare with.
+    EXPECT_EQ(model->index(1).data(RecordsTableModel::NetWorthDeltaRole).toString(), QString());
+
+    // The cell shows the same texts.
+    NWCellView *cell = table->cellDelegate()->cellFor(newest, QSize(400, NWCellDelegate::RowHeight));
+    EXPECT_EQ(cell->nwDeltaField()->text(), QStringLiteral("+$500  (-50.0%)"));
+    EXPECT_EQ(cell->monthField()->text(), QStringLiteral("FEB"));
+    const QImage drawn = table->tableView()->viewport()->grab().toImage();
+    EXPECT_FALSE(drawn.isNull());
+}
+
+TEST_F(RecordsTable, SelectionEnablesEditAndDelete)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    addRecord(2026, 1, {makeLog(cash, 1)});
+    reload();
+    EXPECT_FALSE(table->deleteButton()->isEnabled());
+    EXPECT_FALSE(table->editButton()->isEnabled());
+    EXPECT_TRUE(table->addButton()->isEnabled());
+    selectRow(0);
+    EXPECT_TRUE(table->hasSelectedRecord());
+    EXPECT_TRUE(table->deleteButton()->isEnabled());
+    EXPECT_TRUE(table->editButton()->isEnabled());
+}
+
+TEST_F(RecordsTable, DeleteAsksFirstThenRemovesOnlyTheSelectedRecordAndSaves)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    const auto jan = addRecord(2026, 1, {makeLog(cash, 1)});
+    const auto feb = addRecord(2026, 2, {makeLog(cash, 2)});
+    const auto mar = addRecord(2026, 3, {makeLog(cash, 3)});
+    reload();
+    selectRow(1); // February
+
+    table->deleteButton()->click();
+    ASSERT_TRUE(shown(table->AskDeletePopover()));
+    EXPECT_EQ(store().appData()->nwLogArray().size(), 3); // nothing yet
+
+    m_posted.clear();
+    auto *confirm = qobject_cast<AskDeleteContentViewController *>(table->AskDeletePopover()->contentView());
+    ASSERT_TRUE(confirm);
+    confirm->okButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([this] { return m_posted.contains(QStringLiteral("dataReFetched")); }));
+    EXPECT_EQ(store().appData()->nwLogArray(), (QList<QLX_NWLogPtr>{mar, jan}));
+    EXPECT_EQ(store().chartNwLogArray(), (QList<QLX_NWLogPtr>{jan, mar}));
+    EXPECT_EQ(table->recordsModel()->rowCount(), 2);
+    EXPECT_TRUE(testsupport::waitUntil([this] { return !shown(table->AskDeletePopover()); }));
+
+    QFile file(dataFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray saved = QJsonDocument::fromJson(file.readAll()).object().value("nw_logs").toArray();
+    ASSERT_EQ(saved.size(), 2);
+    for (const QJsonValue &record : saved)
+        EXPECT_NE(record.toObject().value("month").toInt(), 2);
+    Q_UNUSED(feb);
+}
+
+TEST_F(RecordsTable, DeleteWithoutASelectionDoesNothing)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    addRecord(2026, 1, {makeLog(cash, 1)});
+    reload();
+    table->deleteNewRecordClickHandler();
+    EXPECT_FALSE(shown(table->AskDeletePopover()));
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("nwRecordDelete"));
+    EXPECT_EQ(store().appData()->nwLogArray().size(), 1);
+}
+
+TEST_F(RecordsTable, AddWithoutCategoriesWarnsInstead)
+{
+    table->addButton()->click();
+    ASSERT_TRUE(shown(table->CategoryWarningPopover()));
+    EXPECT_TRUE(qobject_cast<NoCategoriesWarningViewController *>(table->CategoryWarningPopover()->contentView()));
+    EXPECT_FALSE(table->EditNWRecordPopover());
+    // The menu command toggles it the same way.
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("AddNewRecord"));
+    EXPECT_TRUE(testsupport::waitUntil([this] { return !shown(table->CategoryWarningPopover()); }));
+}
+
+TEST_F(RecordsTable, AddAndEditShareOneEditorThatTheyToggle)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    addRecord(2026, 1, {makeLog(cash, 10)});
+    const auto newest = addRecord(2026, 2, {makeLog(cash, 20)});
+    reload();
+
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("AddNewRecord"));
+    ASSERT_TRUE(shown(table->EditNWRecordPopover()));
+    NWEntryViewController *editor = openEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->previousEntry(), newest);
+    EXPECT_FALSE(editor->nwLogRecord());
+    EXPECT_EQ(editor->model().records(RecordEditorModel::Side::Assets).first().categoryValue, 20);
+
+    // Add again closes it and opens nothing.
+    table->addButton()->click();
+    EXPECT_TRUE(testsupport::waitUntil([this] { return !table->EditNWRecordPopover(); }));
+
+    // A double click edits the record of that row; Add then closes that editor.
+    const QRect row = table->tableView()->visualRect(table->recordsModel()->index(1));
+    // A real double click: press, release, then the double-click event and its release.
+    QTest::mouseClick(table->tableView()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseDClick(table->tableView()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_TRUE(shown(table->EditNWRecordPopover()));
+    ASSERT_TRUE(openEditor());
+    EXPECT_EQ(openEditor()->nwLogRecord(), store().appData()->nwLogArray().at(1));
+    table->addButton()->click();
+    EXPECT_TRUE(testsupport::waitUntil([this] { return !table->EditNWRecordPopover(); }));
+}
+
+TEST_F(RecordsTable, RateWarningShowsOnceAfterAFailedDownload)
+{
+    EXPECT_FALSE(table->warningButton()->isVisibleTo(table));
+    store().setExchangeRateIsUpToDate(false);
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("ExchangeRateParserDone"));
+    EXPECT_TRUE(table->showWarning());
+    EXPECT_TRUE(table->warningButton()->isVisibleTo(table));
+    EXPECT_EQ(table->warningMessage(), QStringLiteral("Unable to refresh foreign currency exchange rates! (network?)"));
+
+    table->warningButton()->click();
+    ASSERT_TRUE(shown(table->SimpleAlert()));
+    auto *message = qobject_cast<RateWarningMessageView *>(table->SimpleAlert()->contentView());
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->alertCtl()->text(), table->warningMessage());
+    EXPECT_FALSE(table->warningButton()->isVisibleTo(table));
+
+    store().setExchangeRateIsUpToDate(true);
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("ExchangeRateParserDone"));
+    EXPECT_FALSE(table->showWarning());
+    EXPECT_EQ(table->warningMessage(), QString());
+}
+
+// A new user's first record, from an empty data folder to a restart.
+TEST_F(RecordsTable, FirstRecordSurvivesARestart)
+{
+    ASSERT_FALSE(QFile::exists(dataFilePath()));
+    const auto savings = addAsset(QStringLiteral("Savings"));
+    const auto card = addLiability(QStringLiteral("Credit card"));
+    ASSERT_EQ(store().saveDataAndWait(), QString());
+    reload();
+
+    table->addButton()->click();
+    ASSERT_TRUE(shown(table->EditNWRecordPopover()));
+    NWEntryViewController *editor = openEditor();
+    ASSERT_TRUE(editor);
+    auto type = [](NWTableTextField *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    };
+    type(editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel(), QStringLiteral("15000"));
+    type(editor->cellAt(RecordEditorModel::Side::Liabilities, 0)->valueLabel(), QStringLiteral("2500.5"));
+    editor->saveButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([this] { return m_posted.contains(QStringLiteral("nwRecordSave")); }));
+    EXPECT_TRUE(testsupport::waitUntil([this] { return !table->EditNWRecordPopover(); }));
+    EXPECT_EQ(table->recordsModel()->rowCount(), 1);
+
+    const QString savingsID = savings->ID().value();
+    const QString cardID = card->ID().value();
+    openStore(); // the application starts again over the same folder
+    ASSERT_EQ(store().appData()->nwLogArray().size(), 1);
+    const QLX_NWLogPtr record = store().appData()->nwLogArray().first();
+    EXPECT_EQ(record->year(), 2026);
+    EXPECT_EQ(record->month(), 3);
+    EXPECT_EQ(record->assets(), 15000);
+    EXPECT_EQ(record->liabilities(), 2500.5);
+    EXPECT_EQ(record->nw(), 12499.5);
+    ASSERT_EQ(record->assetLogs().size(), 1);
+    EXPECT_EQ(record->assetLogs().first()->categoryID(), savingsID);
+    EXPECT_EQ(record->liabilityLogs().first()->categoryID(), cardID);
+    EXPECT_EQ(record->liabilityLogs().first()->value(), 2500.5);
+}
+
+} // namespace
