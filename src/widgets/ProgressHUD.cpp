@@ -142,6 +142,7 @@ int ProgressHUD::hideAllHUDsForView(QWidget *view, bool animated)
 void ProgressHUD::showHUD(bool animated)
 {
     updateIndicators();
+    relayout();
     m_useAnimation = animated;
     if (m_graceTime > 0) {
         m_graceTimer.start(qRound(m_graceTime * 1000));

@@ -278,6 +278,8 @@ TEST_F(HUDFixture, ModesChooseTheirIndicator)
     hud->showHUD(false);
     auto *spinner = qobject_cast<SpinningProgressIndicator *>(hud->indicator());
     ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(hud->boxSize(), QSizeF(100, 100)) << "the spinner and a margin on every side";
+    EXPECT_EQ(QRectF(spinner->geometry()), hud->boxRect().adjusted(20, 20, -20, -20));
     EXPECT_TRUE(spinner->isStepping()) << "the default spinner steps while shown";
     EXPECT_FALSE(spinner->usesThreadedAnimation());
     hud->setProgress(0.5f); // nothing to show it in this mode
