@@ -12,7 +12,7 @@
 #include "records/NWTextField.h"
 #include "records/PopoverClosing.h"
 #include "records/RecordEditorText.h"
-#include "records/SaveUnderOverlay.h"
+#include "widgets/SaveProgress.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -28,7 +28,6 @@ namespace {
 const QString kCategoryValueEditFinished = QStringLiteral("CategoryValueEditFinished");
 const QString kTableTextFieldEditFinished = QStringLiteral("TableTextFieldEditFinished");
 const QString kExchangeRateFetchAgain = QStringLiteral("ExchangeRateFetchAgain");
-const QString kDataReFetched = QStringLiteral("dataReFetched");
 const QString kRecordSave = QStringLiteral("nwRecordSave");
 const int kCategoryRowHeight = 28;
 const int kPeriodRowHeight = 22;
@@ -277,7 +276,9 @@ void NWEntryViewController::saveButtonHandler()
 
     m_saving = true;
     QPointer<NWEntryViewController> self(this);
-    saveUnderOverlay(this, [self](const QString &saveError) {
+    // Posts "dataReFetched", then "nwRecordSave" when the file was written, on which the
+    // opener closes the popover.
+    SaveProgress::saveWithProgress(this, kRecordSave, [self](const QString &saveError) {
         if (self)
             self->finishSave(saveError);
     });
@@ -291,10 +292,7 @@ void NWEntryViewController::finishSave(const QString &error)
         showError(error);
         return;
     }
-    auto &center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(this);
-    center.post(kDataReFetched);
-    center.post(kRecordSave);
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void NWEntryViewController::showError(const QString &text)

@@ -9,10 +9,10 @@
 #include "records/NWEntryViewController.h"
 #include "records/NoCategoriesWarningViewController.h"
 #include "records/RateWarningMessageView.h"
-#include "records/SaveUnderOverlay.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
+#include "widgets/SaveProgress.h"
 
 #include <QLabel>
 
@@ -112,9 +112,8 @@ void TableBaseViewController::nwrecordDelete()
     NWData::shared().deleteNWLog(record);
     if (m_askDeletePopover && m_askDeletePopover->shown())
         m_askDeletePopover->close();
-    saveUnderOverlay(this, [](const QString &) {
-        platform::NotificationCenter::defaultCenter().post(QStringLiteral("dataReFetched"));
-    });
+    // Reloads every view through "dataReFetched"; a failed write is shown over the table.
+    SaveProgress::saveWithProgress(this, QString());
 }
 
 void TableBaseViewController::warningClickHandler()
