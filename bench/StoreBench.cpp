@@ -1,5 +1,5 @@
 // The store's load and save of the large archive, and the part of a save that runs on the
-// main thread (sort and private copy) beside a bare QJsonDocument serialisation of the same
+// main thread (sort and serialise) beside a bare QJsonDocument serialisation of the same
 // data, which is what the main-thread part is measured against. A save's wall time
 // includes the background write; its CPU time is the main thread's alone.
 #include "support/ArchiveGenerator.h"
@@ -80,7 +80,7 @@ void BM_StoreSaveMainThreadPart(benchmark::State &state)
         NWData::PreparedSave save = store->prepareSave();
         if (!save.error.isEmpty())
             state.SkipWithError("the save was refused");
-        benchmark::DoNotOptimize(save.archive);
+        benchmark::DoNotOptimize(save.bytes);
     }
     state.SetBytesProcessed(state.iterations() * archiveBytes().size());
 }

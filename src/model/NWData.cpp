@@ -1,6 +1,5 @@
 #include "model/NWData.h"
 
-#include "model/ArchiveSnapshot.h"
 #include "model/CurrencyLocale.h"
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
@@ -157,9 +156,15 @@ NWData::PreparedSave NWData::prepareSave()
     }
     sortNWArray(m_appData->nwLogArray());
     m_appData->setVersion(QLX_Model::applicationVersion());
+    QString error;
+    std::optional<QByteArray> bytes = DataFileWriter::serialize(*m_appData, &error);
+    if (!bytes) {
+        save.error = error;
+        return save;
+    }
     save.error = m_guard.prepareForWrite();
     if (save.error.isEmpty())
-        save.archive = ArchiveSnapshot::of(*m_appData);
+        save.bytes = std::move(*bytes);
     return save;
 }
 
@@ -167,9 +172,7 @@ QString NWData::writePreparedSave(const PreparedSave &save)
 {
     if (!save.error.isEmpty())
         return save.error;
-    if (!save.archive)
-        return QStringLiteral("There is no data to save.");
-    return DataFileWriter::write(*save.archive, save.path);
+    return DataFileWriter::writeBytes(save.path, save.bytes);
 }
 
 void NWData::saveData(SaveCompletion completion)

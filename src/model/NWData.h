@@ -11,6 +11,7 @@
 #include "model/RateTable.h"
 #include "platform/SerialQueue.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QDateTime>
 #include <QList>
@@ -31,10 +32,9 @@ class Preferences;
 // of the currency and rate tables for the application's run. Views read the model through
 // it, change it in place or through its insert and delete operations, then save.
 //
-// Everything runs on the main thread. A save sorts the archive there and takes a private
-// copy of it; one serial background writer serialises that copy and writes the file. So
-// the live model is never read off the main thread, the window stays responsive while a
-// large archive is written, and two saves never overlap.
+// Everything runs on the main thread. A save sorts and serialises the archive there, and
+// only the finished bytes go to one serial background writer, so the live model is never
+// read off the main thread and two saves never overlap.
 //
 // Queries over the archive (histories, series, reports, CSV) live in their own classes,
 // which take the archive from appData().
@@ -42,11 +42,11 @@ class NWData {
 public:
     using SaveCompletion = std::function<void(const QString &error)>;
 
-    // What the main-thread half of a save produces: a private copy of the sorted archive
-    // for the data file, or the reason there is nothing to write.
+    // What the main-thread half of a save produces: the bytes for the data file, or the
+    // reason there is nothing to write.
     struct PreparedSave {
         QString path;
-        std::shared_ptr<const QLX_Model> archive;
+        QByteArray bytes;
         QString error;
     };
 
@@ -81,9 +81,9 @@ public:
     // How many elements the last load left out of its lists.
     int lastLoadDroppedElements() const { return m_lastLoadDroppedElements; }
 
-    // Saves the archive: sorts and copies it now, serialises and writes the copy on the
-    // background writer, then calls `completion` on the main thread with "" or the error
-    // text. Completions come in the order the saves were made.
+    // Saves the archive: sorts and serialises it now, writes the bytes on the background
+    // writer, then calls `completion` on the main thread with "" or the error text.
+    // Completions come in the order the saves were made.
     void saveData(SaveCompletion completion);
     // The same, waiting for the write; returns "" or the error text.
     QString saveDataAndWait();
