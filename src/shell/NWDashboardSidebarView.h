@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
 #include <QWidget>
 
 // The sidebar's background: a dark grey fill with a faint grain of noise over it, added in
-// lighter mode. The grain tile is made once per process and shared by every sidebar.
+// lighter mode.
 class NWDashboardSidebarView : public QWidget {
     Q_OBJECT
 public:
@@ -17,8 +16,6 @@ public:
     void setBackgroundColor(const QColor &color);
     double noiseAlpha() const { return m_noiseAlpha; }
     void setNoiseAlpha(double alpha);
-
-    static const QImage &noiseImage();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,6 +3,7 @@
 #include "widgets/AutoresizingMask.h"
 #include "widgets/BottomBarView.h"
 #include "widgets/MovableByBackgroundContainerView.h"
+#include "widgets/NoiseTexture.h"
 #include "widgets/TitlebarView.h"
 #include "widgets/TrafficLightButton.h"
 
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRandomGenerator>
 #include <QWindowStateChangeEvent>
 #include <cmath>
 
@@ -77,24 +77,6 @@ QColor LegacyTitleBarWindow::defaultBaselineSeparatorColor(bool drawsAsMain)
 QColor LegacyTitleBarWindow::defaultTitleTextColor(bool drawsAsMain)
 {
     return grey(56 / 255.0, drawsAsMain ? 1.0 : 0.5);
-}
-
-const QImage &LegacyTitleBarWindow::windowPatternOverlayTile()
-{
-    // A fine grain made once; a fixed seed keeps every run's texture the same.
-    static const QImage tile = [] {
-        QImage image(128, 128, QImage::Format_ARGB32);
-        QRandomGenerator random(0x51u);
-        for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                const int level = 108 + int(random.bounded(40));
-                line[x] = qRgba(level, level, level, 255);
-            }
-        }
-        return image;
-    }();
-    return tile;
 }
 
 void LegacyTitleBarWindow::setUp()
@@ -462,7 +444,7 @@ void LegacyTitleBarWindow::drawWindowBackgroundLayers(QPainter &painter, const Q
         painter.save();
         painter.setOpacity(0.3);
         painter.setCompositionMode(QPainter::CompositionMode_Overlay);
-        QBrush texture(windowPatternOverlayTile());
+        QBrush texture(NoiseTexture::tile());
         texture.setTransform(QTransform::fromTranslate(top ? -5.0 : 0.0, 0.0));
         painter.fillRect(rect, texture);
         painter.restore();

@@ -29,8 +29,6 @@ public:
     static QGradientStops defaultBottomBarGradient(bool drawsAsMain);
     static QColor defaultBaselineSeparatorColor(bool drawsAsMain);
     static QColor defaultTitleTextColor(bool drawsAsMain);
-    // The texture laid over the title bar, made once per process.
-    static const QImage &windowPatternOverlayTile();
 
     QWidget *titleBarView() const override { return m_titleBarView; }
     QWidget *bottomBarView() const { return m_bottomBarView; }
