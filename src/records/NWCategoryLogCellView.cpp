@@ -24,6 +24,8 @@ NWCategoryLogCellView::NWCategoryLogCellView(QWidget *parent)
     m_exchangeRateField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_exchangeRateField->setFixedWidth(72);
     m_exchangeRateField->setEnabled(false);
+    // Only a foreign row with an amount has a rate to edit; elsewhere the field stays flat.
+    m_exchangeRateField->setStyleSheet(QStringLiteral("QLineEdit:disabled { background: transparent; }"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 1, 4, 1);

@@ -158,11 +158,12 @@ void NWEntryViewController::buildPeriodLists()
     m_yearRows = new QStandardItemModel(this);
     m_monthTableView->setModel(m_monthRows);
     m_yearTableView->setModel(m_yearRows);
-    m_monthTableView->setFixedWidth(64);
-    m_yearTableView->setFixedWidth(64);
     for (HoverTableView *list : {m_monthTableView, m_yearTableView}) {
+        list->setFixedWidth(72);
         list->verticalHeader()->setDefaultSectionSize(kPeriodRowHeight);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Scrolled by wheel and keyboard; a bar would crowd out the names.
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     // Each list keeps one selected row: a click that would clear it selects the period again.
     connect(m_monthTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -216,12 +217,24 @@ void NWEntryViewController::reloadPeriodLists()
     m_monthTableView->setRowSelected(m_model->selectedMonthRow());
     m_yearTableView->setRowSelected(m_model->selectedYearRow());
     m_reloadingLists = false;
+    revealSelectedPeriod();
+}
 
+void NWEntryViewController::revealSelectedPeriod()
+{
     m_monthTableView->scrollTo(m_monthRows->index(m_model->selectedMonthRow(), 0));
+    m_yearTableView->scrollTo(m_yearRows->index(m_model->selectedYearRow(), 0), QAbstractItemView::PositionAtCenter);
     const int reveal = m_model->yearRowToReveal();
-    m_yearTableView->scrollTo(m_yearRows->index(m_model->selectedYearRow(), 0));
     if (reveal >= 0)
         m_yearTableView->scrollTo(m_yearRows->index(reveal, 0));
+}
+
+void NWEntryViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The lists had no height while the editor was loaded before it showed.
+    if (m_yearRows->rowCount() > 0)
+        revealSelectedPeriod();
 }
 
 // ---- Loading -------------------------------------------------------------------------------

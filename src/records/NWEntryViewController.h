@@ -86,8 +86,12 @@ signals:
     // Cancel asks the popover that holds the editor to close (emitted after the close).
     void cancelled();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildView();
+    void revealSelectedPeriod();
     void buildPeriodLists();
     void reloadPeriodLists();
     void reloadCategoryTable(RecordEditorModel::Side side);
