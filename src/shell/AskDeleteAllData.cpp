@@ -2,7 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
-#include "shell/EnclosingPopover.h"
+#include "records/PopoverClosing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,10 +59,10 @@ void AskDeleteAllData::okActionClick()
 {
     platform::NotificationCenter::defaultCenter().post(
         m_showRestoreWarning ? QStringLiteral("RestoreAllQUILLData") : QStringLiteral("DeleteAllQUILLData"));
-    EnclosingPopover::close(this);
+    closeEnclosingPopover(this);
 }
 
 void AskDeleteAllData::cancelActionClick()
 {
-    EnclosingPopover::close(this);
+    closeEnclosingPopover(this);
 }

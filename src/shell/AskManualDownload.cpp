@@ -1,7 +1,7 @@
 #include "shell/AskManualDownload.h"
 
 #include "platform/Strings.h"
-#include "shell/EnclosingPopover.h"
+#include "records/PopoverClosing.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -48,10 +48,10 @@ QUrl AskManualDownload::manualUrl()
 void AskManualDownload::yesClick()
 {
     QDesktopServices::openUrl(manualUrl());
-    EnclosingPopover::close(this);
+    closeEnclosingPopover(this);
 }
 
 void AskManualDownload::cancelClick()
 {
-    EnclosingPopover::close(this);
+    closeEnclosingPopover(this);
 }
