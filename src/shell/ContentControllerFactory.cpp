@@ -2,6 +2,8 @@
 
 #include "model/NWData.h"
 #include "platform/Strings.h"
+#include "records/TableBaseViewController.h"
+#include "records/TableBaseViewController.h"
 #include "shell/DashboardController.h"
 #include "shell/PlaceholderScreenController.h"
 
@@ -26,7 +28,7 @@ std::unique_ptr<ContentScreenController> ContentControllerFactory::create(Sideba
 DashboardPanes ContentControllerFactory::dashboardPanes()
 {
     DashboardPanes panes;
-    panes.recordsTable = PlaceholderScreenController::makePlaceholderView(platform::localized("Monthly records"));
+    panes.recordsTable = new TableBaseViewController;
     panes.totalsPanel = PlaceholderScreenController::makePlaceholderView(platform::localized("Totals"));
     panes.lineChart = PlaceholderScreenController::makePlaceholderView(platform::localized("Line Chart"));
     return panes;

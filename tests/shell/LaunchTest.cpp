@@ -2,6 +2,8 @@
 // the rate timer, the store's load error, the appearance setting and the keychain items.
 #include "ShellFixture.h"
 
+#include "records/TableBaseViewController.h"
+#include "shell/DashboardController.h"
 #include "shell/WindowFrame.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/WindowAppearance.h"
@@ -66,6 +68,9 @@ TEST_F(Launch, WithoutAPasswordTheWindowIsBuiltAndTheDashboardShown)
     ASSERT_NE(dashboard, nullptr);
     EXPECT_EQ(delegate.currentView(), dashboard->view());
     EXPECT_TRUE(delegate.sidebarButton(SidebarItem::Dashboard)->isChecked());
+    auto *split = dynamic_cast<DashboardController *>(dashboard);
+    ASSERT_NE(split, nullptr);
+    EXPECT_NE(qobject_cast<TableBaseViewController *>(split->tableBaseView()), nullptr) << "the records table is in";
 
     EXPECT_EQ(postedCount("dataReFetched"), 1);
     ASSERT_NE(m_store->appData(), nullptr);
