@@ -21,7 +21,8 @@ DashboardContentViewController::DashboardContentViewController(QWidget *totalsPa
     layout->setContentsMargins(0, 0, 0, 0);
     m_hSplitView = new QSplitter(Qt::Vertical, m_view);
     m_hSplitView->setChildrenCollapsible(false);
-    m_hSplitView->setHandleWidth(1);
+    // Wide enough to grab: this divider is the one the user drags.
+    m_hSplitView->setHandleWidth(5);
     layout->addWidget(m_hSplitView);
 
     m_hSplitView->addWidget(m_totals);
