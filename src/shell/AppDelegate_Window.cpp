@@ -125,7 +125,7 @@ void AppDelegate::buildTitleBarButtons()
 {
     QWidget *bar = m_window->titleBarView();
     const int w = bar->width();
-    struct Spec {
+    struct ButtonPlace {
         TitleBarButton which;
         int x;
         int y; // from the bar's bottom edge, as the layout was drawn
@@ -144,7 +144,7 @@ void AppDelegate::buildTitleBarButtons()
     //
     // Settings, about, share and print open screens that are not part of the application
     // yet; their buttons are shown but disabled until those screens arrive.
-    const QList<Spec> specs = {
+    const QList<ButtonPlace> places = {
         {TitleBarButton::Lock, 90, 10, QKeySequence(Qt::CTRL | Qt::Key_L), "Lock", true, "Lock Quillmere",
          [this] { lockButtonHandler(); }, true},
         {TitleBarButton::Settings, w - 50, 8, QKeySequence(Qt::CTRL | Qt::Key_Comma), "Settings", true,
@@ -159,21 +159,21 @@ void AppDelegate::buildTitleBarButtons()
         {TitleBarButton::Help, w - 267, 9, QKeySequence(), "Help", false,
          "Download Quillmere's documentation from our web site, ...", nullptr, true},
     };
-    for (const Spec &spec : specs) {
+    for (const ButtonPlace &place : places) {
         QAbstractButton *button = makeImageButton(bar, 23, false);
-        m_titleBarButtons[int(spec.which)] = button;
-        const QString base = QString::fromLatin1(spec.base);
-        const QString rollover = base + (spec.hasRollover ? QStringLiteral("R") : QStringLiteral("H"));
-        std::function<void()> action = spec.action;
-        if (spec.which == TitleBarButton::Help)
+        m_titleBarButtons[int(place.which)] = button;
+        const QString base = QString::fromLatin1(place.base);
+        const QString rollover = base + (place.hasRollover ? QStringLiteral("R") : QStringLiteral("H"));
+        std::function<void()> action = place.action;
+        if (place.which == TitleBarButton::Help)
             action = [this, button] { helpButtonHandler(button); };
         seToolbarButton(button, base + QStringLiteral("N"), rollover, base + QStringLiteral("H"),
-                        base + QStringLiteral("N"), spec.key, action, platform::localized(spec.tooltip), 5);
-        if (spec.which == TitleBarButton::Lock)
+                        base + QStringLiteral("N"), place.key, action, platform::localized(place.tooltip), 5);
+        if (place.which == TitleBarButton::Lock)
             AutoresizingMask::set(button, AutoresizingMask::None);
         button->setObjectName(QStringLiteral("titleBar:") + base);
-        button->move(spec.x, TitleBarHeight - spec.y - button->height());
-        button->setEnabled(spec.available);
+        button->move(place.x, TitleBarHeight - place.y - button->height());
+        button->setEnabled(place.available);
         button->setVisible(!m_pwdWinDisplayed);
     }
 }
