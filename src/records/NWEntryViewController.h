@@ -99,7 +99,15 @@ private:
     void showError(const QString &text);
     void finishSave(const QString &error);
     std::optional<RecordEditorModel::Side> sideOfTable(QObject *table) const;
-    int rowOfEditedField(RecordEditorModel::Side side, HoverEditTableView *table, QObject *field) const;
+    // The row a table field's notification is about.
+    struct EditedRow {
+        RecordEditorModel::Side side;
+        int row;
+        HoverEditTableView *table;
+        NWCategoryLogCellView *cell;
+    };
+    std::optional<EditedRow> editedRow(const platform::Notification &notification) const;
+    void showEditedRow(const EditedRow &edited, const RecordEditorModel::RateField &rate);
 
     std::unique_ptr<RecordEditorModel> m_model;
     HoverTableView *m_monthTableView = nullptr;

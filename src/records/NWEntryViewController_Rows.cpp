@@ -70,10 +70,16 @@ void NWEntryViewController::fillCell(Side side, int row, NWCategoryLogCellView *
     cell->currencyFlag()->setToolTip(content.flagCurrency);
 }
 
-int NWEntryViewController::rowOfEditedField(Side side, HoverEditTableView *table, QObject *field) const
+std::optional<NWEntryViewController::EditedRow>
+NWEntryViewController::editedRow(const platform::Notification &notification) const
 {
+    const std::optional<Side> side = sideOfTable(notification.objectPointer());
+    if (!side)
+        return std::nullopt;
+    HoverEditTableView *table = tableFor(*side);
     // The row is the one whose field ended editing; a poster that names no field falls back
     // to the table's selected row.
+    QObject *field = notification.userInfo.value(QStringLiteral("OBJ")).value<QObject *>();
     NWCategoryLogCellView *cell = nullptr;
     for (QObject *object = field; object && !cell; object = object->parent())
         cell = qobject_cast<NWCategoryLogCellView *>(object);
@@ -82,68 +88,56 @@ int NWEntryViewController::rowOfEditedField(Side side, HoverEditTableView *table
         cell = table->cellAt(selected < 0 ? 0 : selected);
     }
     if (!cell)
-        return -1;
-    return m_model->rowForCategoryID(side, cell->categoryID());
+        return std::nullopt;
+    const int row = m_model->rowForCategoryID(*side, cell->categoryID());
+    if (row < 0 || table->cellAt(row) != cell)
+        return std::nullopt;
+    return EditedRow{*side, row, table, cell};
+}
+
+void NWEntryViewController::showEditedRow(const EditedRow &edited, const RecordEditorModel::RateField &rate)
+{
+    edited.cell->valueLabel()->setText(m_model->valueText(edited.side, edited.row));
+    edited.cell->exchangeRateField()->setEnabled(rate.enabled);
+    if (rate.text)
+        edited.cell->exchangeRateField()->setText(*rate.text);
+    edited.cell->setPrepulated(false);
+    updateTotalsLabels();
 }
 
 void NWEntryViewController::categoryValueEditFinished(const platform::Notification &notification)
 {
-    const std::optional<Side> side = sideOfTable(notification.objectPointer());
-    if (!side) {
+    const std::optional<EditedRow> edited = editedRow(notification);
+    if (!edited) {
         m_model->updateTotals();
         updateTotalsLabels();
         return;
     }
-    HoverEditTableView *table = tableFor(*side);
-    const int row = rowOfEditedField(*side, table, notification.userInfo.value(QStringLiteral("OBJ")).value<QObject *>());
-    NWCategoryLogCellView *cell = table->cellAt(row);
-    if (row < 0 || !cell) {
-        m_model->updateTotals();
-        updateTotalsLabels();
-        return;
-    }
-
-    cell->exchangeRateField()->setEnabled(false);
-    const RecordEditorModel::RateField rate = m_model->applyValueEdit(*side, row, cell->valueLabel()->text());
-    cell->valueLabel()->setText(m_model->valueText(*side, row));
-    cell->exchangeRateField()->setEnabled(rate.enabled);
-    if (rate.text)
-        cell->exchangeRateField()->setText(*rate.text);
-    cell->setPrepulated(false);
+    edited->cell->exchangeRateField()->setEnabled(false);
+    showEditedRow(*edited, m_model->applyValueEdit(edited->side, edited->row, edited->cell->valueLabel()->text()));
 
     RecordEditorModel::Movement movement = RecordEditorModel::Movement::None;
     if (notification.userInfo.contains(QStringLiteral("TAB")))
         movement = RecordEditorModel::Movement::Tab;
     else if (notification.userInfo.contains(QStringLiteral("SHIFTTAB")))
         movement = RecordEditorModel::Movement::ShiftTab;
-    const int next = m_model->nextEditRow(*side, row, movement);
+    const int next = m_model->nextEditRow(edited->side, edited->row, movement);
     if (next >= 0) {
-        table->startEditModeForRow(next);
-        table->scrollTo(table->model()->index(next, 0));
+        edited->table->startEditModeForRow(next);
+        edited->table->scrollTo(edited->table->model()->index(next, 0));
     }
-    updateTotalsLabels();
 }
 
 void NWEntryViewController::tableTextFieldEditFinished(const platform::Notification &notification)
 {
-    const std::optional<Side> side = sideOfTable(notification.objectPointer());
-    HoverEditTableView *table = side ? tableFor(*side) : nullptr;
-    const int row = table ? rowOfEditedField(*side, table,
-                                             notification.userInfo.value(QStringLiteral("OBJ")).value<QObject *>())
-                          : -1;
-    NWCategoryLogCellView *cell = table ? table->cellAt(row) : nullptr;
-    if (row < 0 || !cell) {
+    const std::optional<EditedRow> edited = editedRow(notification);
+    if (!edited) {
         m_model->updateTotals();
         updateTotalsLabels();
         return;
     }
-    cell->exchangeRateField()->setEnabled(false);
-    const RecordEditorModel::RateField rate = m_model->applyRateEdit(
-        *side, row, cell->valueLabel()->text(), cell->exchangeRateField()->text());
-    cell->valueLabel()->setText(m_model->valueText(*side, row));
-    cell->exchangeRateField()->setEnabled(rate.enabled);
-    if (rate.text)
-        cell->exchangeRateField()->setText(*rate.text);
-    cell->setPrepulated(false);
-    updateTotalsLabels();
+    // The rate field never moves the keyboard to another row.
+    edited->cell->exchangeRateField()->setEnabled(false);
+    showEditedRow(*edited, m_model->applyRateEdit(edited->side, edited->row, edited->cell->valueLabel()->text(),
+                                                  edited->cell->exchangeRateField()->text()));
 }

@@ -362,36 +362,24 @@ QString RecordEditorModel::valueText(Side side, int row) const
 
 RecordEditorModel::RateField RecordEditorModel::applyValueEdit(Side side, int row, const QString &text)
 {
-    RateField field;
-    QList<EntryCategoryValue> &rows = rowList(side);
-    if (row < 0 || row >= rows.size()) {
-        updateTotals();
-        return field;
-    }
-    EntryCategoryValue &r = rows[row];
-    const bool foreign = isForeignRow(r);
-    const double v = RecordEditorText::fromForeignCurrencyString(text, RecordEditorText::negativeFormat(),
-                                                                  foreign ? r.currencyName : QString());
-    if (foreign) {
-        if (!r.exchangeRate)
-            r.exchangeRate = m_store.getExchangeRateFor(r.currencyName);
-        r.categoryValue = RecordEditorText::roundUp(v * *r.exchangeRate, 2);
-        r.foreignValue = v;
-        if (v > 0) {
-            field.enabled = true;
-            field.text = RecordEditorText::toDecimalExchRateString(*r.exchangeRate, 5);
-        }
-    } else {
-        r.categoryValue = v;
-        r.foreignValue.reset();
-    }
-    r.prePopulated = false;
-    updateTotals();
-    return field;
+    // The rate the row has (the store's current one when it has none yet) converts the amount.
+    return applyEdit(side, row, text, [this](const EntryCategoryValue &r) {
+        return r.exchangeRate.value_or(m_store.getExchangeRateFor(r.currencyName));
+    });
 }
 
 RecordEditorModel::RateField RecordEditorModel::applyRateEdit(Side side, int row, const QString &valueText,
                                                               const QString &rateText)
+{
+    // A blank rate takes the store's current one; one that is not a number counts as 0.
+    return applyEdit(side, row, valueText, [this, &rateText](const EntryCategoryValue &r) {
+        return StringUtilities::isBlank(rateText) ? m_store.getExchangeRateFor(r.currencyName)
+                                                  : RecordEditorText::rateFromString(rateText).value_or(0.0);
+    });
+}
+
+RecordEditorModel::RateField RecordEditorModel::applyEdit(Side side, int row, const QString &valueText,
+                                                          const std::function<double(const EntryCategoryValue &)> &rateOf)
 {
     RateField field;
     QList<EntryCategoryValue> &rows = rowList(side);
@@ -404,12 +392,11 @@ RecordEditorModel::RateField RecordEditorModel::applyRateEdit(Side side, int row
     const double v = RecordEditorText::fromForeignCurrencyString(valueText, RecordEditorText::negativeFormat(),
                                                                   foreign ? r.currencyName : QString());
     if (foreign) {
-        const double rate = StringUtilities::isBlank(rateText)
-                                ? m_store.getExchangeRateFor(r.currencyName)
-                                : RecordEditorText::rateFromString(rateText).value_or(0.0);
+        const double rate = rateOf(r);
         r.exchangeRate = rate;
-        r.categoryValue = RecordEditorText::roundUp(rate * v, 2);
+        r.categoryValue = RecordEditorText::roundUp(v * rate, 2);
         r.foreignValue = v;
+        // A rate only means something for an amount above 0; otherwise its field keeps its text.
         if (v > 0) {
             field.enabled = true;
             field.text = RecordEditorText::toDecimalExchRateString(rate, 5);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class NWData;
@@ -149,6 +150,8 @@ private:
     QList<EntryCategoryValue> &rowList(Side side);
     void refreshLocal(Side side);
     bool isZeroValue(Side side, const QString &categoryID, const QLX_NWLogPtr &record) const;
+    RateField applyEdit(Side side, int row, const QString &valueText,
+                        const std::function<double(const EntryCategoryValue &)> &rateOf);
     void reloadDataWhenAddingNewNWRecord();
     void reloadDataWhenModifyingExistingNWRecord();
     EntryCategoryValue newRow(Side side, const QLX_CategoryPtr &category) const;
