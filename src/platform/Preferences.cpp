@@ -31,23 +31,25 @@ QVariant Preferences::value(const QString &key) const
     return m_settings->value(key);
 }
 
-// The INI backend gives stored scalars back as text; these conversions read them
-// independently of the user's locale.
+// The INI backend gives stored scalars back as text; this reads such a text as a number
+// independently of the user's locale ("true" counts as 1, unreadable text as 0).
+static double numberFromText(const QString &text)
+{
+    const QString s = text.trimmed().toLower();
+    if (s == QLatin1String("true") || s == QLatin1String("yes"))
+        return 1.0;
+    bool ok = false;
+    const double d = QLocale::c().toDouble(s, &ok);
+    return ok ? d : 0.0;
+}
+
 std::optional<bool> Preferences::boolValue(const QString &key) const
 {
     const QVariant v = value(key);
     if (!v.isValid())
         return std::nullopt;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed().toLower();
-        if (s == QLatin1String("true") || s == QLatin1String("yes"))
-            return true;
-        if (s == QLatin1String("false") || s == QLatin1String("no") || s.isEmpty())
-            return false;
-        bool ok = false;
-        const double d = QLocale::c().toDouble(s, &ok);
-        return ok && d != 0.0;
-    }
+    if (v.typeId() == QMetaType::QString)
+        return numberFromText(v.toString()) != 0.0;
     return v.toBool();
 }
 
@@ -57,15 +59,10 @@ std::optional<qint64> Preferences::integerValue(const QString &key) const
     if (!v.isValid())
         return std::nullopt;
     if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        if (s == QLatin1String("true"))
-            return 1;
+        // Whole numbers beyond a double's exact range must not pass through one.
         bool ok = false;
-        const qint64 i = QLocale::c().toLongLong(s, &ok);
-        if (ok)
-            return i;
-        const double d = QLocale::c().toDouble(s, &ok);
-        return ok ? qint64(d) : 0;
+        const qint64 i = QLocale::c().toLongLong(v.toString().trimmed(), &ok);
+        return ok ? i : qint64(numberFromText(v.toString()));
     }
     return v.toLongLong();
 }
@@ -75,14 +72,8 @@ std::optional<double> Preferences::doubleValue(const QString &key) const
     const QVariant v = value(key);
     if (!v.isValid())
         return std::nullopt;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        if (s == QLatin1String("true"))
-            return 1.0;
-        bool ok = false;
-        const double d = QLocale::c().toDouble(s, &ok);
-        return ok ? d : 0.0;
-    }
+    if (v.typeId() == QMetaType::QString)
+        return numberFromText(v.toString());
     return v.toDouble();
 }
 

@@ -49,3 +49,29 @@ TEST(Preferences, StandardPreferencesLiveUnderTheTestHome)
     EXPECT_TRUE(Preferences::standard().fileName().startsWith(testsupport::testHome()))
         << Preferences::standard().fileName().toStdString();
 }
+
+TEST(Preferences, TextValuesReadAsTheirKind)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.ini");
+    {
+        QSettings raw(path, QSettings::IniFormat);
+        raw.setValue("yes", "true");
+        raw.setValue("no", "false");
+        raw.setValue("zero", "0");
+        raw.setValue("big", "9007199254740993");
+        raw.setValue("frac", "2.75");
+        raw.setValue("junk", "abc");
+    }
+    Preferences prefs(path);
+    EXPECT_EQ(prefs.boolValue("yes"), true);
+    EXPECT_EQ(prefs.boolValue("no"), false);
+    EXPECT_EQ(prefs.boolValue("zero"), false);
+    EXPECT_EQ(prefs.boolValue("frac"), true);
+    EXPECT_EQ(prefs.integerValue("yes"), 1);
+    EXPECT_EQ(prefs.integerValue("big"), 9007199254740993LL);
+    EXPECT_EQ(prefs.integerValue("frac"), 2);
+    EXPECT_EQ(prefs.integerValue("junk"), 0);
+    EXPECT_DOUBLE_EQ(prefs.doubleValue("frac").value(), 2.75);
+    EXPECT_DOUBLE_EQ(prefs.doubleValue("junk").value(), 0.0);
+}
