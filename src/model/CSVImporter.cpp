@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -26,6 +27,10 @@ constexpr qsizetype kNamedRowFields = 4;  // tags and types: ID, name, descripti
 constexpr qsizetype kCategoryFields = 6;  // ... foreign flag, currency
 constexpr qsizetype kRecordFields = 7;    // year, month, note, assets, liabilities, net worth
 constexpr qsizetype kFirstValueField = 7; // values begin under the first ID of the ID row
+
+// The years a record may have: the ones the record editor lists.
+constexpr int kEarliestYear = 1;
+constexpr int kLatestYear = 9999;
 
 using Lines = QList<QStringList>;
 
@@ -125,15 +130,25 @@ private:
             if (row.size() - kFirstValueField > columns.size())
                 return fail("A record row of the file has more values than there are category IDs.");
 
+            // A month outside the calendar or a year no record can have is a damaged file,
+            // not a record to install: everything that shows records reads them as dates.
+            const int year = NumberText::readInteger(row[1]);
+            const int month = NumberText::readInteger(row[2]);
+            if (year < kEarliestYear || year > kLatestYear)
+                return fail("A record row of the file has a year outside 1 to 9999.");
+            if (month < 1 || month > 12)
+                return fail("A record row of the file has a month outside 1 to 12.");
+            double assets = 0.0, liabilities = 0.0, netWorth = 0.0;
+            if (!readAmount(row[4], assets) || !readAmount(row[5], liabilities) || !readAmount(row[6], netWorth))
+                return false;
+
             auto record = std::make_shared<QLX_NWLog>();
-            const double year = NumberText::readInteger(row[1]);
-            const double month = NumberText::readInteger(row[2]);
             record->setYear(year);
             record->setMonth(month);
             record->setNote(row[3]);
-            record->setAssets(NumberText::readDouble(row[4]));
-            record->setLiabilities(NumberText::readDouble(row[5]));
-            record->setNw(NumberText::readDouble(row[6]));
+            record->setAssets(assets);
+            record->setLiabilities(liabilities);
+            record->setNw(netWorth);
             record->setAssetLogs({});
             record->setLiabilityLogs({});
 
@@ -144,16 +159,27 @@ private:
                                                                               : nullptr;
                 if (!logs)
                     continue; // a column of no category of the file
+                double value = 0.0;
+                if (!readAmount(row[k], value))
+                    return false;
                 auto log = std::make_shared<QLX_CategoryLog>();
                 log->setCategoryID(id);
                 log->setYear(year);
                 log->setMonth(month);
-                log->setValue(NumberText::readDouble(row[k]));
+                log->setValue(value);
                 logs->append(log);
             }
             m_model->nwLogArray().append(record);
         }
         return true;
+    }
+
+    // A decimal field; a number beyond the range of a double would become an infinity,
+    // which the data file cannot hold, so every later save of the imported data would fail.
+    bool readAmount(const QString &field, double &into)
+    {
+        into = NumberText::readDouble(field);
+        return std::isfinite(into) || fail("A number of the file is too large.");
     }
 
     const std::array<Lines, SectionCount> &m_sections;
@@ -196,6 +222,10 @@ CSVImporter::Result CSVImporter::readFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {nullptr, file.errorString()};
+    // The whole text, its lines and the new archive are held at once, several times the
+    // file's size; a file far beyond any export is refused before it is read.
+    if (file.size() > MaxFileSize)
+        return failure("The file is too large to be a data export.");
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {nullptr, file.errorString()};

@@ -12,9 +12,11 @@
 // one. In each section the first line is its header. The archive is built tags, types,
 // asset categories, liability categories, records, whatever the order of the sections.
 //
-// The import is all or nothing: a file that is missing, is not UTF-8, cannot be parsed, has
-// a row with fewer fields than its section needs, or a record row with more values than the
-// ID row has IDs gives no archive at all, never an empty or partial one.
+// The import is all or nothing: a file that is missing, too large, not UTF-8 or cannot be
+// parsed, a row with fewer fields than its section needs, a record row with more values than
+// the ID row has IDs, a record whose year lies outside 1 to 9999 or whose month outside 1 to
+// 12, or a number beyond the range of a double gives no archive at all, never an empty or
+// partial one.
 //
 // Not carried by the layout: tag colours; each category's type, depreciation, sort order and
 // hidden flag; each record's day count, gold and bitcoin; each log's exchange rate and
@@ -22,6 +24,9 @@
 class CSVImporter {
 public:
     static inline const QString ImportedVersion = QStringLiteral("2.12");
+    // The largest file read: many times any real export (a century of monthly records over
+    // hundreds of categories is a few megabytes).
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
     struct Result {
         QLX_ModelPtr model; // null on failure

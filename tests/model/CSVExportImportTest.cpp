@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace querytest;
@@ -332,4 +333,82 @@ TEST(CSVImport, TextRulesOfTheLayout)
     ASSERT_TRUE(m);
     ASSERT_EQ(m->tags().size(), 1);
     EXPECT_EQ(m->tags()[0]->desc(), QString("d"));
+}
+
+TEST(CSVImport, DamagedRecordValuesFailTheImportOrReadAsZero)
+{
+    const QString head = "Asset Categories\n,a,A,,0,\nNW Logs\n,,,,,,,a\n";
+    struct Case {
+        const char *row;
+        bool readable;
+    };
+    const Case cases[] = {
+        {",2024,12,,1,2,3,4", true},
+        {",1,1,,0,0,0,0", true},
+        {",9999,1,,0,0,0,0", true},
+        // "nan" and "inf" are not numbers of the layout: they read as 0, like any other word.
+        {",2024,1,,nan,inf,-inf,NaN", true},
+        {",2024,1,,1e-400,0,0,0", true}, // below the range of a double: 0
+        {",2024,13,,0,0,0,0", false},
+        {",2024,0,,0,0,0,0", false},
+        {",2024,-3,,0,0,0,0", false},
+        {",2024,99999999999999999999,,0,0,0,0", false},
+        {",0,1,,0,0,0,0", false},
+        {",-2024,1,,0,0,0,0", false},
+        {",10000,1,,0,0,0,0", false},
+        {",99999999999999999999,1,,0,0,0,0", false},
+        {",,,,0,0,0,0", false}, // no year or month at all
+        // Beyond the range of a double: an infinity would make every later save fail.
+        {",2024,1,,1e400,0,0,0", false},
+        {",2024,1,,0,-1e400,0,0", false},
+        {",2024,1,,0,0,1e309,0", false},
+        {",2024,1,,0,0,0,1e999", false},
+    };
+    for (const Case &c : cases) {
+        const auto result = CSVImporter::readText(head + c.row + "\n");
+        EXPECT_EQ(bool(result.model), c.readable) << c.row;
+        EXPECT_EQ(result.error.isEmpty(), c.readable) << c.row;
+        if (result.model) {
+            const auto &r = *result.model->nwLogArray()[0];
+            for (const auto &v : {r.assets(), r.liabilities(), r.nw(), r.assetLogs()[0]->value()})
+                EXPECT_TRUE(v && std::isfinite(*v)) << c.row;
+        }
+    }
+}
+
+TEST(CSVImport, EncodingsOtherThanUtf8AreRefusedAndAByteOrderMarkIsNot)
+{
+    QTemporaryDir dir;
+    const QString text = "TAGS,ID,Name,Description\n,t,Caf\u00e9,\n";
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const auto withBom = CSVImporter::importCSVFromFilePath(write("bom.csv", "\xEF\xBB\xBF" + text.toUtf8()));
+    ASSERT_TRUE(withBom);
+    ASSERT_EQ(withBom->tags().size(), 1);
+    EXPECT_EQ(withBom->tags()[0]->name(), QString("Caf\u00e9"));
+
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    EXPECT_FALSE(CSVImporter::readFile(write("utf16.csv", utf16)).model);
+    EXPECT_FALSE(CSVImporter::readFile(write("latin1.csv", text.toLatin1())).model);
+}
+
+TEST(CSVImport, AFileFarBeyondAnyExportIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Readable content (blank lines after a header): only the size is wrong with it.
+    f.write("TAGS,ID,Name,Description\n");
+    f.write(QByteArray(CSVImporter::MaxFileSize, '\n'));
+    f.close();
+    const auto result = CSVImporter::readFile(path);
+    EXPECT_FALSE(result.model);
+    EXPECT_FALSE(result.error.isEmpty());
 }
