@@ -4,10 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 #include <optional>
-
-class QIODevice;
 
 // Writes an archive root in the data-file format: compact UTF-8 JSON with every property
 // of every object, "no value" as null. Serialising (on the caller's thread, which must own
@@ -22,15 +19,6 @@ public:
     // Replaces the file at `path` atomically (a temporary file beside it, renamed over it),
     // so a failed write leaves the previous file as it was. "" on success, else the reason.
     static QString writeBytes(const QString &path, const QByteArray &bytes);
-
-    // Writes `bytes` into an open device. A short or failed write is reported, never
-    // ignored. "" on success, else the reason.
-    static QString writeBytes(QIODevice &device, const QByteArray &bytes);
-
-    // Writes `bytes` into `staging` and, only when every byte got there, calls `commit`,
-    // which moves them to their target. Returns the first failure ("" on success): a
-    // refused write never reaches the target.
-    static QString writeThrough(QIODevice &staging, const QByteArray &bytes, const std::function<QString()> &commit);
 
     // serialize() and writeBytes() to `path`. "" on success, else the reason.
     static QString write(const QLX_Model &model, const QString &path);

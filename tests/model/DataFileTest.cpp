@@ -1,3 +1,4 @@
+#include "ScopedFileSizeLimit.h"
 #include "ScopedTimeZone.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
@@ -7,7 +8,6 @@
 #include "model/mapping/ModelErrors.h"
 #include "platform/Preferences.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -45,26 +45,6 @@ protected:
     ScopedTimeZone zone{"UTC"};
 
     ImportModel::Result read(const QByteArray &bytes) { return ImportModel::readBytes(bytes, &prefs); }
-};
-
-// A QBuffer that takes `limit` bytes and then refuses every write, like a full disk.
-class FailingBuffer : public QBuffer {
-public:
-    explicit FailingBuffer(qint64 limit) : m_limit(limit) {}
-
-protected:
-    qint64 writeData(const char *data, qint64 len) override
-    {
-        const qint64 room = m_limit - pos();
-        if (room <= 0) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        return QBuffer::writeData(data, qMin(len, room)); // a short write first
-    }
-
-private:
-    qint64 m_limit;
 };
 
 } // namespace
@@ -302,34 +282,34 @@ TEST_F(DataFile, FailedWritesLeaveThePreviousFileAsItWas)
     EXPECT_NE(DataFileWriter::write(model, folder), QString());
     EXPECT_TRUE(QFileInfo(folder).isDir());
 
-    // The device refuses after some bytes: the short write is reported, and nothing
-    // reaches the target.
+    // The device refuses the write part way (a full disk): the error is reported and the
+    // previous file stays byte for byte.
     model.setBaseCurrency(QStringLiteral("CHF"));
+    QList<QLX_NWLogPtr> records;
+    for (int month = 1; month <= 12; ++month) {
+        auto log = std::make_shared<QLX_NWLog>();
+        log->setYear(2024);
+        log->setMonth(month);
+        log->setNote(QStringLiteral("a note long enough to make the file grow past the limit"));
+        records.append(log);
+    }
+    model.setNwLogArray(records);
     const std::optional<QByteArray> bytes = DataFileWriter::serialize(model);
     ASSERT_TRUE(bytes);
     for (const qint64 limit : {qint64(0), qint64(1), bytes->size() / 2, bytes->size() - 1}) {
-        FailingBuffer device(limit);
-        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
-        bool committed = false;
-        const QString error = DataFileWriter::writeThrough(device, *bytes, [&] {
-            committed = true;
-            return DataFileWriter::writeBytes(path, device.data());
-        });
-        EXPECT_EQ(error, "No space left on device") << limit;
-        EXPECT_FALSE(committed) << limit;
+        QString error;
+        {
+            ScopedFileSizeLimit full{rlim_t(limit)};
+            ASSERT_TRUE(full.isActive());
+            error = DataFileWriter::write(model, path);
+        }
+        EXPECT_EQ(error, "File too large") << limit;
         EXPECT_EQ(readAll(path), previous) << limit;
     }
 
-    // A device that takes every byte commits.
-    FailingBuffer roomy(bytes->size());
-    ASSERT_TRUE(roomy.open(QIODevice::WriteOnly));
-    EXPECT_EQ(DataFileWriter::writeThrough(roomy, *bytes, [&] { return DataFileWriter::writeBytes(path, roomy.data()); }),
-              QString());
+    // With room for every byte the same write replaces the file.
+    EXPECT_EQ(DataFileWriter::write(model, path), QString());
     EXPECT_EQ(readAll(path), *bytes);
-
-    // A device that is not open for writing is refused too.
-    QBuffer closed;
-    EXPECT_NE(DataFileWriter::writeBytes(closed, *bytes), QString());
 
     // No temporary file is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList({"quill*"}, QDir::Files | QDir::Hidden), QStringList{"quill.json"});

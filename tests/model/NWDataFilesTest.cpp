@@ -2,6 +2,9 @@
 // data file when it cannot be read or was read with elements left out.
 #include "NWDataFixture.h"
 
+#include "ScopedFileSizeLimit.h"
+
+#include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
 #include "TestSupport.h"
 
@@ -209,18 +212,63 @@ TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
 {
     ASSERT_EQ(loadFile(kTwoRecords), "");
     const QLX_ModelPtr before = store().appData();
+    const QJsonObject modelBefore = jsonOf(*DataFileWriter::serialize(*before));
     const QByteArray fileBefore = readFile(dataFilePath());
+    const auto ratesBefore = store().exchangeRates();
+    const QStringList filesBefore = filesInFolder();
     m_preferences->setValue("nwGoalAmount", 7.0);
     m_posted.clear();
 
+    struct Case {
+        const char *bytes;
+        const char *error; // the reader's error text
+    };
+    const Case cases[] = {
+        {"", "Missing JSON dictionary"},
+        {R"({"base_currency": "JPY", "net_worth_goal": 1, "a_cat": [)", "Missing JSON dictionary"},
+        {"[1, 2, 3]", "Missing JSON dictionary"},
+        {R"({"base_currency": "JPY", "net_worth_goal": [1]})",
+         "The value for the key \"netWorthGoal\" of QLX_Model cannot be an array."},
+        {R"({"base_currency": "JPY", "nw_logs": "none"})", "A text cannot be read as a list of QLX_NWLog."},
+    };
     const QString corrupt = pathInFolder("corrupt.json");
-    writeFile(corrupt, "[1, 2, 3]");
-    const QString error = store().restoreFromFilePath(corrupt);
-    EXPECT_TRUE(error.contains("Missing JSON dictionary")) << error.toStdString();
-    EXPECT_EQ(store().appData(), before);
-    EXPECT_EQ(readFile(dataFilePath()), fileBefore);
-    EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount"), 7.0);
+    for (const Case &c : cases) {
+        writeFile(corrupt, c.bytes);
+        EXPECT_EQ(store().restoreFromFilePath(corrupt), QString::fromUtf8(c.error)) << c.bytes;
+        EXPECT_EQ(store().appData(), before) << c.bytes;
+        EXPECT_EQ(jsonOf(*DataFileWriter::serialize(*before)), modelBefore) << c.bytes;
+        EXPECT_EQ(store().exchangeRates(), ratesBefore) << c.bytes;
+        EXPECT_EQ(store().localCurrencyCode(), "EUR") << c.bytes;
+        EXPECT_EQ(readFile(dataFilePath()), fileBefore) << c.bytes;
+        EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount"), 7.0) << c.bytes;
+        EXPECT_EQ(readFile(corrupt), QByteArray(c.bytes)) << c.bytes;
+    }
     EXPECT_TRUE(m_posted.isEmpty());
+    QFile::remove(corrupt);
+    EXPECT_EQ(filesInFolder(), filesBefore);
+}
+
+TEST_F(NWDataFiles, ASaveTheDeviceRefusesKeepsThePreviousFileByteForByte)
+{
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    ASSERT_EQ(store().saveDataAndWait(), "");
+    const QByteArray previous = readFile(dataFilePath());
+    for (int i = 0; i < 20; ++i)
+        store().insertNewTag(QStringLiteral("Tag %1").arg(i), QStringLiteral("grows the file"), "BLUE");
+
+    QString error;
+    {
+        ScopedFileSizeLimit full{rlim_t(previous.size())};
+        ASSERT_TRUE(full.isActive());
+        error = store().saveDataAndWait();
+    }
+    EXPECT_EQ(error, "File too large");
+    EXPECT_EQ(readFile(dataFilePath()), previous);
+    EXPECT_EQ(filesInFolder(), (QStringList{"prefs.ini", "quill.json"}));
+
+    // The next save with room writes the whole archive.
+    ASSERT_EQ(store().saveDataAndWait(), "");
+    EXPECT_EQ(jsonOf(readFile(dataFilePath()))["tags"].toArray().size(), 20);
 }
 
 TEST_F(NWDataFiles, RestoreInstallsSortsSavesAndPosts)
