@@ -235,8 +235,9 @@ QString NWData::restoreFromFilePath(const QString &path)
     return saveError;
 }
 
-void NWData::deleteAllRecords()
+QString NWData::deleteAllRecords()
 {
+    QString saveError;
     if (m_appData) {
         // Emptied, not removed: a list that was absent stays absent.
         m_appData->nwLogArray().clear();
@@ -245,9 +246,10 @@ void NWData::deleteAllRecords()
         m_appData->liabilitycat().clear();
         m_appData->tags().clear();
         m_appData->types().clear();
-        saveDataAndWait();
+        saveError = saveDataAndWait();
     }
     postDataReFetched();
+    return saveError;
 }
 
 // ---- Order and identifiers -------------------------------------------------------------------

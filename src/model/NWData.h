@@ -101,8 +101,9 @@ public:
     // posts "dataReFetched". "" or the error; on any read error nothing changes.
     QString restoreFromFilePath(const QString &path);
     // Empties every list of the archive, keeping version, base currency, goal, update stamp,
-    // rates and the tag filter; saves and posts "dataReFetched".
-    void deleteAllRecords();
+    // rates and the tag filter; saves and posts "dataReFetched". Returns "" or the save's
+    // error, so that a failed save is not reported as done.
+    QString deleteAllRecords();
 
     // nwLogArray := `records` newest first; chartNwLogArray := the same objects oldest first.
     void sortNWArray(const QList<QLX_NWLogPtr> &records);

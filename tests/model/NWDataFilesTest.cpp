@@ -326,7 +326,7 @@ TEST_F(NWDataFiles, DeleteAllEmptiesTheListsAndKeepsTheRest)
     const auto ratesBefore = store().exchangeRates();
     m_posted.clear();
 
-    store().deleteAllRecords();
+    EXPECT_EQ(store().deleteAllRecords(), "");
     const auto &model = *store().appData();
     EXPECT_TRUE(model.hasNwLogArray() && model.nwLogArray().isEmpty());
     EXPECT_TRUE(model.assetscat().isEmpty());
@@ -343,4 +343,22 @@ TEST_F(NWDataFiles, DeleteAllEmptiesTheListsAndKeepsTheRest)
     EXPECT_EQ(saved["version"].toString(), "2.12");
     EXPECT_EQ(saved["base_currency"].toString(), "EUR");
     EXPECT_TRUE(saved["nw_logs"].toArray().isEmpty());
+}
+
+TEST_F(NWDataFiles, DeleteAllReportsAFailedSaveAndKeepsTheFile)
+{
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    const QByteArray before = readFile(dataFilePath());
+    m_posted.clear();
+    QString error;
+    {
+        ScopedFileSizeLimit full{rlim_t(10)};
+        ASSERT_TRUE(full.isActive());
+        error = store().deleteAllRecords();
+    }
+    EXPECT_EQ(error, "File too large");
+    EXPECT_EQ(readFile(dataFilePath()), before);
+    // The lists are empty in memory all the same, and every view is told.
+    EXPECT_TRUE(store().appData()->nwLogArray().isEmpty());
+    EXPECT_EQ(m_posted, QStringList{"dataReFetched"});
 }
