@@ -2,7 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
-#include "records/PopoverClosing.h"
+#include "widgets/PopoverClosing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

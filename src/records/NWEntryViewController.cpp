@@ -4,14 +4,14 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "records/HoverEditTableView.h"
-#include "records/NWCategoryLogCellView.h"
 #include "records/NSCategoryLogRowView.h"
+#include "records/NWCategoryLogCellView.h"
 #include "records/NWDateCellView.h"
 #include "records/NWNonTabTableTextField.h"
 #include "records/NWTableTextField.h"
 #include "records/NWTextField.h"
-#include "records/PopoverClosing.h"
 #include "records/RecordEditorText.h"
+#include "widgets/PopoverClosing.h"
 #include "widgets/SaveProgress.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "records/NoCategoriesWarningViewController.h"
 
 #include "platform/Strings.h"
-#include "records/PopoverClosing.h"
+#include "widgets/PopoverClosing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,11 +8,11 @@
 #include "records/HoverTableView.h"
 #include "records/NWEntryViewController.h"
 #include "records/NoCategoriesWarningViewController.h"
-#include "records/RateWarningMessageView.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
 #include "widgets/SaveProgress.h"
+#include "widgets/SimpleAlertViewController.h"
 
 #include <QLabel>
 
@@ -119,7 +119,7 @@ void TableBaseViewController::nwrecordDelete()
 void TableBaseViewController::warningClickHandler()
 {
     if (!m_simpleAlert) {
-        m_simpleAlert = new PopoverController(new RateWarningMessageView, this);
+        m_simpleAlert = new PopoverController(new SimpleAlertViewController, this);
         m_simpleAlert->setDefaultPropertiesItemWarning();
     }
     if (m_simpleAlert->shown()) {
@@ -128,7 +128,7 @@ void TableBaseViewController::warningClickHandler()
     }
     // Above the button: the command bar lies at the bottom of the window.
     m_simpleAlert->showRelativeToRect(m_warningButton->rect(), m_warningButton, 1);
-    if (auto *message = qobject_cast<RateWarningMessageView *>(m_simpleAlert->contentView()))
+    if (auto *message = qobject_cast<SimpleAlertViewController *>(m_simpleAlert->contentView()))
         message->alertCtl()->setText(m_warningMessage);
     // A warning is shown once.
     m_showWarning = false;

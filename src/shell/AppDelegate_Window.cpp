@@ -7,10 +7,10 @@
 #include "shell/AskManualDownload.h"
 #include "shell/EdgeConstraintLayout.h"
 #include "shell/NWDashboardSidebarView.h"
-#include "shell/SimpleAlertViewController.h"
 #include "shell/ToggleImageButton.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/AutoresizingMask.h"
+#include "widgets/SimpleAlertViewController.h"
 // PopoverController.h needs the complete popover window type.
 #include "widgets/PopoverWindow.h"
 #include "widgets/PopoverController.h"

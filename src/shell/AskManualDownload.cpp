@@ -1,7 +1,7 @@
 #include "shell/AskManualDownload.h"
 
 #include "platform/Strings.h"
-#include "records/PopoverClosing.h"
+#include "widgets/PopoverClosing.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

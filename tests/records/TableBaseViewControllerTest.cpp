@@ -10,7 +10,7 @@
 #include "records/NWEntryViewController.h"
 #include "records/NWTableTextField.h"
 #include "records/NoCategoriesWarningViewController.h"
-#include "records/RateWarningMessageView.h"
+#include "widgets/SimpleAlertViewController.h"
 #include "records/RecordRowText.h"
 #include "records/RecordsTableModel.h"
 #include "records/TableBaseViewController.h"
@@ -229,7 +229,7 @@ TEST_F(RecordsTable, RateWarningShowsOnceAfterAFailedDownload)
 
     table->warningButton()->click();
     ASSERT_TRUE(shown(table->SimpleAlert()));
-    auto *message = qobject_cast<RateWarningMessageView *>(table->SimpleAlert()->contentView());
+    auto *message = qobject_cast<SimpleAlertViewController *>(table->SimpleAlert()->contentView());
     ASSERT_TRUE(message);
     EXPECT_EQ(message->alertCtl()->text(), table->warningMessage());
     EXPECT_FALSE(table->warningButton()->isVisibleTo(table));

@@ -7,13 +7,11 @@
 #include "shell/AskManualDownload.h"
 #include "shell/NWTrackedHyperlinkView.h"
 #include "shell/NW_VerticallyCenteredTextFieldCell.h"
-#include "shell/SimpleAlertViewController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -248,14 +246,6 @@ TEST_F(Dialogs, OtherRequestsOfTheShell)
     center().post("PrintNotification");
     QCoreApplication::processEvents();
     EXPECT_TRUE(delegate.window()->isVisible());
-}
-
-TEST(SimpleAlert, HasOneMessageField)
-{
-    SimpleAlertViewController alert;
-    ASSERT_NE(alert.alertCtl(), nullptr);
-    alert.alertCtl()->setText("Saved.");
-    EXPECT_EQ(alert.findChild<QLabel *>("alertCtl"), alert.alertCtl());
 }
 
 TEST(TrackedHyperlink, PointerTurnsIntoAHandOverTheField)

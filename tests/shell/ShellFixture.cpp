@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "shell/SimpleAlertViewController.h"
+#include "widgets/SimpleAlertViewController.h"
 
 #include <QLabel>
 

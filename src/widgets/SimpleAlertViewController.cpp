@@ -1,4 +1,4 @@
-#include "shell/SimpleAlertViewController.h"
+#include "widgets/SimpleAlertViewController.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -4,8 +4,8 @@
 
 class QLabel;
 
-// The content of the application's one-line message popover. The opener shows the popover
-// and puts the message into `alertCtl`.
+// The content of a one-line message popover (the application's messages, the records
+// table's rate warning). The opener shows the popover and puts the message into `alertCtl`.
 class SimpleAlertViewController : public QWidget {
     Q_OBJECT
 public:

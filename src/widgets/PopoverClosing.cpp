@@ -1,4 +1,4 @@
-#include "records/PopoverClosing.h"
+#include "widgets/PopoverClosing.h"
 
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
