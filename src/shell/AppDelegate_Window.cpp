@@ -7,9 +7,9 @@
 #include "shell/AskManualDownload.h"
 #include "shell/EdgeConstraintLayout.h"
 #include "shell/NWDashboardSidebarView.h"
-#include "shell/ToggleImageButton.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/AutoresizingMask.h"
+#include "widgets/ImageStateButton.h"
 #include "widgets/SimpleAlertViewController.h"
 // PopoverController.h needs the complete popover window type.
 #include "widgets/PopoverWindow.h"
@@ -34,7 +34,8 @@ QPixmap titleArtwork(const QSize &size, qreal ratio)
 // An image button of the window's own chrome; the sidebar's stay on when pressed.
 ImageStateButton *makeImageButton(QWidget *parent, int size, bool toggle)
 {
-    ImageStateButton *button = toggle ? new ToggleImageButton(parent) : new ImageStateButton(parent);
+    auto *button = new ImageStateButton(parent);
+    button->setCheckable(toggle);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(size, size);
     return button;

@@ -121,7 +121,9 @@ QSize ImageStateButton::sizeHint() const
 void ImageStateButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QIcon &icon = (isDown() && !m_pressedImage.isNull()) ? m_pressedImage : m_shown;
+    // A checkable button that is on shows its pressed image, as a toggle stays pressed in.
+    const bool pressed = isDown() || isChecked();
+    const QIcon &icon = (pressed && !m_pressedImage.isNull()) ? m_pressedImage : m_shown;
     // Drawn as given: a disabled button shows its inactive image, not a dimmed one.
     icon.paint(&painter, rect(), Qt::AlignCenter, QIcon::Normal, QIcon::Off);
 }

@@ -47,11 +47,11 @@ public:
     void setInactiveImage(const QIcon &image) { m_inactiveImage = image; }
     QIcon rolloverImage() const { return m_rolloverImage; }
     void setRolloverImage(const QIcon &image) { m_rolloverImage = image; }
-    // Shown while the button is held down.
+    // Shown while the button is held down, and while a checkable button is checked.
     QIcon pressedImage() const { return m_pressedImage; }
     void setPressedImage(const QIcon &image) { m_pressedImage = image; update(); }
 
-    // The image shown now (not counting the pressed image while held down).
+    // The image shown now (not counting the pressed image while held down or checked).
     QIcon shownImage() const { return m_shown; }
     void setShownImage(const QIcon &image);
 

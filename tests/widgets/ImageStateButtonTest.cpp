@@ -104,6 +104,28 @@ TEST_F(ButtonFixture, FourStatesRenderDifferently)
             EXPECT_NE(states[i], states[j]) << "states " << i << " and " << j;
 }
 
+// The sidebar's buttons stay pressed in while on; a plain button only while held down.
+TEST_F(ButtonFixture, CheckedButtonShowsItsPressedImage)
+{
+    const QImage normal = look(first);
+    first->setDown(true);
+    const QImage pressed = look(first);
+    first->setDown(false);
+    ASSERT_NE(pressed, normal);
+
+    first->setCheckable(true);
+    EXPECT_EQ(look(first), normal) << "unchecked: the normal image";
+    first->setChecked(true);
+    EXPECT_EQ(look(first), pressed);
+    EXPECT_EQ(first->shownImage().cacheKey(), first->activeImage().cacheKey()) << "the shown image is kept";
+    first->setChecked(false);
+    EXPECT_EQ(look(first), normal);
+
+    first->setChecked(true);
+    first->setPressedImage(QIcon());
+    EXPECT_EQ(look(first), normal) << "no pressed image: the shown one";
+}
+
 TEST_F(ButtonFixture, GroupSharesRolloverAndCountsCaptures)
 {
     auto *group = ImageStateButtonGroup::groupWithIdentifier(kGroup);
