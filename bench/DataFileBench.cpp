@@ -1,36 +1,26 @@
 // Reading and writing the data file beside a bare QJsonDocument parse and serialisation of
 // the same bytes, which is the floor any reader or writer built on it can reach.
 #include "support/ArchiveGenerator.h"
+#include "support/BareJson.h"
+#include "support/BenchMain.h"
 
 #include "model/DataFileWriter.h"
 #include "model/ImportModel.h"
 #include "model/mapping/JSONAdapter.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-const QByteArray &archiveBytes()
-{
-    static const QByteArray bytes = ArchiveGenerator::makeBytes();
-    return bytes;
-}
-
 void BM_ParseBare(benchmark::State &state)
 {
-    const QByteArray &bytes = archiveBytes();
-    for (auto _ : state) {
-        QJsonDocument doc = QJsonDocument::fromJson(bytes);
-        benchmark::DoNotOptimize(doc);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    BareJson::measureParse(state, ArchiveGenerator::sharedBytes());
 }
 
 void BM_ReadDataFile(benchmark::State &state)
 {
-    const QByteArray &bytes = archiveBytes();
+    const QByteArray &bytes = ArchiveGenerator::sharedBytes();
     for (auto _ : state) {
         ImportModel::Result result = ImportModel::readBytes(bytes, nullptr);
         if (!result.model)
@@ -42,12 +32,7 @@ void BM_ReadDataFile(benchmark::State &state)
 
 void BM_SerializeBare(benchmark::State &state)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(archiveBytes());
-    for (auto _ : state) {
-        QByteArray out = doc.toJson(QJsonDocument::Compact);
-        benchmark::DoNotOptimize(out);
-    }
-    state.SetBytesProcessed(state.iterations() * archiveBytes().size());
+    BareJson::measureSerialisation(state, ArchiveGenerator::sharedBytes());
 }
 
 void BM_WriteDataFile(benchmark::State &state)
@@ -59,14 +44,14 @@ void BM_WriteDataFile(benchmark::State &state)
             state.SkipWithError("the archive did not serialise");
         benchmark::DoNotOptimize(out);
     }
-    state.SetBytesProcessed(state.iterations() * archiveBytes().size());
+    state.SetBytesProcessed(state.iterations() * ArchiveGenerator::sharedBytes().size());
 }
 
 // The general converter over a QJsonDocument tree, for comparison with the streaming path
 // the data file takes.
 void BM_ReadThroughTree(benchmark::State &state)
 {
-    const QByteArray &bytes = archiveBytes();
+    const QByteArray &bytes = ArchiveGenerator::sharedBytes();
     for (auto _ : state) {
         const QJsonDocument doc = QJsonDocument::fromJson(bytes);
         QLX_ModelPtr model = JSONAdapter::modelOfClass<QLX_Model>(doc.object());
@@ -82,7 +67,7 @@ void BM_WriteThroughTree(benchmark::State &state)
         QByteArray out = QJsonDocument(JSONAdapter::JSONDictionaryFromModel(*model)).toJson(QJsonDocument::Compact);
         benchmark::DoNotOptimize(out);
     }
-    state.SetBytesProcessed(state.iterations() * archiveBytes().size());
+    state.SetBytesProcessed(state.iterations() * ArchiveGenerator::sharedBytes().size());
 }
 
 } // namespace
@@ -96,13 +81,5 @@ BENCHMARK(BM_WriteThroughTree)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    std::printf("archive: %lld bytes\n", static_cast<long long>(archiveBytes().size()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, ArchiveGenerator::describeSharedBytes);
 }

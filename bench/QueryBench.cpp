@@ -2,6 +2,7 @@
 // (360 monthly records over 200 categories), beside the data-file write and read of the
 // same archive, which the CSV directions are measured against.
 #include "support/ArchiveGenerator.h"
+#include "support/BenchMain.h"
 
 #include "model/CSVExporter.h"
 #include "model/CSVImporter.h"
@@ -10,10 +11,10 @@
 #include "model/NWQueries.h"
 #include "model/NWReportBuilder.h"
 
-#include <QCoreApplication>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -279,17 +280,11 @@ BENCHMARK(BM_CSVImportFile)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    std::printf("archive: %lld records, %lld asset and %lld liability categories; CSV %lld bytes\n",
-                static_cast<long long>(archive()->nwLogArray().size()),
-                static_cast<long long>(archive()->assetscat().size()),
-                static_cast<long long>(archive()->liabilitycat().size()),
-                static_cast<long long>(CSVExporter(archive()).csvText().toUtf8().size()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        std::printf("archive: %lld records, %lld asset and %lld liability categories; CSV %lld bytes\n",
+                    static_cast<long long>(archive()->nwLogArray().size()),
+                    static_cast<long long>(archive()->assetscat().size()),
+                    static_cast<long long>(archive()->liabilitycat().size()),
+                    static_cast<long long>(CSVExporter(archive()).csvText().toUtf8().size()));
+    });
 }

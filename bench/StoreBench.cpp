@@ -3,27 +3,20 @@
 // data, which is what the main-thread part is measured against. A save's wall time
 // includes the background write; its CPU time is the main thread's alone.
 #include "support/ArchiveGenerator.h"
+#include "support/BareJson.h"
+#include "support/BenchMain.h"
 
 #include "model/NWData.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <memory>
 
 namespace {
-
-const QByteArray &archiveBytes()
-{
-    static const QByteArray bytes = ArchiveGenerator::makeBytes();
-    return bytes;
-}
 
 // A store over its own temporary folder holding the large archive as its data file.
 class StoreSetting {
@@ -33,7 +26,7 @@ public:
     {
         QFile file(QDir(m_folder.path()).filePath(QStringLiteral("quill.json")));
         if (file.open(QIODevice::WriteOnly))
-            file.write(archiveBytes());
+            file.write(ArchiveGenerator::sharedBytes());
     }
 
     std::unique_ptr<NWData> makeStore()
@@ -56,7 +49,7 @@ void BM_StoreLoad(benchmark::State &state)
             state.SkipWithError("the archive did not load");
         benchmark::DoNotOptimize(store->appData());
     }
-    state.SetBytesProcessed(state.iterations() * archiveBytes().size());
+    state.SetBytesProcessed(state.iterations() * ArchiveGenerator::sharedBytes().size());
 }
 
 void BM_StoreSave(benchmark::State &state)
@@ -68,7 +61,7 @@ void BM_StoreSave(benchmark::State &state)
         if (!store->saveDataAndWait().isEmpty())
             state.SkipWithError("the save failed");
     }
-    state.SetBytesProcessed(state.iterations() * archiveBytes().size());
+    state.SetBytesProcessed(state.iterations() * ArchiveGenerator::sharedBytes().size());
 }
 
 void BM_StoreSaveMainThreadPart(benchmark::State &state)
@@ -82,17 +75,12 @@ void BM_StoreSaveMainThreadPart(benchmark::State &state)
             state.SkipWithError("the save was refused");
         benchmark::DoNotOptimize(save.bytes);
     }
-    state.SetBytesProcessed(state.iterations() * archiveBytes().size());
+    state.SetBytesProcessed(state.iterations() * ArchiveGenerator::sharedBytes().size());
 }
 
 void BM_BareJsonSerialisation(benchmark::State &state)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(archiveBytes());
-    for (auto _ : state) {
-        QByteArray bytes = document.toJson(QJsonDocument::Compact);
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.SetBytesProcessed(state.iterations() * archiveBytes().size());
+    BareJson::measureSerialisation(state, ArchiveGenerator::sharedBytes());
 }
 
 } // namespace
@@ -104,13 +92,5 @@ BENCHMARK(BM_BareJsonSerialisation)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    std::printf("archive: %lld bytes\n", static_cast<long long>(archiveBytes().size()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, ArchiveGenerator::describeSharedBytes);
 }

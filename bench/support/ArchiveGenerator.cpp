@@ -5,6 +5,7 @@
 
 #include <QUuid>
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -145,4 +146,15 @@ QLX_ModelPtr ArchiveGenerator::makeModel(const Options &options)
 QByteArray ArchiveGenerator::makeBytes(const Options &options)
 {
     return DataFileWriter::serialize(*makeModel(options)).value_or(QByteArray());
+}
+
+const QByteArray &ArchiveGenerator::sharedBytes()
+{
+    static const QByteArray bytes = makeBytes();
+    return bytes;
+}
+
+void ArchiveGenerator::describeSharedBytes()
+{
+    std::printf("archive: %lld bytes\n", static_cast<long long>(sharedBytes().size()));
 }

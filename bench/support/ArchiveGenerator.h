@@ -25,4 +25,9 @@ public:
     // The data-file bytes of makeModel(options).
     static QByteArray makeBytes(const Options &options);
     static QByteArray makeBytes() { return makeBytes(Options()); }
+
+    // The default archive's bytes, made once per program and shared by its benchmarks.
+    static const QByteArray &sharedBytes();
+    // Prints the size of sharedBytes(), so that a run's figures say what they measured.
+    static void describeSharedBytes();
 };
