@@ -107,6 +107,9 @@ private:
         NWCategoryLogCellView *cell;
     };
     std::optional<EditedRow> editedRow(const platform::Notification &notification) const;
+    // The row an ended edit belongs to, its rate field shut while the edit is applied; with no
+    // such row only the totals are brought up to date.
+    std::optional<EditedRow> finishedEditRow(const platform::Notification &notification);
     void showEditedRow(const EditedRow &edited, const RecordEditorModel::RateField &rate);
 
     std::unique_ptr<RecordEditorModel> m_model;

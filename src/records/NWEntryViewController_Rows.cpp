@@ -105,15 +105,24 @@ void NWEntryViewController::showEditedRow(const EditedRow &edited, const RecordE
     updateTotalsLabels();
 }
 
-void NWEntryViewController::categoryValueEditFinished(const platform::Notification &notification)
+std::optional<NWEntryViewController::EditedRow>
+NWEntryViewController::finishedEditRow(const platform::Notification &notification)
 {
-    const std::optional<EditedRow> edited = editedRow(notification);
+    std::optional<EditedRow> edited = editedRow(notification);
     if (!edited) {
         m_model->updateTotals();
         updateTotalsLabels();
-        return;
+        return std::nullopt;
     }
     edited->cell->exchangeRateField()->setEnabled(false);
+    return edited;
+}
+
+void NWEntryViewController::categoryValueEditFinished(const platform::Notification &notification)
+{
+    const std::optional<EditedRow> edited = finishedEditRow(notification);
+    if (!edited)
+        return;
     showEditedRow(*edited, m_model->applyValueEdit(edited->side, edited->row, edited->cell->valueLabel()->text()));
 
     RecordEditorModel::Movement movement = RecordEditorModel::Movement::None;
@@ -130,14 +139,10 @@ void NWEntryViewController::categoryValueEditFinished(const platform::Notificati
 
 void NWEntryViewController::tableTextFieldEditFinished(const platform::Notification &notification)
 {
-    const std::optional<EditedRow> edited = editedRow(notification);
-    if (!edited) {
-        m_model->updateTotals();
-        updateTotalsLabels();
+    const std::optional<EditedRow> edited = finishedEditRow(notification);
+    if (!edited)
         return;
-    }
     // The rate field never moves the keyboard to another row.
-    edited->cell->exchangeRateField()->setEnabled(false);
     showEditedRow(*edited, m_model->applyRateEdit(edited->side, edited->row, edited->cell->valueLabel()->text(),
                                                   edited->cell->exchangeRateField()->text()));
 }

@@ -12,6 +12,5 @@ public:
 
 protected:
     QString notificationName() const override;
-    QVariantMap userInfoFor(unsigned movement) const override;
     bool handlesTabItself() const override { return false; }
 };

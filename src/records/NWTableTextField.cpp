@@ -1,7 +1,5 @@
 #include "records/NWTableTextField.h"
 
-#include "platform/Notification.h"
-
 QString NWTableTextField::notificationName() const
 {
     return QStringLiteral("CategoryValueEditFinished");
@@ -14,6 +12,5 @@ QVariantMap NWTableTextField::userInfoFor(unsigned movement) const
         info.insert(QStringLiteral("TAB"), QStringLiteral("TAB"));
     else if (movement == Backtab)
         info.insert(QStringLiteral("SHIFTTAB"), QStringLiteral("SHIFTTAB"));
-    info.insert(QStringLiteral("OBJ"), platform::notificationObject(const_cast<NWTableTextField *>(this)));
     return info;
 }

@@ -27,6 +27,11 @@ void TableTextFieldBase::commitEditing()
     endEditing(Other);
 }
 
+QVariantMap TableTextFieldBase::userInfoFor(unsigned) const
+{
+    return {};
+}
+
 void TableTextFieldBase::endEditing(unsigned movement)
 {
     if (!m_editing)
@@ -35,8 +40,9 @@ void TableTextFieldBase::endEditing(unsigned movement)
     QAbstractItemView *table = enclosingTable();
     if (!table)
         return;
-    platform::NotificationCenter::defaultCenter().post(notificationName(), platform::notificationObject(table),
-                                                       userInfoFor(movement));
+    QVariantMap info = userInfoFor(movement);
+    info.insert(QStringLiteral("OBJ"), platform::notificationObject(this));
+    platform::NotificationCenter::defaultCenter().post(notificationName(), platform::notificationObject(table), info);
 }
 
 bool TableTextFieldBase::event(QEvent *event)

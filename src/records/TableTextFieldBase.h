@@ -33,9 +33,10 @@ public:
     QAbstractItemView *enclosingTable() const;
 
 protected:
-    // The notification's name and user information for an edit ended with `movement`.
+    // The notification's name, and what its user information carries besides the field for
+    // an edit ended with `movement` (nothing by default).
     virtual QString notificationName() const = 0;
-    virtual QVariantMap userInfoFor(unsigned movement) const = 0;
+    virtual QVariantMap userInfoFor(unsigned movement) const;
     // Whether Tab and Shift-Tab end the edit here and leave the move to the owner (else
     // they move the keyboard to the next widget, which ends the edit as any leaving does).
     virtual bool handlesTabItself() const { return true; }

@@ -98,7 +98,9 @@ struct Reference {
         return sumWhere(logs, asset, [&](const QLX_CategoryPtr &c) { return carriesTag(c, tagID); });
     }
 
-    QList<NWChartLog> typeSeries(const Opt &typeID) const
+    // One point per record, oldest first; `sum` totals one side's logs of a record.
+    template <class Sum>
+    QList<NWChartLog> seriesOf(const Sum &sum) const
     {
         QList<NWChartLog> out;
         for (qsizetype i = m.nwLogArray().size() - 1; i >= 0; --i) {
@@ -106,45 +108,42 @@ struct Reference {
             NWChartLog p;
             p.year = ModelValues::int32Value(r->year());
             p.month = ModelValues::int32Value(r->month());
-            p.assets = typeSum(r->assetLogs(), true, typeID);
-            p.liabilities = typeSum(r->liabilityLogs(), false, typeID);
+            p.assets = sum(r->assetLogs(), true);
+            p.liabilities = sum(r->liabilityLogs(), false);
             p.nw = p.assets - p.liabilities;
             out.append(p);
         }
         return out;
     }
 
+    QList<NWChartLog> typeSeries(const Opt &typeID) const
+    {
+        return seriesOf(
+            [&](const QList<QLX_CategoryLogPtr> &logs, bool asset) { return typeSum(logs, asset, typeID); });
+    }
+
     QList<NWChartLog> taggedSeries(const QStringList &selected) const
     {
-        QStringList assetIds, liabilityIds;
-        for (const auto &c : m.assetscat())
-            for (const auto &t : selected)
-                if (c->tags().contains(t) && c->ID()) {
-                    assetIds.append(*c->ID());
-                    break;
-                }
-        for (const auto &c : m.liabilitycat())
-            for (const auto &t : selected)
-                if (c->tags().contains(t) && c->ID()) {
-                    liabilityIds.append(*c->ID());
-                    break;
-                }
-        QList<NWChartLog> out;
-        for (qsizetype i = m.nwLogArray().size() - 1; i >= 0; --i) {
-            const auto &r = m.nwLogArray()[i];
-            NWChartLog p;
-            p.year = ModelValues::int32Value(r->year());
-            p.month = ModelValues::int32Value(r->month());
-            for (const auto &l : r->assetLogs())
-                if (l->categoryID() && assetIds.contains(*l->categoryID()))
-                    p.assets += l->value().value_or(0);
-            for (const auto &l : r->liabilityLogs())
-                if (l->categoryID() && liabilityIds.contains(*l->categoryID()))
-                    p.liabilities += l->value().value_or(0);
-            p.nw = p.assets - p.liabilities;
-            out.append(p);
-        }
-        return out;
+        const auto taggedIds = [&](const QList<QLX_CategoryPtr> &categories) {
+            QStringList ids;
+            for (const auto &c : categories)
+                for (const auto &t : selected)
+                    if (c->tags().contains(t) && c->ID()) {
+                        ids.append(*c->ID());
+                        break;
+                    }
+            return ids;
+        };
+        const QStringList assetIds = taggedIds(m.assetscat());
+        const QStringList liabilityIds = taggedIds(m.liabilitycat());
+        return seriesOf([&](const QList<QLX_CategoryLogPtr> &logs, bool asset) {
+            const QStringList &ids = asset ? assetIds : liabilityIds;
+            double sum = 0;
+            for (const auto &l : logs)
+                if (l->categoryID() && ids.contains(*l->categoryID()))
+                    sum += l->value().value_or(0);
+            return sum;
+        });
     }
 
     double valueForType(const Opt &typeID) const
