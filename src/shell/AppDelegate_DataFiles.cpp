@@ -79,8 +79,13 @@ void AppDelegate::deleteAllDataClick(QObject *)
 
 void AppDelegate::nwDeleteAllData()
 {
-    NWData::shared().deleteAllRecords();
-    exportImportErrorMessage(platform::localized("All net worth data successfully deleted."));
+    // A save that failed must not be reported as a success: the file on disk still holds
+    // the old data, which the user would otherwise believe gone.
+    const QString error = NWData::shared().deleteAllRecords();
+    if (error.isEmpty())
+        exportImportErrorMessage(platform::localized("All net worth data successfully deleted."));
+    else
+        exportImportErrorMessage(platform::localized("Delete failed: %1").arg(error));
 }
 
 void AppDelegate::nwRestoreAllData()

@@ -2,6 +2,7 @@
 // the commands it starts, the manual question, the 70-character message rule and the
 // password field's centring.
 #include "ShellFixture.h"
+#include "ScopedFileSizeLimit.h"
 
 #include "shell/AskDeleteAllData.h"
 #include "shell/AskManualDownload.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -177,6 +179,25 @@ TEST_F(Dialogs, DeleteAllFromTheMenuAsksThenEmptiesTheStore)
     EXPECT_GE(postedCount("dataReFetched"), 1);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
     EXPECT_EQ(shownMessage(delegate), "All net worth data successfully deleted.");
+}
+
+TEST_F(Dialogs, DeleteAllReportsAFailedSave)
+{
+    AppDelegate &delegate = launch();
+    m_store->insertNewAssetCategory("House", "");
+    ASSERT_TRUE(m_store->saveDataAndWait().isEmpty());
+    QFile file(m_store->dataFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        ScopedFileSizeLimit full{rlim_t(10)};
+        ASSERT_TRUE(full.isActive());
+        center().post("DeleteAllQUILLData");
+    }
+    EXPECT_TRUE(shownMessage(delegate).startsWith("Delete failed: ")) << shownMessage(delegate).toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(Dialogs, RestoreAndDeleteShareOneConfirmation)
