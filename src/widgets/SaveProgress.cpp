@@ -80,7 +80,8 @@ ProgressHUD *SaveProgress::saveWithProgress(QWidget *cover, const QString &calle
     }
 
     auto *hud = new ProgressHUD(cover);
-    hud->setLabelText(platform::localized("Saving ..."));
+    // The widget kit's own texts are shown as written, not looked up.
+    hud->setLabelText(QStringLiteral("Saving ..."));
     QPointer<ProgressHUD> guard(hud);
     // Should the covered screen go away mid-save, the overlay goes with it; the save's
     // notifications are still due.
@@ -102,7 +103,10 @@ ProgressHUD *SaveProgress::saveWithProgress(QWidget *cover, const QString &calle
         },
         [state, guard] {
             if (guard) {
+                // Off the screen before anyone hears of the save: a view that reloads on
+                // the notifications finds no overlay left among its children.
                 guard->hide();
+                guard->setParent(nullptr);
                 guard->deleteLater();
             }
             finish(state);

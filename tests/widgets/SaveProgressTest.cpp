@@ -27,7 +27,12 @@ protected:
         for (const char *name : {"dataReFetched", "nwRecordSave"})
             platform::NotificationCenter::defaultCenter().addObserver(
                 &owner, QString::fromLatin1(name), [this](const platform::Notification &n) {
-                    log << n.name + (hud && !hud->isHidden() ? QStringLiteral(" (overlay shown)") : QString());
+                    QString entry = n.name;
+                    if (hud && !hud->isHidden())
+                        entry += QStringLiteral(" (overlay shown)");
+                    if (!ProgressHUD::allHUDsForView(screen).isEmpty())
+                        entry += QStringLiteral(" (overlay still on the screen)");
+                    log << entry;
                 });
     }
     void TearDown() override { delete screen; }
@@ -64,7 +69,7 @@ TEST_F(SaveFixture, OverlayThenSaveThenRemovalThenNotificationsInOrder)
     complete(QString());
     ASSERT_TRUE(testsupport::waitUntil([&] { return log.size() == 4; }));
     EXPECT_EQ(log, (QStringList{"save started", "dataReFetched", "nwRecordSave", "done:"}))
-        << "the overlay is gone before the notifications";
+        << "the overlay is hidden and off the screen before the notifications";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(hud.isNull());
     EXPECT_TRUE(ProgressHUD::allHUDsForView(screen).isEmpty());
