@@ -360,14 +360,34 @@ bool PopoverController::eventFilter(QObject *watched, QEvent *event)
     } else if (m_observingClicks && event->type() == QEvent::MouseButtonPress && m_key
                && popoverIsVisible()) {
         auto *widget = qobject_cast<QWidget *>(watched);
-        // A press on the anchor is left to the anchor: its button toggles the popover.
-        if (widget && !WidgetTree::contains(m_window, widget)
-            && !WidgetTree::contains(m_positionView, widget)) {
+        if (widget && !pressIsOnPopoverOrAnchor(widget, static_cast<QMouseEvent *>(event))) {
             m_key = false;
             resignKey();
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+// Whether a press fell on the popover or on the anchor rectangle; anything else is a click
+// outside. A press the receiver ignores travels on to its parents and at last to the
+// window, so the answer goes by where the press fell, not by who receives it: every step
+// of the journey gets the same one.
+bool PopoverController::pressIsOnPopoverOrAnchor(QWidget *widget, const QMouseEvent *press) const
+{
+    if (WidgetTree::contains(m_window, widget))
+        return true;
+    const QPointF global = press->globalPosition();
+    // Edges included, as a press on a button's last pixel still presses it.
+    const auto within = [](const QRectF &r, const QPointF &p) {
+        return p.x() >= r.left() && p.x() <= r.right() && p.y() >= r.top() && p.y() <= r.bottom();
+    };
+    if (m_window && widget->window() == m_window->window()
+        && QRectF(m_window->rect()).contains(m_window->mapFromGlobal(global)))
+        return true;
+    // The anchor's own press (its button toggles the popover); elsewhere on a larger anchor
+    // view, such as a chart whose point opened the popover, is outside.
+    return m_positionView && widget->window() == m_positionView->window()
+        && within(m_anchorViewRect, m_positionView->mapFromGlobal(global));
 }
 
 void PopoverController::onFocusChanged(QWidget *, QWidget *now)
@@ -381,9 +401,12 @@ void PopoverController::onFocusChanged(QWidget *, QWidget *now)
     if (!m_key)
         return;
     if (now) {
+        // Focus given to the anchor by a press is decided by where the press fell (see
+        // pressIsOnPopoverOrAnchor), which the application reports after the focus change.
+        if (WidgetTree::contains(m_positionView, now))
+            return;
         m_key = false;
-        if (!WidgetTree::contains(m_positionView, now))
-            resignKey();
+        resignKey();
         return;
     }
     // The focus went nowhere: either a focused widget went away inside a window that stays

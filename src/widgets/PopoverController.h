@@ -9,6 +9,7 @@
 #include <functional>
 
 class PopoverWindow;
+class QMouseEvent;
 
 // Shows a content widget in a popover: a rounded box with an arrow pointing at a rectangle
 // of an anchor widget, laid over the anchor's top-level window. It picks the side of the
@@ -165,6 +166,7 @@ private:
     void registerObservers(bool anchors);
     void removeObservers();
     void positionViewFrameChanged();
+    bool pressIsOnPopoverOrAnchor(QWidget *widget, const QMouseEvent *press) const;
     void onFocusChanged(QWidget *old, QWidget *now);
     void resignKey();
     void closePopoverAndResetVariables();

@@ -96,6 +96,92 @@ TEST_F(PopoverFixture, ShowsBelowTheButtonInWindowCoordinates)
     EXPECT_TRUE(popover->isKey());
 }
 
+// A chart-like anchor: the popover points at a small spot of a large view. A press on that
+// spot is the anchor's own; a press elsewhere on the view is a click outside the popover.
+TEST_F(PopoverFixture, OnlyTheAnchorRectangleOfALargeAnchorViewIsLeftToTheAnchor)
+{
+    auto *chart = new QWidget(window);
+    chart->setGeometry(300, 200, 600, 300);
+    chart->setFocusPolicy(Qt::ClickFocus);
+    chart->show();
+    const QRectF spot(100, 100, 10, 10);
+    popover = PopoverController::createItemWarning(makeContent(), window);
+    popover->setAnimates(false);
+    popover->showRelativeToRect(spot, chart, 1);
+    ASSERT_TRUE(isShown());
+    ASSERT_TRUE(popover->isKey());
+
+    QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(105, 105));
+    settle();
+    EXPECT_TRUE(isShown()) << "a press on the spot is left to the anchor";
+
+    QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(500, 250));
+    settle();
+    EXPECT_FALSE(isShown()) << "elsewhere on the anchor view is a click outside";
+}
+
+// The placement seen in the window's own (y-down) coordinates: the one conversion from the
+// y-up rules must put every side right.
+TEST_F(PopoverFixture, PlacementInTheWindowNearEverySide)
+{
+    struct Case {
+        const char *name;
+        QRect button;      // y-down, in the 1440 x 900 window
+        qint64 edge;
+        quint64 direction;
+        QRect frame;       // y-down; content 200 x 100 makes a 224 x 124 frame
+    };
+    const Case cases[] = {
+        {"middle, edge 0: right of it", {700, 400, 40, 20}, 0, G::Right, {740, 410 - 62, 224, 124}},
+        {"middle, edge 2: left of it", {700, 400, 40, 20}, 2, G::Left, {700 - 224, 348, 224, 124}},
+        {"middle, edge 1: above it", {700, 400, 40, 20}, 1, G::Above, {608, 400 - 124, 224, 124}},
+        {"middle, edge 3: below it", {700, 400, 40, 20}, 3, G::Below, {608, 420, 224, 124}},
+        {"left edge, edge 2: flips right", {5, 400, 40, 20}, 2, G::Right, {45, 348, 224, 124}},
+        {"right edge, edge 0: flips left", {1400, 400, 40, 20}, 0, G::Left, {1400 - 224, 348, 224, 124}},
+        {"top edge, edge 1: flips below", {700, 2, 40, 20}, 1, G::Below, {608, 22, 224, 124}},
+        {"bottom edge, edge 3: flips above", {700, 878, 40, 20}, 3, G::Above, {608, 878 - 124, 224, 124}},
+        {"left edge, below: held at x 0", {2, 400, 40, 20}, 3, G::Below, {0, 420, 224, 124}},
+        {"top-left corner, edge 2: neither side fits, more room below", {2, 2, 40, 20}, 2, G::Below,
+         {0, 22, 224, 124}},
+        {"bottom-left corner, edge 2: neither side fits, more room above", {2, 878, 40, 20}, 2, G::Above,
+         {0, 878 - 124, 224, 124}},
+        {"bottom-right corner: nothing fits, the preferred side after all", {1400, 878, 40, 20}, 0,
+         G::Right, {1440, 888 - 62, 224, 124}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        opener->setGeometry(c.button);
+        PopoverController controller(makeContent());
+        controller.setAnimates(false);
+        controller.showRelativeToRect(QRectF(opener->rect()), opener, c.edge);
+        ASSERT_TRUE(controller.shown());
+        EXPECT_EQ(controller.arrowDirection(), c.direction);
+        EXPECT_EQ(controller.popoverWindow()->geometry(), c.frame);
+        controller.forceClosePopover();
+    }
+}
+
+TEST_F(PopoverFixture, APressInsideThePopoverNeverClosesIt)
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    auto *text = new QLabel(QStringLiteral("Delete this record?"));
+    layout->addWidget(text);
+    layout->addWidget(new QPushButton(QStringLiteral("Delete")));
+    content->resize(200, 100);
+    popover = PopoverController::createItemWarning(content, window);
+    popover->setAnimates(false);
+    popover->showRelativeToRect(QRectF(opener->rect()), opener, 3);
+    ASSERT_TRUE(popover->isKey());
+    // The label ignores the press, which travels on through the popover to the window.
+    QTest::mouseClick(text, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(isShown());
+    QTest::mouseClick(plain, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(isShown());
+}
+
 TEST_F(PopoverFixture, ButtonNearTheBottomGetsItsPopoverAbove)
 {
     opener->move(700, 860);
