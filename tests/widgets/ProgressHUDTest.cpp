@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QVariantAnimation>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -171,7 +172,11 @@ TEST_F(HUDFixture, GraceTimeLongerThanTheWorkNeverShowsIt)
     bool everShown = false;
     QObject::connect(hud->fadeAnimation(), &QVariantAnimation::stateChanged, hud, [&] { everShown = true; });
     int calls = 0;
-    hud->showWhileExecuting(true, [] {}, [&] { ++calls; });
+    // The work finishes before this thread runs its event loop again, so the grace timer
+    // cannot fire first however slow the machine is.
+    QThreadPool pool;
+    hud->showWhileExecuting(true, [] {}, [&] { ++calls; }, &pool);
+    pool.waitForDone();
     ASSERT_TRUE(testsupport::waitUntil([&] { return calls == 1; }));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !hud->graceTimer().isActive(); }));
     QApplication::processEvents();
