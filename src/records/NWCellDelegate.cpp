@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QPixmap>
 
 NWCellDelegate::NWCellDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
@@ -36,11 +37,19 @@ NWCellView *NWCellDelegate::cellFor(const QModelIndex &index, const QSize &size)
 
 void NWCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    if (option.rect.isEmpty())
+        return;
     NWCellView *cell = cellFor(index, option.rect.size());
-    painter->save();
     // The row view has drawn the background, hover and selection; the cell adds its texts.
-    cell->render(painter, option.rect.topLeft(), QRegion(), QWidget::DrawChildren);
-    painter->restore();
+    // The cell is drawn into a picture of its own first: a widget rendered straight into the
+    // painter of a view being painted lands off its row when the window paints into its
+    // backing store (the painter's redirection offset is applied twice).
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap picture(option.rect.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    cell->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter->drawPixmap(option.rect.topLeft(), picture);
 }
 
 QSize NWCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
