@@ -65,4 +65,8 @@ NWCellView::NWCellView(QWidget *parent)
     grid->addWidget(m_lbField, 1, 2);
     grid->addWidget(m_commentField, 2, 1, 1, 2);
     grid->setColumnStretch(1, 1);
+    // A long net worth, change or note gives way to the amounts on the right instead of
+    // pushing them out of the row.
+    for (QLabel *label : {m_nwField, m_nwDeltaField, m_commentField})
+        label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
 }

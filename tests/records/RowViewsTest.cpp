@@ -1,5 +1,7 @@
 #include "records/HoverEditTableView.h"
 #include "records/NSCategoryLogRowView.h"
+#include "records/NWCellDelegate.h"
+#include "records/NWCellView.h"
 #include "records/NWCategoryLogCellView.h"
 #include "records/NWTableRowView.h"
 #include "records/NWTableTextField.h"
@@ -8,6 +10,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTest>
@@ -142,3 +146,24 @@ TEST(CategoryCells, ValueColourFollowsPrefillAndSide)
 }
 
 } // namespace
+
+TEST(RecordCells, LongTextsGiveWayToTheAmounts)
+{
+    NWCellView cell;
+    cell.setAttribute(Qt::WA_DontShowOnScreen);
+    cell.resize(340, NWCellDelegate::RowHeight);
+    cell.nwField()->setText(QStringLiteral("$10,000,000,000,000,000"));
+    cell.nwDeltaField()->setText(QStringLiteral("($9,999,999,999,849,666)  (-100.0%)"));
+    cell.commentField()->setText(QString(200, QLatin1Char('x')));
+    cell.asField()->setText(QStringLiteral("$250,333"));
+    cell.lbField()->setText(QStringLiteral("$100,000"));
+    cell.monthField()->setText(QStringLiteral("JAN"));
+    cell.yearField()->setText(QStringLiteral("2024"));
+    cell.layout()->activate();
+    for (QLabel *amount : {cell.asField(), cell.lbField()}) {
+        SCOPED_TRACE(amount->text().toStdString());
+        EXPECT_LE(amount->geometry().right(), cell.width() - 1);
+        EXPECT_GE(amount->width(), amount->fontMetrics().horizontalAdvance(amount->text()));
+    }
+    EXPECT_EQ(cell.width(), 340);
+}
