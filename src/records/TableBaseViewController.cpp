@@ -160,11 +160,13 @@ void TableBaseViewController::buildCommandBar()
 void TableBaseViewController::layoutCommandBar()
 {
     // Right-aligned from the bar's width: Delete, then Add and Edit 45 points further left.
+    // Each button stands 9 points above the bar's bottom edge, as the bar was drawn.
     const int width = m_buttonView->width();
-    m_deleteButton->move(width - 73, 9);
-    m_addButton->move(width - 118, 9);
-    m_editButton->move(width - 163, 9);
-    m_warningButton->move(10, 10);
+    const auto top = [this](const QWidget *button) { return m_buttonView->height() - 9 - button->height(); };
+    m_deleteButton->move(width - 73, top(m_deleteButton));
+    m_addButton->move(width - 118, top(m_addButton));
+    m_editButton->move(width - 163, top(m_editButton));
+    m_warningButton->move(10, top(m_warningButton));
 }
 
 bool TableBaseViewController::eventFilter(QObject *watched, QEvent *event)

@@ -15,6 +15,7 @@
 #include "records/RecordsTableModel.h"
 #include "records/TableBaseViewController.h"
 #include "widgets/ImageStateButton.h"
+#include "widgets/NoiseLinearGradientView.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
 
@@ -131,6 +132,33 @@ TEST_F(RecordsTable, SelectionEnablesEditAndDelete)
     EXPECT_TRUE(table->hasSelectedRecord());
     EXPECT_TRUE(table->deleteButton()->isEnabled());
     EXPECT_TRUE(table->editButton()->isEnabled());
+}
+
+TEST_F(RecordsTable, CommandBarButtonsStandNinePointsAboveTheBottomFromTheRight)
+{
+    struct Place {
+        QWidget *button;
+        int fromRight; // 0: anchored at the left, x 10
+        QSize size;
+    };
+    auto check = [this] {
+        const Place places[] = {{table->deleteButton(), 73, QSize(23, 23)},
+                                {table->addButton(), 118, QSize(23, 23)},
+                                {table->editButton(), 163, QSize(23, 23)},
+                                {table->warningButton(), 0, QSize(23, 21)}};
+        const QWidget *bar = table->buttonView();
+        for (const Place &place : places) {
+            SCOPED_TRACE(place.button->toolTip().toStdString());
+            EXPECT_EQ(place.button->size(), place.size);
+            EXPECT_EQ(place.button->x(), place.fromRight ? bar->width() - place.fromRight : 10);
+            EXPECT_EQ(bar->height() - place.button->geometry().bottom() - 1, 9);
+        }
+    };
+    check();
+    window.resize(620, 640);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->buttonView()->width(), 620);
+    check();
 }
 
 TEST_F(RecordsTable, DeleteAsksFirstThenRemovesOnlyTheSelectedRecordAndSaves)
