@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 
+#include <QLocale>
+
 namespace {
 
 constexpr qint64 kDay = 86400;
@@ -17,6 +19,16 @@ QDateTime now()
 QDateTime local(const QDateTime &date)
 {
     return date.toLocalTime();
+}
+
+// The first day of week 1 of `year` in a calendar whose weeks start on `firstDay` and
+// whose first week holds at least `minimumDays` days of the new year.
+QDate firstDayOfWeekOne(int year, int firstDay, int minimumDays)
+{
+    const QDate january1(year == 0 ? -1 : year, 1, 1);
+    const int back = (january1.dayOfWeek() - firstDay + 7) % 7;
+    const QDate start = january1.addDays(-back);
+    return 7 - back >= minimumDays ? start : start.addDays(7);
 }
 
 // Elapsed seconds from `other` to `date`, truncated toward zero.
@@ -59,7 +71,22 @@ int DateUtilities::day(const QDateTime &date) { return local(date).date().day();
 int DateUtilities::hour(const QDateTime &date) { return local(date).time().hour(); }
 int DateUtilities::minute(const QDateTime &date) { return local(date).time().minute(); }
 int DateUtilities::seconds(const QDateTime &date) { return local(date).time().second(); }
-int DateUtilities::week(const QDateTime &date) { return local(date).date().weekNumber(); }
+int DateUtilities::week(const QDateTime &date)
+{
+    // Weeks follow the user's locale: they start on its first day of the week. A week
+    // starting on Monday is numbered as ISO 8601 does (week 1 holds at least four days of
+    // the year); otherwise week 1 is the week that holds January 1.
+    const int firstDay = QLocale().firstDayOfWeek();
+    const int minimumDays = firstDay == Qt::Monday ? 4 : 1;
+    const QDate day = local(date).date();
+    const int year = day.year();
+    QDate start = firstDayOfWeekOne(year, firstDay, minimumDays);
+    if (day < start)
+        start = firstDayOfWeekOne(year - 1 == 0 ? -1 : year - 1, firstDay, minimumDays);
+    else if (day >= firstDayOfWeekOne(year + 1 == 0 ? 1 : year + 1, firstDay, minimumDays))
+        return 1;
+    return int(start.daysTo(day) / 7) + 1;
+}
 
 int DateUtilities::weekday(const QDateTime &date)
 {

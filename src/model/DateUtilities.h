@@ -41,7 +41,7 @@ public:
     static int hour(const QDateTime &date);
     static int minute(const QDateTime &date);
     static int seconds(const QDateTime &date);
-    static int week(const QDateTime &date);        // ISO week of the year
+    static int week(const QDateTime &date);        // week of the year, by the locale's first weekday
     static int weekday(const QDateTime &date);     // 1 Sunday ... 7 Saturday
     static int nthWeekday(const QDateTime &date);  // which occurrence of its weekday in the month
 

@@ -5,6 +5,7 @@
 #include "model/StringUtilities.h"
 #include "platform/Clock.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +99,8 @@ TEST(DateUtilities, CalendarRollsOverAndComponentsRead)
 TEST(DateUtilities, MonthsAndRelativeTests)
 {
     ScopedTimeZone zone("UTC");
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // weeks from Sunday
     const platform::FixedClock clock(QDateTime(QDate(2024, 3, 16), QTime(10, 40)));
     platform::Clock::setCurrent(&clock);
     const QDateTime dec = DateUtilities::dateWithYear(2023, 12);
@@ -118,6 +121,43 @@ TEST(DateUtilities, MonthsAndRelativeTests)
     EXPECT_EQ(DateUtilities::nearestHour(), 11);
     EXPECT_EQ(DateUtilities::dateWithDaysFromNow(2), clock.now().addSecs(2 * 86400));
     platform::Clock::setCurrent(nullptr);
+    QLocale::setDefault(previous);
+}
+
+TEST(DateUtilities, WeeksFollowTheLocalesFirstWeekday)
+{
+    ScopedTimeZone zone("UTC");
+    const QLocale previous;
+    struct Case {
+        QLocale::Country country;
+        QLocale::Language language;
+        QDate day;
+        int week;
+    };
+    const Case cases[] = {
+        // Weeks from Sunday; week 1 holds January 1.
+        {QLocale::UnitedStates, QLocale::English, {2024, 3, 16}, 11},
+        {QLocale::UnitedStates, QLocale::English, {2024, 3, 17}, 12},
+        {QLocale::UnitedStates, QLocale::English, {2024, 12, 29}, 1},
+        {QLocale::UnitedStates, QLocale::English, {2023, 1, 1}, 1},
+        // Weeks from Monday, numbered as ISO 8601 does.
+        {QLocale::Germany, QLocale::German, {2024, 3, 17}, 11},
+        {QLocale::Germany, QLocale::German, {2024, 3, 18}, 12},
+        {QLocale::Germany, QLocale::German, {2021, 1, 1}, 53},
+        {QLocale::Germany, QLocale::German, {2024, 12, 30}, 1},
+    };
+    for (const Case &c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.country));
+        EXPECT_EQ(DateUtilities::week(c.day.startOfDay()), c.week) << c.day.toString(Qt::ISODate).toStdString();
+    }
+    const QDateTime sunday = QDate(2024, 3, 17).startOfDay();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_TRUE(DateUtilities::isSameWeekAsDate(sunday, sunday.addDays(1)));
+    EXPECT_FALSE(DateUtilities::isSameWeekAsDate(sunday, sunday.addDays(-1)));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_FALSE(DateUtilities::isSameWeekAsDate(sunday, sunday.addDays(1)));
+    EXPECT_TRUE(DateUtilities::isSameWeekAsDate(sunday, sunday.addDays(-1)));
+    QLocale::setDefault(previous);
 }
 
 TEST(StringUtilities, BlankAndSplit)
