@@ -121,6 +121,9 @@ double leadingNumber(QStringView text)
             break;
         chars.append(char(c));
     }
+    // One sign only: a second one ("--5") leaves no number, as it does for an integer.
+    if (!chars.isEmpty() && (chars.front() == '+' || chars.front() == '-'))
+        return 0;
     double result = 0;
     const auto [end, ec] = std::from_chars(chars.constData(), chars.constData() + chars.size(), result,
                                            std::chars_format::general);

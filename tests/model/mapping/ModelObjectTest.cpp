@@ -97,6 +97,23 @@ TEST(ModelObject, NumbersAndIntegersTakeLeadingNumbersOfTexts)
     EXPECT_EQ(none->amount, 0.0);
 }
 
+TEST(ModelObject, LeadingNumberOfATextTakesOneSignOnly)
+{
+    struct Case {
+        const char *text;
+        double number;
+        qint64 integer;
+    };
+    const Case cases[] = {
+        {"--5", 0, 0}, {"+-5", 0, 0}, {"-+5", 0, 0}, {"+5", 5, 5}, {"-.5x", -0.5, 0},
+        {" \t7.25", 7.25, 7}, {"1e", 1, 1}, {"3-4", 3, 3}, {"", 0, 0}, {"-", 0, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ModelValues::leadingNumber(QString::fromLatin1(c.text)), c.number) << c.text;
+        EXPECT_EQ(ModelValues::leadingInteger(QString::fromLatin1(c.text)), c.integer) << c.text;
+    }
+}
+
 TEST(ModelObject, EqualityNeedsTheSameClassAndEqualValues)
 {
     const TestItemPtr a = makeItem();
