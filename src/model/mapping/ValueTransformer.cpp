@@ -45,7 +45,12 @@ QVariant ValueTransformer::reverseTransformedValue(const QVariant &) const
 
 std::shared_ptr<ReversibleValueTransformer> ValueTransformer::invertedTransformer() const
 {
-    std::shared_ptr<const ValueTransformer> self = shared_from_this();
+    std::shared_ptr<const ValueTransformer> self = weak_from_this().lock();
+    if (!self) {
+        // Not held by a shared pointer (e.g. made on the stack): it cannot be kept alive, so
+        // the inverse keeps copies of its callbacks. A one-way transformer has no reverse.
+        return reversibleTransformerWithForwardBlock(allowsReverseTransformation() ? m_reverse : Block(), m_forward);
+    }
     return reversibleTransformerWithForwardBlock(
         [self](const QVariant &v) { return self->reverseTransformedValue(v); },
         [self](const QVariant &v) { return self->transformedValue(v); });

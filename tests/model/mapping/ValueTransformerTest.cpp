@@ -40,6 +40,16 @@ TEST(ValueTransformer, ValueMappingAndItsInversion)
     EXPECT_EQ(inverted->transformedValue(1), QVariant("a"));
     EXPECT_EQ(inverted->reverseTransformedValue("a"), QVariant(1));
 
+    // A transformer not held by a shared pointer inverts too, rather than failing.
+    const ReversibleValueTransformer local([](const QVariant &v) { return v.toInt() + 1; },
+                                           [](const QVariant &v) { return v.toInt() - 1; });
+    const auto localInverted = local.invertedTransformer();
+    EXPECT_EQ(localInverted->transformedValue(5), QVariant(4));
+    EXPECT_EQ(localInverted->reverseTransformedValue(5), QVariant(6));
+    const ValueTransformer oneWay([](const QVariant &v) { return v; }, [](const QVariant &v) { return v; });
+    EXPECT_FALSE(oneWay.invertedTransformer()->transformedValue(5).isValid());
+    EXPECT_EQ(oneWay.invertedTransformer()->reverseTransformedValue(5), QVariant(5));
+
     const auto plain = ValueTransformer::valueMappingTransformerWithDictionary({{QVariant("x"), QVariant("y")}});
     EXPECT_FALSE(plain->transformedValue("z").isValid());
 }
