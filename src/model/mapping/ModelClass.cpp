@@ -12,6 +12,14 @@ ModelClass::ModelClass(QString name, Factory factory, QList<ModelProperty> ownPr
       m_transformerForKey(std::move(transformerForKey)),
       m_classForDictionary(std::move(classForParsingJSONDictionary))
 {
+    // Class operations are inherited: a class that declares no transformer lookup or class
+    // choice of its own uses its superclass's.
+    if (m_superclass) {
+        if (!m_transformerForKey)
+            m_transformerForKey = m_superclass->m_transformerForKey;
+        if (!m_classForDictionary)
+            m_classForDictionary = m_superclass->m_classForDictionary;
+    }
     for (ModelProperty &p : m_ownProperties) {
         if (p.jsonKeyPath)
             p.jsonKeyPathComponents = p.jsonKeyPath->split(QLatin1Char('.'));

@@ -238,4 +238,9 @@ TEST(JSONAdapter, ClassForParsingPicksTheClassOrFails)
     EXPECT_EQ(error.code, 2);
     EXPECT_EQ(error.localizedDescription(), "Could not parse JSON");
     EXPECT_EQ(error.localizedFailureReason(), "No model class could be found to parse the JSON dictionary.");
+
+    // The subclass asks the class choice it inherits.
+    EXPECT_FALSE(JSONAdapter::modelOfClass(Circle::staticModelClass(), json(R"({"kind":"square"})"), &error));
+    EXPECT_EQ(error.code, 2);
+    EXPECT_TRUE(JSONAdapter::modelOfClass(Circle::staticModelClass(), json(R"({"kind":"circle","radius":1})")));
 }

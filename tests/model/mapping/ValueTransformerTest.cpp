@@ -99,6 +99,21 @@ TEST(ValueTransformer, OneWayTransformerIsNotAppliedWhenWriting)
     ASSERT_TRUE(shout);
     EXPECT_EQ(*shout->name, "QUIET");
     EXPECT_EQ(JSONAdapter::JSONDictionaryFromModel(*shout).value("name"), QJsonValue("QUIET"));
+
+    // A subclass that declares no transformer lookup of its own inherits its superclass's.
+    class LoudShout : public Shout {
+    public:
+        static const ModelClass &staticModelClass()
+        {
+            static const ModelClass cls =
+                ModelClassBuilder<LoudShout>("LoudShout", &Shout::staticModelClass()).build();
+            return cls;
+        }
+        const ModelClass &modelClass() const override { return staticModelClass(); }
+    };
+    const auto loud = JSONAdapter::modelOfClass<LoudShout>(QJsonObject{{"name", "quiet"}});
+    ASSERT_TRUE(loud);
+    EXPECT_EQ(*loud->name, "QUIET");
 }
 
 TEST(ValueTransformer, NamedTransformers)
