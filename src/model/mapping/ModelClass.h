@@ -55,10 +55,12 @@ public:
     // else none. A new transformer is made on each call.
     std::shared_ptr<ValueTransformer> JSONTransformerForKey(const QString &key) const;
 
-    // The class's own JSONTransformerForKey operation; empty when it has none.
+    // The class's JSONTransformerForKey operation (its own, else its superclass's); empty
+    // when it has none.
     const TransformerForKey &transformerForKey() const { return m_transformerForKey; }
 
-    // The class to build for a JSON dictionary; empty when the class does not choose.
+    // The class to build for a JSON dictionary (its own choice, else its superclass's);
+    // empty when the class does not choose.
     const ClassForDictionary &classForParsingJSONDictionary() const { return m_classForDictionary; }
 
 private:
