@@ -1,5 +1,7 @@
 #include "widgets/ColorHex.h"
 
+#include <algorithm>
+
 namespace {
 int hexDigit(QChar c)
 {
@@ -47,9 +49,21 @@ QString ColorHex::hexadecimalValue(const QColor &color)
     if (!color.isValid())
         return QString();
     const QColor rgb = color.toRgb();
-    const auto component = [](float value) {
-        const int byte = int(double(value) * 255.99998474121094);
-        return QStringLiteral("%1").arg(std::clamp(byte, 0, 255), 2, 16, QLatin1Char('0'));
+    // QColor rounds a component c to the step round(c * 65535); the smallest c of a step is
+    // (step - 0.5) / 65535. Its redF() (step / 65535) would turn 0.5 into 128.002 / 256 and
+    // so "80" where the component as given makes "7f".
+    const auto given = [](quint16 step) { return step == 0 ? 0.0 : (double(step) - 0.5) / 65535.0; };
+    const QRgba64 steps = rgb.rgba64();
+    return hexadecimalValue(given(steps.red()), given(steps.green()), given(steps.blue()));
+}
+
+QString ColorHex::hexadecimalValue(double red, double green, double blue)
+{
+    const auto component = [](double value) {
+        // Compared in double so that an out-of-range or NaN component cannot overflow the cast.
+        const double scaled = value * 255.99998474121094;
+        const int byte = scaled >= 0.0 ? int(std::min(scaled, 255.0)) : 0;
+        return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
     };
-    return u'#' + component(rgb.redF()) + component(rgb.greenF()) + component(rgb.blueF());
+    return u'#' + component(red) + component(green) + component(blue);
 }

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -54,6 +55,32 @@ TEST(ColorHex, WritesSixLowerCaseDigits)
         EXPECT_EQ(ColorHex::hexadecimalValue(c.color).toStdString(), c.hex);
     EXPECT_TRUE(ColorHex::hexadecimalValue(QColor()).isNull());
     EXPECT_EQ(ColorHex::colorFromHex(ColorHex::hexadecimalValue(QColor(9, 99, 199))), QColor(9, 99, 199));
+}
+
+TEST(ColorHex, WritesComponentsAsGivenNotAsQColorStoresThem)
+{
+    // Components given directly: times 255.99998474121094, truncated toward zero.
+    const struct { double r, g, b; const char *hex; } given[] = {
+        {0.5, 0.5, 0.5, "#7f7f7f"},
+        {1.0, 0.0, 0.25, "#ff003f"},
+        {0.75, 0.1, 0.999, "#bf19ff"},
+        {127.0 / 255, 128.0 / 255, 254.0 / 255, "#7f80fe"},
+        {-0.2, 1.7, std::nan(""), "#00ff00"}, // out of range and NaN clamp instead of overflowing
+    };
+    for (const auto &c : given)
+        EXPECT_EQ(ColorHex::hexadecimalValue(c.r, c.g, c.b).toStdString(), c.hex) << c.r << ' ' << c.g << ' ' << c.b;
+
+    // Through QColor, which keeps 0.5 as 32768/65535: still "7f", not "80".
+    EXPECT_EQ(ColorHex::hexadecimalValue(QColor::fromRgbF(0.5f, 0.5f, 0.5f)).toStdString(), "#7f7f7f");
+    // Every 8-bit component and every multiple of 1/256 reads back as the component given.
+    for (int k = 0; k <= 255; ++k) {
+        const QColor byte(k, k, k);
+        EXPECT_EQ(ColorHex::hexadecimalValue(byte), ColorHex::hexadecimalValue(k / 255.0, k / 255.0, k / 255.0)) << k;
+    }
+    for (int m = 0; m <= 256; ++m) {
+        const float c = float(m) / 256.0f;
+        EXPECT_EQ(ColorHex::hexadecimalValue(QColor::fromRgbF(c, c, c)), ColorHex::hexadecimalValue(c, c, c)) << m;
+    }
 }
 
 std::vector<QPointF> outline(const QPainterPath &path)
