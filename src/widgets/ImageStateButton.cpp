@@ -199,16 +199,11 @@ bool ImageStateButton::eventFilter(QObject *watched, QEvent *event)
         const bool isFullScreen = now & Qt::WindowFullScreen;
         if ((now & Qt::WindowMinimized) && !(change->oldState() & Qt::WindowMinimized))
             group()->resetMouseCaptures();
-        if (isFullScreen && !wasFullScreen) {
+        // The buttons stay in full screen: the window keeps its own title bar there, and the
+        // title-bar and command-bar commands have no other way in. The pointer may leave a
+        // button without a leave event while the window changes size, so the count restarts.
+        if (isFullScreen != wasFullScreen)
             group()->resetMouseCaptures();
-            m_hiddenForFullScreen = !isHidden();
-            hide();
-        } else if (!isFullScreen && wasFullScreen) {
-            group()->resetMouseCaptures();
-            if (m_hiddenForFullScreen)
-                show();
-            m_hiddenForFullScreen = false;
-        }
     }
     return QAbstractButton::eventFilter(watched, event);
 }

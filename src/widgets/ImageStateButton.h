@@ -79,5 +79,4 @@ private:
     QIcon m_activeImage, m_notKeyImage, m_inactiveImage, m_rolloverImage, m_pressedImage;
     QIcon m_shown;
     QPointer<QWidget> m_observedWindow;
-    bool m_hiddenForFullScreen = false;
 };

@@ -4,6 +4,7 @@
 
 #include "shell/AskManualDownload.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/ImageStateButton.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -143,4 +144,35 @@ TEST_F(TitleBar, ScreensNotYetBuiltLeaveTheirButtonsDisabled)
         EXPECT_TRUE(delegate.titleBarButton(which)->isEnabled()) << int(which);
     for (Button which : {Button::Settings, Button::InfoAbout, Button::Share, Button::Print})
         EXPECT_FALSE(delegate.titleBarButton(which)->isEnabled()) << int(which);
+}
+
+TEST_F(TitleBar, FullScreenKeepsEveryImageButtonReachable)
+{
+    AppDelegate &delegate = launch();
+    AdaptiveTitleBarWindow *window = delegate.window();
+    QList<ImageStateButton *> shown;
+    for (ImageStateButton *button : window->findChildren<ImageStateButton *>()) {
+        if (button->isVisible())
+            shown << button;
+    }
+    // The seven title-bar buttons, the sidebar and the records table's command bar at least.
+    ASSERT_GE(shown.size(), 7 + 9 + 3);
+
+    window->toggleFullScreen();
+    QTest::qWait(0);
+    ASSERT_TRUE(window->isFullScreen());
+    for (ImageStateButton *button : shown)
+        EXPECT_TRUE(button->isVisible()) << button->toolTip().toStdString();
+    // A title-bar command still works from there.
+    QTest::mouseClick(delegate.titleBarButton(Button::Help), Qt::LeftButton);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        auto *question = window->findChild<AskManualDownload *>();
+        return question && question->isVisible();
+    }));
+
+    window->toggleFullScreen();
+    QTest::qWait(0);
+    EXPECT_FALSE(window->isFullScreen());
+    for (ImageStateButton *button : shown)
+        EXPECT_TRUE(button->isVisible()) << button->toolTip().toStdString();
 }

@@ -199,16 +199,29 @@ TEST_F(ButtonFixture, InactiveWindowShowsTheNotKeyImage)
     EXPECT_EQ(first->shownImage().cacheKey(), first->activeNotKeyWindowImage().cacheKey());
 }
 
-TEST_F(ButtonFixture, FullScreenHidesTheButtonsAndResetsTheGroup)
+TEST_F(ButtonFixture, FullScreenKeepsTheButtonsAndResetsTheGroup)
 {
+    second->hide();
     enter(first);
+    ASSERT_EQ(ImageStateButtonGroup::groupWithIdentifier(kGroup)->numberOfCaptures(), 1);
     window->showFullScreen();
     QTest::qWait(0);
-    EXPECT_TRUE(first->isHidden());
+    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_TRUE(first->isVisible()) << "a command must stay reachable in full screen";
     EXPECT_EQ(ImageStateButtonGroup::groupWithIdentifier(kGroup)->numberOfCaptures(), 0);
+    // Still a working button there.
+    int clicks = 0;
+    QObject::connect(first, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+
+    enter(first);
     window->showNormal();
     QTest::qWait(0);
-    EXPECT_FALSE(first->isHidden());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(ImageStateButtonGroup::groupWithIdentifier(kGroup)->numberOfCaptures(), 0);
+    // A button its owner hid stays hidden through both changes.
+    EXPECT_TRUE(second->isHidden());
 }
 
 TEST(ImageStateButtonGroup, OneGroupPerIdentifier)
