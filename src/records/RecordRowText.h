@@ -24,10 +24,9 @@ public:
     static Fields fieldsForRow(const QList<QLX_NWLogPtr> &records, int row);
 
     // The change from an older net worth to a newer one: the money text of the difference,
-    // two blanks and the difference as a percentage of the older value in parentheses,
-    // with "+" before a rise. Empty when the older value is within 0.001 of zero. The
-    // percentage is a plain signed division, so from a negative older value a rise shows
-    // as a negative percentage.
+    // two blanks and the difference as a percentage of the size of the older value in
+    // parentheses, with "+" before a rise. Empty when the older value is within 0.001 of
+    // zero. The percentage always has the sign of the change, also from a negative value.
     static QString changeText(double newer, double older);
     // A fraction as a percentage with one decimal ("0.0%").
     static QString percentText(double fraction);
