@@ -427,10 +427,25 @@ QString RecordEditorModel::duplicatePeriodMessage()
     return platform::localized("ERROR: A net worth record for this period already exists.");
 }
 
+QString RecordEditorModel::recordGoneMessage()
+{
+    return platform::localized("ERROR: This net worth record no longer exists; it was deleted or replaced.");
+}
+
+bool RecordEditorModel::storeHoldsRecord() const
+{
+    const QLX_ModelPtr &model = m_store.appData();
+    return m_record && model && model->nwLogArray().contains(m_record);
+}
+
 QString RecordEditorModel::saveRecord()
 {
     const int year = selectedYear();
     const int month = selectedMonth();
+    // A record deleted, restored over or cleared away while the editor was open would take the
+    // edits and never reach the file, while the save reported success.
+    if (m_record && !storeHoldsRecord())
+        return recordGoneMessage();
     if (!m_record) {
         if (m_store.haveNWLogWithYear(year, month))
             return duplicatePeriodMessage();

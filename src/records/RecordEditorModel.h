@@ -141,9 +141,13 @@ public:
     // ---- Saving ------------------------------------------------------------------------
 
     // Checks the period and fills the record: a new one is inserted into the store first.
-    // Returns the error text, or "" when the record is ready for the store's save.
+    // Returns the error text, or "" when the record is ready for the store's save. An edited
+    // record that the store no longer holds is refused and left untouched.
     QString saveRecord();
     static QString duplicatePeriodMessage();
+    static QString recordGoneMessage();
+    // Whether the store's record list holds the edited record itself (not an equal copy).
+    bool storeHoldsRecord() const;
 
 private:
     QList<QLX_CategoryPtr> &categoryList(Side side);

@@ -94,17 +94,20 @@ void TableBaseViewController::buildView()
     m_tableView->setRowViewFactory([](int) { return std::make_unique<RecordRowView>(); });
     connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TableBaseViewController::tableViewSelectionIsChanging);
-    connect(m_tableView, &QAbstractItemView::pressed, this, [this](const QModelIndex &index) {
-        m_clickedRow = index.row();
+    const auto recordOfRow = [](int row) {
+        const QLX_ModelPtr &model = NWData::shared().appData();
+        return model && row >= 0 && row < model->nwLogArray().size() ? model->nwLogArray().at(row) : nullptr;
+    };
+    connect(m_tableView, &QAbstractItemView::pressed, this, [this, recordOfRow](const QModelIndex &index) {
+        m_clickedRecord = recordOfRow(index.row());
     });
-    connect(m_tableView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        m_clickedRow = index.row();
+    connect(m_tableView, &QAbstractItemView::doubleClicked, this, [this, recordOfRow](const QModelIndex &index) {
+        m_clickedRecord = recordOfRow(index.row());
         rowEditClickHandler();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        // The rows are new: a remembered click no longer names one.
-        m_clickedRow = -1;
-        // Qt drops the selection with the rows; the buttons follow it as a selection change would.
+        // Qt drops the selection with the rows; the buttons follow it as a selection change
+        // would, until the reload selects the record again.
         tableViewSelectionIsChanging();
     });
 
@@ -208,7 +211,14 @@ void TableBaseViewController::darkModeChanged()
 
 void TableBaseViewController::nwDataReFetchedHandler()
 {
+    // The store has already changed when this arrives (a save sorts the records, a delete or
+    // an insert shifts them), so the selection is found again by its record, wherever that
+    // now stands; a record that is gone takes its selection, and Edit and Delete, with it.
+    const QLX_NWLogPtr selected = m_selectedRecord.lock();
     m_model->reload();
+    const int row = rowOfRecord(selected);
+    if (row >= 0)
+        m_tableView->setRowSelected(row);
 }
 
 void TableBaseViewController::refreshClickHandler()
@@ -218,16 +228,26 @@ void TableBaseViewController::refreshClickHandler()
 
 void TableBaseViewController::tableViewSelectionIsChanging()
 {
-    m_hasSelectedRecord = m_tableView->selectedRow() >= 0;
+    const int row = m_tableView->selectedRow();
+    m_hasSelectedRecord = row >= 0;
     m_deleteButton->setEnabled(m_hasSelectedRecord);
     m_editButton->setEnabled(m_hasSelectedRecord);
+    const QLX_ModelPtr &model = NWData::shared().appData();
+    m_selectedRecord = model && m_hasSelectedRecord && row < model->nwLogArray().size() ? model->nwLogArray().at(row)
+                                                                                         : nullptr;
+}
+
+int TableBaseViewController::rowOfRecord(const QLX_NWLogPtr &record)
+{
+    const QLX_ModelPtr &model = NWData::shared().appData();
+    return record && model ? int(model->nwLogArray().indexOf(record)) : -1;
 }
 
 QLX_NWLogPtr TableBaseViewController::getSelectedNWLogItem(int *row) const
 {
     int chosen = m_tableView->selectedRow();
     if (chosen < 0)
-        chosen = m_clickedRow;
+        chosen = rowOfRecord(m_clickedRecord.lock());
     const QLX_ModelPtr &model = NWData::shared().appData();
     if (chosen < 0 || !model || chosen >= model->nwLogArray().size())
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 namespace platform {
 struct Notification;
@@ -61,8 +62,8 @@ public:
     void exchangeRateNotificationHandler();
     void darkModeChanged();
 
-    // The selected record (the first selected row, else the row clicked last); its row goes
-    // to `row`. nullptr when there is neither.
+    // The selected record (the first selected row, else the record clicked last); its row
+    // goes to `row`. nullptr when there is neither.
     QLX_NWLogPtr getSelectedNWLogItem(int *row = nullptr) const;
     // The first record of that period, or nullptr.
     static QLX_NWLogPtr getSelectedNWLogItemFromYear(int year, int month);
@@ -80,6 +81,9 @@ private:
     void buildCommandBar();
     void layoutCommandBar();
     void openEditor(const QLX_NWLogPtr &record, const QRect &anchor, QWidget *anchorView);
+    void closeEditorOf(const QLX_NWLogPtr &record);
+    // The row of exactly this record object in the store's list, or -1.
+    static int rowOfRecord(const QLX_NWLogPtr &record);
 
     HoverTableView *m_tableView = nullptr;
     RecordsTableModel *m_model = nullptr;
@@ -92,7 +96,10 @@ private:
     bool m_hasSelectedRecord = false;
     bool m_showWarning = false;
     QString m_warningMessage;
-    int m_clickedRow = -1;
+    // The records behind the selection and the last click, held by identity: a reload moves
+    // rows, and both must keep naming the record the user chose, wherever it now stands.
+    std::weak_ptr<QLX_NWLog> m_selectedRecord;
+    std::weak_ptr<QLX_NWLog> m_clickedRecord;
     QPointer<PopoverController> m_askDeletePopover;
     QPointer<PopoverController> m_simpleAlert;
     QPointer<PopoverController> m_categoryWarningPopover;

@@ -108,12 +108,24 @@ void TableBaseViewController::nwrecordDelete()
     const QLX_NWLogPtr record = getSelectedNWLogItem();
     if (!record)
         return;
+    closeEditorOf(record);
     // Exactly this record object leaves both record lists; others with equal values stay.
     NWData::shared().deleteNWLog(record);
     if (m_askDeletePopover && m_askDeletePopover->shown())
         m_askDeletePopover->close();
     // Reloads every view through "dataReFetched"; a failed write is shown over the table.
     SaveProgress::saveWithProgress(this, QString());
+}
+
+void TableBaseViewController::closeEditorOf(const QLX_NWLogPtr &record)
+{
+    // An editor left open on the deleted record would save into a record the store no longer
+    // holds; it closes first, its edits dropped as its Cancel drops them.
+    if (!m_editPopover)
+        return;
+    auto *editor = qobject_cast<NWEntryViewController *>(m_editPopover->contentView());
+    if (editor && editor->nwLogRecord() == record)
+        editor->cancelButtonHandler();
 }
 
 void TableBaseViewController::warningClickHandler()

@@ -4,6 +4,10 @@
 #include "records/RecordEditorModel.h"
 #include "records/RecordEditorText.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
 namespace {
 
 using Side = RecordEditorModel::Side;
@@ -437,6 +441,53 @@ TEST_F(RecordEditorModelTest, ExistingRecordPeriodChecks)
     EXPECT_EQ(record->month(), 5);
     EXPECT_EQ(record->TS(), double(DateUtilities::dayStampForMonth(2026, 5)));
     EXPECT_EQ(logOf(record->assetLogs(), cash)->month(), 5);
+}
+
+TEST_F(RecordEditorModelTest, RecordThatLeftTheStoreIsRefusedAndLeftUntouched)
+{
+    // Each way a record can leave the store under an open editor.
+    const struct {
+        const char *road;
+        std::function<void(NWData &, const QLX_NWLogPtr &)> remove;
+    } roads[] = {
+        {"deleted", [](NWData &s, const QLX_NWLogPtr &r) { ASSERT_TRUE(s.deleteNWLog(r)); }},
+        {"all data deleted", [](NWData &s, const QLX_NWLogPtr &) { ASSERT_EQ(s.deleteAllRecords(), QString()); }},
+        // A restore brings back records equal to it, but not the record the editor holds.
+        {"restored over", [](NWData &s, const QLX_NWLogPtr &) {
+             ASSERT_EQ(s.saveDataAndWait(), QString());
+             QTemporaryDir copy;
+             const QString path = copy.filePath(QStringLiteral("backup.json"));
+             ASSERT_TRUE(QFile::copy(s.dataFilePath(), path));
+             ASSERT_EQ(s.restoreFromFilePath(path), QString());
+         }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        const auto cash = addAsset(QStringLiteral("Cash"));
+        const auto record = addRecord(2026, 2, {makeLog(cash, 2)});
+        auto model = openExisting(record);
+        model->applyValueEdit(Side::Assets, 0, QStringLiteral("40"));
+        model->setSelectedMonthRow(5);
+        road.remove(store(), record);
+        const qsizetype left = store().appData()->nwLogArray().size();
+
+        EXPECT_FALSE(model->storeHoldsRecord());
+        EXPECT_EQ(model->saveRecord(), RecordEditorModel::recordGoneMessage());
+        EXPECT_EQ(record->assets(), 2);
+        EXPECT_EQ(record->month(), 2);
+        EXPECT_EQ(store().appData()->nwLogArray().size(), left) << "nothing is inserted in its place";
+        ASSERT_EQ(store().deleteAllRecords(), QString());
+    }
+
+    // A new record inserted by a save whose storage failed is held like an edited one.
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    auto model = openNew();
+    ASSERT_EQ(model->saveRecord(), QString());
+    ASSERT_TRUE(model->storeHoldsRecord());
+    ASSERT_TRUE(store().deleteNWLog(model->nwLogRecord()));
+    EXPECT_EQ(model->saveRecord(), RecordEditorModel::recordGoneMessage());
+    EXPECT_TRUE(store().appData()->nwLogArray().isEmpty());
+    Q_UNUSED(cash);
 }
 
 TEST_F(RecordEditorModelTest, MarchTwentyTwentyFourCountsItsDaysFromNineteenHundred)

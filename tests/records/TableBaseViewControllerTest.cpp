@@ -139,6 +139,81 @@ TEST_F(RecordsTable, SelectionEnablesEditAndDelete)
     EXPECT_TRUE(table->editButton()->isEnabled());
 }
 
+TEST_F(RecordsTable, AReloadKeepsTheSelectedRecordSelectedWhereverItMoved)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    const auto jan = addRecord(2026, 1, {makeLog(cash, 1)});
+    const auto feb = addRecord(2026, 2, {makeLog(cash, 2)});
+    addRecord(2026, 3, {makeLog(cash, 3)});
+    reload();
+    selectRow(1); // February
+    ASSERT_EQ(table->getSelectedNWLogItem(), feb);
+
+    auto expectSelected = [this](const QLX_NWLogPtr &record, int row) {
+        int selectedRow = -1;
+        EXPECT_EQ(table->getSelectedNWLogItem(&selectedRow), record);
+        EXPECT_EQ(selectedRow, row);
+        EXPECT_EQ(table->tableView()->selectedRow(), row);
+        EXPECT_TRUE(table->hasSelectedRecord());
+        EXPECT_TRUE(table->editButton()->isEnabled());
+        EXPECT_TRUE(table->deleteButton()->isEnabled());
+    };
+    // A plain reload, a newer record pushing it down, and the record moved to another month.
+    reload();
+    expectSelected(feb, 1);
+    addRecord(2026, 4, {makeLog(cash, 4)});
+    reload();
+    expectSelected(feb, 2);
+    feb->setYear(2025);
+    store().sortNWArray(store().appData()->nwLogArray());
+    reload();
+    expectSelected(feb, 3);
+
+    // A record equal to it in every field is not it: the selection stays with the object.
+    jan->setYear(2025);
+    jan->setMonth(2);
+    jan->setAssets(feb->assets());
+    jan->setNw(feb->nw());
+    jan->setAssetLogs(feb->assetLogs());
+    store().sortNWArray(store().appData()->nwLogArray());
+    reload();
+    EXPECT_EQ(table->getSelectedNWLogItem(), feb);
+
+    // Deleted by another road: the selection and both buttons go with it.
+    ASSERT_TRUE(store().deleteNWLog(feb));
+    reload();
+    EXPECT_EQ(table->tableView()->selectedRow(), -1);
+    EXPECT_FALSE(table->getSelectedNWLogItem());
+    EXPECT_FALSE(table->hasSelectedRecord());
+    EXPECT_FALSE(table->editButton()->isEnabled());
+    EXPECT_FALSE(table->deleteButton()->isEnabled());
+}
+
+TEST_F(RecordsTable, DeletingTheSelectedRecordClearsTheSelection)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    addRecord(2026, 1, {makeLog(cash, 1)});
+    addRecord(2026, 2, {makeLog(cash, 2)});
+    reload();
+    selectRow(0);
+    table->deleteButton()->click();
+    ASSERT_TRUE(shown(table->AskDeletePopover()));
+    auto *confirm = qobject_cast<AskDeleteContentViewController *>(table->AskDeletePopover()->contentView());
+    ASSERT_TRUE(confirm);
+    m_posted.clear();
+    QTest::mouseClick(confirm->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return m_posted.contains(QStringLiteral("dataReFetched")); }));
+    EXPECT_EQ(table->recordsModel()->rowCount(), 1);
+    // The remaining record moved into the deleted one's row; it was not chosen.
+    EXPECT_EQ(table->tableView()->selectedRow(), -1);
+    EXPECT_FALSE(table->getSelectedNWLogItem());
+    EXPECT_FALSE(table->editButton()->isEnabled());
+    EXPECT_FALSE(table->deleteButton()->isEnabled());
+    // A second confirmation would delete nothing.
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("nwRecordDelete"));
+    EXPECT_EQ(store().appData()->nwLogArray().size(), 1);
+}
+
 TEST_F(RecordsTable, CommandBarButtonsStandNinePointsAboveTheBottomFromTheRight)
 {
     struct Place {
