@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 WindowEdgeResizer::WindowEdgeResizer(QWidget *window)
     : QObject(window), m_window(window)
@@ -34,6 +35,28 @@ Qt::Edges WindowEdgeResizer::edgesAt(const QPoint &pos, const QSize &size, int b
     else if (pos.y() >= size.height() - border)
         edges |= Qt::BottomEdge;
     return edges;
+}
+
+QRect WindowEdgeResizer::resizedGeometry(const QRect &start, Qt::Edges edges, const QPoint &delta,
+                                         const QSize &minimum, const QSize &maximum)
+{
+    // Edges are moved as coordinates and then clamped against the fixed opposite edge, so a
+    // drag past the minimum stops the edge instead of pushing the whole window along.
+    int left = start.left(), right = start.left() + start.width();
+    int top = start.top(), bottom = start.top() + start.height();
+    const auto clampSpan = [](int moving, int fixed, int direction, int least, int most) {
+        const int span = std::clamp((moving - fixed) * direction, least, std::max(least, most));
+        return fixed + span * direction;
+    };
+    if (edges & Qt::LeftEdge)
+        left = clampSpan(left + delta.x(), right, -1, minimum.width(), maximum.width());
+    else if (edges & Qt::RightEdge)
+        right = clampSpan(right + delta.x(), left, 1, minimum.width(), maximum.width());
+    if (edges & Qt::TopEdge)
+        top = clampSpan(top + delta.y(), bottom, -1, minimum.height(), maximum.height());
+    else if (edges & Qt::BottomEdge)
+        bottom = clampSpan(bottom + delta.y(), top, 1, minimum.height(), maximum.height());
+    return QRect(left, top, right - left, bottom - top);
 }
 
 bool WindowEdgeResizer::resizable() const
@@ -77,6 +100,19 @@ bool WindowEdgeResizer::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
+        if (isTracking()) {
+            if (!(mouse->buttons() & Qt::LeftButton)) {
+                // The release went elsewhere (another window took the grab): stop here.
+                m_trackedEdges = {};
+                return false;
+            }
+            // Global positions: the window moves under the pointer when a left or top edge
+            // follows it, so positions in the window would drift.
+            m_window->setGeometry(resizedGeometry(m_startGeometry, m_trackedEdges,
+                                                  mouse->globalPosition().toPoint() - m_pressGlobal,
+                                                  m_window->minimumSize(), m_window->maximumSize()));
+            return true;
+        }
         if (mouse->buttons() == Qt::NoButton)
             showCursorFor(resizable() ? edgesAt(mouse->position().toPoint(), m_window->size())
                                       : Qt::Edges());
@@ -89,12 +125,26 @@ bool WindowEdgeResizer::eventFilter(QObject *watched, QEvent *event)
         const Qt::Edges edges = edgesAt(mouse->position().toPoint(), m_window->size());
         if (!edges)
             return false;
-        // Consumed only when the window system took the resize over; otherwise the press
-        // goes on to the widget below as usual.
-        return m_window->windowHandle()->startSystemResize(edges);
+        if (m_window->windowHandle()->startSystemResize(edges))
+            return true;
+        // Refused: the resize follows the pointer here. The press is consumed either way, so
+        // the widget under the band does not take it as a click or the start of a drag.
+        m_trackedEdges = edges;
+        m_pressGlobal = mouse->globalPosition().toPoint();
+        m_startGeometry = m_window->geometry();
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!isTracking() || mouse->button() != Qt::LeftButton)
+            return false;
+        m_trackedEdges = {};
+        return true;
     }
     case QEvent::Leave:
-        showCursorFor({});
+        // While a resize is followed, the pointer runs ahead of the edge and may leave.
+        if (!isTracking())
+            showCursorFor({});
         return false;
     default:
         return false;

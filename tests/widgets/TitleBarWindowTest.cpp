@@ -233,6 +233,78 @@ TEST(WindowEdgeResizer, BandsAlongTheEdgesAndCorners)
         EXPECT_EQ(WindowEdgeResizer::edgesAt(c.pos, size), c.edges) << c.pos.x() << "," << c.pos.y();
 }
 
+TEST(WindowEdgeResizer, PressedEdgesFollowThePointerWithinTheSizeLimits)
+{
+    const QRect start(100, 100, 400, 300);
+    const QSize minimum(200, 150), maximum(600, 500);
+    struct Case {
+        Qt::Edges edges;
+        QPoint delta;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {Qt::RightEdge, {50, 20}, {100, 100, 450, 300}},
+        {Qt::BottomEdge, {50, 20}, {100, 100, 400, 320}},
+        {Qt::LeftEdge, {-30, 0}, {70, 100, 430, 300}},          // the right edge stays
+        {Qt::TopEdge, {0, 40}, {100, 140, 400, 260}},
+        {Qt::LeftEdge | Qt::TopEdge, {10, -10}, {110, 90, 390, 310}},
+        {Qt::RightEdge | Qt::BottomEdge, {-500, -500}, {100, 100, 200, 150}}, // at the minimum
+        {Qt::LeftEdge, {300, 0}, {300, 100, 200, 300}},          // stops, not pushed along
+        {Qt::RightEdge, {900, 0}, {100, 100, 600, 300}},          // at the maximum
+        {Qt::TopEdge, {0, -900}, {100, -100, 400, 500}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WindowEdgeResizer::resizedGeometry(start, c.edges, c.delta, minimum, maximum), c.expected)
+            << int(c.edges) << " by " << c.delta.x() << "," << c.delta.y();
+}
+
+TEST(WindowEdgeResizer, ResizesByItselfWhereTheWindowSystemRefuses)
+{
+    DefensiveTitleBarWindow window;
+    window.setMinimumSize(300, 200);
+    window.setFrame(QRect(100, 100, 600, 400), false);
+    window.setTitleBarHeight(40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow *handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    auto *resizer = window.findChild<WindowEdgeResizer *>();
+    ASSERT_NE(resizer, nullptr);
+    // Events as the window system delivers them: to the native window, with global positions.
+    auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF local = QPointF(global - window.geometry().topLeft());
+        QMouseEvent event(type, local, QPointF(global), button, buttons, Qt::NoModifier);
+        return QApplication::sendEvent(handle, &event) && event.isAccepted();
+    };
+
+    // The bottom-right corner, dragged out by (50, 30): the offscreen system refuses the
+    // resize, so the window follows the pointer itself.
+    const QRect start = window.geometry();
+    const QPoint corner = start.bottomRight() - QPoint(1, 1);
+    send(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(resizer->isTracking());
+    send(QEvent::MouseMove, corner + QPoint(20, 10), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, corner + QPoint(50, 30), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, corner + QPoint(50, 30), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(resizer->isTracking());
+    EXPECT_EQ(window.geometry(), start.adjusted(0, 0, 50, 30));
+    // A move after the release changes nothing.
+    send(QEvent::MouseMove, corner + QPoint(90, 90), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(window.geometry(), start.adjusted(0, 0, 50, 30));
+
+    // The left edge, dragged far right: the window narrows to its minimum and its right edge stays.
+    const QPoint left = window.geometry().topLeft() + QPoint(1, 200);
+    send(QEvent::MouseButtonPress, left, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, left + QPoint(500, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, left + QPoint(500, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(window.geometry(), QRect(start.right() + 51 - 300, start.top(), 300, start.height() + 30));
+
+    // A press inside the window is not a resize.
+    send(QEvent::MouseButtonPress, window.geometry().center(), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(resizer->isTracking());
+    send(QEvent::MouseButtonRelease, window.geometry().center(), Qt::LeftButton, Qt::NoButton);
+}
+
 TEST(TallTitleBarWindow, DragOnTheBarBackgroundMovesTheWindow)
 {
     DefensiveTitleBarWindow window;
