@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -26,6 +27,18 @@ QLX_CategoryLogPtr firstLogFor(const QList<QLX_CategoryLogPtr> &logs, const QStr
             return log;
     }
     return nullptr;
+}
+
+// Infinity or NaN in a record would make every later save of the data file fail, so an
+// amount or rate that does not come out as a finite number counts as 0, as unreadable text does.
+double finiteOrZero(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
+bool isFinite(const std::optional<double> &value)
+{
+    return !value || std::isfinite(*value);
 }
 
 const QList<QLX_CategoryLogPtr> &logsOf(const QLX_NWLog &record, RecordEditorModel::Side side)
@@ -389,12 +402,18 @@ RecordEditorModel::RateField RecordEditorModel::applyEdit(Side side, int row, co
     }
     EntryCategoryValue &r = rows[row];
     const bool foreign = isForeignRow(r);
-    const double v = RecordEditorText::fromForeignCurrencyString(valueText, RecordEditorText::negativeFormat(),
-                                                                  foreign ? r.currencyName : QString());
+    double v = finiteOrZero(RecordEditorText::fromForeignCurrencyString(
+        valueText, RecordEditorText::negativeFormat(), foreign ? r.currencyName : QString()));
     if (foreign) {
-        const double rate = rateOf(r);
+        const double rate = finiteOrZero(rateOf(r));
+        double converted = RecordEditorText::roundUp(v * rate, 2);
+        if (!std::isfinite(converted)) {
+            // Each finite, their product not: the amount is as unusable as unreadable text.
+            v = 0.0;
+            converted = 0.0;
+        }
         r.exchangeRate = rate;
-        r.categoryValue = RecordEditorText::roundUp(v * rate, 2);
+        r.categoryValue = converted;
         r.foreignValue = v;
         // A rate only means something for an amount above 0; otherwise its field keeps its text.
         if (v > 0) {
@@ -432,6 +451,28 @@ QString RecordEditorModel::recordGoneMessage()
     return platform::localized("ERROR: This net worth record no longer exists; it was deleted or replaced.");
 }
 
+QString RecordEditorModel::amountTooLargeMessage()
+{
+    return platform::localized("ERROR: An amount is too large to be saved.");
+}
+
+bool RecordEditorModel::amountsAreFinite() const
+{
+    if (!std::isfinite(m_totalAssets) || !std::isfinite(m_totalLiabilities) || !std::isfinite(m_totalNW))
+        return false;
+    for (Side side : {Side::Assets, Side::Liabilities}) {
+        for (const EntryCategoryValue &row : records(side)) {
+            if (!std::isfinite(row.categoryValue) || !isFinite(row.foreignValue) || !isFinite(row.exchangeRate))
+                return false;
+        }
+        for (const QLX_CategoryLogPtr &log : keptLogs(side)) {
+            if (!isFinite(log->value()) || !isFinite(log->foreignValue()) || !isFinite(log->exchangeRate()))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool RecordEditorModel::storeHoldsRecord() const
 {
     const QLX_ModelPtr &model = m_store.appData();
@@ -446,6 +487,10 @@ QString RecordEditorModel::saveRecord()
     // edits and never reach the file, while the save reported success.
     if (m_record && !storeHoldsRecord())
         return recordGoneMessage();
+    // Finite amounts can still add up beyond the largest number: refused before anything is
+    // inserted or written.
+    if (!amountsAreFinite())
+        return amountTooLargeMessage();
     if (!m_record) {
         if (m_store.haveNWLogWithYear(year, month))
             return duplicatePeriodMessage();

@@ -130,7 +130,8 @@ public:
     // The value field's text after an edit of the row.
     QString valueText(Side side, int row) const;
 
-    // The user left the value field of `row` with `text` in it.
+    // The user left the value field of `row` with `text` in it. A typed amount or rate that
+    // is not a finite number, or a conversion that overflows, counts as 0.
     RateField applyValueEdit(Side side, int row, const QString &text);
     // The user left the rate field of `row`; `valueText` is the value field's text.
     RateField applyRateEdit(Side side, int row, const QString &valueText, const QString &rateText);
@@ -146,6 +147,9 @@ public:
     QString saveRecord();
     static QString duplicatePeriodMessage();
     static QString recordGoneMessage();
+    static QString amountTooLargeMessage();
+    // Whether every amount, rate and total a save would write is a finite number.
+    bool amountsAreFinite() const;
     // Whether the store's record list holds the edited record itself (not an equal copy).
     bool storeHoldsRecord() const;
 

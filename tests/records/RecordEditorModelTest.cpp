@@ -5,6 +5,7 @@
 #include "records/RecordEditorText.h"
 
 #include <QFile>
+#include <cmath>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -319,6 +320,71 @@ TEST_F(ForeignRows, RateEditsConvertWithTheTypedRate)
     EXPECT_EQ(model->records(Side::Assets)[0].exchangeRate, 0);
     EXPECT_EQ(model->records(Side::Assets)[0].categoryValue, 0);
     EXPECT_EQ(model->totalAssets(), 0);
+}
+
+TEST_F(ForeignRows, NoTypedTextPutsANonFiniteNumberIntoTheRecord)
+{
+    const QString huge = QStringLiteral("9").repeated(400);
+    const QString texts[] = {QStringLiteral("∞"), QStringLiteral("-∞"), QStringLiteral("1e400"),
+                             QStringLiteral("-1e400"), QStringLiteral("NaN"), QStringLiteral("inf"), huge};
+    auto finite = [](const std::optional<double> &v) { return !v || std::isfinite(*v); };
+    int month = 0;
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.left(12).toStdString());
+        auto model = openNew();
+        model->applyValueEdit(Side::Assets, 1, text);                       // base row
+        model->applyValueEdit(Side::Assets, 0, text);                       // foreign amount
+        EXPECT_TRUE(std::isfinite(model->records(Side::Assets)[0].categoryValue));
+        EXPECT_TRUE(finite(model->records(Side::Assets)[0].foreignValue));
+        EXPECT_TRUE(std::isfinite(model->records(Side::Assets)[1].categoryValue));
+        model->applyRateEdit(Side::Assets, 0, QStringLiteral("100"), text); // rate
+        EXPECT_TRUE(finite(model->records(Side::Assets)[0].exchangeRate));
+        EXPECT_TRUE(std::isfinite(model->totalNW()));
+
+        model->setSelectedMonthRow(month++);
+        ASSERT_EQ(model->saveRecord(), QString());
+        const QLX_NWLogPtr saved = model->nwLogRecord();
+        for (const std::optional<double> &v : {saved->assets(), saved->liabilities(), saved->nw()})
+            EXPECT_TRUE(finite(v));
+        for (const QLX_CategoryLogPtr &log : saved->assetLogs()) {
+            EXPECT_TRUE(finite(log->value()));
+            EXPECT_TRUE(finite(log->foreignValue()));
+            EXPECT_TRUE(finite(log->exchangeRate()));
+        }
+    }
+    // Every record written: the file takes them all.
+    EXPECT_EQ(store().saveDataAndWait(), QString());
+}
+
+TEST_F(ForeignRows, AConversionBeyondTheLargestNumberCountsAsZero)
+{
+    setRate(QStringLiteral("EUR"), 1e306);
+    auto model = openNew();
+    model->applyValueEdit(Side::Assets, 0, QStringLiteral("1000")); // 1e309: no longer a number
+    const EntryCategoryValue &row = model->records(Side::Assets)[0];
+    EXPECT_EQ(row.categoryValue, 0);
+    EXPECT_EQ(row.foreignValue, 0);
+    EXPECT_EQ(model->totalAssets(), 0);
+    model->applyValueEdit(Side::Assets, 0, QStringLiteral("1"));     // 1e306 is
+    EXPECT_EQ(model->records(Side::Assets)[0].categoryValue, 1e306);
+}
+
+TEST_F(ForeignRows, TotalsBeyondTheLargestNumberAreRefusedBeforeAnythingIsInserted)
+{
+    // Two amounts near the largest number, copied from the newest record into a new one.
+    addRecord(2026, 1, {makeLog(euros, 1.7e308, 1.0, 1.0), makeLog(cash, 1.7e308)});
+    const qsizetype before = store().appData()->nwLogArray().size();
+    auto model = openNew();
+    ASSERT_FALSE(std::isfinite(model->totalAssets()));
+    EXPECT_FALSE(model->amountsAreFinite());
+    EXPECT_EQ(model->saveRecord(), RecordEditorModel::amountTooLargeMessage());
+    EXPECT_FALSE(model->isExistingRecord());
+    EXPECT_EQ(store().appData()->nwLogArray().size(), before);
+
+    // Corrected, it saves.
+    model->applyValueEdit(Side::Assets, 1, QStringLiteral("5"));
+    ASSERT_EQ(model->saveRecord(), QString());
+    EXPECT_EQ(model->nwLogRecord()->assets(), 1.7e308 + 5);
 }
 
 TEST_F(ForeignRows, BaseRowsTakeTheTypedValueAndLoseAForeignAmount)
