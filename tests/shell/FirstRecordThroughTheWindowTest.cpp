@@ -52,22 +52,11 @@ TEST_F(FirstRecordThroughTheWindow, AddTypeSaveAndSeeItOnTheDashboard)
     ASSERT_TRUE(table->addButton()->isVisible());
     QTest::mouseClick(table->addButton(), Qt::LeftButton);
 
-    NWEntryViewController *editor = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        PopoverController *popover = table->EditNWRecordPopover();
-        editor = popover ? qobject_cast<NWEntryViewController *>(popover->contentView()) : nullptr;
-        return editor && editor->isVisible();
-    }));
-    settle(table->EditNWRecordPopover());
+    NWEntryViewController *editor = waitForEditor(table);
+    ASSERT_NE(editor, nullptr);
 
-    auto type = [](NWTableTextField *field, const QString &text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Tab);
-    };
-    type(editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel(), QStringLiteral("15000"));
-    type(editor->cellAt(RecordEditorModel::Side::Liabilities, 0)->valueLabel(), QStringLiteral("2500.5"));
+    typeInto(editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel(), QStringLiteral("15000"));
+    typeInto(editor->cellAt(RecordEditorModel::Side::Liabilities, 0)->valueLabel(), QStringLiteral("2500.5"));
     QCoreApplication::processEvents();
 
     // Every visible text of the editor fits its label: nothing is cut.

@@ -77,22 +77,7 @@ protected:
         QTest::mouseClick(table->tableView()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCenter(row));
         EXPECT_TRUE(table->editButton()->isEnabled());
         QTest::mouseClick(table->editButton(), Qt::LeftButton);
-        NWEntryViewController *editor = nullptr;
-        EXPECT_TRUE(testsupport::waitUntil([&] {
-            PopoverController *popover = table->EditNWRecordPopover();
-            editor = popover ? qobject_cast<NWEntryViewController *>(popover->contentView()) : nullptr;
-            return editor && editor->isVisible();
-        }));
-        settle(table->EditNWRecordPopover());
-        return editor;
-    }
-
-    static void type(NWTableTextField *field, const QString &text)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Tab);
+        return waitForEditor(table);
     }
 
     // Delete, then OK in its confirmation, both clicked.
@@ -132,7 +117,7 @@ TEST_F(RecordDeletedWhileEdited, DeletingTheEditedRecordClosesItsEditorAndDropsI
     NWEntryViewController *editor = editRow(1); // February
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->nwLogRecord(), records[1]);
-    type(editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel(), QStringLiteral("777"));
+    typeInto(editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel(), QStringLiteral("777"));
     QPointer<NWEntryViewController> watched(editor);
 
     deleteSelectedRecord();
@@ -156,7 +141,7 @@ TEST_F(RecordDeletedWhileEdited, DeletingAnotherRecordLeavesTheEditorWorking)
     ASSERT_TRUE(table->EditNWRecordPopover());
     EXPECT_TRUE(editor->isVisible());
 
-    type(editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel(), QStringLiteral("2500"));
+    typeInto(editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel(), QStringLiteral("2500"));
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount(QStringLiteral("nwRecordSave")) == 1; }));
     EXPECT_EQ(records[1]->assets(), 2500.0);
@@ -167,7 +152,7 @@ TEST_F(RecordDeletedWhileEdited, AnEditorWhoseRecordLeftTheStoreRefusesSave)
 {
     NWEntryViewController *editor = editRow(0); // March
     ASSERT_NE(editor, nullptr);
-    type(editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel(), QStringLiteral("999"));
+    typeInto(editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel(), QStringLiteral("999"));
     // The record goes by another road than the table's confirmation (a restore or a delete
     // of everything replaces the lists the same way).
     ASSERT_TRUE(m_store->deleteNWLog(records[2]));

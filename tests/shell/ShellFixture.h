@@ -9,6 +9,10 @@
 #include "widgets/PopoverWindow.h"
 #include "widgets/PopoverController.h"
 
+class NWEntryViewController;
+class NWTableTextField;
+class TableBaseViewController;
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -88,6 +92,12 @@ protected:
             popover->popoverWindow()->finishAnimations();
         QCoreApplication::processEvents();
     }
+
+    // The record editor that the records table's Add or Edit opened, once it shows, its
+    // animations run to their end; nullptr when none shows.
+    static NWEntryViewController *waitForEditor(TableBaseViewController *table);
+    // Types `text` over the field's text and leaves it with Tab, as a user does.
+    static void typeInto(NWTableTextField *field, const QString &text);
 
     QTemporaryDir m_folder;
     std::unique_ptr<platform::Preferences> m_preferences;
