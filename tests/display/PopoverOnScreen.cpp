@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -200,7 +202,8 @@ void PopoverOnScreen::expectOnScreenAsRendered(const char *name)
 
     // The screen is updated a moment after the widgets paint; keep looking for a while.
     Comparison last;
-    const bool same = testsupport::waitUntil([&] { return matches(last = compareWithScreen(popover, render(popover))); }, 3000);
+    const bool same = testsupport::waitUntil(
+        [&] { return matches(last = compareWithScreen(popover, render(popover))); }, 3000);
     EXPECT_GT(last.compared, qint64(frame.width()) * frame.height() / 2)
         << "the render covers too little of the popover to compare";
     reportDifference(last, same, name, "fully shown");

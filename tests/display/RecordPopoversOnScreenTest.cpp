@@ -38,3 +38,11 @@ TEST_F(RecordPopoversOnScreen, DeleteAsksInsideTheWindow)
     QTest::mouseClick(recordsTable()->deleteButton(), Qt::LeftButton);
     expectOnScreenAsRendered("delete-confirmation");
 }
+
+TEST_F(RecordPopoversOnScreen, EditInTheSmallestWindowShowsTheWholeEditorInsideIt)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json"), QSize(980, 620)), nullptr);
+    selectRecordRow(5);
+    QTest::mouseClick(recordsTable()->editButton(), Qt::LeftButton);
+    expectOnScreenAsRendered("edit-smallest-window");
+}
