@@ -207,8 +207,8 @@ QRectF PopoverController::popoverFrameWithSize(const QSizeF &contentSize, quint6
 {
     if (!m_window)
         return QRectF();
-    return PopoverGeometry::popoverFrame(contentSize, direction, m_anchorScreenRect,
-                                         arrowSize().height());
+    return PopoverGeometry::placedFrame(contentSize, direction, m_anchorScreenRect, screenRect(),
+                                        arrowSize().height());
 }
 
 QRectF PopoverController::popoverFrameInWindow(const QSizeF &contentSize, quint64 direction) const
@@ -235,8 +235,7 @@ void PopoverController::setWindowFrame(const QRectF &frameInWindow, bool animate
                                                    Qt::FindDirectChildrenOnly);
     delete running;
     if (!animate) {
-        m_window->setGeometry(target);
-        m_window->update();
+        moveWindowTo(target);
         return;
     }
     auto *animation = new QVariantAnimation(this);
@@ -244,9 +243,23 @@ void PopoverController::setWindowFrame(const QRectF &frameInWindow, bool animate
     animation->setDuration(PopoverWindow::kAnimationMs);
     animation->setStartValue(QRectF(m_window->geometry()));
     animation->setEndValue(QRectF(target));
-    connect(animation, &QVariantAnimation::valueChanged, m_window,
-            [window = m_window](const QVariant &value) { window->setGeometry(value.toRectF().toRect()); });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { moveWindowTo(value.toRectF().toRect()); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PopoverController::moveWindowTo(const QRect &frameInWindow)
+{
+    if (!m_window)
+        return;
+    m_window->setGeometry(frameInWindow);
+    // A frame slid along the anchor's side, or held inside the window, still points at the
+    // anchor, not at the middle of its own side.
+    const QRectF frame = YUpGeometry::flipped(QRectF(frameInWindow), screenRect().height());
+    m_window->frameView()->setArrowPosition(
+        m_anchorScreenRect.isNull() ? qQNaN()
+                                    : PopoverGeometry::arrowPosition(frame, arrowDirection(), m_anchorScreenRect));
+    m_window->update();
 }
 
 // ---- showing ----

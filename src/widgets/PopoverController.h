@@ -122,7 +122,9 @@ public:
     // --- showing and closing ---
     // Shows the popover at `rect` (in `view`'s coordinates), following the anchor. The
     // preferred edge picks the side: 0 right of the anchor, 1 above it, 2 left of it,
-    // 3 (and any other value) below it; another side is taken when that one does not fit.
+    // 3 (and any other value) below it; another side is taken when that one does not fit
+    // in the window, and when none fits the popover is held inside the window, its arrow
+    // still pointing at the anchor (PopoverGeometry).
     void showRelativeToRect(const QRectF &rect, QWidget *view, qint64 preferredEdge);
     void presentPopover(const QRectF &rect, QWidget *view, quint64 preferredArrowDirection,
                         bool anchorsToPositionView);
@@ -135,6 +137,7 @@ public:
     void recalculateAndResetArrowDirection();
 
     // --- geometry, in the y-up plane of the anchor's top-level window ---
+    // The frame on `direction` for that content size, kept inside the window.
     QRectF popoverFrameWithSize(const QSizeF &contentSize, quint64 direction) const;
     // The same frame in the top-level window's own (y-down) coordinates.
     QRectF popoverFrameInWindow(const QSizeF &contentSize, quint64 direction) const;
@@ -162,6 +165,7 @@ private:
     QRectF computeAnchorScreenRect() const;
     quint64 arrowDirectionWithPreferredArrowDirection(quint64 preferred) const;
     void setWindowFrame(const QRectF &frameInWindow, bool animate);
+    void moveWindowTo(const QRect &frameInWindow);
     void attachToParentWindow();
     void registerObservers(bool anchors);
     void removeObservers();

@@ -39,7 +39,7 @@ QRectF PopoverGeometry::contentRectForFrameRect(const QRectF &frame, qreal arrow
 }
 
 QRectF PopoverGeometry::popoverFrame(const QSizeF &contentSize, quint64 direction,
-                                     const QRectF &anchor, qreal arrowHeight)
+                                     const QRectF &anchor, qreal arrowHeight, const QRectF &screen)
 {
     const QSizeF size = frameRectForContentRect(QRectF(QPointF(0, 0), contentSize), arrowHeight).size();
     const qreal w = size.width();
@@ -50,7 +50,12 @@ QRectF PopoverGeometry::popoverFrame(const QSizeF &contentSize, quint64 directio
     const qreal minY = anchor.top();
     const qreal maxY = anchor.bottom();
     const qreal besideY = minY + anchor.height() / 2 - std::floor(h / 2);
-    const qreal centredX = std::max<qreal>(0, minX + anchor.width() / 2 - std::floor(w / 2));
+    qreal centredX = minX + anchor.width() / 2 - std::floor(w / 2);
+    // The right edge first, so that a frame wider than the screen starts at its left edge.
+    if (!screen.isEmpty())
+        centredX = std::max(screen.left(), std::min(centredX, screen.right() - w));
+    else
+        centredX = std::max<qreal>(0, centredX);
     switch (direction) {
     case Right: return QRectF(maxX, besideY, w, h);
     case Left: return QRectF(minX - w, besideY, w, h);
@@ -60,24 +65,42 @@ QRectF PopoverGeometry::popoverFrame(const QSizeF &contentSize, quint64 directio
     }
 }
 
+QRectF PopoverGeometry::placedFrame(const QSizeF &contentSize, quint64 direction,
+                                    const QRectF &anchor, const QRectF &screen, qreal arrowHeight)
+{
+    QRectF frame = popoverFrame(contentSize, direction, anchor, arrowHeight, screen);
+    if (screen.isEmpty() || frame.isEmpty() || YUpGeometry::containsRect(screen, frame))
+        return frame;
+    // y-up: the screen's top edge is its bottom() (maximum y); a frame taller than the
+    // screen shows its top, where a popover's title and first fields are.
+    const qreal x = std::max(screen.left(), std::min(frame.left(), screen.right() - frame.width()));
+    const qreal y = std::min(screen.bottom() - frame.height(), std::max(frame.top(), screen.top()));
+    frame.moveTo(x, y);
+    return frame;
+}
+
 quint64 PopoverGeometry::chooseArrowDirection(quint64 preferred, const QSizeF &contentSize,
                                               const QRectF &anchor, const QRectF &screen,
                                               qreal arrowHeight)
 {
     const auto fits = [&](quint64 direction) {
-        return YUpGeometry::containsRect(screen, popoverFrame(contentSize, direction, anchor, arrowHeight));
+        return YUpGeometry::containsRect(screen, popoverFrame(contentSize, direction, anchor, arrowHeight, screen));
     };
     if (fits(preferred))
         return preferred;
-    quint64 candidate = oppositeDirection(preferred);
-    if (fits(candidate))
-        return candidate;
-    if (preferred >= Right && preferred <= Above) {
-        const qreal roomBelow = anchor.top();
-        const qreal roomAbove = screen.height() - anchor.bottom();
-        candidate = roomBelow > roomAbove ? Below : Above;
-    }
-    if (fits(candidate))
-        return candidate;
-    return preferred;
+    const quint64 opposite = oppositeDirection(preferred);
+    if (fits(opposite))
+        return opposite;
+    if (screen.isEmpty() || preferred < Right || preferred > Above)
+        return preferred;
+    const qreal roomBelow = anchor.top() - screen.top();
+    const qreal roomAbove = screen.bottom() - anchor.bottom();
+    return roomBelow > roomAbove ? Below : Above;
+}
+
+qreal PopoverGeometry::arrowPosition(const QRectF &frame, quint64 direction, const QRectF &anchor)
+{
+    if (direction == Below || direction == Above)
+        return anchor.center().x() - frame.left();
+    return anchor.center().y() - frame.top();
 }

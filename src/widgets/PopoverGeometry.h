@@ -30,15 +30,29 @@ public:
     static QRectF contentRectForFrameRect(const QRectF &frame, qreal arrowHeight);
 
     // The popover's frame for a content size, placed against `anchor` on the side named
-    // by `direction`. Unknown directions give the zero rectangle. Only x is kept at 0 or
-    // more, and only for Below and Above.
+    // by `direction`. Unknown directions give the zero rectangle. Beside the anchor (Right,
+    // Left) nothing is corrected. Below and above it, x is held inside `screen` (the
+    // popover slides along the anchor's side, its arrow still at the anchor), or only at 0
+    // or more when no screen is given.
     static QRectF popoverFrame(const QSizeF &contentSize, quint64 direction,
-                               const QRectF &anchor, qreal arrowHeight);
+                               const QRectF &anchor, qreal arrowHeight,
+                               const QRectF &screen = QRectF());
+    // The frame the popover takes on `direction`: popoverFrame(), moved wholly into
+    // `screen` when it does not fit there (a frame larger than the screen keeps its left
+    // and top edges inside). Without a screen, popoverFrame() as it is.
+    static QRectF placedFrame(const QSizeF &contentSize, quint64 direction,
+                              const QRectF &anchor, const QRectF &screen, qreal arrowHeight);
 
     // The preferred direction when its frame fits on `screen`; else the opposite side;
-    // else below or above, whichever has more room (above on a tie); else the preferred
-    // one after all.
+    // else below or above, whichever has more room (above on a tie), even when that does
+    // not fit either: placedFrame() then keeps it on the screen. Without a screen (or for
+    // a preferred value outside 1 to 4) the preferred direction is kept.
     static quint64 chooseArrowDirection(quint64 preferred, const QSizeF &contentSize,
                                         const QRectF &anchor, const QRectF &screen,
                                         qreal arrowHeight);
+
+    // Where the arrow's tip belongs along the popover's side: the anchor's middle, as an x
+    // (Below, Above) or y (Right, Left) from the frame's origin; both rectangles in the
+    // same y-up plane. The frame view keeps it clear of the rounded corners.
+    static qreal arrowPosition(const QRectF &frame, quint64 direction, const QRectF &anchor);
 };

@@ -99,6 +99,20 @@ void PopoverWindow::setAlphaValue(qreal alpha)
     m_opacity->setOpacity(alpha);
     // The effect renders the popover off-screen; only pay for that while it is see-through.
     m_opacity->setEnabled(alpha < 1.0);
+    updateWholeTree();
+}
+
+void PopoverWindow::updateWholeTree()
+{
+    // A change of opacity updates this widget alone, and Qt repaints a widget's update
+    // without its opaque children (the viewports of item views and scroll areas), whose
+    // pixels it trusts to be on screen already. Here they never got there: they painted
+    // once, as the popover was shown at opacity 0, and drew nothing. So every step of a
+    // fade, and its end, where the popover goes back to painting directly, redraws the
+    // whole tree; otherwise those views stay unpainted until something updates each.
+    update();
+    for (QWidget *child : findChildren<QWidget *>())
+        child->update();
 }
 
 void PopoverWindow::animateAlphaValue(qreal alpha)

@@ -72,6 +72,7 @@ protected:
 
 private:
     void layoutContent();
+    void updateWholeTree();
     void popAnimationDidStop();
     void dropZoomWindow();
     void alphaAnimationDidStop();

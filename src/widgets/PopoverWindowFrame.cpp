@@ -4,6 +4,7 @@
 #include "widgets/YUpGeometry.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 PopoverWindowFrame::PopoverWindowFrame(QWidget *parent)
@@ -61,8 +62,24 @@ void PopoverWindowFrame::setArrowSize(const QSizeF &size)
     update();
 }
 
+void PopoverWindowFrame::setArrowPosition(qreal position)
+{
+    if (position == m_arrowPosition || (qIsNaN(position) && qIsNaN(m_arrowPosition)))
+        return;
+    m_arrowPosition = position;
+    update();
+}
+
+qreal PopoverWindowFrame::arrowTip(qreal from, qreal to, qreal arrowWidth, qreal position)
+{
+    const qreal middle = (from + to) / 2;
+    if (qIsNaN(position) || to - from < arrowWidth)
+        return middle;
+    return std::clamp(position, from + arrowWidth / 2, to - arrowWidth / 2);
+}
+
 QPainterPath PopoverWindowFrame::boxPath(const QRectF &rect, qreal c, const QSizeF &arrowSize,
-                                         quint64 direction)
+                                         quint64 direction, qreal arrowPosition)
 {
     const qreal h = arrowSize.height();
     const qreal w = arrowSize.width();
@@ -70,7 +87,9 @@ QPainterPath PopoverWindowFrame::boxPath(const QRectF &rect, qreal c, const QSiz
     const QRectF inner = rect.adjusted(c + h, c + h, -(c + h), -(c + h));
     const qreal minX = inner.left(), maxX = inner.right();
     const qreal minY = inner.top(), maxY = inner.bottom();
-    const qreal mx = inner.center().x(), my = inner.center().y();
+    // The arrow stands on the straight part of its side, between the two corners.
+    const qreal mx = arrowTip(minX, maxX, w, arrowPosition);
+    const qreal my = arrowTip(minY, maxY, w, arrowPosition);
 
     QPainterPath path;
     YUpGeometry::appendArc(path, {minX, minY}, c, 180, 90);
@@ -103,7 +122,7 @@ QPainterPath PopoverWindowFrame::boxPath(const QRectF &rect, qreal c, const QSiz
 
 QList<QRectF> PopoverWindowFrame::topHighlightRects(const QRectF &bounds, qreal r,
                                                     const QSizeF &arrowSize, qreal borderWidth,
-                                                    quint64 direction)
+                                                    quint64 direction, qreal arrowPosition)
 {
     const qreal h = arrowSize.height();
     const QRectF b = bounds.adjusted(h, h, -h, -h);
@@ -112,9 +131,21 @@ QList<QRectF> PopoverWindowFrame::topHighlightRects(const QRectF &bounds, qreal 
     const qreal width = b.width() - r;
     if (direction != PopoverGeometry::Below)
         return {QRectF(x, y, width, 1)};
-    const qreal piece = std::floor(width / 2 - arrowSize.width() / 2);
-    const qreal secondX = std::floor(x + width / 2 + arrowSize.width() / 2);
-    return {QRectF(x, y, piece, 1), QRectF(secondX, y, piece, 1)};
+    if (qIsNaN(arrowPosition)) {
+        const qreal piece = std::floor(width / 2 - arrowSize.width() / 2);
+        const qreal secondX = std::floor(x + width / 2 + arrowSize.width() / 2);
+        return {QRectF(x, y, piece, 1), QRectF(secondX, y, piece, 1)};
+    }
+    // The gap follows an arrow moved off the middle, as the box path places it.
+    const qreal tip = arrowTip(b.left() + r, b.right() - r, arrowSize.width(), arrowPosition);
+    const qreal gapStart = std::floor(tip - arrowSize.width() / 2);
+    const qreal gapEnd = std::floor(tip + arrowSize.width() / 2);
+    QList<QRectF> pieces;
+    if (gapStart > x)
+        pieces << QRectF(x, y, gapStart - x, 1);
+    if (x + width > gapEnd)
+        pieces << QRectF(gapEnd, y, x + width - gapEnd, 1);
+    return pieces;
 }
 
 QRectF PopoverWindowFrame::pathRect() const
@@ -130,7 +161,8 @@ void PopoverWindowFrame::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(YUpGeometry::toYDown(height()));
-    const QPainterPath path = boxPath(pathRect(), m_cornerRadius, m_arrowSize, m_arrowDirection);
+    const QPainterPath path = boxPath(pathRect(), m_cornerRadius, m_arrowSize, m_arrowDirection,
+                                      m_arrowPosition);
     if (m_color.isValid())
         painter.fillPath(path, m_color);
     if (m_borderWidth > 0) {
@@ -140,7 +172,7 @@ void PopoverWindowFrame::paintEvent(QPaintEvent *)
     }
     if (m_topHighlightColor.isValid()) {
         const auto rects = topHighlightRects(QRectF(rect()), m_cornerRadius, m_arrowSize,
-                                             m_borderWidth, m_arrowDirection);
+                                             m_borderWidth, m_arrowDirection, m_arrowPosition);
         for (const QRectF &piece : rects)
             painter.fillRect(piece, m_topHighlightColor);
     }

@@ -28,16 +28,26 @@ public:
     void setArrowDirection(quint64 direction);
     QSizeF arrowSize() const { return m_arrowSize; }
     void setArrowSize(const QSizeF &size);
+    // Where the arrow's tip stands along its side: an x (arrow on the top or bottom side)
+    // or y (left or right side) in this view's y-up plane, kept clear of the rounded
+    // corners when drawn. NaN, the default, is the middle of the side.
+    qreal arrowPosition() const { return m_arrowPosition; }
+    void setArrowPosition(qreal position);
 
     // The outline of the box in the y-up plane of `rect` (the rectangle the box and arrow
-    // fill), for a corner radius, arrow size (width along the side, height away from it)
-    // and arrow direction.
+    // fill), for a corner radius, arrow size (width along the side, height away from it),
+    // arrow direction and arrow position (see arrowPosition(); NaN for the middle).
     static QPainterPath boxPath(const QRectF &rect, qreal cornerRadius, const QSizeF &arrowSize,
-                                quint64 arrowDirection);
-    // The one or two pieces (y-up) of the top highlight line for a frame of `bounds`.
+                                quint64 arrowDirection, qreal arrowPosition = qQNaN());
+    // The one or two pieces (y-up) of the top highlight line for a frame of `bounds`; the
+    // gap for an arrow on top lies under the arrow.
     static QList<QRectF> topHighlightRects(const QRectF &bounds, qreal cornerRadius,
                                            const QSizeF &arrowSize, qreal borderWidth,
-                                           quint64 arrowDirection);
+                                           quint64 arrowDirection, qreal arrowPosition = qQNaN());
+    // The arrow's tip along its side for a side running from `from` to `to` (the straight
+    // part between the corners): `position`, kept so that the arrow's base stays on that
+    // straight part; the middle when `position` is NaN or the part is shorter than the base.
+    static qreal arrowTip(qreal from, qreal to, qreal arrowWidth, qreal position);
     // The rectangle (y-up, in this widget) that the path is built on: the bounds, shrunk by
     // half a point when the border's whole width is odd so that it falls on whole pixels.
     QRectF pathRect() const;
@@ -53,4 +63,5 @@ private:
     qreal m_cornerRadius = 4.0;
     quint64 m_arrowDirection = 1;
     QSizeF m_arrowSize = QSizeF(23, 12);
+    qreal m_arrowPosition = qQNaN();
 };

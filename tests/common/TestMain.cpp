@@ -1,29 +1,8 @@
-// Shared main of every test program: a QApplication on the offscreen platform, with the
-// data and configuration folders pointed at a fresh temporary folder so that no test
-// reads or writes the user's real files.
-#include "TestSupport.h"
-
-#include "platform/AppPaths.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+// Shared main of every test program but the display one: widgets run on the offscreen
+// platform, so no test needs a display.
+#include "TestProgram.h"
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 2;
-    const QByteArray root = home.path().toLocal8Bit();
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
-    testsupport::setTestHome(home.path());
-
-    QApplication app(argc, argv);
-    platform::AppPaths::configureApplication();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::runTestProgram(argc, argv, "offscreen");
 }

@@ -2,6 +2,7 @@
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverGeometry.h"
 #include "widgets/PopoverWindow.h"
+#include "widgets/PopoverWindowFrame.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -145,8 +146,8 @@ TEST_F(PopoverFixture, PlacementInTheWindowNearEverySide)
          {0, 22, 224, 124}},
         {"bottom-left corner, edge 2: neither side fits, more room above", {2, 878, 40, 20}, 2, G::Above,
          {0, 878 - 124, 224, 124}},
-        {"bottom-right corner: nothing fits, the preferred side after all", {1400, 878, 40, 20}, 0,
-         G::Right, {1440, 888 - 62, 224, 124}},
+        {"bottom-right corner, edge 0: neither side fits, above slides into the window", {1400, 878, 40, 20}, 0,
+         G::Above, {1440 - 224, 878 - 124, 224, 124}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +160,23 @@ TEST_F(PopoverFixture, PlacementInTheWindowNearEverySide)
         EXPECT_EQ(controller.popoverWindow()->geometry(), c.frame);
         controller.forceClosePopover();
     }
+}
+
+// Slid along its anchor to stay in the window, the popover keeps its arrow at the anchor,
+// and the arrow follows the anchor when it moves.
+TEST_F(PopoverFixture, ASlidPopoverStillPointsAtItsAnchor)
+{
+    opener->setGeometry(1400, 100, 40, 24); // middle x 1420, near the right edge
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(isShown());
+    PopoverWindow *shown = popover->popoverWindow();
+    EXPECT_EQ(popover->arrowDirection(), G::Below);
+    EXPECT_EQ(shown->geometry(), QRect(1440 - 224, 124, 224, 124));
+    EXPECT_EQ(shown->frameView()->arrowPosition(), 1420 - (1440 - 224));
+
+    opener->move(1300, 100);
+    EXPECT_EQ(shown->geometry(), QRect(1320 - 112, 124, 224, 124));
+    EXPECT_EQ(shown->frameView()->arrowPosition(), 112) << "centred again";
 }
 
 TEST_F(PopoverFixture, APressInsideThePopoverNeverClosesIt)

@@ -77,12 +77,64 @@ TEST(PopoverGeometry, BestFitNearEverySideOfTheWindow)
         {"wide content, more room below", {700, 500, 20, 20}, wide, G::Right, G::Below},
         {"wide content, more room above", {700, 300, 20, 20}, wide, G::Left, G::Above},
         {"wide content, equal room: above", {700, 440, 20, 20}, wide, G::Right, G::Above},
-        {"too big for any side: preferred", {700, 440, 20, 20}, QSizeF(1500, 200), G::Left, G::Left},
+        {"too big for any side: more room, equal here: above", {700, 440, 20, 20}, QSizeF(1500, 200), G::Left,
+         G::Above},
         {"vertical preferred, wide: opposite then room", {700, 870, 20, 20}, wide, G::Above, G::Below},
+        // A title-bar button near the top right: below fits once it slides left.
+        {"top right, above: below, slid into the window", {1300, 860, 23, 23}, {440, 96}, G::Above, G::Below},
+        {"too tall for either side: the side with more room", {60, 400, 280, 54}, {640, 533}, G::Above, G::Above},
+        {"too tall, more room below", {60, 500, 280, 54}, {640, 533}, G::Above, G::Below},
     };
     for (const FitCase &c : cases)
         EXPECT_EQ(G::chooseArrowDirection(c.preferred, c.content, c.anchor, kScreen, kArrow), c.expected)
             << c.name;
+}
+
+TEST(PopoverGeometry, BelowAndAboveSlideAlongTheAnchorToStayInTheScreen)
+{
+    const QSizeF content(200, 100); // frame 224 x 124
+    const struct { const char *name; QRectF anchor; quint64 direction; qreal x; } cases[] = {
+        {"centred where it fits", {700, 400, 40, 20}, G::Below, 608},
+        {"held at the left edge", {2, 400, 40, 20}, G::Below, 0},
+        {"held at the right edge", {1420, 400, 20, 20}, G::Above, 1440 - 224},
+        {"right edge exactly", {1318, 400, 20, 20}, G::Below, 1440 - 224},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(G::popoverFrame(content, c.direction, c.anchor, kArrow, kScreen).x(), c.x) << c.name;
+    // Wider than the screen: from its left edge.
+    EXPECT_EQ(G::popoverFrame({1500, 100}, G::Below, {700, 400, 40, 20}, kArrow, kScreen).x(), 0);
+}
+
+TEST(PopoverGeometry, AFrameThatDoesNotFitIsHeldInsideTheScreen)
+{
+    const QSizeF editor(640, 533); // frame 664 x 557
+    const struct { const char *name; QSizeF content; quint64 direction; QRectF anchor; QRectF frame; } cases[] = {
+        {"fits: as placed", {200, 100}, G::Below, {700, 400, 40, 20}, {608, 276, 224, 124}},
+        {"above a middle row: down to the top edge", editor, G::Above, {60, 400, 280, 54}, {0, 900 - 557, 664, 557}},
+        {"below a middle row: up to the bottom edge", editor, G::Below, {60, 300, 280, 54}, {0, 0, 664, 557}},
+        {"right of a low anchor: up to the bottom edge", {200, 100}, G::Right, {700, 10, 40, 20}, {740, 0, 224, 124}},
+        {"left off the left edge: in at x 0", {200, 100}, G::Left, {100, 400, 40, 20}, {0, 348, 224, 124}},
+        {"taller than the screen: its top at the top", {200, 1000}, G::Below, {700, 400, 40, 20},
+         {608, 900 - 1024, 224, 1024}},
+    };
+    for (const auto &c : cases) {
+        const QRectF frame = G::placedFrame(c.content, c.direction, c.anchor, kScreen, kArrow);
+        EXPECT_EQ(frame, c.frame) << c.name;
+        if (c.frame.height() <= kScreen.height())
+            EXPECT_TRUE(YUpGeometry::containsRect(kScreen, frame)) << c.name;
+    }
+    // Without a screen nothing is held.
+    EXPECT_EQ(G::placedFrame(editor, G::Above, {60, 400, 280, 54}, QRectF(), kArrow),
+              G::popoverFrame(editor, G::Above, {60, 400, 280, 54}, kArrow));
+}
+
+TEST(PopoverGeometry, TheArrowStandsAtTheAnchorsMiddleAlongItsSide)
+{
+    const QRectF anchor(1300, 860, 24, 24); // middle (1312, 872)
+    EXPECT_EQ(G::arrowPosition({1216, 740, 224, 124}, G::Below, anchor), 1312 - 1216);
+    EXPECT_EQ(G::arrowPosition({1216, 740, 224, 124}, G::Above, anchor), 1312 - 1216);
+    EXPECT_EQ(G::arrowPosition({1324, 776, 100, 124}, G::Right, anchor), 872 - 776);
+    EXPECT_EQ(G::arrowPosition({1176, 776, 124, 124}, G::Left, anchor), 872 - 776);
 }
 
 TEST(PopoverGeometry, WithoutAScreenThePreferredSideIsUsed)
@@ -121,6 +173,39 @@ TEST(PopoverWindowFrame, BoxLiesTheArrowHeightInsideAndTheArrowTouchesItsSide)
         EXPECT_TRUE(found) << "direction " << t.direction;
         EXPECT_EQ(path.boundingRect().united(box), path.boundingRect());
     }
+}
+
+TEST(PopoverWindowFrame, TheArrowFollowsItsPositionButStaysBetweenTheCorners)
+{
+    const QRectF bounds(0, 0, 224, 124);
+    const QSizeF arrow(23, 12);
+    // The box's straight sides run between the corners: x 16 to 208, y 16 to 108.
+    const auto hasPoint = [](const QPainterPath &path, const QPointF &point) {
+        for (int i = 0; i < path.elementCount(); ++i)
+            if (QPointF(path.elementAt(i)) == point)
+                return true;
+        return false;
+    };
+    const struct { quint64 direction; qreal position; QPointF tip; } cases[] = {
+        {G::Below, 50, {50, 124}},
+        {G::Above, 50, {50, 0}},
+        {G::Below, 0, {std::floor(16 + 11.5), 124}},    // base held off the left corner
+        {G::Below, 1000, {std::floor(208 - 11.5), 124}}, // and off the right one
+        {G::Right, 30, {0, 30}},
+        {G::Left, 120, {224, std::floor(108 - 11.5)}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_TRUE(hasPoint(PopoverWindowFrame::boxPath(bounds, 4, arrow, c.direction, c.position), c.tip))
+            << "direction " << c.direction << " position " << c.position;
+    }
+    // A side shorter than the arrow's base keeps the arrow in its middle.
+    EXPECT_TRUE(hasPoint(PopoverWindowFrame::boxPath(QRectF(0, 0, 50, 50), 4, arrow, G::Below, 3), {25, 50}));
+
+    // The top highlight leaves its gap under a moved arrow.
+    const auto pieces = PopoverWindowFrame::topHighlightRects(bounds, 4, arrow, 1, G::Below, 50);
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_EQ(pieces[0].right(), std::floor(50 - 11.5));
+    EXPECT_EQ(pieces[1].left(), std::floor(50 + 11.5));
 }
 
 TEST(PopoverWindowFrame, OddBorderWidthsFallOnWholePixels)

@@ -1,0 +1,221 @@
+#include "PopoverOnScreen.h"
+
+#include "records/HoverTableView.h"
+#include "records/TableBaseViewController.h"
+#include "shell/DashboardController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/ApplicationActivity.h"
+#include "widgets/PopoverWindow.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Long enough for a loaded machine; a pass never waits for it.
+constexpr int WaitMs = 10000;
+
+// What the screen shows against what a widget renders: pixels compared (those the render
+// covers fully) and, of those, pixels that differ by more than anti-aliasing may.
+struct Comparison {
+    qint64 compared = 0;
+    qint64 differing = 0;
+    QImage screen;
+    QImage render;
+};
+
+// Anti-aliased text and edges are drawn by the same raster engine either way; a channel
+// a few steps off is rounding, more is a different picture.
+constexpr int ChannelTolerance = 8;
+
+bool samePixel(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= ChannelTolerance
+        && std::abs(qGreen(a) - qGreen(b)) <= ChannelTolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= ChannelTolerance;
+}
+
+QImage grabScreen(QWidget *widget)
+{
+    QScreen *screen = widget->screen();
+    const QPoint onScreen = widget->mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft();
+    return screen->grabWindow(0, onScreen.x(), onScreen.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// The screen under `widget` once it has taken in what the widgets painted: two pictures
+// a moment apart that agree.
+QImage settledScreen(QWidget *widget)
+{
+    QImage last = grabScreen(widget);
+    testsupport::waitUntil(
+        [&] {
+            QTest::qWait(50);
+            QImage next = grabScreen(widget);
+            std::swap(last, next);
+            return last == next;
+        },
+        3000);
+    return last;
+}
+
+QImage render(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Compares the screen under `widget` with its render `rendered` (taken fully opaque)
+// drawn at `alpha` over `behind` (the screen without the widget; unused at alpha 1).
+Comparison compareWithScreen(QWidget *widget, const QImage &rendered, qreal alpha = 1.0,
+                             const QImage &behind = QImage())
+{
+    Comparison result;
+    result.render = rendered;
+    result.screen = grabScreen(widget);
+    if (result.screen.size() != result.render.size() || (alpha < 1.0 && behind.size() != result.render.size()))
+        return result;
+    const auto blend = [alpha](int over, int under) { return int(std::lround(over * alpha + under * (1 - alpha))); };
+    for (int y = 0; y < result.render.height(); ++y) {
+        const auto *drawn = reinterpret_cast<const QRgb *>(result.render.constScanLine(y));
+        const auto *shown = reinterpret_cast<const QRgb *>(result.screen.constScanLine(y));
+        const auto *under = alpha < 1.0 ? reinterpret_cast<const QRgb *>(behind.constScanLine(y)) : nullptr;
+        for (int x = 0; x < result.render.width(); ++x) {
+            // Where the render is see-through (outside the box, its soft edge) the window
+            // behind shows, which the render cannot know.
+            if (qAlpha(drawn[x]) != 255)
+                continue;
+            ++result.compared;
+            QRgb expected = drawn[x];
+            if (under)
+                expected = qRgb(blend(qRed(expected), qRed(under[x])), blend(qGreen(expected), qGreen(under[x])),
+                                blend(qBlue(expected), qBlue(under[x])));
+            if (!samePixel(expected, shown[x]))
+                ++result.differing;
+        }
+    }
+    return result;
+}
+
+// A blinking text cursor could make the two pictures differ; so could a row lit by a
+// hover that the render and the screen catch at different moments. Neither is what is
+// tested: one pixel in a thousand may differ.
+bool matches(const Comparison &c)
+{
+    return c.compared > 0 && c.differing * 1000 <= c.compared;
+}
+
+void reportDifference(const Comparison &c, bool same, const QByteArray &name, const char *when)
+{
+    if (!same) {
+        c.screen.save(testsupport::outputPath(QStringLiteral("%1-screen.png").arg(QLatin1String(name))));
+        c.render.save(testsupport::outputPath(QStringLiteral("%1-render.png").arg(QLatin1String(name))));
+    }
+    EXPECT_TRUE(same) << when << ": " << c.differing << " of " << c.compared
+                      << " pixels on the screen differ from the popover's render; pictures in "
+                      << testsupport::outputPath(QString()).toStdString();
+}
+
+} // namespace
+
+void PopoverOnScreen::SetUp()
+{
+    ShellFixture::SetUp();
+    QApplication::setCursorFlashTime(0);
+    ApplicationActivity::shared().setActive(true);
+}
+
+AdaptiveTitleBarWindow *PopoverOnScreen::startWith(const QString &fixture, QSize size)
+{
+    if (!fixture.isEmpty()) {
+        QFile source(testsupport::dataPath(fixture));
+        if (!source.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no fixture " << fixture.toStdString();
+            return nullptr;
+        }
+        writeDataFile(source.readAll());
+    }
+    AppDelegate &delegate = launch();
+    AdaptiveTitleBarWindow *shown = delegate.window();
+    shown->setFrame(QRect(QPoint(100, 60), size), false);
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown, WaitMs));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return shown->size() == size; }, WaitMs))
+        << "the window is " << shown->width() << " x " << shown->height();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(shown, WaitMs));
+    return shown;
+}
+
+AdaptiveTitleBarWindow *PopoverOnScreen::window() const
+{
+    return m_delegate ? m_delegate->window() : nullptr;
+}
+
+TableBaseViewController *PopoverOnScreen::recordsTable()
+{
+    auto *dashboard = dynamic_cast<DashboardController *>(m_delegate->controller(SidebarItem::Dashboard));
+    if (!dashboard)
+        return nullptr;
+    return qobject_cast<TableBaseViewController *>(dashboard->tableBaseView());
+}
+
+void PopoverOnScreen::selectRecordRow(int row)
+{
+    HoverTableView *view = recordsTable()->tableView();
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QCoreApplication::processEvents();
+}
+
+PopoverWindow *PopoverOnScreen::shownPopover()
+{
+    PopoverWindow *found = nullptr;
+    testsupport::waitUntil(
+        [&] {
+            found = nullptr;
+            for (PopoverWindow *candidate : window()->findChildren<PopoverWindow *>()) {
+                if (candidate->isVisible() && !candidate->isAnimating() && candidate->alphaValue() == 1.0)
+                    found = candidate;
+            }
+            return found != nullptr;
+        },
+        WaitMs);
+    return found;
+}
+
+void PopoverOnScreen::expectOnScreenAsRendered(const char *name)
+{
+    SCOPED_TRACE(name);
+    PopoverWindow *popover = shownPopover();
+    ASSERT_NE(popover, nullptr) << "no popover finished its fade";
+    const QRect frame = popover->geometry();
+    EXPECT_TRUE(window()->rect().contains(frame))
+        << "the popover (" << frame.x() << ", " << frame.y() << ", " << frame.width() << " x "
+        << frame.height() << ") leaves the " << window()->width() << " x " << window()->height() << " window";
+
+    // The screen is updated a moment after the widgets paint; keep looking for a while.
+    Comparison last;
+    const bool same = testsupport::waitUntil(
+        [&] { return matches(last = compareWithScreen(popover, render(popover))); }, 3000);
+    EXPECT_GT(last.compared, qint64(frame.width()) * frame.height() / 2)
+        << "the render covers too little of the popover to compare";
+    reportDifference(last, same, name, "fully shown");
+
+    // Half-way through a fade, as its animation sets it: the whole content shows through
+    // at half strength over the window behind. (A render now would be faded itself.)
+    const QImage opaque = last.render;
+    popover->setAlphaValue(0.0);
+    const QImage behind = settledScreen(popover);
+    popover->setAlphaValue(0.5);
+    const bool halfSame = testsupport::waitUntil(
+        [&] { return matches(last = compareWithScreen(popover, opaque, 0.5, behind)); }, 3000);
+    reportDifference(last, halfSame, QByteArray(name) + "-half-faded", "half-way through the fade");
+    popover->setAlphaValue(1.0);
+}

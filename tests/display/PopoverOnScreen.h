@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ShellFixture.h"
+
+#include <QImage>
+#include <QSize>
+
+class AdaptiveTitleBarWindow;
+class PopoverWindow;
+class TableBaseViewController;
+
+// The real main window on the X server, started over a data file of tests/display/data,
+// and a check that a popover shows on the screen what it renders itself. A new popover is
+// tested in a few lines: start, open it the way a user does, then
+//
+//     expectOnScreenAsRendered("name");
+//
+// which waits for the fade, checks that the popover lies inside the window and compares
+// the screen inside the popover's rectangle with the popover's own render.
+class PopoverOnScreen : public ShellFixture {
+protected:
+    static constexpr QSize DefaultWindowSize{1280, 860};
+
+    void SetUp() override;
+
+    // Writes the fixture as the data file (none for an empty name), starts the
+    // application and waits until its window is shown, sized and active.
+    AdaptiveTitleBarWindow *startWith(const QString &fixture, QSize size = DefaultWindowSize);
+    AdaptiveTitleBarWindow *window() const;
+    // The dashboard's records table.
+    TableBaseViewController *recordsTable();
+    // Presses `row` of the records table, as a user selects a record.
+    void selectRecordRow(int row);
+
+    // The popover shown over the window once its fade has ended, or null when none is
+    // within a few seconds.
+    PopoverWindow *shownPopover();
+    // See the class comment. `name` names the pictures left in the test output folder
+    // (screen and render) when they differ.
+    void expectOnScreenAsRendered(const char *name);
+};

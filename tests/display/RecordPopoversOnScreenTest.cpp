@@ -1,0 +1,48 @@
+// The records table's popovers on the real screen, over a fourteen-record file in the
+// default window: the editor's month and year lists and both category tables are item
+// views, which must show at once, without the pointer passing over them.
+#include "PopoverOnScreen.h"
+
+#include "records/TableBaseViewController.h"
+#include "widgets/ImageStateButton.h"
+
+#include <QTest>
+
+using RecordPopoversOnScreen = PopoverOnScreen;
+
+TEST_F(RecordPopoversOnScreen, AddShowsTheWholeEditorAtOnce)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    QTest::mouseClick(recordsTable()->addButton(), Qt::LeftButton);
+    expectOnScreenAsRendered("add");
+}
+
+TEST_F(RecordPopoversOnScreen, EditOfAMiddleRowShowsTheWholeEditorInsideTheWindow)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    for (const int row : {5, 6, 8}) {
+        SCOPED_TRACE(row);
+        selectRecordRow(row);
+        QTest::mouseClick(recordsTable()->editButton(), Qt::LeftButton);
+        expectOnScreenAsRendered(row == 6 ? "edit-7th-row" : "edit-middle-row");
+        // A second press closes the editor again.
+        QTest::mouseClick(recordsTable()->editButton(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !recordsTable()->EditNWRecordPopover(); }, 10000));
+    }
+}
+
+TEST_F(RecordPopoversOnScreen, DeleteAsksInsideTheWindow)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    selectRecordRow(6);
+    QTest::mouseClick(recordsTable()->deleteButton(), Qt::LeftButton);
+    expectOnScreenAsRendered("delete-confirmation");
+}
+
+TEST_F(RecordPopoversOnScreen, EditInTheSmallestWindowShowsTheWholeEditorInsideIt)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json"), QSize(980, 620)), nullptr);
+    selectRecordRow(5);
+    QTest::mouseClick(recordsTable()->editButton(), Qt::LeftButton);
+    expectOnScreenAsRendered("edit-smallest-window");
+}
