@@ -1,8 +1,10 @@
-#include "exchange/UserLocale.h"
+#include "platform/UserLocale.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using platform::UserLocale;
 
 TEST(UserLocale, QtLocalesBecomeIcuIdentifiers)
 {
@@ -35,6 +37,36 @@ TEST(UserLocale, FollowsQtsDefaultUnlessPinned)
     EXPECT_EQ(UserLocale::identifier(), QStringLiteral("en_GB"));
     UserLocale::setOverride(std::nullopt);
     EXPECT_EQ(UserLocale::identifier(), QStringLiteral("fr_CA"));
+    QLocale::setDefault(previous);
+}
+
+// The store and the formatter read one locale: its Qt form and currency agree with the ICU
+// identifier the formatter writes with, under the C/POSIX locale too.
+TEST(UserLocale, TheQtLocaleAndItsCurrencyFollowTheSameSource)
+{
+    struct Case {
+        const char *qtDefault;
+        std::optional<QString> pinned;
+        const char *qtName;
+        const char *currency;
+    };
+    const Case cases[] = {
+        {"C", std::nullopt, "en_US", "USD"},
+        {"de_CH", std::nullopt, "de_CH", "CHF"},
+        {"ja_JP", std::nullopt, "ja_JP", "JPY"},
+        {"C", QStringLiteral("en_GB"), "en_GB", "GBP"},
+        {"fr_FR", QStringLiteral("de_DE"), "de_DE", "EUR"},
+        {"fr_FR", QStringLiteral("en_US_POSIX"), "en_US", "USD"},
+        {"fr_FR", QStringLiteral(""), "C", ""},
+    };
+    const QLocale previous;
+    for (const Case &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.qtDefault)));
+        UserLocale::setOverride(c.pinned);
+        EXPECT_EQ(UserLocale::locale().name(), QString::fromLatin1(c.qtName)) << c.qtDefault;
+        EXPECT_EQ(UserLocale::currencyCode(), QString::fromLatin1(c.currency)) << c.qtDefault;
+    }
+    UserLocale::setOverride(std::nullopt);
     QLocale::setDefault(previous);
 }
 
