@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "platform/SafeFileWriter.h"
 #include "platform/Strings.h"
 #include "platform/UserLocale.h"
 
@@ -104,6 +105,9 @@ QString NWData::getApplicationData()
     m_lastLoadError.clear();
     m_lastLoadDroppedElements = 0;
     const QString path = dataFilePath();
+    // A save killed between making its temporary and renaming it leaves a copy of the whole
+    // archive beside the file, which nothing else would ever remove.
+    platform::SafeFileWriter::removeStaleTemporaries(path);
 
     if (!QFileInfo::exists(path)) {
         // The rate tables wait until the user picks a base currency.

@@ -6,8 +6,10 @@
 
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
+#include "platform/SafeFileWriter.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -463,4 +465,13 @@ TEST_F(NWDataFiles, CarriedIntegersBeyondTheDoublesPrecisionSurviveASave)
     EXPECT_TRUE(saved.contains("\"update_ts\":123456789012345678")) << saved.constData();
     EXPECT_TRUE(saved.contains("\"gold\":9007199254740993")) << saved.constData();
     EXPECT_TRUE(saved.contains("\"bitcoin\":-9223372036854775807")) << saved.constData();
+}
+
+TEST_F(NWDataFiles, TheStartRemovesTemporariesThatAKilledSaveLeftBehind)
+{
+    const QString stale = pathInFolder("quill.json" + platform::SafeFileWriter::temporaryInfix()
+                                       + QString::number(QCoreApplication::applicationPid()) + "-5eed");
+    writeFile(stale, kTwoRecords);
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    EXPECT_EQ(filesInFolder(), (QStringList{"prefs.ini", "quill.json"}));
 }
