@@ -28,7 +28,10 @@ MoneyFormatCache::Spec NWCurrencyFormatter::spec(bool forParsing) const
 
     const QString base = store.baseCurrency();
     if (base.isEmpty()) {
+        // The user's locale and its currency as the store sees them, so that amounts are
+        // written in the currency the store converts into.
         spec.localeId = platform::UserLocale::identifier();
+        spec.currencyCode = platform::UserLocale::currencyCode();
         return spec;
     }
     spec.localeId = store.localeForCurrency(base);

@@ -109,6 +109,20 @@ TEST_F(MoneyFormatting, NoBaseCurrencyFollowsTheUserLocale)
     EXPECT_EQ(formatter.stringFromNumber(1234.5), QStringLiteral("$1,234.50"));
 }
 
+// Under the C/POSIX locale the formatter writes the currency the store converts into.
+TEST_F(MoneyFormatting, UnderTheCLocaleAmountsAreInTheStoresDollars)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    platform::UserLocale::setOverride(std::nullopt);
+    const NWCurrencyFormatter formatter(2, NWCurrencyFormatter::ApplicationNegativeFormat);
+    EXPECT_EQ(platform::UserLocale::currencyCode(), QStringLiteral("USD"));
+    EXPECT_TRUE(formatter.stringFromNumber(-1234.5).startsWith(QStringLiteral("($")))
+        << formatter.stringFromNumber(-1234.5).toStdString();
+    EXPECT_DOUBLE_EQ(formatter.valueForString(formatter.stringFromNumber(1234.5)), 1234.5);
+    QLocale::setDefault(previous);
+}
+
 TEST_F(MoneyFormatting, BaseWithoutRowShowsItsCodeAsSymbol)
 {
     store.otherLocales.insert(QStringLiteral("CAD"), QStringLiteral("en_CA"));
