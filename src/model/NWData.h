@@ -67,7 +67,8 @@ public:
 
     // ---- Lifecycle and files -------------------------------------------------------------
 
-    // Loads the data file at start-up. Without a file: a fresh archive, nothing written.
+    // Loads the data file at start-up, after removing the temporaries of saves that were
+    // killed before their rename. Without a file: a fresh archive, nothing written.
     // A file that cannot be read is moved aside (movedAsidePath()) and the store starts
     // with empty lists; the reader's error text is returned for the shell to show. Posts
     // "dataReFetched" whenever the store holds a usable archive afterwards.

@@ -307,7 +307,10 @@ QJsonValue JSONAdapter::JSONFromVariant(const QVariant &value, const ModelProper
         return value.toJsonObject();
     case QMetaType::QJsonValue: {
         const QJsonValue v = value.toJsonValue();
-        return v.isDouble() ? refuseNonFinite(v.toDouble()) : v;
+        // An integer stays one: through the double, one beyond 2^53 would change.
+        if (!v.isDouble() || v.toVariant().typeId() == QMetaType::LongLong)
+            return v;
+        return refuseNonFinite(v.toDouble());
     }
     default:
         break;
