@@ -201,7 +201,8 @@ public:
     // Base-currency units per unit of `code`; 1.0 for the base and unknown codes.
     double getExchangeRateFor(const QString &code) const { return m_rates.getExchangeRateFor(code); }
     std::shared_ptr<QLX_Currency> currencyFromCode(const QString &code) const { return m_rates.currencyFromCode(code); }
-    // The locale base-currency amounts are formatted in.
+    // The locale base-currency amounts are formatted in: the base currency's own, else (no
+    // base, or one no locale uses, such as the euro, gold and bitcoin) the user's locale.
     QLocale getLocale() const;
 
     const CurrencyTable::Currencies &supportedCurrencies() const { return m_rates.supportedCurrencies(); }
