@@ -1,7 +1,9 @@
 #include "exchange/NWCurrencyFormatter.h"
 
 #include "exchange/MoneyStore.h"
-#include "exchange/UserLocale.h"
+#include "platform/UserLocale.h"
+
+#include <cmath>
 
 NWCurrencyFormatter::NWCurrencyFormatter() = default;
 
@@ -26,7 +28,10 @@ MoneyFormatCache::Spec NWCurrencyFormatter::spec(bool forParsing) const
 
     const QString base = store.baseCurrency();
     if (base.isEmpty()) {
-        spec.localeId = UserLocale::identifier();
+        // The user's locale and its currency as the store sees them, so that amounts are
+        // written in the currency the store converts into.
+        spec.localeId = platform::UserLocale::identifier();
+        spec.currencyCode = platform::UserLocale::currencyCode();
         return spec;
     }
     spec.localeId = store.localeForCurrency(base);
@@ -72,18 +77,31 @@ QString NWCurrencyFormatter::stringFromNumber(double number) const
     return MoneyFormatCache::format(spec(false), number);
 }
 
+namespace {
+
+// ICU reads "∞", "NaN" and "1e400" as numbers; no amount can be one of them, and one that
+// reached the store would make every later save of the data file fail.
+std::optional<double> finiteOnly(std::optional<double> value)
+{
+    if (value && !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
 double NWCurrencyFormatter::valueForString(const QString &text) const
 {
     MoneyFormatCache::Spec parsing = spec(true);
     parsing.lenient = true;
-    return MoneyFormatCache::parse(parsing, text).value_or(0.0);
+    return finiteOnly(MoneyFormatCache::parse(parsing, text)).value_or(0.0);
 }
 
 std::optional<double> NWCurrencyFormatter::numberFromString(const QString &text) const
 {
     MoneyFormatCache::Spec parsing = spec(false);
     parsing.lenient = m_lenient;
-    return MoneyFormatCache::parse(parsing, text);
+    return finiteOnly(MoneyFormatCache::parse(parsing, text));
 }
 
 QString NWCurrencyFormatter::findLocaleByCurrencyCode(const QString &code)

@@ -47,11 +47,11 @@ public:
     QString stringFromNumber(double number) const;
 
     // A currency text read leniently ("$1,234.56", "($1,234.56)", "1234.56"); 0.0 when it
-    // cannot be read.
+    // cannot be read as a finite number ("∞", "NaN", "1e400").
     double valueForString(const QString &text) const;
 
     // A text read with the same set-up as formatting, leniently only when isLenient();
-    // nothing when it cannot be read whole.
+    // nothing when it cannot be read whole or does not read as a finite number.
     std::optional<double> numberFromString(const QString &text) const;
 
     // The ICU locale identifier for writing amounts of `code` (never fails; "" is the

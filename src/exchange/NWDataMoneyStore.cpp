@@ -1,7 +1,7 @@
 #include "exchange/NWDataMoneyStore.h"
 
 #include "exchange/MoneyFormatCache.h"
-#include "exchange/UserLocale.h"
+#include "platform/UserLocale.h"
 #include "model/CurrencyLocale.h"
 #include "model/NWData.h"
 
@@ -34,5 +34,5 @@ QString NWDataMoneyStore::localeForCurrency(const QString &code) const
         // not a currency code must not reach ICU's identifier syntax.
         return MoneyFormatCache::isCurrencyCode(code) ? QStringLiteral("@currency=") + code : QString();
     }
-    return UserLocale::icuIdentifier(locale);
+    return platform::UserLocale::icuIdentifier(locale);
 }

@@ -32,11 +32,36 @@ constexpr qsizetype kFirstValueField = 7; // values begin under the first ID of 
 constexpr int kEarliestYear = 1;
 constexpr int kLatestYear = 9999;
 
-using Lines = QList<QStringList>;
+// A parsed line and the line of the text it begins on, for messages.
+struct Row {
+    QStringList fields;
+    qsizetype line = 0;
+};
+using Lines = QList<Row>;
 
 CSVImporter::Result failure(const char *reason)
 {
     return {nullptr, platform::localized(reason)};
+}
+
+CSVImporter::Result failureOnLine(const char *reason, qsizetype line)
+{
+    return {nullptr, platform::localized(reason).arg(line)};
+}
+
+// The line (from 1) of the first character that no text file holds (control characters
+// other than tab, line and page breaks), or 0 when there is none.
+qsizetype lineOfBinaryData(QStringView text)
+{
+    qsizetype line = 1;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            ++line;
+        else if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\v' && u != u'\f') || u == 0x7F)
+            return line;
+    }
+    return 0;
 }
 
 class ArchiveBuilder {
@@ -55,8 +80,8 @@ public:
         m_model->setLiabilitycat({});
         m_model->setNwLogArray({});
 
-        if (!readNamedRows(Tags, m_model->tags(), "A tag row of the file has too few fields.")
-            || !readNamedRows(Types, m_model->types(), "A type row of the file has too few fields.")
+        if (!readNamedRows(Tags, m_model->tags(), "Line %1 of the file is a tag row with too few fields.")
+            || !readNamedRows(Types, m_model->types(), "Line %1 of the file is a type row with too few fields.")
             || !readCategories(Assets, m_model->assetscat())
             || !readCategories(Liabilities, m_model->liabilitycat()) || !readRecords())
             return {nullptr, m_error};
@@ -67,9 +92,10 @@ private:
     // The rows of a section without its header line.
     Lines rows(Section section) const { return m_sections[section].mid(1); }
 
-    bool fail(const char *reason)
+    // `reason` holds "%1" for the line of the text.
+    bool fail(const char *reason, qsizetype line)
     {
-        m_error = platform::localized(reason);
+        m_error = platform::localized(reason).arg(line);
         return false;
     }
 
@@ -77,9 +103,10 @@ private:
     template <class Named>
     bool readNamedRows(Section section, QList<std::shared_ptr<Named>> &into, const char *tooFewFields)
     {
-        for (const QStringList &row : rows(section)) {
+        for (const Row &line : rows(section)) {
+            const QStringList &row = line.fields;
             if (row.size() < kNamedRowFields)
-                return fail(tooFewFields);
+                return fail(tooFewFields, line.line);
             auto named = std::make_shared<Named>();
             named->setID(row[1]);
             named->setName(row[2]);
@@ -91,9 +118,10 @@ private:
 
     bool readCategories(Section section, QList<QLX_CategoryPtr> &into)
     {
-        for (const QStringList &row : rows(section)) {
+        for (const Row &line : rows(section)) {
+            const QStringList &row = line.fields;
             if (row.size() < kCategoryFields)
-                return fail("A category row of the file has too few fields.");
+                return fail("Line %1 of the file is a category row with too few fields.", line.line);
             auto category = std::make_shared<QLX_Category>();
             category->setID(row[1]);
             category->setCategoryName(row[2]);
@@ -114,7 +142,7 @@ private:
         const Lines &lines = m_sections[Records];
         if (lines.size() < 2)
             return true;
-        const QStringList columns = lines[1].mid(kFirstValueField);
+        const QStringList columns = lines[1].fields.mid(kFirstValueField);
 
         QSet<QString> assetIds;
         for (const auto &category : m_model->assetscat())
@@ -124,20 +152,24 @@ private:
             liabilityIds.insert(category->ID().value_or(QString()));
 
         for (qsizetype r = 2; r < lines.size(); ++r) {
-            const QStringList &row = lines[r];
+            QStringList row = lines[r].fields;
+            m_line = lines[r].line;
             if (row.size() < kRecordFields)
-                return fail("A record row of the file has too few fields.");
+                return fail("Line %1 of the file is a record row with too few fields.", m_line);
+            // Exports of a store without categories wrote one empty value after the totals.
+            if (row.size() - kFirstValueField == columns.size() + 1 && row.last().isEmpty())
+                row.removeLast();
             if (row.size() - kFirstValueField > columns.size())
-                return fail("A record row of the file has more values than there are category IDs.");
+                return fail("Line %1 of the file has more values than there are category IDs.", m_line);
 
             // A month outside the calendar or a year no record can have is a damaged file,
             // not a record to install: everything that shows records reads them as dates.
-            const int year = NumberText::readInteger(row[1]);
-            const int month = NumberText::readInteger(row[2]);
-            if (year < kEarliestYear || year > kLatestYear)
-                return fail("A record row of the file has a year outside 1 to 9999.");
-            if (month < 1 || month > 12)
-                return fail("A record row of the file has a month outside 1 to 12.");
+            // An empty field is a record without one, as the export writes it.
+            std::optional<double> year, month;
+            if (!readWhole(row[1], kEarliestYear, kLatestYear, year))
+                return fail("Line %1 of the file has a year outside 1 to 9999.", m_line);
+            if (!readWhole(row[2], 1, 12, month))
+                return fail("Line %1 of the file has a month outside 1 to 12.", m_line);
             double assets = 0.0, liabilities = 0.0, netWorth = 0.0;
             if (!readAmount(row[4], assets) || !readAmount(row[5], liabilities) || !readAmount(row[6], netWorth))
                 return false;
@@ -174,24 +206,58 @@ private:
         return true;
     }
 
-    // A decimal field; a number beyond the range of a double would become an infinity,
-    // which the data file cannot hold, so every later save of the imported data would fail.
+    // A whole-number field within [low, high]; an empty one is no value.
+    static bool readWhole(const QString &field, int low, int high, std::optional<double> &into)
+    {
+        if (field.trimmed().isEmpty()) {
+            into.reset();
+            return true;
+        }
+        const int value = NumberText::readInteger(field);
+        into = value;
+        return value >= low && value <= high;
+    }
+
+    // A decimal field; an empty one is 0. A field that is no number ("lots") is refused
+    // rather than read as 0: it is most often a text that a comma shifted into the amounts,
+    // and every amount after it would land in the wrong column. A number beyond the range of
+    // a double would become an infinity, which the data file cannot hold.
     bool readAmount(const QString &field, double &into)
     {
+        if (field.trimmed().isEmpty()) {
+            into = 0.0;
+            return true;
+        }
+        if (!NumberText::beginsWithNumber(field)) {
+            m_error = platform::localized("Line %1 of the file has \"%2\" where an amount belongs.")
+                          .arg(m_line)
+                          .arg(field.left(40));
+            return false;
+        }
         into = NumberText::readDouble(field);
-        return std::isfinite(into) || fail("A number of the file is too large.");
+        return std::isfinite(into) || fail("Line %1 of the file has a number too large to keep.", m_line);
     }
 
     const std::array<Lines, SectionCount> &m_sections;
     QLX_ModelPtr m_model;
     QString m_error;
+    qsizetype m_line = 0; // of the record row being read
 };
 
 } // namespace
 
 CSVImporter::Result CSVImporter::readText(const QString &text)
 {
+    // Each of these would otherwise give an empty archive, which the import command would
+    // install in place of the user's data.
+    if (text.trimmed().isEmpty())
+        return failure("The file is empty.");
+    if (const qsizetype line = lineOfBinaryData(text))
+        return failureOnLine("The file is not a text file: line %1 holds binary data.", line);
+
     CSVParser parser(text);
+    // Files written before texts were quoted hold them as they stood, quotes and all.
+    parser.setUnquotedFallback(true);
     CSVParseDelegate delegate;
     parser.setDelegate(&delegate);
     parser.parse();
@@ -200,7 +266,9 @@ CSVImporter::Result CSVImporter::readText(const QString &text)
 
     std::array<Lines, SectionCount> sections;
     int current = -1;
-    for (const QStringList &line : *delegate.lines()) {
+    const QList<QStringList> &lines = *delegate.lines();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList &line = lines[i];
         if (line.isEmpty())
             continue;
         for (int s = 0; s < SectionCount; ++s) {
@@ -209,8 +277,13 @@ CSVImporter::Result CSVImporter::readText(const QString &text)
                 break;
             }
         }
+        // Lines before the first header are dropped.
         if (current >= 0)
-            sections[current].append(line); // lines before the first header are dropped
+            sections[current].append({line, delegate.textLineNumbers().value(i)});
+    }
+    if (current < 0) {
+        return failure("The file is not a data export: it has none of the sections TAGS, Asset Categories, "
+                       "Liability Categories, NW Logs and TYPES.");
     }
     return ArchiveBuilder(sections).build();
 }
@@ -232,8 +305,12 @@ CSVImporter::Result CSVImporter::readFile(const QString &path)
 
     QStringDecoder decoder(QStringConverter::Utf8);
     const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    if (decoder.hasError()) {
+        // Bytes no text holds tell a binary file from text in another encoding.
+        if (const qsizetype line = lineOfBinaryData(QString::fromLatin1(bytes)))
+            return failureOnLine("The file is not a text file: line %1 holds binary data.", line);
         return failure("The file is not UTF-8 text.");
+    }
     return readText(text);
 }
 

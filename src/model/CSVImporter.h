@@ -12,11 +12,17 @@
 // one. In each section the first line is its header. The archive is built tags, types,
 // asset categories, liability categories, records, whatever the order of the sections.
 //
-// The import is all or nothing: a file that is missing, too large, not UTF-8 or cannot be
-// parsed, a row with fewer fields than its section needs, a record row with more values than
-// the ID row has IDs, a record whose year lies outside 1 to 9999 or whose month outside 1 to
-// 12, or a number beyond the range of a double gives no archive at all, never an empty or
-// partial one.
+// Texts are read as the export quotes them; a line that is not valid quoted CSV is read as
+// files written before quoting were (split at every comma, quotes as text), and the one
+// empty value such files wrote after the totals of a store without categories is ignored.
+// An empty year, month or amount field is a record without one (an amount of 0).
+//
+// The import is all or nothing: a file that is missing, empty, too large, binary, not UTF-8
+// or has none of the section headings, a row with fewer fields than its section needs, a
+// record row with more values than the ID row has IDs, a record whose year lies outside 1
+// to 9999 or whose month outside 1 to 12, an amount that is no number ("lots") or one beyond
+// the range of a double gives no archive at all, never an empty or partial one, and a
+// message that names the line of the text where the fault lies on one.
 //
 // Not carried by the layout: tag colours; each category's type, depreciation, sort order and
 // hidden flag; each record's day count, gold and bitcoin; each log's exchange rate and

@@ -3,6 +3,7 @@
 void CSVParseDelegate::parserDidBeginDocument(CSVParser &)
 {
     m_lines.emplace();
+    m_textLineNumbers.clear();
     m_error = platform::Error();
 }
 
@@ -16,16 +17,19 @@ void CSVParseDelegate::parserDidReadField(CSVParser &, const QString &field, qsi
     m_currentLine.append(field);
 }
 
-void CSVParseDelegate::parserDidEndLine(CSVParser &, qsizetype)
+void CSVParseDelegate::parserDidEndLine(CSVParser &parser, qsizetype)
 {
-    if (m_lines)
+    if (m_lines) {
         m_lines->append(m_currentLine);
+        m_textLineNumbers.append(parser.textLineNumber());
+    }
     m_currentLine.clear();
 }
 
 void CSVParseDelegate::parserDidFailWithError(CSVParser &, const platform::Error &error)
 {
     m_lines.reset();
+    m_textLineNumbers.clear();
     m_currentLine.clear();
     m_error = error;
 }

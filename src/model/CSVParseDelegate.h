@@ -13,6 +13,8 @@ public:
     // parse and after the parser reported a failure, so that a broken file yields no lines
     // rather than the part of it that came before the fault.
     const std::optional<QList<QStringList>> &lines() const { return m_lines; }
+    // For each of lines(), the line of the text on which it begins (from 1), for messages.
+    const QList<qsizetype> &textLineNumbers() const { return m_textLineNumbers; }
 
     void parserDidBeginDocument(CSVParser &parser) override;
     void parserDidBeginLine(CSVParser &parser, qsizetype lineNumber) override;
@@ -25,6 +27,7 @@ public:
 
 private:
     std::optional<QList<QStringList>> m_lines;
+    QList<qsizetype> m_textLineNumbers;
     QStringList m_currentLine;
     platform::Error m_error;
 };

@@ -49,9 +49,12 @@ public:
 // double quote as two. A double quote inside an unquoted field is an ordinary character,
 // so files written without any quoting read exactly as they were written.
 //
-// A blank line is reported as a line without fields. The text cannot be parsed when a quoted
-// field is not closed, or when something other than a comma or a line end follows its
-// closing quote; the delegate then gets parserDidFailWithError and no further callback.
+// A blank line is reported as a line without fields. A line is reported once it has been
+// read whole. It is not valid quoted text when a quoted field is not closed, or when
+// something other than a comma or a line end follows its closing quote. Then, by default,
+// the delegate gets parserDidFailWithError and no further callback; with
+// setUnquotedFallback(true) the line is read as files written without quoting were: split
+// at every comma up to its line end, quotes kept as text.
 class CSVParser {
 public:
     static inline const QString ErrorDomain = QStringLiteral("CSVParserErrorDomain");
@@ -62,14 +65,31 @@ public:
     void setDelegate(CSVParserDelegate *delegate) { m_delegate = delegate; }
     CSVParserDelegate *delegate() const { return m_delegate; }
 
+    // Reads a line that is not valid quoted text as an unquoted line instead of failing.
+    void setUnquotedFallback(bool fallback) { m_unquotedFallback = fallback; }
+    bool unquotedFallback() const { return m_unquotedFallback; }
+
+    // The line of the text (from 1, counting every line end, also those inside quoted
+    // fields) on which the line being reported begins; for messages that name a line.
+    qsizetype textLineNumber() const { return m_textLineNumber; }
+
     // Parses the whole text, calling the delegate in document order, and returns after the
     // last callback. Answers whether the text was parsed without failure.
     bool parse();
 
 private:
     platform::Error makeError(ErrorCode code, const QString &description) const;
+    // Reads one line from `i` as quoted CSV into `fields`, leaving `i` after its line end and
+    // counting the line ends it passes in `lineEnds`. False (with `error`) when it is not valid.
+    bool readQuotedLine(qsizetype &i, QStringList &fields, qsizetype &lineEnds, platform::Error &error) const;
+    // Reads one line from `i` split at every comma, quotes as text.
+    void readUnquotedLine(qsizetype &i, QStringList &fields) const;
+    // Moves `i` past one line end ("\r\n", "\n" or a lone "\r") when it is at one.
+    bool skipLineEnd(qsizetype &i) const;
 
     QString m_text;
     CSVParserDelegate *m_delegate = nullptr;
     qsizetype m_lineNumber = 0;
+    qsizetype m_textLineNumber = 0;
+    bool m_unquotedFallback = false;
 };

@@ -1,6 +1,7 @@
 #include "model/CurrencyLocale.h"
 
 #include "model/CurrencyTable.h"
+#include "platform/UserLocale.h"
 
 #include <QHash>
 
@@ -38,7 +39,7 @@ QLocale CurrencyLocale::findLocaleByCurrencyCode(const QString &code)
 
     // Of the many locales that share a currency (en_CA and fr_CA for the Canadian dollar),
     // the user's own reads most naturally to them.
-    const QLocale user;
+    const QLocale user = platform::UserLocale::locale();
     if (!code.isEmpty() && isoCurrencyOf(user) == code)
         return user;
     const auto &byCode = firstLocaleByCurrency();

@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -42,13 +44,19 @@ qint64 elapsedSeconds(const QDateTime &date, const QDateTime &other)
 QDateTime DateUtilities::dateWithYear(int year, int month, int day)
 {
     // Roll over like a calendar: months beyond 12 or below 1 move the year, days beyond the
-    // month move the month.
-    const int monthIndex = month - 1;
-    const int yearShift = monthIndex >= 0 ? monthIndex / 12 : -((11 - monthIndex) / 12);
+    // month move the month. In 64 bits: a file may hold any 32-bit year and month (year
+    // 2147483647 with month 13), and none of them may overflow. A year beyond the 32-bit
+    // range stays at its edge, a date no clock reaches (it has no start of day and reads as
+    // no date).
+    const qint64 monthIndex = qint64(month) - 1;
+    const qint64 yearShift = monthIndex >= 0 ? monthIndex / 12 : -((11 - monthIndex) / 12);
     // Calendar year 0 is 1 BC, which QDate numbers -1 (it has no year 0).
-    const int calendarYear = year + yearShift;
-    const QDate first(calendarYear > 0 ? calendarYear : calendarYear - 1, monthIndex - yearShift * 12 + 1, 1);
-    return first.addDays(day - 1).startOfDay();
+    qint64 calendarYear = qint64(year) + yearShift;
+    if (calendarYear <= 0)
+        --calendarYear;
+    calendarYear = std::clamp<qint64>(calendarYear, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const QDate first(int(calendarYear), int(monthIndex - yearShift * 12 + 1), 1);
+    return first.addDays(qint64(day) - 1).startOfDay();
 }
 
 QDateTime DateUtilities::dateWithYear(int year, int month)
@@ -142,8 +150,8 @@ qint64 DateUtilities::distanceInDaysToDate(const QDateTime &date, const QDateTim
 
 int DateUtilities::monthsAfterDate(const QDateTime &date, const QDateTime &other)
 {
-    const int months = 12 * (year(date) - year(other)) + (month(date) - month(other));
-    return months < 0 ? 0 : months;
+    const qint64 months = 12 * (qint64(year(date)) - year(other)) + (month(date) - month(other));
+    return int(std::clamp<qint64>(months, 0, std::numeric_limits<int>::max()));
 }
 
 DateUtilities::Components DateUtilities::componentsWithOffsetFromDate(const QDateTime &date, const QDateTime &other)

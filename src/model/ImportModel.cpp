@@ -1,6 +1,7 @@
 #include "model/ImportModel.h"
 
 #include "model/DateUtilities.h"
+#include "model/ModelValues.h"
 #include "model/mapping/JSONStreamReader.h"
 #include "model/mapping/JSONConversionScope.h"
 #include "platform/Preferences.h"
@@ -71,6 +72,7 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Pr
         Result result;
         result.model = std::move(model);
         result.droppedElements = scope.droppedElements();
+        result.repairedValues = scope.repairedValues();
         result.firstDropError = scope.firstDropError();
         return result;
     } catch (const std::exception &e) {
@@ -96,10 +98,8 @@ void ImportModel::repair(QLX_Model &model)
 
     // The day stamp is derived data; it is recomputed so that a wrong or missing one in
     // the file never reaches the application.
-    const QDateTime start = DateUtilities::dateWithYear(1900, 1, 1);
     for (const QLX_NWLogPtr &log : model.nwLogArray()) {
-        const QDateTime monthStart =
-            DateUtilities::dateWithYear(int(log->year().value_or(0)), int(log->month().value_or(0)), 1);
-        log->setTS(double(DateUtilities::daysAfterDate(monthStart, start)));
+        log->setTS(double(DateUtilities::dayStampForMonth(ModelValues::int32Value(log->year()),
+                                                          ModelValues::int32Value(log->month()))));
     }
 }

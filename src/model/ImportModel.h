@@ -19,14 +19,17 @@ class Preferences;
 // the goal (0.0 without one) is stored under the preference "nwGoalAmount".
 //
 // List elements that convert to no model (a null, an element that is not a dictionary, a
-// dictionary that does not convert) and non-text tag IDs are left out of their list and
-// counted in `droppedElements`, so that a caller can keep the original file aside.
+// dictionary that does not convert), non-text tag IDs and a root version or base currency
+// of the wrong kind are left out and counted in `droppedElements`; numbers given as text
+// are read as their leading number and counted in `repairedValues`. Either means the next
+// save changes the file, so a caller keeps the original aside first.
 class ImportModel {
 public:
     struct Result {
         QLX_ModelPtr model;              // null on failure
         QString error;                   // "" on success
-        int droppedElements = 0;         // elements left out of lists
+        int droppedElements = 0;         // elements and root values left out
+        int repairedValues = 0;          // numbers given as text, read as their leading number
         platform::Error firstDropError;  // why the first left-out model element did not convert
         platform::Error converterError;  // the converter's error on failure
     };

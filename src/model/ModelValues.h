@@ -28,6 +28,14 @@ inline qint32 int32Value(const std::optional<double> &number)
     return qint32(v);
 }
 
+// A change as a fraction of the older amount: divided by the older amount's size, so that
+// its sign always follows the change (a debt that shrinks from -200 to -100 is a rise of
+// 0.5, not a fall). Callers decide below which older amount no fraction is shown.
+inline double changeFraction(double change, double olderAmount)
+{
+    return change / std::fabs(olderAmount);
+}
+
 // Identifier equality: two texts that are present and equal. A text with no value matches
 // nothing, not even another text with no value.
 inline bool sameText(const std::optional<QString> &a, const std::optional<QString> &b)

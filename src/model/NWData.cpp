@@ -4,11 +4,14 @@
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
 #include "model/ImportModel.h"
+#include "model/ModelValues.h"
 #include "model/TagColors.h"
 #include "platform/AppPaths.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "platform/SafeFileWriter.h"
 #include "platform/Strings.h"
+#include "platform/UserLocale.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,10 +41,11 @@ QLX_ModelPtr makeFreshArchive()
 }
 
 // Month order of records: the first day of the month made from the integer year and
-// month. A month outside 1 to 12 rolls over into the neighbouring year, as a date would.
+// month. A month outside 1 to 12 rolls over into the neighbouring year, as a date would;
+// in 64 bits, so that no year or month a file may hold overflows.
 qint64 monthKey(const QLX_NWLog &record)
 {
-    return qint64(int(record.year().value_or(0))) * 12 + (int(record.month().value_or(0)) - 1);
+    return qint64(ModelValues::int32Value(record.year())) * 12 + (qint64(ModelValues::int32Value(record.month())) - 1);
 }
 
 } // namespace
@@ -101,6 +105,9 @@ QString NWData::getApplicationData()
     m_lastLoadError.clear();
     m_lastLoadDroppedElements = 0;
     const QString path = dataFilePath();
+    // A save killed between making its temporary and renaming it leaves a copy of the whole
+    // archive beside the file, which nothing else would ever remove.
+    platform::SafeFileWriter::removeStaleTemporaries(path);
 
     if (!QFileInfo::exists(path)) {
         // The rate tables wait until the user picks a base currency.
@@ -122,8 +129,8 @@ QString NWData::getApplicationData()
     }
 
     m_appData = std::move(read.model);
-    m_lastLoadDroppedElements = read.droppedElements;
-    if (read.droppedElements > 0)
+    m_lastLoadDroppedElements = read.droppedElements + read.repairedValues;
+    if (m_lastLoadDroppedElements > 0)
         m_guard.keepCopyBeforeFirstSave();
     setExchangeRates();
     exchangeRateUpdateOnBaseCurrencyChange();
@@ -211,6 +218,7 @@ QString NWData::backupToFilePath(const QString &path)
 
 QString NWData::restoreFromFilePath(const QString &path)
 {
+    m_lastRestoreDroppedElements = 0;
     if (!QFileInfo(path).isFile())
         return platform::localized("Unable to open selected file!");
     ImportModel::Result read = ImportModel::readFile(path, &m_preferences);
@@ -218,6 +226,7 @@ QString NWData::restoreFromFilePath(const QString &path)
         return read.error;
 
     m_appData = std::move(read.model);
+    m_lastRestoreDroppedElements = read.droppedElements + read.repairedValues;
     // A backup without a base currency is in the locale's currency; the table of the
     // previous base must not outlive it. The euro rates are still today's, so the
     // up-to-date flag stays as it is.
@@ -226,13 +235,22 @@ QString NWData::restoreFromFilePath(const QString &path)
     m_rates.setExchangeRateIsUpToDate(upToDate);
     exchangeRateUpdateOnBaseCurrencyChange();
     for (const QLX_NWLogPtr &record : m_appData->nwLogArray()) {
-        record->setTS(double(DateUtilities::dayStampForMonth(int(record->year().value_or(0)),
-                                                            int(record->month().value_or(0)))));
+        record->setTS(double(DateUtilities::dayStampForMonth(ModelValues::int32Value(record->year()),
+                                                            ModelValues::int32Value(record->month()))));
     }
     prepareLoadedArchive();
     const QString saveError = saveDataAndWait();
     postDataReFetched();
     return saveError;
+}
+
+QString NWData::restoreSuccessMessage() const
+{
+    if (m_lastRestoreDroppedElements == 0)
+        return platform::localized("Net worth data successfully loaded from selected file.");
+    return platform::localized("Net worth data loaded from selected file; %1 of its entries could not be read "
+                               "and were left out. The file itself is unchanged.")
+        .arg(m_lastRestoreDroppedElements);
 }
 
 QString NWData::deleteAllRecords()
@@ -282,7 +300,8 @@ QString NWData::baseCurrencyCode() const
 
 void NWData::setExchangeRates()
 {
-    m_rates.setExchangeRates(baseCurrencyCode(), QLocale().currencySymbol(QLocale::CurrencyIsoCode));
+    // The formatter's locale: under the C/POSIX locale both write and convert in dollars.
+    m_rates.setExchangeRates(baseCurrencyCode(), platform::UserLocale::currencyCode());
 }
 
 void NWData::exchangeRateUpdateOnBaseCurrencyChange()
@@ -308,5 +327,10 @@ void NWData::updateExchangeRateFromWSX(const QString &code, double rate)
 QLocale NWData::getLocale() const
 {
     const QString base = baseCurrencyCode();
-    return base.isEmpty() ? QLocale() : CurrencyLocale::findLocaleByCurrencyCode(base);
+    if (base.isEmpty())
+        return platform::UserLocale::locale();
+    // The euro, gold, bitcoin and codes no locale uses have no locale of their own; their
+    // amounts are grouped as the user groups numbers, not as the C locale ("-1234.50").
+    const QLocale locale = CurrencyLocale::findLocaleByCurrencyCode(base);
+    return locale.language() == QLocale::C ? platform::UserLocale::locale() : locale;
 }

@@ -67,7 +67,8 @@ public:
 
     // ---- Lifecycle and files -------------------------------------------------------------
 
-    // Loads the data file at start-up. Without a file: a fresh archive, nothing written.
+    // Loads the data file at start-up, after removing the temporaries of saves that were
+    // killed before their rename. Without a file: a fresh archive, nothing written.
     // A file that cannot be read is moved aside (movedAsidePath()) and the store starts
     // with empty lists; the reader's error text is returned for the shell to show. Posts
     // "dataReFetched" whenever the store holds a usable archive afterwards.
@@ -78,7 +79,8 @@ public:
     // was copied before its first save ("" when nothing was).
     const QString &movedAsidePath() const { return m_guard.movedAsidePath(); }
     const QString &copyBeforeRepairPath() const { return m_guard.copyBeforeRepairPath(); }
-    // How many elements the last load left out of its lists.
+    // How many elements and values the last load left out or repaired (ImportModel: elements
+    // dropped, numbers given as text); the file is copied aside before the first save then.
     int lastLoadDroppedElements() const { return m_lastLoadDroppedElements; }
 
     // Saves the archive: sorts and serialises it now, writes the bytes on the background
@@ -100,6 +102,13 @@ public:
     // Replaces the archive with the backup at `path`, rebuilds the rates, sorts, saves and
     // posts "dataReFetched". "" or the error; on any read error nothing changes.
     QString restoreFromFilePath(const QString &path);
+    // How many elements and values of the backup the last successful restore left out or
+    // repaired, as lastLoadDroppedElements() counts them; 0 after a failed restore. The
+    // backup itself is not changed.
+    int lastRestoreDroppedElements() const { return m_lastRestoreDroppedElements; }
+    // The message for a successful restore: plain success, or success with how many
+    // elements of the file could not be read and were left out.
+    QString restoreSuccessMessage() const;
     // Empties every list of the archive, keeping version, base currency, goal, update stamp,
     // rates and the tag filter; saves and posts "dataReFetched". Returns "" or the save's
     // error, so that a failed save is not reported as done.
@@ -192,7 +201,8 @@ public:
     // Base-currency units per unit of `code`; 1.0 for the base and unknown codes.
     double getExchangeRateFor(const QString &code) const { return m_rates.getExchangeRateFor(code); }
     std::shared_ptr<QLX_Currency> currencyFromCode(const QString &code) const { return m_rates.currencyFromCode(code); }
-    // The locale base-currency amounts are formatted in.
+    // The locale base-currency amounts are formatted in: the base currency's own, else (no
+    // base, or one no locale uses, such as the euro, gold and bitcoin) the user's locale.
     QLocale getLocale() const;
 
     const CurrencyTable::Currencies &supportedCurrencies() const { return m_rates.supportedCurrencies(); }
@@ -224,6 +234,7 @@ private:
 
     QString m_lastLoadError;
     int m_lastLoadDroppedElements = 0;
+    int m_lastRestoreDroppedElements = 0;
 
     // Declared last: destroyed first, so queued writes finish while the rest still exists.
     platform::SerialQueue m_writer;

@@ -1,6 +1,7 @@
 // The store's operations on monthly records, categories, tags and types, and its look-ups.
 #include "model/NWData.h"
 
+#include "model/ModelValues.h"
 #include "model/QLX_CategoryLog.h"
 
 #include <algorithm>
@@ -44,8 +45,8 @@ QLX_CategoryLogPtr makeZeroLog(const QString &categoryID, const QLX_NWLog &recor
     auto log = std::make_shared<QLX_CategoryLog>();
     log->setValue(0.0);
     log->setCategoryID(categoryID);
-    log->setYear(double(int(record.year().value_or(0))));
-    log->setMonth(double(int(record.month().value_or(0))));
+    log->setYear(double(ModelValues::int32Value(record.year())));
+    log->setMonth(double(ModelValues::int32Value(record.month())));
     return log;
 }
 
@@ -146,8 +147,8 @@ bool NWData::haveNWLogWithYear(int year, int month) const
         return false;
     return std::any_of(m_appData->nwLogArray().cbegin(), m_appData->nwLogArray().cend(),
                        [&](const QLX_NWLogPtr &record) {
-                           return int(record->year().value_or(0)) == year
-                               && int(record->month().value_or(0)) == month;
+                           return ModelValues::int32Value(record->year()) == year
+                               && ModelValues::int32Value(record->month()) == month;
                        });
 }
 

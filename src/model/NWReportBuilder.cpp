@@ -63,7 +63,7 @@ QList<NWReportRecord> NWReportBuilder::sumReport(const QSet<QString> &assetIds, 
             previousAmount = amountOf(i + 1);
         if (std::fabs(previousAmount) > kPreviousAmountLimit) {
             row.changeAmount = row.amount - previousAmount;
-            row.changePercent = row.changeAmount / previousAmount;
+            row.changePercent = ModelValues::changeFraction(row.changeAmount, previousAmount);
         }
         rows.append(row);
     }
@@ -113,7 +113,7 @@ QList<NWReportRecord> NWReportBuilder::categoryReport(bool asset, const std::opt
             const double previous = points[i + 1].nw;
             row.changeAmount = row.amount - previous;
             if (previous > kPreviousAmountLimit || previous < -kPreviousAmountLimit)
-                row.changePercent = row.changeAmount / previous;
+                row.changePercent = ModelValues::changeFraction(row.changeAmount, previous);
         }
         row.recordDate = date;
         rows.append(row);

@@ -9,7 +9,8 @@ struct NWReportRecord {
     double amount = 0.0;
     // Amount minus the previous amount; 0 when the row has no change.
     double changeAmount = 0.0;
-    // The change as a signed fraction of the previous amount (0.05 is 5 %); 0 without change.
+    // The change over the size of the previous amount (0.05 is 5 %), so its sign is the
+    // change's also when the previous amount is negative; 0 without change.
     double changePercent = 0.0;
 
     bool operator==(const NWReportRecord &) const = default;

@@ -62,6 +62,15 @@ int readInteger(QStringView text)
     return int(std::min<qint64>(magnitude, std::numeric_limits<int>::max()));
 }
 
+bool beginsWithNumber(QStringView text)
+{
+    bool negative = false;
+    const qsizetype i = skipSpaceAndSign(text, negative);
+    if (i < text.size() && isDigit(text[i]))
+        return true;
+    return i + 1 < text.size() && text[i] == u'.' && isDigit(text[i + 1]);
+}
+
 double readDouble(QStringView text)
 {
     bool negative = false;

@@ -17,6 +17,10 @@ QString formatG16(double value);
 // reads as 0; a number beyond the 32-bit range is clamped to it.
 int readInteger(QStringView text);
 
+// Whether the text begins with a number as readDouble() reads one: after leading white space
+// and an optional sign, a digit, or a point followed by a digit ("nan" and "inf" do not).
+bool beginsWithNumber(QStringView text);
+
 // Reads a decimal number from the start of the text the same way: optional sign, digits
 // with "." as the decimal point, an optional exponent. Text that does not begin with a
 // number (including "nan" and "inf") reads as 0; a magnitude beyond the double range

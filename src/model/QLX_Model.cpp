@@ -43,12 +43,16 @@ const ModelClass &QLX_Model::staticModelClass()
 {
     static const ModelClass cls =
         ModelClassBuilder<QLX_Model>("QLX_Model")
+            // A version or base currency of the wrong kind loses only itself: the version is
+            // written anew at the next save, no base currency means the user's currency.
             .text("version", "version", &QLX_Model::m_version)
+            .droppingUnreadableValue()
             .modelList("assetscat", "a_cat", &QLX_Model::m_assetscat, &QLX_Model::assetscatJSONTransformer)
             .modelList("liabilitycat", "l_cat", &QLX_Model::m_liabilitycat, &QLX_Model::liabilitycatJSONTransformer)
             .modelList("nwLogArray", "nw_logs", &QLX_Model::m_nwLogArray, &QLX_Model::nwLogArrayJSONTransformer)
             .modelList("tags", "tags", &QLX_Model::m_tags, &QLX_Model::tagsJSONTransformer)
             .text("baseCurrency", "base_currency", &QLX_Model::m_baseCurrency)
+            .droppingUnreadableValue()
             .number("netWorthGoal", "net_worth_goal", &QLX_Model::m_netWorthGoal)
             .modelList("types", "types", &QLX_Model::m_types, &QLX_Model::typesJSONTransformer)
             .raw("updateTS", "update_ts", &QLX_Model::m_updateTS)

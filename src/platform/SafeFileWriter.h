@@ -6,12 +6,24 @@
 namespace platform {
 
 // The one way the application writes a whole file (data file, backups, exports): into a
-// temporary file in the same folder, flushed and renamed over the target, so that a crash
-// or a full disk never leaves half a file and a failed write leaves the old one as it was.
+// temporary file in the same folder, flushed to the disk and renamed over the target, then
+// the folder synced, so that a crash, a power loss or a full disk never leaves half a file
+// and a failed write leaves the old one as it was.
+//
+// The temporary is "<target>.quill-tmp-<process id>-<random>", so that one a killed save
+// left behind is recognised as ours: removeStaleTemporaries() clears them away at start.
 class SafeFileWriter {
 public:
-    // Writes `bytes` to `path`. Returns an empty string on success, else the reason.
+    // Writes `bytes` to `path`. Returns an empty string on success, else the reason. A target
+    // that exists keeps its permissions; a symbolic link is written through to its target.
     static QString write(const QString &path, const QByteArray &bytes);
+
+    // Removes the temporaries of writes to `path` that no running process owns any more
+    // (their writer died between creating and renaming them). Returns how many went.
+    static int removeStaleTemporaries(const QString &path);
+
+    // The part of a temporary's name after the target's name, up to the process id.
+    static QString temporaryInfix() { return QStringLiteral(".quill-tmp-"); }
 };
 
 } // namespace platform

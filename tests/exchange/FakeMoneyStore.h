@@ -2,7 +2,7 @@
 
 #include "exchange/MoneyStore.h"
 #include "exchange/MoneyFormatCache.h"
-#include "exchange/UserLocale.h"
+#include "platform/UserLocale.h"
 
 #include <QHash>
 
@@ -25,12 +25,12 @@ public:
         rows.insert(QStringLiteral("XAU"), {QStringLiteral("oz"), QString()});
         rows.insert(QStringLiteral("XBT"), {QStringLiteral("B"), QString()});
         MoneyStore::install(this);
-        UserLocale::setOverride(userLocale);
+        platform::UserLocale::setOverride(userLocale);
     }
     ~FakeMoneyStore() override
     {
         MoneyStore::install(nullptr);
-        UserLocale::setOverride(std::nullopt);
+        platform::UserLocale::setOverride(std::nullopt);
     }
 
     QString baseCurrency() const override { return base; }

@@ -101,12 +101,26 @@ TEST_F(MoneyFormatting, StableLocalesExactText)
 TEST_F(MoneyFormatting, NoBaseCurrencyFollowsTheUserLocale)
 {
     const NWCurrencyFormatter formatter(-1, NWCurrencyFormatter::ApplicationNegativeFormat);
-    UserLocale::setOverride(QStringLiteral("en_GB"));
+    platform::UserLocale::setOverride(QStringLiteral("en_GB"));
     EXPECT_EQ(formatter.stringFromNumber(-1234.5), QStringLiteral("(£1,234.50)"));
-    UserLocale::setOverride(QStringLiteral("ja_JP"));
+    platform::UserLocale::setOverride(QStringLiteral("ja_JP"));
     EXPECT_EQ(formatter.stringFromNumber(1234.5), QStringLiteral(u"\uFFE51,234"));
-    UserLocale::setOverride(QStringLiteral("en_US"));
+    platform::UserLocale::setOverride(QStringLiteral("en_US"));
     EXPECT_EQ(formatter.stringFromNumber(1234.5), QStringLiteral("$1,234.50"));
+}
+
+// Under the C/POSIX locale the formatter writes the currency the store converts into.
+TEST_F(MoneyFormatting, UnderTheCLocaleAmountsAreInTheStoresDollars)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    platform::UserLocale::setOverride(std::nullopt);
+    const NWCurrencyFormatter formatter(2, NWCurrencyFormatter::ApplicationNegativeFormat);
+    EXPECT_EQ(platform::UserLocale::currencyCode(), QStringLiteral("USD"));
+    EXPECT_TRUE(formatter.stringFromNumber(-1234.5).startsWith(QStringLiteral("($")))
+        << formatter.stringFromNumber(-1234.5).toStdString();
+    EXPECT_DOUBLE_EQ(formatter.valueForString(formatter.stringFromNumber(1234.5)), 1234.5);
+    QLocale::setDefault(previous);
 }
 
 TEST_F(MoneyFormatting, BaseWithoutRowShowsItsCodeAsSymbol)
@@ -204,6 +218,13 @@ TEST_F(MoneyFormatting, ValueForStringReadsCurrencyTextLeniently)
         {QStringLiteral("abc"), 0.0},
         {QStringLiteral(""), 0.0},
         {QStringLiteral("$12abc"), 0.0},
+        // Texts that read as no finite number: an infinity or NaN would make every later
+        // save of the data file fail.
+        {QStringLiteral("\u221E"), 0.0},
+        {QStringLiteral("-\u221E"), 0.0},
+        {QStringLiteral("1e400"), 0.0},
+        {QStringLiteral("-1e400"), 0.0},
+        {QStringLiteral("NaN"), 0.0},
     };
     for (const ParseCase &c : cases)
         EXPECT_DOUBLE_EQ(formatter.valueForString(c.text), c.expected) << c.text.toStdString();
@@ -224,6 +245,8 @@ TEST_F(MoneyFormatting, NumberFromStringHonoursLeniency)
     formatter.setLenient(true);
     EXPECT_EQ(formatter.numberFromString(QStringLiteral("1234.56")), 1234.56);
     EXPECT_FALSE(formatter.numberFromString(QStringLiteral("twelve")).has_value());
+    for (const char *text : {"\u221E", "1e400", "NaN"})
+        EXPECT_FALSE(formatter.numberFromString(QString::fromUtf8(text)).has_value()) << text;
 }
 
 TEST_F(MoneyFormatting, FormattersAreReusedNotRebuilt)

@@ -1,7 +1,7 @@
 #include "exchange/MoneyFormatCache.h"
 #include "exchange/NWCurrencyFormatter.h"
 #include "exchange/NWDataMoneyStore.h"
-#include "exchange/UserLocale.h"
+#include "platform/UserLocale.h"
 #include "model/NWData.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
@@ -21,12 +21,12 @@ protected:
         NWData::setShared(store.get());
         store->getApplicationData();
         ASSERT_TRUE(store->appData());
-        UserLocale::setOverride(QStringLiteral("en_US"));
+        platform::UserLocale::setOverride(QStringLiteral("en_US"));
     }
     void TearDown() override
     {
         NWData::setShared(nullptr);
-        UserLocale::setOverride(std::nullopt);
+        platform::UserLocale::setOverride(std::nullopt);
     }
     void setBase(std::optional<QString> code)
     {
@@ -82,7 +82,7 @@ TEST_F(FormatterOnStore, FormatsInTheStoresBaseCurrency)
     EXPECT_EQ(whole.stringFromNumber(12.0), QStringLiteral(u"oz\u00A012"));
 
     // No base, or an empty one: the user's locale and its currency.
-    UserLocale::setOverride(QStringLiteral("en_GB"));
+    platform::UserLocale::setOverride(QStringLiteral("en_GB"));
     setBase(std::nullopt);
     EXPECT_EQ(whole.stringFromNumber(-7.0), QStringLiteral("(£7)"));
     setBase(QString());

@@ -258,20 +258,88 @@ TEST(CSVExport, TextsWithCommasQuotesAndLineBreaksReadBackWhole)
     EXPECT_EQ(back->nwLogArray()[0]->assetLogs()[0]->value(), 1.0);
 }
 
-TEST(CSVImport, FilesThatCannotBeReadGiveNoArchive)
+// Every file that cannot be imported whole is refused with a message, naming the line where
+// the fault lies on one, and gives no archive: nothing is installed in place of the data.
+TEST(CSVImport, FilesThatCannotBeReadGiveNoArchiveAndSayWhy)
 {
-    const char *cases[] = {
-        "csv_bad_extra_value.csv",        "csv_bad_unclosed_quote.csv",   "csv_bad_text_after_quote.csv",
-        "csv_bad_short_tag_row.csv",      "csv_bad_short_record_row.csv", "csv_bad_not_utf8.csv",
-        "csv_bad_old_records_without_categories.csv", "no_such_file.csv",
+    struct Case {
+        const char *file;
+        const char *message; // a part of the message
     };
-    for (const char *name : cases) {
-        const auto result = CSVImporter::readFile(testsupport::dataPath(name));
-        EXPECT_FALSE(result.model) << name;
-        EXPECT_FALSE(result.error.isEmpty()) << name;
+    const Case cases[] = {
+        {"csv_bad_extra_value.csv", "Line 11 "},
+        {"csv_bad_short_tag_row.csv", "Line 2 "},
+        {"csv_bad_short_record_row.csv", "Line 3 "},
+        {"csv_bad_not_utf8.csv", "UTF-8"},
+        {"csv_bad_empty.csv", "empty"},
+        {"csv_bad_no_sections.csv", "none of the sections"},
+        {"csv_bad_binary.csv", "line 3 holds binary data"},
+        {"csv_bad_amount_not_a_number.csv", "Line 11 of the file has \"lots\" where an amount belongs."},
+        {"no_such_file.csv", "does not exist"},
+    };
+    for (const Case &c : cases) {
+        const auto result = CSVImporter::readFile(testsupport::dataPath(c.file));
+        EXPECT_FALSE(result.model) << c.file;
+        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.message))) << c.file << ": " << result.error.toStdString();
     }
     QTemporaryDir dir;
     EXPECT_FALSE(CSVImporter::importCSVFromFilePath(dir.path()));
+    // Blank lines only, or binary bytes that happen to be valid UTF-8, are no export either.
+    EXPECT_FALSE(CSVImporter::readText("\n\r\n  \n").model);
+    EXPECT_FALSE(CSVImporter::readText(QString("TAGS\n") + QChar(0) + "x\n").model);
+}
+
+// Files written before texts were quoted, or by a store without categories, still import.
+TEST(CSVImport, OlderExportsStillImport)
+{
+    auto m = CSVImporter::importCSVFromFilePath(testsupport::dataPath("csv_old_quote_then_text.csv"));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->tags().size(), 1);
+    EXPECT_EQ(m->tags()[0]->name(), QString("\"Home\"sweet"));
+    EXPECT_EQ(m->tags()[0]->desc(), QString("Where we live"));
+
+    m = CSVImporter::importCSVFromFilePath(testsupport::dataPath("csv_old_open_quote.csv"));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->tags().size(), 1);
+    EXPECT_EQ(m->tags()[0]->name(), QString("\"Home"));
+    EXPECT_EQ(m->tags()[0]->desc(), QString("Where we live"));
+
+    m = CSVImporter::importCSVFromFilePath(testsupport::dataPath("csv_old_note_begins_with_quote.csv"));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->nwLogArray().size(), 2);
+    EXPECT_EQ(m->nwLogArray()[0]->note(), QString("\"Big\" month"));
+    EXPECT_EQ(m->nwLogArray()[0]->assets(), 1000.0);
+    EXPECT_EQ(m->nwLogArray()[0]->assetLogs()[0]->value(), 1000.0);
+    // A line that is valid quoted text is read as quoted.
+    EXPECT_EQ(m->nwLogArray()[1]->note(), QString("quoted, as now"));
+    EXPECT_EQ(m->nwLogArray()[1]->assets(), 900.0);
+
+    m = CSVImporter::importCSVFromFilePath(testsupport::dataPath("csv_old_records_without_categories.csv"));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->nwLogArray().size(), 1);
+    EXPECT_EQ(m->nwLogArray()[0]->year(), 2024.0);
+    EXPECT_TRUE(m->nwLogArray()[0]->assetLogs().isEmpty());
+}
+
+// A record without year or month is exported with empty fields and imported without them.
+TEST(CSVImport, AnEmptyYearOrMonthImportsAsAbsent)
+{
+    auto m = emptyArchive();
+    m->assetscat() = {category("a", "A")};
+    auto noYear = record(2024, 3, {{"a", 5}});
+    noYear->setYear(std::nullopt);
+    auto noMonth = record(2024, 3, {{"a", 6}});
+    noMonth->setMonth(std::nullopt);
+    m->nwLogArray() = {noYear, noMonth};
+    const auto back = roundTrip(m);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->nwLogArray().size(), 2);
+    EXPECT_FALSE(back->nwLogArray()[0]->year().has_value());
+    EXPECT_EQ(back->nwLogArray()[0]->month(), 3.0);
+    EXPECT_FALSE(back->nwLogArray()[0]->assetLogs()[0]->year().has_value());
+    EXPECT_EQ(back->nwLogArray()[1]->year(), 2024.0);
+    EXPECT_FALSE(back->nwLogArray()[1]->month().has_value());
+    EXPECT_EQ(back->nwLogArray()[1]->assetLogs()[0]->value(), 6.0);
 }
 
 TEST(CSVImport, SectionsAreFoundByTheirWordsInOrder)
@@ -308,16 +376,15 @@ TEST(CSVImport, TextRulesOfTheLayout)
 {
     const QString head = "NW Logs\n,,,,,,,a\n";
     const QString tail = "Asset Categories\n,a,A,,0,\n";
-    // An unquoted note with a comma shifts its line: the rest of the note becomes the assets.
-    auto m = CSVImporter::readText(head + ",2024,1,fine, thanks,5,6,7\n" + tail).model;
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->nwLogArray()[0]->note(), QString("fine"));
-    EXPECT_EQ(m->nwLogArray()[0]->assets(), 0.0); // " thanks" reads as 0
-    EXPECT_EQ(m->nwLogArray()[0]->liabilities(), 5.0);
-    EXPECT_EQ(m->nwLogArray()[0]->assetLogs()[0]->value(), 7.0);
+    // An unquoted note with a comma (an old export) shifts its line: the rest of the note
+    // lands in the assets, and the import refuses it rather than shift every amount.
+    const auto shifted = CSVImporter::readText(head + ",2024,1,fine, thanks,5,6,7\n" + tail);
+    EXPECT_FALSE(shifted.model);
+    EXPECT_EQ(shifted.error, QString("Line 3 of the file has \" thanks\" where an amount belongs."));
 
-    // Fewer values than IDs is fine; numbers read from the start of the text.
-    m = CSVImporter::readText("NW\n,,,,,,,a,b\n,2024x,  3,,1e3,-2.5abc,junk\n" + tail).model;
+    // Fewer values than IDs is fine; numbers read from the start of the text; an empty
+    // amount is 0.
+    auto m = CSVImporter::readText("NW\n,,,,,,,a,b\n,2024x,  3,,1e3,-2.5abc,\n" + tail).model;
     ASSERT_TRUE(m);
     EXPECT_EQ(m->nwLogArray()[0]->year(), 2024.0);
     EXPECT_EQ(m->nwLogArray()[0]->month(), 3.0);
@@ -346,8 +413,11 @@ TEST(CSVImport, DamagedRecordValuesFailTheImportOrReadAsZero)
         {",2024,12,,1,2,3,4", true},
         {",1,1,,0,0,0,0", true},
         {",9999,1,,0,0,0,0", true},
-        // "nan" and "inf" are not numbers of the layout: they read as 0, like any other word.
-        {",2024,1,,nan,inf,-inf,NaN", true},
+        // "nan" and "inf" are no numbers of the layout: refused like any other word.
+        {",2024,1,,nan,0,0,0", false},
+        {",2024,1,,0,inf,0,0", false},
+        {",2024,1,,0,0,0,lots", false},
+        {",2024,1,,,,,", true}, // empty amounts are 0
         {",2024,1,,1e-400,0,0,0", true}, // below the range of a double: 0
         {",2024,13,,0,0,0,0", false},
         {",2024,0,,0,0,0,0", false},
@@ -357,7 +427,8 @@ TEST(CSVImport, DamagedRecordValuesFailTheImportOrReadAsZero)
         {",-2024,1,,0,0,0,0", false},
         {",10000,1,,0,0,0,0", false},
         {",99999999999999999999,1,,0,0,0,0", false},
-        {",,,,0,0,0,0", false}, // no year or month at all
+        {",,,,0,0,0,0", true}, // no year or month at all: a record without them
+        {",x,1,,0,0,0,0", false},
         // Beyond the range of a double: an infinity would make every later save fail.
         {",2024,1,,1e400,0,0,0", false},
         {",2024,1,,0,-1e400,0,0", false},

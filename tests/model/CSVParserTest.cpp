@@ -105,6 +105,34 @@ TEST(CSVParser, UnparsableTextFailsAndTheCollectedLinesAreDropped)
     }
 }
 
+// With the fallback, a line that is not valid quoted text is read as an unquoted line (as
+// files were written before texts were quoted); the lines around it are read as usual.
+TEST(CSVParser, TheUnquotedFallbackReadsAnInvalidLineAsWritten)
+{
+    struct Case {
+        QString text;
+        QList<QStringList> lines;
+        QList<qsizetype> textLines;
+    };
+    const QList<Case> cases = {
+        {"a\n,\"Big\" month,5\nb\n", {{"a"}, {"", "\"Big\" month", "5"}, {"b"}}, {1, 2, 3}},
+        {"\"never closed,c\nd\n", {{"\"never closed", "c"}, {"d"}}, {1, 2}},
+        {"x,\"ok\"\n\"bad\"y,\"\n\"q\nr\",s\nt\n", {{"x", "ok"}, {"\"bad\"y", "\""}, {"q\nr", "s"}, {"t"}},
+         {1, 2, 3, 5}},
+        {"\"", {{"\""}}, {1}},
+    };
+    for (const Case &c : cases) {
+        CSVParser parser(c.text);
+        parser.setUnquotedFallback(true);
+        CSVParseDelegate delegate;
+        parser.setDelegate(&delegate);
+        EXPECT_TRUE(parser.parse()) << c.text.toStdString();
+        ASSERT_TRUE(delegate.lines().has_value());
+        EXPECT_EQ(*delegate.lines(), c.lines) << c.text.toStdString();
+        EXPECT_EQ(delegate.textLineNumbers(), c.textLines) << c.text.toStdString();
+    }
+}
+
 TEST(CSVParseDelegate, HasNoLinesBeforeAParse)
 {
     CSVParseDelegate delegate;

@@ -142,8 +142,6 @@ TEST_F(DataFile, BadFilesGiveTheConvertersErrorAndNoArchive)
         {"list-as-text.json", "JSONAdapterErrorDomain", 1, "A text cannot be read as a list of QLX_NWLog."},
         {"goal-as-array.json", "ModelObjectErrorDomain", 1,
          "The value for the key \"netWorthGoal\" of QLX_Model cannot be an array."},
-        {"version-as-object.json", "ModelObjectErrorDomain", 1,
-         "The value for the key \"version\" of QLX_Model cannot be a dictionary."},
     };
     prefs.setValue("nwGoalAmount", 42.0);
     for (const Case &c : cases) {
@@ -177,6 +175,13 @@ TEST_F(DataFile, ElementsThatGiveNoModelAreLeftOutAndCounted)
          "ModelObjectErrorDomain"},
         {"null-in-list.json", 2, "Missing JSON dictionary", "JSONAdapterErrorDomain"},
         {"non-object-in-list.json", 5, "Missing JSON dictionary", "JSONAdapterErrorDomain"},
+        // A root version or base currency of the wrong kind costs only itself.
+        {"version-as-object.json", 1, "The value for the key \"version\" of QLX_Model cannot be a dictionary.",
+         "ModelObjectErrorDomain"},
+        {"version-as-array.json", 1, "The value for the key \"version\" of QLX_Model cannot be an array.",
+         "ModelObjectErrorDomain"},
+        {"base-currency-as-object.json", 1,
+         "The value for the key \"baseCurrency\" of QLX_Model cannot be a dictionary.", "ModelObjectErrorDomain"},
     };
     for (const Case &c : cases) {
         const ImportModel::Result result = read(fixture(c.file));
@@ -202,6 +207,37 @@ TEST_F(DataFile, ElementsThatGiveNoModelAreLeftOutAndCounted)
     EXPECT_EQ(mixed.model->assetscat()[0]->tags(), QStringList{"t"});
 
     EXPECT_EQ(read(fixture("full.json")).droppedElements, 0);
+
+    // The version is repaired as a missing one; the base currency is left absent.
+    const ImportModel::Result version = read(fixture("version-as-array.json"));
+    EXPECT_EQ(version.model->version(), QLX_Model::applicationVersion());
+    EXPECT_EQ(version.model->assetscat().size(), 1);
+    EXPECT_FALSE(read(fixture("base-currency-as-object.json")).model->baseCurrency().has_value());
+}
+
+// A number given as text reads as its leading number, and counts as a repair: the next save
+// writes something else than the file holds.
+TEST_F(DataFile, NumbersGivenAsTextAreReadAndCountedAsRepairs)
+{
+    struct Case {
+        const char *file;
+        int repaired;
+        int dropped;
+    };
+    const Case cases[] = {
+        {"amounts-as-text.json", 2, 0},
+        {"sortorder-array.json", 1, 1}, // "sort_order": "2" beside a dropped category
+        {"full.json", 0, 0},
+    };
+    for (const Case &c : cases) {
+        const ImportModel::Result result = read(fixture(c.file));
+        ASSERT_TRUE(result.model) << c.file;
+        EXPECT_EQ(result.repairedValues, c.repaired) << c.file;
+        EXPECT_EQ(result.droppedElements, c.dropped) << c.file;
+    }
+    const ImportModel::Result amounts = read(fixture("amounts-as-text.json"));
+    EXPECT_EQ(amounts.model->nwLogArray()[0]->assets(), 0.0);
+    EXPECT_EQ(amounts.model->nwLogArray()[0]->nw(), 12.5);
 }
 
 TEST_F(DataFile, OpenReportsTheErrorTextAndTheDroppedCount)

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 
 #include <QLocale>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +95,49 @@ TEST(DateUtilities, CalendarRollsOverAndComponentsRead)
     EXPECT_EQ(c.hour, 1);
     EXPECT_EQ(c.minute, 5);
     EXPECT_EQ(c.second, 9);
+}
+
+// A file may hold any 32-bit year and month; the calendar arithmetic must not overflow on
+// them (it did at year 2147483647 with month 13, and at the lowest month).
+TEST(DateUtilities, YearsAndMonthsAtThe32BitEdgesDoNotOverflow)
+{
+    ScopedTimeZone zone("UTC");
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int year;
+        int month;
+        int day;
+        QDate expected; // null: beyond any date a clock reaches
+    };
+    const QDate january2024(2024, 1, 1);
+    const Case cases[] = {
+        // Beyond the 32-bit year: clamped to it, a date no clock reaches (no day stamp).
+        {kMax, 13, 1, QDate()},
+        {kMax, kMax, kMax, QDate()},
+        {kMin, kMin, kMin, QDate()},
+        {kMin, 1, 1, QDate()},
+        // Far, but within reach: rolled over exactly.
+        {2024, kMax, 1, QDate(178958994, 7, 1)},
+        {2024, kMin, 1, QDate(-178954948, 4, 1)},
+        {2024, 1, kMin, january2024.addDays(qint64(kMin) - 1)},
+        {2024, 1, kMax, january2024.addDays(qint64(kMax) - 1)},
+        {2024, 25, 1, QDate(2026, 1, 1)},
+        {2024, -11, 1, QDate(2023, 1, 1)},
+    };
+    for (const Case &c : cases) {
+        const QDateTime date = DateUtilities::dateWithYear(c.year, c.month, c.day);
+        EXPECT_EQ(date.date(), c.expected) << c.year << " " << c.month << " " << c.day;
+        if (c.day == 1) {
+            const qint64 stamp = c.expected.isNull() ? 0 : QDate(1900, 1, 1).daysTo(c.expected);
+            EXPECT_EQ(DateUtilities::dayStampForMonth(c.year, c.month), stamp) << c.year << " " << c.month;
+        }
+    }
+    const QDateTime late(QDate(200000000, 1, 1).startOfDay());
+    const QDateTime early(QDate(-200000000, 1, 1).startOfDay());
+    ASSERT_TRUE(late.isValid() && early.isValid());
+    EXPECT_EQ(DateUtilities::monthsAfterDate(late, early), std::numeric_limits<int>::max());
+    EXPECT_EQ(DateUtilities::monthsAfterDate(early, late), 0);
 }
 
 TEST(DateUtilities, MonthsAndRelativeTests)

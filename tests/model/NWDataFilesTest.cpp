@@ -6,8 +6,10 @@
 
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
+#include "platform/SafeFileWriter.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -303,6 +305,7 @@ TEST_F(NWDataFiles, RestoringAFileWithoutABaseCurrencyRebuildsTheRateTable)
 
     // Without a base the backup's amounts are in the user's currency: here Swiss francs.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
+    platform::UserLocale::setOverride(std::nullopt);
     const QString backup = pathInFolder("backup.json");
     writeFile(backup, R"({"a_cat": []})");
     EXPECT_EQ(store().restoreFromFilePath(backup), "");
@@ -313,7 +316,7 @@ TEST_F(NWDataFiles, RestoringAFileWithoutABaseCurrencyRebuildsTheRateTable)
     EXPECT_TRUE(store().exchangeRateIsUpToDate());
 
     // And with a user currency the table does not know, no stale table survives either.
-    QLocale::setDefault(QLocale::c());
+    QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
     EXPECT_EQ(store().restoreFromFilePath(backup), "");
     EXPECT_TRUE(store().exchangeRates().isEmpty());
     EXPECT_FALSE(store().supportsForeignCurrencies());
@@ -361,4 +364,114 @@ TEST_F(NWDataFiles, DeleteAllReportsAFailedSaveAndKeepsTheFile)
     // The lists are empty in memory all the same, and every view is told.
     EXPECT_TRUE(store().appData()->nwLogArray().isEmpty());
     EXPECT_EQ(m_posted, QStringList{"dataReFetched"});
+}
+
+// Damage that costs only part of a file: what cannot be read is left out or repaired, the
+// rest is kept, and the count reaches the user. At start-up the file is copied aside before
+// the first save changes it; a restore says how many entries it left out.
+TEST_F(NWDataFiles, EachPartlyReadableFileIsCountedCopiedAndReported)
+{
+    struct Case {
+        const char *fixture;
+        int repairs;
+    };
+    const Case cases[] = {
+        {"flag-null.json", 1},              // a category with "is_hidden": null
+        {"version-as-array.json", 1},       // a root version of the wrong kind
+        {"version-as-object.json", 1},
+        {"base-currency-as-object.json", 1},
+        {"amounts-as-text.json", 2},        // "assets": "lots", "nw": "12.5"
+        {"full.json", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QFile::remove(dataFilePath());
+        for (const QString &name : filesInFolder()) {
+            if (name.startsWith("quill.json"))
+                QFile::remove(pathInFolder(name));
+        }
+        makeStore();
+        const QByteArray original = readFile(testsupport::dataPath(QStringLiteral("datafile/") + c.fixture));
+        ASSERT_FALSE(original.isEmpty());
+
+        ASSERT_EQ(loadFile(original), "");
+        EXPECT_EQ(store().lastLoadDroppedElements(), c.repairs);
+        ASSERT_EQ(store().saveDataAndWait(), "");
+        EXPECT_EQ(readFile(store().copyBeforeRepairPath()), c.repairs > 0 ? original : QByteArray());
+        // The version is written anew; the base currency of the wrong kind is gone.
+        const QJsonObject saved = jsonOf(readFile(dataFilePath()));
+        EXPECT_EQ(saved["version"].toString(), QLX_Model::applicationVersion());
+        EXPECT_TRUE(saved["base_currency"].isNull() || saved["base_currency"].isString());
+
+        const QString backup = pathInFolder("backup.json");
+        writeFile(backup, original);
+        EXPECT_EQ(store().restoreFromFilePath(backup), "");
+        EXPECT_EQ(store().lastRestoreDroppedElements(), c.repairs);
+        EXPECT_EQ(store().restoreSuccessMessage().contains(QString::number(c.repairs) + " of its entries"),
+                  c.repairs > 0);
+        EXPECT_EQ(readFile(backup), original); // the backup itself is not repaired
+        QFile::remove(backup);
+    }
+}
+
+TEST_F(NWDataFiles, AFailedRestoreReportsNoLeftOutEntries)
+{
+    writeFile(pathInFolder("damaged.json"), R"({"a_cat": [null]})");
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    ASSERT_EQ(store().restoreFromFilePath(pathInFolder("damaged.json")), "");
+    EXPECT_EQ(store().lastRestoreDroppedElements(), 1);
+    EXPECT_NE(store().restoreFromFilePath(pathInFolder("missing.json")), "");
+    EXPECT_EQ(store().lastRestoreDroppedElements(), 0);
+}
+
+// Years and months beyond the 32-bit range are clamped to it wherever the store reads them
+// as integers (the reader's day stamps, the month order, zero logs, the duplicate check,
+// restore); nothing overflows, and the readable records keep their order.
+TEST_F(NWDataFiles, YearsAndMonthsBeyondThe32BitRangeAreClampedEverywhere)
+{
+    const QByteArray file = readFile(testsupport::dataPath("datafile/years-beyond-int.json"));
+    ASSERT_EQ(loadFile(file), "");
+    const auto &records = store().appData()->nwLogArray();
+    ASSERT_EQ(records.size(), 4);
+    // Newest first: the clamped years lie beyond every real one, in both directions.
+    EXPECT_EQ(records[0]->year(), 1e20);
+    EXPECT_EQ(records[1]->year(), 2147483647.0);
+    EXPECT_EQ(records[2]->year(), 2024.0);
+    EXPECT_EQ(records[3]->year(), -1e20);
+    EXPECT_EQ(store().chartNwLogArray().first(), records[3]);
+
+    EXPECT_TRUE(store().haveNWLogWithYear(2147483647, 2147483647));
+    EXPECT_TRUE(store().haveNWLogWithYear(2147483647, 13));
+    EXPECT_TRUE(store().haveNWLogWithYear(-2147483647 - 1, -2147483647 - 1));
+    EXPECT_FALSE(store().haveNWLogWithYear(2147483647, 1));
+
+    const auto category = store().insertNewLiabilityCategory("Loan", "");
+    EXPECT_EQ(records[0]->liabilityLogs().last()->year(), 2147483647.0);
+    EXPECT_EQ(records[0]->liabilityLogs().last()->month(), 2147483647.0);
+    EXPECT_EQ(records[3]->liabilityLogs().last()->year(), -2147483648.0);
+
+    const QString backup = pathInFolder("backup.json");
+    writeFile(backup, file);
+    EXPECT_EQ(store().restoreFromFilePath(backup), "");
+    EXPECT_EQ(store().appData()->nwLogArray()[2]->TS(), double(DateUtilities::dayStampForMonth(2024, 2)));
+}
+
+// Integers beyond 2^53 in the carried values are written back digit for digit.
+TEST_F(NWDataFiles, CarriedIntegersBeyondTheDoublesPrecisionSurviveASave)
+{
+    ASSERT_EQ(loadFile(readFile(testsupport::dataPath("datafile/carried-big-integers.json"))), "");
+    ASSERT_EQ(store().saveDataAndWait(), "");
+    const QByteArray saved = readFile(dataFilePath());
+    EXPECT_TRUE(saved.contains("\"update_ts\":123456789012345678")) << saved.constData();
+    EXPECT_TRUE(saved.contains("\"gold\":9007199254740993")) << saved.constData();
+    EXPECT_TRUE(saved.contains("\"bitcoin\":-9223372036854775807")) << saved.constData();
+}
+
+TEST_F(NWDataFiles, TheStartRemovesTemporariesThatAKilledSaveLeftBehind)
+{
+    const QString stale = pathInFolder("quill.json" + platform::SafeFileWriter::temporaryInfix()
+                                       + QString::number(QCoreApplication::applicationPid()) + "-5eed");
+    writeFile(stale, kTwoRecords);
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    EXPECT_EQ(filesInFolder(), (QStringList{"prefs.ini", "quill.json"}));
 }

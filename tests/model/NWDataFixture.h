@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "platform/UserLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,8 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         QLocale::setDefault(QLocale::c());
+        // The C locale means dollars; the neutral locale has no currency at all.
+        platform::UserLocale::setOverride(QString());
         platform::Clock::setCurrent(&m_clock);
         m_preferences = std::make_unique<platform::Preferences>(m_folder.filePath("prefs.ini"));
         m_center.addObserver(&m_owner, QString(),
@@ -35,6 +38,7 @@ protected:
         m_store.reset();
         platform::Clock::setCurrent(nullptr);
         QLocale::setDefault(m_savedLocale);
+        platform::UserLocale::setOverride(std::nullopt);
     }
 
     void makeStore()

@@ -51,6 +51,7 @@ TEST_F(NWDataRates, AnUnsupportedBaseLeavesTheTableEmptyAndEveryRateOne)
 TEST_F(NWDataRates, WithoutABaseTheUsersCurrencyIsUsed)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
+    platform::UserLocale::setOverride(std::nullopt);
     ASSERT_EQ(loadFile(R"({"a_cat": []})"), "");
     EXPECT_EQ(store().localCurrencyCode(), "CHF");
     EXPECT_DOUBLE_EQ(store().getExchangeRateFor("EUR"), 1.2016);
@@ -79,6 +80,7 @@ TEST_F(NWDataRates, BothRateSourcesReachTheTableAndGoldSurvivesTheFeed)
 TEST_F(NWDataRates, AmountsAreFormattedInTheBaseCurrencysLocale)
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    platform::UserLocale::setOverride(std::nullopt);
     ASSERT_EQ(loadFile(R"({"base_currency": "JPY"})"), "");
     EXPECT_EQ(store().getLocale().name(), "ja_JP");
     EXPECT_EQ(store().currencyFromCode("JPY")->Symbol(), QString::fromUtf8("¥"));
@@ -86,4 +88,41 @@ TEST_F(NWDataRates, AmountsAreFormattedInTheBaseCurrencysLocale)
 
     store().appData()->setBaseCurrency(std::nullopt);
     EXPECT_EQ(store().getLocale().name(), "fr_FR");
+}
+
+// The store and the money formatter read the user's locale from one source: under the
+// C/POSIX locale the formatter writes dollars, so the store converts in dollars too.
+TEST_F(NWDataRates, UnderTheCLocaleTheTableIsBuiltForDollars)
+{
+    QLocale::setDefault(QLocale::c());
+    platform::UserLocale::setOverride(std::nullopt);
+    ASSERT_EQ(loadFile(R"({"a_cat": []})"), "");
+    EXPECT_EQ(store().localCurrencyCode(), "USD");
+    EXPECT_TRUE(store().supportsForeignCurrencies());
+    EXPECT_EQ(store().exchangeRates().size(), 43);
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("EUR"), 1.1915);
+    EXPECT_EQ(store().getLocale().currencySymbol(QLocale::CurrencyIsoCode), "USD");
+}
+
+// A base currency with no locale of its own is grouped as the user groups numbers.
+TEST_F(NWDataRates, ABaseWithoutALocaleOfItsOwnTakesTheUsersGrouping)
+{
+    struct Case {
+        const char *user;
+        const char *written;
+    };
+    const Case users[] = {{"en_US", "-1,234.50"}, {"de_DE", "-1.234,50"}, {"C", "-1,234.50"}};
+    ASSERT_EQ(loadFile(R"({"base_currency": "EUR"})"), "");
+    for (const Case &user : users) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(user.user)));
+        platform::UserLocale::setOverride(std::nullopt);
+        for (const char *base : {"EUR", "XAU", "XBT", "ZZZ"}) {
+            store().appData()->setBaseCurrency(QString::fromLatin1(base));
+            EXPECT_EQ(store().getLocale().toString(-1234.5, 'f', 2), QString::fromLatin1(user.written))
+                << base << " " << user.user;
+        }
+    }
+    // A currency with a locale keeps it.
+    store().appData()->setBaseCurrency(QStringLiteral("CHF"));
+    EXPECT_EQ(store().getLocale().name(), "de_CH");
 }

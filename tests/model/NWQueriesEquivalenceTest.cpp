@@ -213,7 +213,7 @@ struct Reference {
             row.recordDate = d;
             if (std::fabs(previous) > 0.1) {
                 row.changeAmount = amount - previous;
-                row.changePercent = row.changeAmount / previous;
+                row.changePercent = row.changeAmount / std::fabs(previous);
             }
             out.append(row);
         }
@@ -262,7 +262,7 @@ struct Reference {
                 const double previous = points[i + 1].nw;
                 row.changeAmount = row.amount - previous;
                 if (previous > 0.1 || previous < -0.1)
-                    row.changePercent = row.changeAmount / previous;
+                    row.changePercent = row.changeAmount / std::fabs(previous);
             }
             row.recordDate = d;
             out.append(row);

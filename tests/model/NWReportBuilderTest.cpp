@@ -84,14 +84,15 @@ TEST(NWReportBuilder, PreviousAmountOfExactlyOneTenthGivesNoFraction)
                      (5 - 0.10000001) / 0.10000001);
 }
 
-TEST(NWReportBuilder, NegativePreviousAmountKeepsTheSignOfTheDivision)
+TEST(NWReportBuilder, TheFractionOfANegativePreviousAmountFollowsTheSignOfTheChange)
 {
+    // A debt of 200 shrinking to 100 is a rise: +100 over the size of the older amount.
     const auto m = archive({record(2023, 5, {}, {{"L", 100}}), record(2023, 4, {}, {{"L", 200}})});
     const NWReportBuilder b(m.get());
     EXPECT_EQ(b.getTypeReportRecords(QString("T"), std::nullopt, std::nullopt),
-              QList<NWReportRecord>({row(2023, 5, -100, 100, -0.5), row(2023, 4, -200)}));
+              QList<NWReportRecord>({row(2023, 5, -100, 100, 0.5), row(2023, 4, -200)}));
     EXPECT_EQ(b.getTaggedRecords({"g"}, std::nullopt, std::nullopt),
-              QList<NWReportRecord>({row(2023, 5, -100, 100, -0.5), row(2023, 4, -200)}));
+              QList<NWReportRecord>({row(2023, 5, -100, 100, 0.5), row(2023, 4, -200)}));
     // The liability report shows the liability's own (positive) value.
     EXPECT_EQ(b.getLiabilityReportRecords(QString("L"), std::nullopt, std::nullopt),
               QList<NWReportRecord>({row(2023, 5, 100, -100, -0.5), row(2023, 4, 200)}));
@@ -105,7 +106,7 @@ TEST(NWReportBuilder, AMonthWithoutALogIsSkippedByTheCategoryReportOnly)
     EXPECT_EQ(b.getAssetReportRecords(QString("A"), std::nullopt, std::nullopt),
               QList<NWReportRecord>({row(2023, 5, 500, 250, 1), row(2023, 3, 250)}));
     EXPECT_EQ(b.getTypeReportRecords(QString("T"), std::nullopt, std::nullopt),
-              QList<NWReportRecord>({row(2023, 5, 500, 510, -51), row(2023, 4, -10, -260, -260.0 / 250),
+              QList<NWReportRecord>({row(2023, 5, 500, 510, 51), row(2023, 4, -10, -260, -260.0 / 250),
                                      row(2023, 3, 250)}));
 }
 

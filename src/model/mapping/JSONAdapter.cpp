@@ -89,6 +89,9 @@ QVariant JSONAdapter::variantFromJSON(const QJsonValue &value)
     case QJsonValue::Bool:
         return QVariant(value.toBool());
     case QJsonValue::Double:
+        // An integer keeps its digits (a carried value beyond 2^53 would change as a double).
+        if (const QVariant number = value.toVariant(); number.typeId() == QMetaType::LongLong)
+            return number;
         return QVariant(value.toDouble());
     case QJsonValue::String:
         return QVariant(value.toString());
@@ -115,10 +118,12 @@ bool JSONAdapter::setJSONValue(ModelObject &object, const ModelProperty &propert
                                platform::Error *error)
 {
     QVariant value;
+    bool transformed = false;
     try {
         const std::shared_ptr<ValueTransformer> transformer = transformerFor(object.modelClass(), property);
         if (transformer) {
             value = transformer->transformedValue(ModelObject::isNullMarker(jsonValue) ? QVariant() : jsonValue);
+            transformed = true;
         } else {
             value = jsonValue;
         }
@@ -131,7 +136,22 @@ bool JSONAdapter::setJSONValue(ModelObject &object, const ModelProperty &propert
             *error = ModelErrors::adapterErrorWithException(failureFrom(e));
         return false;
     }
-    return setPropertyValue(object, property, value, error);
+    platform::Error refusal;
+    if (!setPropertyValue(object, property, value, &refusal)) {
+        if (!property.dropsUnreadableValue) {
+            if (error)
+                *error = refusal;
+            return false;
+        }
+        JSONConversionScope::noteDroppedElement(refusal);
+        return setPropertyValue(object, property, QVariant(), error);
+    }
+    // A number given as text reads as its leading number ("lots" as 0): the value in the
+    // file is not what the next save writes, so the read counts it as a repair.
+    if (!transformed && value.typeId() == QMetaType::QString
+        && (property.kind == PropertyKind::Number || property.kind == PropertyKind::Int32))
+        JSONConversionScope::noteRepairedValue();
+    return true;
 }
 
 bool JSONAdapter::setPropertyValue(ModelObject &object, const ModelProperty &property, const QVariant &value,
@@ -287,7 +307,10 @@ QJsonValue JSONAdapter::JSONFromVariant(const QVariant &value, const ModelProper
         return value.toJsonObject();
     case QMetaType::QJsonValue: {
         const QJsonValue v = value.toJsonValue();
-        return v.isDouble() ? refuseNonFinite(v.toDouble()) : v;
+        // An integer stays one: through the double, one beyond 2^53 would change.
+        if (!v.isDouble() || v.toVariant().typeId() == QMetaType::LongLong)
+            return v;
+        return refuseNonFinite(v.toDouble());
     }
     default:
         break;

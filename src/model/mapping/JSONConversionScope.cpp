@@ -20,6 +20,12 @@ void JSONConversionScope::noteDroppedElements(int count)
         t_current->m_dropped += count;
 }
 
+void JSONConversionScope::noteRepairedValue()
+{
+    if (t_current)
+        ++t_current->m_repaired;
+}
+
 void JSONConversionScope::noteWriteError(const QString &text)
 {
     if (t_current && t_current->m_writeError.isEmpty())

@@ -22,16 +22,21 @@ public:
     // Why the first dropped model element did not convert (null when none did, or when only
     // non-text tag IDs were dropped).
     const platform::Error &firstDropError() const { return m_firstDropError; }
+    // Values a read took in another form than the file holds: a number given as text,
+    // read as its leading number.
+    int repairedValues() const { return m_repaired; }
     // The first refusal while writing (a number that is not finite); empty when none.
     const QString &writeError() const { return m_writeError; }
 
     static void noteDroppedElements(int count);
     static void noteDroppedElement(const platform::Error &reason);
     static void noteWriteError(const QString &text);
+    static void noteRepairedValue();
 
 private:
     JSONConversionScope *m_outer;
     int m_dropped = 0;
+    int m_repaired = 0;
     platform::Error m_firstDropError;
     QString m_writeError;
 };

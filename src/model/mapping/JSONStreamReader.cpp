@@ -343,13 +343,17 @@ private:
             out = QJsonValue(QJsonValue::Null);
             return readLiteral("null", 4);
         default: {
+            const char *start = m_p;
             double d = 0;
             bool integral = false;
             if (!readNumber(d, integral))
                 return false;
-            // Integral numbers are kept as integers where they fit, as the platform does.
-            if (integral && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-                out = QJsonValue(qint64(d));
+            // Integral numbers are kept as integers where they fit, read from their digits:
+            // through the double, one above 2^53 (a carried value such as "gold") would
+            // come back changed at the next save.
+            qint64 whole = 0;
+            if (integral && std::from_chars(start, m_p, whole).ptr == m_p)
+                out = QJsonValue(whole);
             else
                 out = QJsonValue(d);
             return true;
@@ -389,11 +393,17 @@ private:
             return true;
         }
         default: {
+            const char *start = m_p;
             double d = 0;
             bool integral = false;
             if (!readNumber(d, integral))
                 return false;
-            out = QVariant(d);
+            // As in readValue: an integer keeps its digits for the values carried unchanged.
+            qint64 whole = 0;
+            if (integral && std::from_chars(start, m_p, whole).ptr == m_p)
+                out = QVariant(whole);
+            else
+                out = QVariant(d);
             return true;
         }
         }

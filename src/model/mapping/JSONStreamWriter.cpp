@@ -97,7 +97,11 @@ void appendJSON(QByteArray &out, const QJsonValue &value, const ModelProperty &p
         out += value.toBool() ? "true" : "false";
         return;
     case QJsonValue::Double:
-        appendNumber(out, value.toDouble(), p, cls);
+        // An integer is written from its own digits: beyond 2^53 the double would change it.
+        if (const QVariant number = value.toVariant(); number.typeId() == QMetaType::LongLong)
+            appendInteger(out, number.toLongLong());
+        else
+            appendNumber(out, value.toDouble(), p, cls);
         return;
     case QJsonValue::String:
         appendString(out, value.toString());

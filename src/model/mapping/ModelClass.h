@@ -254,6 +254,15 @@ public:
                           m_superclass, std::move(m_transformerForKey), std::move(m_classForDictionary));
     }
 
+    // Marks the property added last: a JSON value it refuses is dropped and counted, not
+    // a failure of the object (ModelProperty::dropsUnreadableValue).
+    ModelClassBuilder &droppingUnreadableValue()
+    {
+        Q_ASSERT(!m_rows.isEmpty());
+        m_rows.last().dropsUnreadableValue = true;
+        return *this;
+    }
+
 private:
     static const C &self(const ModelObject &o) { return static_cast<const C &>(o); }
     static C &self(ModelObject &o) { return static_cast<C &>(o); }

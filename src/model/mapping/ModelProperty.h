@@ -61,6 +61,11 @@ struct ModelProperty {
     std::function<const ModelClass &()> elementClass;
     // The property's "<key>JSONTransformer"; empty when it has none.
     TransformerFactory transformer;
+    // A JSON value of a kind the property refuses leaves it absent, noted as a dropped
+    // element, instead of failing the whole object. For values that matter so little that
+    // losing them is better than losing the object (the archive's version and base currency,
+    // whose loss would fail the whole data file).
+    bool dropsUnreadableValue = false;
 
     Getter get;   // "no value" as an invalid QVariant
     Setter set;

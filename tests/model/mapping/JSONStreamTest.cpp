@@ -188,3 +188,80 @@ TEST(JSONStreamWriter, NotesNumbersThatAreNotFinite)
     EXPECT_EQ(scope.writeError(), "The value of \"carried\" in TestItem is not a finite number.");
     EXPECT_TRUE(bytes.contains("\"carried\":null"));
 }
+
+namespace {
+
+// A class whose title may be dropped when it is of the wrong kind, and whose amount is an
+// ordinary number.
+class Tolerant : public ModelObject {
+    QUILL_MODEL_CLASS(Tolerant)
+
+public:
+    std::optional<QString> title;
+    std::optional<double> amount;
+    qint32 rank = 0;
+};
+
+const ModelClass &Tolerant::staticModelClass()
+{
+    static const ModelClass cls = ModelClassBuilder<Tolerant>("Tolerant")
+                                      .text("title", "title", &Tolerant::title)
+                                      .droppingUnreadableValue()
+                                      .number("amount", "amount", &Tolerant::amount)
+                                      .int32("rank", "rank", &Tolerant::rank)
+                                      .build();
+    return cls;
+}
+
+} // namespace
+
+// A property marked to drop what it cannot take loses only its value, counted as a dropped
+// element; a number given as text is read and counted as a repair. Both paths agree.
+TEST(JSONStreamReader, DroppedValuesAndNumbersFromTextAreCounted)
+{
+    struct Case {
+        const char *json;
+        bool converts;
+        int dropped;
+        int repaired;
+    };
+    const Case cases[] = {
+        {R"({"title":["a"],"amount":1})", true, 1, 0},
+        {R"({"title":{"a":1},"amount":"lots"})", true, 1, 1},
+        {R"({"title":"kept","amount":"12.5","rank":"3"})", true, 0, 2},
+        {R"({"title":"kept","amount":[1]})", false, 0, 0}, // an ordinary number still fails
+    };
+    for (const Case &c : cases) {
+        for (const bool stream : {true, false}) {
+            JSONConversionScope scope;
+            platform::Error error;
+            const QByteArray bytes(c.json);
+            const ModelObjectPtr model =
+                stream ? JSONStreamReader::modelOfClass(Tolerant::staticModelClass(), bytes, &error)
+                       : JSONAdapter::modelOfClass(Tolerant::staticModelClass(),
+                                                   QJsonDocument::fromJson(bytes).object(), &error);
+            EXPECT_EQ(bool(model), c.converts) << c.json << " stream " << stream;
+            if (!model)
+                continue;
+            EXPECT_EQ(scope.droppedElements(), c.dropped) << c.json << " stream " << stream;
+            EXPECT_EQ(scope.repairedValues(), c.repaired) << c.json << " stream " << stream;
+            const auto &tolerant = static_cast<const Tolerant &>(*model);
+            EXPECT_EQ(tolerant.title.has_value(), c.dropped == 0) << c.json;
+        }
+    }
+}
+
+// Integers beyond the precision of a double in a carried value come back digit for digit.
+TEST(JSONStreamReader, CarriedIntegersKeepEveryDigit)
+{
+    for (const char *number : {"9007199254740993", "-9223372036854775807", "123456789012345678"}) {
+        const QByteArray bytes = QByteArray("{\"carried\":") + number + "}";
+        const auto item = JSONStreamReader::modelOfClass<TestItem>(bytes);
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(JSONStreamWriter::toJson(*item).contains(QByteArray("\"carried\":") + number))
+            << JSONStreamWriter::toJson(*item).constData();
+        const auto nested = JSONStreamReader::modelOfClass<TestItem>(QByteArray("{\"carried\":[") + number + "]}");
+        ASSERT_TRUE(nested);
+        EXPECT_TRUE(JSONStreamWriter::toJson(*nested).contains(QByteArray("\"carried\":[") + number + "]")) << number;
+    }
+}

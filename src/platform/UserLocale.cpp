@@ -1,6 +1,10 @@
-#include "exchange/UserLocale.h"
+#include "platform/UserLocale.h"
+
+namespace platform {
 
 namespace {
+
+const QString kPosixEnglish = QStringLiteral("en_US_POSIX");
 
 std::optional<QString> &pinned()
 {
@@ -17,6 +21,20 @@ QString UserLocale::identifier()
     return icuIdentifier(QLocale());
 }
 
+QLocale UserLocale::locale()
+{
+    if (pinned())
+        return QLocale(*pinned());
+    const QLocale user;
+    // Qt reads the POSIX English identifier as US English.
+    return user.language() == QLocale::C ? QLocale(kPosixEnglish) : user;
+}
+
+QString UserLocale::currencyCode()
+{
+    return locale().currencySymbol(QLocale::CurrencyIsoCode);
+}
+
 void UserLocale::setOverride(std::optional<QString> identifier)
 {
     pinned() = std::move(identifier);
@@ -25,7 +43,7 @@ void UserLocale::setOverride(std::optional<QString> identifier)
 QString UserLocale::icuIdentifier(const QLocale &locale)
 {
     if (locale.language() == QLocale::C)
-        return QStringLiteral("en_US_POSIX");
+        return kPosixEnglish;
     // Qt's name() leaves the script out ("sr_RS" for Latin Serbian too); its BCP 47 name
     // carries it exactly when it is not the language's usual one.
     QString id = QLocale::languageToCode(locale.language());
@@ -36,3 +54,5 @@ QString UserLocale::icuIdentifier(const QLocale &locale)
         id += u'_' + QLocale::territoryToCode(locale.territory());
     return id;
 }
+
+} // namespace platform
