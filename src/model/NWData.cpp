@@ -248,8 +248,8 @@ QString NWData::restoreSuccessMessage() const
 {
     if (m_lastRestoreDroppedElements == 0)
         return platform::localized("Net worth data successfully loaded from selected file.");
-    return platform::localized("Net worth data loaded from selected file; %1 of its entries could not be read "
-                               "and were left out. The file itself is unchanged.")
+    // Kept within the message popover's 70 characters, so the count is never cut off.
+    return platform::localized("Data loaded; %1 entries could not be read and were left out.")
         .arg(m_lastRestoreDroppedElements);
 }
 

@@ -102,7 +102,7 @@ void AppDelegate::nwRestoreAllData()
         error = QString::fromUtf8(exception.what());
     }
     if (error.isEmpty())
-        exportImportErrorMessage(platform::localized("Net worth data successfully loaded from selected file."));
+        exportImportErrorMessage(NWData::shared().restoreSuccessMessage());
     else
         exportImportErrorMessage(platform::localized("Restore failed: %1").arg(error));
 }

@@ -407,7 +407,7 @@ TEST_F(NWDataFiles, EachPartlyReadableFileIsCountedCopiedAndReported)
         writeFile(backup, original);
         EXPECT_EQ(store().restoreFromFilePath(backup), "");
         EXPECT_EQ(store().lastRestoreDroppedElements(), c.repairs);
-        EXPECT_EQ(store().restoreSuccessMessage().contains(QString::number(c.repairs) + " of its entries"),
+        EXPECT_EQ(store().restoreSuccessMessage().contains(QString::number(c.repairs) + " entries could not be read"),
                   c.repairs > 0);
         EXPECT_EQ(readFile(backup), original); // the backup itself is not repaired
         QFile::remove(backup);

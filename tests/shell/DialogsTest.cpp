@@ -247,6 +247,20 @@ TEST_F(Dialogs, RestoreReportsItsOutcome)
     EXPECT_LE(shownMessage(delegate).size(), 70);
     EXPECT_EQ(m_store->appData()->tags().size(), 1) << "a failed restore leaves the data";
 
+    // A backup with an entry that cannot be read loads the rest and says how much it left out.
+    delegate.SimpleAlert()->forceClosePopover();
+    settle(delegate.SimpleAlert());
+    chosen = m_folder.filePath("partly-readable.json");
+    {
+        QFile partly(chosen);
+        ASSERT_TRUE(partly.open(QIODevice::WriteOnly));
+        partly.write(R"({"version": "2.12", "tags": [{"ID": "t1", "name": "Kept"}, null],
+                        "a_cat": [{"ID": "c1", "name": "Broken", "is_hidden": null}]})");
+    }
+    center().post("RestoreAllQUILLData");
+    EXPECT_EQ(shownMessage(delegate), "Data loaded; 2 entries could not be read and were left out.");
+    EXPECT_EQ(m_store->appData()->tags().size(), 1);
+
     delegate.SimpleAlert()->forceClosePopover();
     settle(delegate.SimpleAlert());
     chosen.clear();
