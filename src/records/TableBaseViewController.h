@@ -23,7 +23,7 @@ class RecordsTableModel;
 class TableBaseViewController : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int CommandBarHeight = 41;
+    static constexpr int CommandBarHeight = 41; // CommandBar::Height
 
     explicit TableBaseViewController(QWidget *parent = nullptr);
     ~TableBaseViewController() override;
@@ -72,13 +72,11 @@ public:
     bool isDarkMode() const;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void buildView();
     void buildCommandBar();
-    void layoutCommandBar();
     void openEditor(const QLX_NWLogPtr &record, const QRect &anchor, QWidget *anchorView);
 
     HoverTableView *m_tableView = nullptr;
