@@ -10,7 +10,9 @@
 
 QSize CatNWLogCellVW::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 300, RowHeight);
+    // No width of its own: a row spans the list, however wide the list is.
+    Q_UNUSED(option);
+    return QSize(1, RowHeight);
 }
 
 void CatNWLogCellVW::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -14,6 +14,7 @@
 #include "widgets/PopoverController.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -45,6 +46,11 @@ CategoryDetailPane::CategoryDetailPane(bool isAsset, QWidget *parent)
     : QWidget(parent), m_isAsset(isAsset)
 {
     m_hideZeroValue = new QCheckBox(platform::localized("Hide zero values"), this);
+    m_heading = new QLabel(this);
+    QFont headingFont = m_heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() + 1);
+    m_heading->setFont(headingFont);
     m_model = new CategoryLogListModel(this);
     m_table = new QListView(this);
     m_table->setModel(m_model);
@@ -53,6 +59,7 @@ CategoryDetailPane::CategoryDetailPane(bool isAsset, QWidget *parent)
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GenericTableRowDecorator::install(m_table);
     m_chart = new ChartPlace(this);
     m_chart->setObjectName(QStringLiteral("chart"));
@@ -61,7 +68,10 @@ CategoryDetailPane::CategoryDetailPane(bool isAsset, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(m_hideZeroValue, 0, Qt::AlignRight);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_heading, 1);
+    top->addWidget(m_hideZeroValue);
+    layout->addLayout(top);
     layout->addWidget(m_table, 3);
     layout->addWidget(m_chart, 2);
 
@@ -96,6 +106,7 @@ PopoverController *CategoryDetailPane::EditNWRecordPopover() const
 void CategoryDetailPane::setCategory(const QLX_CategoryPtr &category)
 {
     m_viewCategory = category;
+    m_heading->setText(category ? category->categoryName().value_or(QString()) : QString());
     fillTheDataArray();
 }
 
@@ -174,7 +185,9 @@ void CategoryDetailPane::editTheNWLogRecord(const QLX_NWLogPtr &record)
         if (guarded)
             platform::NotificationCenter::defaultCenter().removeObserver(guarded.data());
     });
-    m_editPopover->showRelativeToRect(m_chart->rect(), m_chart, 2);
+    // Below the pane's heading: the only place in the window with room for the whole editor
+    // (the chart's place lies low on the right, with too little room on any side of it).
+    m_editPopover->showRelativeToRect(m_heading->rect(), m_heading, 3);
 }
 
 void CategoryDetailPane::nwrecordSave()

@@ -54,6 +54,8 @@ public:
     QListView *tableViewLog() const { return m_table; }
     CategoryLogListModel *logModel() const { return m_model; }
     QCheckBox *hideZeroValue() const { return m_hideZeroValue; }
+    // The name of the category shown.
+    QLabel *heading() const { return m_heading; }
     // Where the history chart stands.
     QWidget *chart() const { return m_chart; }
 
@@ -66,6 +68,7 @@ private:
     CategoryLogListModel *m_model = nullptr;
     QListView *m_table = nullptr;
     QCheckBox *m_hideZeroValue = nullptr;
+    QLabel *m_heading = nullptr;
     QWidget *m_chart = nullptr;
     QPointer<PopoverController> m_editPopover;
     std::function<void()> m_willOpenRecord;

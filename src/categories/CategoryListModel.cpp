@@ -62,10 +62,15 @@ void CategoryListModel::sortAndRenumber()
 void CategoryListModel::rebuildContents()
 {
     m_contents.clear();
-    m_contents.reserve(m_categories.size());
-    const QLX_Model *model = NWData::shared().appData().get();
-    for (const QLX_CategoryPtr &category : std::as_const(m_categories))
-        m_contents.append(CategoryCellContent::make(category, model, m_isAsset, true));
+    m_contents.resize(m_categories.size());
+}
+
+const CategoryCellContent &CategoryListModel::content(int row) const
+{
+    std::optional<CategoryCellContent> &slot = m_contents[row];
+    if (!slot)
+        slot = CategoryCellContent::make(m_categories.at(row), NWData::shared().appData().get(), m_isAsset, true);
+    return *slot;
 }
 
 int CategoryListModel::rowCount(const QModelIndex &parent) const
@@ -77,7 +82,7 @@ QVariant CategoryListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_contents.size())
         return QVariant();
-    const CategoryCellContent &content = m_contents.at(index.row());
+    const CategoryCellContent &content = this->content(index.row());
     switch (role) {
     case CategoryRoles::Name:
         return content.name;

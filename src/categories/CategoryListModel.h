@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <optional>
 
 // The rows of a category list screen: the categories of one side (assets or liabilities)
 // that are listed, in the user's order. Built from the store when the data or the
@@ -34,6 +35,7 @@ public:
     static bool isZeroValueAsset(const QString &categoryID, bool isAsset);
 
     const QList<QLX_CategoryPtr> &categories() const { return m_categories; }
+    const CategoryCellContent &content(int row) const;
     QLX_CategoryPtr categoryAt(int row) const { return m_categories.value(row); }
     int rowOf(const QLX_CategoryPtr &category) const { return int(m_categories.indexOf(category)); }
 
@@ -63,5 +65,6 @@ private:
     bool m_showHidden = false;
     QString m_identity;
     QList<QLX_CategoryPtr> m_categories;
-    QList<CategoryCellContent> m_contents;
+    // Each row's texts, made when the view first draws the row.
+    mutable QList<std::optional<CategoryCellContent>> m_contents;
 };

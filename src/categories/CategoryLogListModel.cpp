@@ -5,8 +5,19 @@ void CategoryLogListModel::setLogs(const QList<QLX_CategoryLogPtr> &logs, const 
     beginResetModel();
     m_logs = logs;
     m_listed = listed;
-    m_rows = listed ? CategoryLogRows::build(logs, category) : QList<CategoryLogRow>();
+    m_category = category;
+    m_rows.clear();
+    if (listed)
+        m_rows.resize(logs.size());
     endResetModel();
+}
+
+const CategoryLogRow &CategoryLogListModel::row(int r) const
+{
+    std::optional<CategoryLogRow> &slot = m_rows[r];
+    if (!slot)
+        slot = CategoryLogRows::makeRow(m_logs, r, m_category);
+    return *slot;
 }
 
 int CategoryLogListModel::rowCount(const QModelIndex &parent) const
@@ -18,7 +29,7 @@ QVariant CategoryLogListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return QVariant();
-    const CategoryLogRow &row = m_rows.at(index.row());
+    const CategoryLogRow &row = this->row(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case AmountRole:

@@ -3,6 +3,7 @@
 #include "categories/CategoryLogRows.h"
 
 #include <QAbstractListModel>
+#include <optional>
 
 // The rows of the detail pane's history table: one per log, newest first.
 class CategoryLogListModel : public QAbstractListModel {
@@ -15,13 +16,16 @@ public:
     // Replaces the rows; with `listed` false the table shows none (no category selected).
     void setLogs(const QList<QLX_CategoryLogPtr> &logs, const QLX_CategoryPtr &category, bool listed);
     const QList<QLX_CategoryLogPtr> &logs() const { return m_logs; }
-    const QList<CategoryLogRow> &rows() const { return m_rows; }
+    // The texts of row `r` (0 <= r < rowCount()), made when first asked for: a long
+    // history costs only the rows on view.
+    const CategoryLogRow &row(int r) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
     QList<QLX_CategoryLogPtr> m_logs;
-    QList<CategoryLogRow> m_rows;
+    QLX_CategoryPtr m_category;
+    mutable QList<std::optional<CategoryLogRow>> m_rows;
     bool m_listed = false;
 };

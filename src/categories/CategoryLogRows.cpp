@@ -27,30 +27,32 @@ QList<CategoryLogRow> CategoryLogRows::build(const QList<QLX_CategoryLogPtr> &lo
 {
     QList<CategoryLogRow> rows;
     rows.reserve(logs.size());
-    const NWCurrencyFormatter money(0, NWCurrencyFormatter::ApplicationNegativeFormat);
-    const bool foreign = category && category->isForeignCurrency();
-    const QString currency = category ? category->currency().value_or(QString()) : QString();
-    NWCurrencyFormatter foreignMoney(0, NWCurrencyFormatter::ApplicationNegativeFormat);
-    foreignMoney.setCustomCurrency(currency);
-    foreignMoney.setLenient(true);
-    const QLocale locale;
-    for (int r = 0; r < logs.size(); ++r) {
-        const QLX_CategoryLogPtr &log = logs.at(r);
-        CategoryLogRow row;
-        row.year = int(log->year().value_or(0));
-        row.month = int(log->month().value_or(0));
-        row.yearText = QString::number(row.year);
-        row.monthText = locale.toString(QDate(row.year, std::clamp(row.month, 1, 12), 1), QStringLiteral("MMM")).toUpper();
-        const double value = log->value().value_or(0.0);
-        row.amountText = money.stringFromNumber(value);
-        if (r + 1 < logs.size())
-            row.changeText = changeText(value, logs.at(r + 1)->value().value_or(0.0)).value_or(QString());
-        if (foreign && log->foreignValue()) {
-            row.showForeign = true;
-            row.foreignText = foreignMoney.stringFromNumber(*log->foreignValue());
-            row.flagCurrency = currency;
-        }
-        rows.append(row);
-    }
+    for (int r = 0; r < logs.size(); ++r)
+        rows.append(makeRow(logs, r, category));
     return rows;
+}
+
+CategoryLogRow CategoryLogRows::makeRow(const QList<QLX_CategoryLogPtr> &logs, int r, const QLX_CategoryPtr &category)
+{
+    const QLX_CategoryLogPtr &log = logs.at(r);
+    CategoryLogRow row;
+    row.year = int(log->year().value_or(0));
+    row.month = int(log->month().value_or(0));
+    row.yearText = QString::number(row.year);
+    row.monthText =
+        QLocale().toString(QDate(row.year, std::clamp(row.month, 1, 12), 1), QStringLiteral("MMM")).toUpper();
+    const double value = log->value().value_or(0.0);
+    row.amountText = NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat).stringFromNumber(value);
+    if (r + 1 < logs.size())
+        row.changeText = changeText(value, logs.at(r + 1)->value().value_or(0.0)).value_or(QString());
+    if (category && category->isForeignCurrency() && log->foreignValue()) {
+        const QString currency = category->currency().value_or(QString());
+        NWCurrencyFormatter foreignMoney(0, NWCurrencyFormatter::ApplicationNegativeFormat);
+        foreignMoney.setCustomCurrency(currency);
+        foreignMoney.setLenient(true);
+        row.showForeign = true;
+        row.foreignText = foreignMoney.stringFromNumber(*log->foreignValue());
+        row.flagCurrency = currency;
+    }
+    return row;
 }

@@ -25,6 +25,8 @@ class CategoryLogRows {
 public:
     // One row per log, newest first as given; `category` decides the foreign column.
     static QList<CategoryLogRow> build(const QList<QLX_CategoryLogPtr> &logs, const QLX_CategoryPtr &category);
+    // Row `r` of the same list alone.
+    static CategoryLogRow makeRow(const QList<QLX_CategoryLogPtr> &logs, int r, const QLX_CategoryPtr &category);
 
     // "+$20  (25.0%)": the change from `older` to `value` in whole money (a "+" before a
     // rise) and, in brackets, the change over the size of the older value, so a smaller

@@ -70,6 +70,7 @@ void CategoryViewController::buildView()
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tableView->setDragEnabled(true);
     m_tableView->setAcceptDrops(true);
     m_tableView->setDropIndicatorShown(true);

@@ -30,6 +30,7 @@ QListView *makeList(QWidget *parent, QAbstractItemModel *model, QAbstractItemDel
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setFrameShape(QFrame::StyledPanel);
     GenericTableRowDecorator::install(view);
     return view;

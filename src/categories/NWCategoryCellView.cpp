@@ -32,7 +32,9 @@ QRect NWCategoryCellView::tokenRect(const QRect &rect)
 
 QSize NWCategoryCellView::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 300, RowHeight);
+    // No width of its own: a row spans the list, however wide the list is.
+    Q_UNUSED(option);
+    return QSize(1, RowHeight);
 }
 
 void NWCategoryCellView::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -9,7 +9,9 @@
 
 QSize NWTagCellView::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 300, RowHeight);
+    // No width of its own: a row spans the list, however wide the list is.
+    Q_UNUSED(option);
+    return QSize(1, RowHeight);
 }
 
 void NWTagCellView::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -26,8 +26,8 @@ TokenAttachmentCell::TokenAttachmentCell(QString text)
 QFont TokenAttachmentCell::tokenFont()
 {
     QFont font;
+    // Regular rather than light: light letters on the paler tag colours are hard to read.
     font.setPixelSize(11);
-    font.setWeight(QFont::Light);
     return font;
 }
 

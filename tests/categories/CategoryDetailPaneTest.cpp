@@ -25,8 +25,9 @@ TEST_F(CategoryPane, ZeroMonthsHiddenAndChangesAgainstTheNextOlderRow)
 
     CategoryViewController screen(true);
     screen.tableViewA()->selectionModel()->select(screen.listModel()->index(0), QItemSelectionModel::ClearAndSelect);
-    const QList<CategoryLogRow> &rows = screen.detailPane()->logModel()->rows();
-    ASSERT_EQ(rows.size(), 2);
+    CategoryLogListModel *model = screen.detailPane()->logModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    const CategoryLogRow rows[] = {model->row(0), model->row(1)};
     EXPECT_EQ(rows[0].monthText, "MAR");
     EXPECT_EQ(rows[0].yearText, "2026");
     EXPECT_EQ(rows[0].amountText, "$100");
@@ -35,9 +36,9 @@ TEST_F(CategoryPane, ZeroMonthsHiddenAndChangesAgainstTheNextOlderRow)
 
     screen.detailPane()->hideZeroValue()->setChecked(false);
     EXPECT_EQ(preferences().boolValue("hideAZeroValueCategoryLogHistory"), false);
-    EXPECT_EQ(screen.detailPane()->logModel()->rows().size(), 3);
-    EXPECT_EQ(screen.detailPane()->logModel()->rows()[1].changeText, "($80)  (-100.0%)");
-    EXPECT_EQ(screen.detailPane()->logModel()->rows()[0].changeText, "") << "no ratio over a zero month";
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->row(1).changeText, "($80)  (-100.0%)");
+    EXPECT_EQ(model->row(0).changeText, "") << "no ratio over a zero month";
 }
 
 TEST(CategoryLogRows, TheRatioIsTakenOverTheSizeOfTheOlderValue)

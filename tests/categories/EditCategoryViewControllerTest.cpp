@@ -30,7 +30,7 @@ protected:
     {
         const qsizetype before = m_posted.count("dataReFetched");
         editor.saveButtonClick();
-        if (editor.errorLabel()->isVisible())
+        if (!editor.errorLabel()->isHidden())
             return editor.errorLabel()->text();
         testsupport::waitUntil([&] { return m_posted.count("dataReFetched") > before; });
         return editor.errorLabel()->isHidden() ? QString() : editor.errorLabel()->text();
@@ -145,7 +145,7 @@ TEST_F(CategoryEditor, ARetryAfterAFailedSaveInsertsTheCategoryOnce)
     QDir(m_folder.path()).mkdir("quill.json");
     const QString error = save(*editor);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(editor->errorLabel()->isVisible() || !editor->errorLabel()->isHidden());
+    EXPECT_FALSE(editor->errorLabel()->isHidden());
     EXPECT_EQ(m_posted.count("LiabilityCategorySave"), 0);
     ASSERT_EQ(store().appData()->liabilitycat().size(), 1);
 
