@@ -16,6 +16,9 @@ struct Pair {
 const QHash<QString, Pair> &table()
 {
     static const QHash<QString, Pair> colors = {
+        {QStringLiteral("RowTracking"), {QColor::fromRgbF(0.99f, 0.99f, 0.8f, 0.55f), QColor(255, 255, 255, 26)}},
+        {QStringLiteral("RowSelectedStroke"), {QColor(150, 170, 200), QColor(120, 140, 170)}},
+        {QStringLiteral("RowSelectedBg"), {QColor::fromRgbF(0.82f, 0.82f, 0.82f, 0.3f), QColor(255, 255, 255, 36)}},
         {QStringLiteral("CommandBarBG1"), {QColor::fromRgbF(0.878f, 0.878f, 0.878f), QColor(58, 58, 60)}},
         {QStringLiteral("CommandBarBG2"), {QColor::fromRgbF(0.694f, 0.694f, 0.694f), QColor(40, 40, 42)}},
         // Faint on purpose: the arrows run behind the tables and must not compete with them.

@@ -9,7 +9,7 @@ class QWidget;
 // from the palette (a widget's, else the application's), so a colour follows the switch
 // between the two looks at the next paint.
 //
-// Names: "CommandBarBG1", "CommandBarBG2" (the command bars' gradient), "GreenConnectArrow",
+// Names: "RowTracking", "RowSelectedStroke", "RowSelectedBg" (table rows), "CommandBarBG1", "CommandBarBG2" (the command bars' gradient), "GreenConnectArrow",
 // "RedConnectArrow" (the master-detail arrows), "ChartBoxBg", "ValuePopupBg",
 // "AssetTitle", "LiabilityTitle" (the category lists' titles), "PickListBg" (behind the pick
 // list) and "SecondaryText".

@@ -210,3 +210,29 @@ TEST_F(CategoryList, CommandBarButtonsStandFromTheRightEdgeAndFollowTheSelection
     EXPECT_TRUE(screen.deleteButtonA()->isEnabled());
     EXPECT_EQ(screen.selectedCategory(), store().appData()->assetscat().at(0));
 }
+
+TEST_F(CategoryList, ADoubleClickLowInTheWindowAnchorsTheEditorAtTheEditButton)
+{
+    addAsset("A");
+    QWidget window;
+    window.resize(1100, 700);
+    auto *screen = new CategoryViewController(true, &window);
+    screen->resize(1100, 700);
+    window.show();
+    screen->tableViewA()->selectionModel()->select(screen->listModel()->index(0), QItemSelectionModel::ClearAndSelect);
+
+    struct Case {
+        int frameHeight;
+        bool atEditButton;
+    } cases[] = {{2000, false}, {500, true}};
+    for (const Case &c : cases) {
+        screen->setScreenFrameProvider([&] { return QRect(0, 0, 1100, c.frameHeight); });
+        screen->categoryDoubleClickHandler();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return screen->EditCategoryPopover() && screen->EditCategoryPopover()->shown(); }));
+        QWidget *anchor = screen->EditCategoryPopover()->positionView();
+        EXPECT_EQ(anchor == screen->editButtonA(), c.atEditButton) << c.frameHeight;
+        EXPECT_EQ(anchor == screen->tableViewA()->viewport(), !c.atEditButton) << c.frameHeight;
+        screen->categoryDoubleClickHandler(); // the second opening closes it
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->EditCategoryPopover(); }));
+    }
+}
