@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -393,4 +394,12 @@ void CategoryViewController::contextMenuEvent(QContextMenuEvent *event)
         deleteCategoryHandler();
     });
     menu.exec(event->globalPos());
+}
+
+void CategoryViewController::changeEvent(QEvent *event)
+{
+    // The titles' colours follow a switch between the light and dark looks.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        updateCommandBarLook();
+    QWidget::changeEvent(event);
 }

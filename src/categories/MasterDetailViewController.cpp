@@ -15,6 +15,7 @@
 #include "widgets/PopoverController.h"
 #include "widgets/SaveProgress.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
@@ -329,4 +330,12 @@ void MasterDetailViewController::deleteNotifHandler()
         m_askDeletePopover->close();
     // A failed save is shown over this screen by the save helper.
     SaveProgress::saveWithProgress(this, QString());
+}
+
+void MasterDetailViewController::changeEvent(QEvent *event)
+{
+    // The titles' colours follow a switch between the light and dark looks.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        updateCommandBarLook();
+    QWidget::changeEvent(event);
 }

@@ -91,6 +91,7 @@ protected:
     virtual void deleteObject(const ObjectPtr &object) = 0;
 
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildView();
