@@ -86,10 +86,16 @@ void CategoryViewController::buildView()
         categoryDoubleClickHandler();
     });
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_clickedRow = -1; });
-    connect(m_model, &CategoryListModel::reordered, this, [this] {
-        m_tableView->clearSelection();
-        saveAfterChange(QStringLiteral("PieChartSettingsChange"));
+    // Qt drops the selection with the rows, silently: the selected category is selected
+    // again (a dragged row stays selected in its new place), and the buttons follow.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_selectedCategory && m_model->rowOf(m_selectedCategory) >= 0)
+            selectCategory(m_selectedCategory);
+        else
+            tableViewSelectionIsChanging();
     });
+    connect(m_model, &CategoryListModel::reordered, this,
+            [this] { saveAfterChange(QStringLiteral("PieChartSettingsChange")); });
 
     m_commandBar = new CommandBar(this);
     m_deleteButton = m_commandBar->addButton(QStringLiteral("Delete"), platform::localized("Delete selected category"), 40);

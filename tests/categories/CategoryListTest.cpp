@@ -118,10 +118,14 @@ TEST_F(CategoryList, DropsComeOnlyFromTheSameListAndASaveFollowsWithThePieNotifi
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_posted.isEmpty()) << "a drop just below itself saves nothing";
 
+    screen.tableViewA()->selectionModel()->select(model->index(0), QItemSelectionModel::ClearAndSelect);
     std::unique_ptr<QMimeData> dragA(model->mimeData({model->index(0)}));
     ASSERT_TRUE(model->canDropMimeData(dragA.get(), Qt::MoveAction, 2, 0, QModelIndex()));
     model->dropMimeData(dragA.get(), Qt::MoveAction, 2, 0, QModelIndex());
     EXPECT_EQ(names(model->categories()), (QStringList{"B", "A", "C", "D"}));
+    // The dragged row stays selected in its new place, with its commands.
+    EXPECT_EQ(screen.getTableSelectedCategoryObject(), store().appData()->assetscat().at(0));
+    EXPECT_TRUE(screen.editButtonA()->isEnabled());
     ASSERT_TRUE(waitForPosted("PieChartSettingsChange"));
     EXPECT_EQ(m_posted.indexOf("dataReFetched"), m_posted.indexOf("PieChartSettingsChange") - 1);
     EXPECT_EQ(storedCategory("a_cat", "A").value("sort_order").toInt(-1), 1);
