@@ -218,6 +218,23 @@ void EditCategoryViewController::updateTagFieldValues()
             m_tokenFieldArray.removeAll(name);
         }
     }
+    // A token typed by hand joins when it is the name of one of the store's tags; any other
+    // typed text is no tag and stays out of the category.
+    const QLX_ModelPtr &model = NWData::shared().appData();
+    if (!model)
+        return;
+    for (const QString &token : tokens) {
+        if (m_tokenFieldArray.contains(token))
+            continue;
+        for (const QLX_TagsPtr &tag : model->tags()) {
+            if (tag->name() == token) {
+                m_tokenObjectArray.append(tag);
+                m_tokenFieldArray.append(token);
+                break;
+            }
+        }
+    }
+    m_tokenField->setCategoryTags(m_tokenObjectArray);
 }
 
 void EditCategoryViewController::addTokenClick()

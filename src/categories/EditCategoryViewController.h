@@ -39,7 +39,8 @@ public:
     void cancelButtonClick();
     // Adds the tag chosen in the tag list as a token (once).
     void addTokenClick();
-    // Drops the chosen tags whose tokens the user removed from the field.
+    // Drops the chosen tags whose tokens the user removed from the field, and takes the
+    // tags whose names the user typed.
     void updateTagFieldValues();
     void foreignCurrencyClick();
     void currencyChange();

@@ -166,3 +166,14 @@ TEST(PercentText, ReadsWithOrWithoutTheSignAndWritesOneDecimal)
     const QLocale german(QLocale::German, QLocale::Germany);
     EXPECT_DOUBLE_EQ(PercentText::read("12,5 %", german).value_or(-1), 0.125);
 }
+
+TEST_F(CategoryEditor, TypedTokensJoinOnlyWhenTheyNameATag)
+{
+    auto home = store().insertNewTag("Home", "", "GREEN");
+    auto editor = editorFor(true, nullptr);
+    editor->tokenField()->setObjectValue({"Home", "Holiday"});
+    editor->categoryNameCtl()->setText("Flat");
+    ASSERT_EQ(save(*editor), "");
+    EXPECT_EQ(editor->assetRecord()->tags(), QStringList{*home->ID()});
+    EXPECT_EQ(editor->tokenFieldArray(), QStringList{"Home"});
+}
