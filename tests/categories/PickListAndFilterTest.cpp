@@ -43,6 +43,7 @@ TEST_F(TagFilter, ChecksAreStoredAlwaysAndPostedOnlyWhileTheSwitchIsOn)
     EXPECT_EQ(store().selectedTagIDs(), (QStringList{*home->ID(), *car->ID()}));
     filter.filterAllCtl()->click();
     EXPECT_EQ(m_posted.count("TagFilterChanged"), 3);
+    EXPECT_TRUE(filter.grab().save(testsupport::outputPath("tag-filter.png")));
     filter.tagRowCheckHandler(5, true);
     EXPECT_EQ(store().selectedTagIDs().size(), 2) << "a row beyond the tags changes nothing";
 }
@@ -157,6 +158,9 @@ TEST_F(PickList, PicturesEmojiAndTheEmptySetting)
     EXPECT_TRUE(cellAt(2)->photoField()->isVisibleTo(&pick));
     EXPECT_TRUE(cellAt(2)->photoField()->avImage().isNull());
 
+    pick.setViewTitle("Select currency");
+    pick.reloadData();
+    EXPECT_TRUE(pick.grab().save(testsupport::outputPath("pick-list.png")));
     pick.setUnknownImageName("Empty");
     pick.reloadData();
     for (int row = 0; row < 3; ++row)
