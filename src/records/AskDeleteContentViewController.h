@@ -1,23 +1,11 @@
 #pragma once
 
-#include <QWidget>
-
-class QPushButton;
+#include "widgets/AskDeleteView.h"
 
 // The records table's delete confirmation. OK posts "nwRecordDelete", on which the records
 // table deletes the selected record and closes this popover; Cancel closes it.
-class AskDeleteContentViewController : public QWidget {
+class AskDeleteContentViewController : public AskDeleteView {
     Q_OBJECT
 public:
     explicit AskDeleteContentViewController(QWidget *parent = nullptr);
-
-    QPushButton *okButton() const { return m_okButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
-
-    void okButtonClick();
-    void cancelButtonClick();
-
-private:
-    QPushButton *m_okButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -2,13 +2,12 @@
 // cells' value and rate fields.
 #include "records/NWEntryViewController.h"
 
-#include "exchange/Flags.h"
 #include "platform/Notification.h"
 #include "records/HoverEditTableView.h"
 #include "records/NWCategoryLogCellView.h"
 #include "records/NWNonTabTableTextField.h"
 #include "records/NWTableTextField.h"
-#include "widgets/ImageStateButton.h"
+#include "widgets/CurrencyFlag.h"
 
 #include <QLabel>
 #include <QStandardItemModel>
@@ -59,15 +58,7 @@ void NWEntryViewController::fillCell(Side side, int row, NWCategoryLogCellView *
     cell->valueLabel()->setText(content.valueText);
     cell->exchangeRateField()->setText(content.rateText);
     cell->exchangeRateField()->setEnabled(content.rateEnabled);
-    if (content.flagCurrency.isEmpty()) {
-        cell->currencyFlag()->clear();
-    } else if (ImageStateButton::hasImage(content.flagCurrency)) {
-        cell->currencyFlag()->setPixmap(ImageStateButton::image(content.flagCurrency).pixmap(18, 18));
-    } else {
-        // A currency's flag is the flag of the region its code starts with.
-        cell->currencyFlag()->setText(Flags().flagEmoji(content.flagCurrency.left(2)).value_or(QString()));
-    }
-    cell->currencyFlag()->setToolTip(content.flagCurrency);
+    CurrencyFlag::show(cell->currencyFlag(), content.flagCurrency);
 }
 
 std::optional<NWEntryViewController::EditedRow>

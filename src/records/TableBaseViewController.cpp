@@ -10,6 +10,7 @@
 #include "records/TableRowView.h"
 #include "records/NWTableRowView.h"
 #include "records/WarningButtonImage.h"
+#include "widgets/CommandBar.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/NoiseLinearGradientView.h"
 #include "widgets/PopoverController.h"
@@ -21,8 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QSize kButtonSize(23, 23);
 
 // The records table's rows: the row view with a stronger selection border.
 class RecordRowView : public NWTableRowView {
@@ -122,28 +121,19 @@ void TableBaseViewController::buildView()
 
 void TableBaseViewController::buildCommandBar()
 {
-    m_buttonView = new NoiseLinearGradientView(this);
-    m_buttonView->setFixedHeight(CommandBarHeight);
-    m_buttonView->installEventFilter(this);
-    updateCommandBarLook();
-
-    auto makeButton = [this](const QString &tooltip) {
-        auto *button = new ImageStateButton(m_buttonView);
-        button->setFixedSize(kButtonSize);
-        button->setToolTip(tooltip);
-        button->setFocusPolicy(Qt::NoFocus);
-        return button;
-    };
-    m_deleteButton = makeButton(platform::localized("Delete selected NetWorth record"));
-    m_deleteButton->setCommandBarImages(QStringLiteral("Delete"));
+    // Delete, then Add and Edit 45 points further left, counted from the bar's right edge.
+    auto *bar = new CommandBar(this);
+    m_buttonView = bar;
+    m_deleteButton = bar->addButton(QStringLiteral("Delete"), platform::localized("Delete selected NetWorth record"), 73);
     m_deleteButton->setEnabled(false);
-    m_addButton = makeButton(platform::localized("Add a new NetWorth record"));
-    m_addButton->setCommandBarImages(QStringLiteral("Add"), QStringLiteral("AddN"));
-    m_editButton = makeButton(platform::localized("Edit selected NetWorth record"));
-    m_editButton->setCommandBarImages(QStringLiteral("Edit"));
+    m_addButton = bar->addButton(QStringLiteral("Add"), platform::localized("Add a new NetWorth record"), 118,
+                                 QStringLiteral("AddN"));
+    m_editButton = bar->addButton(QStringLiteral("Edit"), platform::localized("Edit selected NetWorth record"), 163);
     m_editButton->setEnabled(false);
-    m_warningButton = makeButton(QStringLiteral("Application warning - click to see more!"));
+    m_warningButton = new ImageStateButton(bar);
     m_warningButton->setFixedSize(23, 21);
+    m_warningButton->setToolTip(QStringLiteral("Application warning - click to see more!"));
+    m_warningButton->setFocusPolicy(Qt::NoFocus);
     const QIcon warning = WarningButtonImage::image(false);
     m_warningButton->setActiveImage(warning);
     m_warningButton->setInactiveImage(warning);
@@ -152,31 +142,12 @@ void TableBaseViewController::buildCommandBar()
     m_warningButton->setRolloverImage(WarningButtonImage::image(true));
     m_warningButton->setShownImage(warning);
     m_warningButton->setVisible(m_showWarning);
+    bar->placeFromLeft(m_warningButton, 10);
 
     connect(m_deleteButton, &QAbstractButton::clicked, this, &TableBaseViewController::deleteNewRecordClickHandler);
     connect(m_addButton, &QAbstractButton::clicked, this, &TableBaseViewController::addNewRecordClickHandler);
     connect(m_editButton, &QAbstractButton::clicked, this, &TableBaseViewController::rowEditClickHandler);
     connect(m_warningButton, &QAbstractButton::clicked, this, &TableBaseViewController::warningClickHandler);
-    layoutCommandBar();
-}
-
-void TableBaseViewController::layoutCommandBar()
-{
-    // Right-aligned from the bar's width: Delete, then Add and Edit 45 points further left.
-    // Each button stands 9 points above the bar's bottom edge, as the bar was drawn.
-    const int width = m_buttonView->width();
-    const auto top = [this](const QWidget *button) { return m_buttonView->height() - 9 - button->height(); };
-    m_deleteButton->move(width - 73, top(m_deleteButton));
-    m_addButton->move(width - 118, top(m_addButton));
-    m_editButton->move(width - 163, top(m_editButton));
-    m_warningButton->move(10, top(m_warningButton));
-}
-
-bool TableBaseViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_buttonView && event->type() == QEvent::Resize)
-        layoutCommandBar();
-    return QWidget::eventFilter(watched, event);
 }
 
 void TableBaseViewController::changeEvent(QEvent *event)
@@ -193,13 +164,8 @@ bool TableBaseViewController::isDarkMode() const
 
 void TableBaseViewController::updateCommandBarLook()
 {
-    if (!m_buttonView)
-        return;
-    const bool dark = isDarkMode();
-    m_buttonView->setBackgroundColor(dark ? QColor(58, 58, 60) : QColor::fromRgbF(0.878f, 0.878f, 0.878f));
-    m_buttonView->setAlternateBackgroundColor(dark ? QColor(40, 40, 42) : QColor::fromRgbF(0.694f, 0.694f, 0.694f));
-    m_buttonView->setNoiseBlendMode(1);
-    m_buttonView->setNoiseOpacity(dark ? 0.3 : 0.03);
+    if (auto *bar = qobject_cast<CommandBar *>(m_buttonView))
+        bar->updateCommandBarLook();
 }
 
 void TableBaseViewController::darkModeChanged()

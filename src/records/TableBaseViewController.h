@@ -24,7 +24,7 @@ class RecordsTableModel;
 class TableBaseViewController : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int CommandBarHeight = 41;
+    static constexpr int CommandBarHeight = 41; // CommandBar::Height
 
     explicit TableBaseViewController(QWidget *parent = nullptr);
     ~TableBaseViewController() override;
@@ -73,13 +73,11 @@ public:
     bool isDarkMode() const;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void buildView();
     void buildCommandBar();
-    void layoutCommandBar();
     void openEditor(const QLX_NWLogPtr &record, const QRect &anchor, QWidget *anchorView);
     void closeEditorOf(const QLX_NWLogPtr &record);
     // The row of exactly this record object in the store's list, or -1.

@@ -2,10 +2,13 @@
 
 #include "model/NWData.h"
 #include "platform/Strings.h"
-#include "records/TableBaseViewController.h"
+#include "categories/CategoryViewController.h"
+#include "categories/TagsViewController.h"
+#include "categories/TypeViewController.h"
 #include "records/TableBaseViewController.h"
 #include "shell/DashboardController.h"
 #include "shell/PlaceholderScreenController.h"
+#include "shell/ScreenWidgetController.h"
 
 std::unique_ptr<ContentScreenController> ContentControllerFactory::create(SidebarItem item)
 {
@@ -13,9 +16,13 @@ std::unique_ptr<ContentScreenController> ContentControllerFactory::create(Sideba
     case SidebarItem::Dashboard:
         return std::make_unique<DashboardController>(dashboardPanes());
     case SidebarItem::AssetCategories:
+        return std::make_unique<ScreenWidgetController>(new CategoryViewController(true));
     case SidebarItem::LiabilityCategories:
+        return std::make_unique<ScreenWidgetController>(new CategoryViewController(false));
     case SidebarItem::CategoryTypes:
+        return std::make_unique<ScreenWidgetController>(new TypeViewController);
     case SidebarItem::CategoryTags:
+        return std::make_unique<ScreenWidgetController>(new TagsViewController);
     case SidebarItem::LineChart:
     case SidebarItem::PieChart:
     case SidebarItem::AnnualChart:

@@ -1,6 +1,6 @@
 #include "widgets/GenericTableRowView.h"
 
-#include "widgets/WindowAppearance.h"
+#include "widgets/NamedColors.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -32,14 +32,7 @@ void GenericTableRowView::setMouseInside(bool inside)
 
 QColor GenericTableRowView::namedColor(const QString &name)
 {
-    const bool dark = WindowAppearance::isDark(QApplication::palette());
-    if (name == QLatin1String("RowTracking"))
-        return dark ? QColor(255, 255, 255, 26) : QColor::fromRgbF(0.99f, 0.99f, 0.8f, 0.55f);
-    if (name == QLatin1String("RowSelectedStroke"))
-        return dark ? QColor(120, 140, 170) : QColor(150, 170, 200);
-    if (name == QLatin1String("RowSelectedBg"))
-        return dark ? QColor(255, 255, 255, 36) : QColor::fromRgbF(0.82f, 0.82f, 0.82f, 0.3f);
-    return QColor();
+    return NamedColors::color(name);
 }
 
 // Named colours are looked up at drawing time, so they follow a change of look.

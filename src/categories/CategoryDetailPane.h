@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/QLX_Category.h"
+#include "model/QLX_NWLog.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class CategoryLogListModel;
+class GenericTableRowDecorator;
+class PopoverController;
+class QCheckBox;
+class QLabel;
+class QListView;
+
+// Beside a category list: the selected category's history, one row per monthly record that
+// holds a value for it (newest first) with the change against the next older row, a switch
+// that hides zero months, and the place of its history chart. A double click on a row opens
+// the monthly record editor of that month beside the chart's place.
+class CategoryDetailPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit CategoryDetailPane(bool isAsset, QWidget *parent = nullptr);
+    ~CategoryDetailPane() override;
+
+    bool isAsset() const { return m_isAsset; }
+    QLX_CategoryPtr viewCategory() const { return m_viewCategory; }
+    const QList<QLX_CategoryLogPtr> &sortedCategoryLogs() const;
+    bool hideZeroValueCategoryLogHistory() const { return m_hideZero; }
+
+    // Loads the history of `category`.
+    void setCategory(const QLX_CategoryPtr &category);
+    // Whether the list has a selected category; without one the table shows no rows.
+    void setListHasSelection(bool selected);
+    void fillTheDataArray();
+    void reloadTable();
+    void hideZeroValueChanged();
+
+    // The log of the first selected row, else of the clicked row; its row to `row`.
+    QLX_CategoryLogPtr getLogSelectedObject(int *row = nullptr) const;
+    // Double action of the table: the record editor of the row's month.
+    void logEditClickHandler();
+    // Opens (or, when open, closes) the record editor for `record`; nothing without one.
+    void editTheNWLogRecord(const QLX_NWLogPtr &record);
+    // "nwRecordSave": the editor closes.
+    void nwrecordSave();
+    PopoverController *EditNWRecordPopover() const;
+
+    // Told before the record editor opens from the table, so that the list remembers its
+    // selected category.
+    void setWillOpenRecord(std::function<void()> callback) { m_willOpenRecord = std::move(callback); }
+
+    QListView *tableViewLog() const { return m_table; }
+    CategoryLogListModel *logModel() const { return m_model; }
+    QCheckBox *hideZeroValue() const { return m_hideZeroValue; }
+    // The name of the category shown.
+    QLabel *heading() const { return m_heading; }
+    // Where the history chart stands.
+    QWidget *chart() const { return m_chart; }
+
+private:
+    bool m_isAsset;
+    bool m_hideZero = false;
+    bool m_listHasSelection = false;
+    QLX_CategoryPtr m_viewCategory;
+    int m_clickedRow = -1;
+    CategoryLogListModel *m_model = nullptr;
+    QListView *m_table = nullptr;
+    QCheckBox *m_hideZeroValue = nullptr;
+    QLabel *m_heading = nullptr;
+    QWidget *m_chart = nullptr;
+    QPointer<PopoverController> m_editPopover;
+    std::function<void()> m_willOpenRecord;
+};

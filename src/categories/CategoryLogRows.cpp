@@ -1,0 +1,58 @@
+#include "categories/CategoryLogRows.h"
+
+#include "exchange/NWCurrencyFormatter.h"
+
+#include <QDate>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+QString CategoryLogRows::percentText(double fraction)
+{
+    return QLocale().toString(fraction * 100.0, 'f', 1) + QLocale().percent();
+}
+
+std::optional<QString> CategoryLogRows::changeText(double value, double older)
+{
+    if (!(std::abs(older) > 0.01))
+        return std::nullopt;
+    const double change = value - older;
+    const double ratio = change / std::abs(older);
+    const QString money = NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat).stringFromNumber(change);
+    const QString format = change > 0 ? QStringLiteral("+%1  (%2)") : QStringLiteral("%1  (%2)");
+    return format.arg(money, percentText(ratio));
+}
+
+QList<CategoryLogRow> CategoryLogRows::build(const QList<QLX_CategoryLogPtr> &logs, const QLX_CategoryPtr &category)
+{
+    QList<CategoryLogRow> rows;
+    rows.reserve(logs.size());
+    for (int r = 0; r < logs.size(); ++r)
+        rows.append(makeRow(logs, r, category));
+    return rows;
+}
+
+CategoryLogRow CategoryLogRows::makeRow(const QList<QLX_CategoryLogPtr> &logs, int r, const QLX_CategoryPtr &category)
+{
+    const QLX_CategoryLogPtr &log = logs.at(r);
+    CategoryLogRow row;
+    row.year = int(log->year().value_or(0));
+    row.month = int(log->month().value_or(0));
+    row.yearText = QString::number(row.year);
+    row.monthText =
+        QLocale().toString(QDate(row.year, std::clamp(row.month, 1, 12), 1), QStringLiteral("MMM")).toUpper();
+    const double value = log->value().value_or(0.0);
+    row.amountText = NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat).stringFromNumber(value);
+    if (r + 1 < logs.size())
+        row.changeText = changeText(value, logs.at(r + 1)->value().value_or(0.0)).value_or(QString());
+    if (category && category->isForeignCurrency() && log->foreignValue()) {
+        const QString currency = category->currency().value_or(QString());
+        NWCurrencyFormatter foreignMoney(0, NWCurrencyFormatter::ApplicationNegativeFormat);
+        foreignMoney.setCustomCurrency(currency);
+        foreignMoney.setLenient(true);
+        row.showForeign = true;
+        row.foreignText = foreignMoney.stringFromNumber(*log->foreignValue());
+        row.flagCurrency = currency;
+    }
+    return row;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+// The depreciation rate's text form: a fraction written as a percentage with one decimal.
+class PercentText {
+public:
+    // 0.125 -> "12.5%" (in `locale`'s digits and signs).
+    static QString write(double fraction, const QLocale &locale = QLocale());
+    // "12.5%", "12.5 %" and "12.5" all read 0.125; nothing for other text.
+    static std::optional<double> read(const QString &text, const QLocale &locale = QLocale());
+};

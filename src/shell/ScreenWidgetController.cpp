@@ -1,0 +1,11 @@
+#include "shell/ScreenWidgetController.h"
+
+ScreenWidgetController::ScreenWidgetController(QWidget *screen, QObject *parent)
+    : ContentScreenController(parent), m_screen(screen)
+{
+}
+
+ScreenWidgetController::~ScreenWidgetController()
+{
+    delete m_screen;
+}

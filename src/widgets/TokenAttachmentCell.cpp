@@ -1,0 +1,142 @@
+#include "widgets/TokenAttachmentCell.h"
+
+#include "model/TagColors.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextOption>
+#include <cmath>
+
+namespace {
+
+const QMap<QString, QColor> &tagColors()
+{
+    // The same table the store keeps; built once, as it never changes.
+    static const QMap<QString, QColor> colors = TagColors::makeTagColors();
+    return colors;
+}
+
+} // namespace
+
+TokenAttachmentCell::TokenAttachmentCell(QString text)
+    : text(std::move(text)), textFont(tokenFont())
+{
+}
+
+QFont TokenAttachmentCell::tokenFont()
+{
+    QFont font;
+    // Regular rather than light: light letters on the paler tag colours are hard to read.
+    font.setPixelSize(11);
+    return font;
+}
+
+TokenAttachmentCell TokenAttachmentCell::forToken(const QString &text, const QList<QLX_TagsPtr> &tags)
+{
+    TokenAttachmentCell cell(text);
+    QString color = QStringLiteral("WHITE");
+    for (const QLX_TagsPtr &tag : tags) {
+        if (tag && tag->name() && *tag->name() == text) {
+            color = tag->hexColorString().value_or(QString());
+            break;
+        }
+    }
+    // A colour name outside the table leaves that part undrawn rather than guessing.
+    cell.fillColor = tagColors().value(color);
+    cell.strokeColor = tagColors().value(color + QStringLiteral("_LINE"));
+    cell.textColor = tagColors().value(color + QStringLiteral("_TEXT"));
+    return cell;
+}
+
+QRectF TokenAttachmentCell::cellSizeForTitleSize(const QSizeF &titleSize)
+{
+    const QRectF rect(0, 0, titleSize.width() + titleSize.height() + 6, titleSize.height());
+    return QRectF(QPointF(std::floor(rect.left()), std::floor(rect.top())),
+                  QPointF(std::ceil(rect.right()), std::ceil(rect.bottom())));
+}
+
+QSizeF TokenAttachmentCell::cellSize() const
+{
+    const QFontMetricsF metrics(textFont);
+    const QSizeF title(metrics.horizontalAdvance(text), metrics.height());
+    return cellSizeForTitleSize(title).size();
+}
+
+QRectF TokenAttachmentCell::titleRectForBounds(const QRectF &bounds) const
+{
+    const qreal width = std::max(bounds.width(), bounds.height() + 6);
+    const qreal inset = bounds.height() / 2 + 3;
+    return QRectF(bounds.x() + inset, bounds.y(), width - 2 * inset, bounds.height());
+}
+
+QPainterPath TokenAttachmentCell::tokenPathForBounds(const QRectF &bounds, quint64 joinStyle)
+{
+    const qreal x = bounds.x(), y = bounds.y(), h = bounds.height();
+    const qreal width = std::max(bounds.width(), h + 6);
+    const qreal radius = h / 2;
+    const qreal inset = radius + 3;
+    const qreal left = x + inset;
+    const qreal right = x + width - inset;
+
+    QPainterPath path;
+    path.moveTo(right, y);
+    path.lineTo(left, y);
+    if (joinStyle & JoinLeft) {
+        path.lineTo(x, y);
+        path.lineTo(x, y + h);
+        path.lineTo(left, y + h);
+    } else {
+        path.arcTo(QRectF(left - radius, y, h, h), 90, 180);
+    }
+    path.lineTo(right, y + h);
+    if (joinStyle & JoinRight) {
+        path.lineTo(x + width, y + h);
+        path.lineTo(x + width, y);
+        path.lineTo(right, y);
+    } else {
+        path.arcTo(QRectF(right - radius, y, h, h), 270, 180);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void TokenAttachmentCell::draw(QPainter &painter, const QRectF &frame) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = tokenPathForBounds(frame, joinStyle);
+    painter.setClipPath(path, Qt::IntersectClip);
+    QColor fill = fillColor;
+    if (drawingMode == Selected && fill.isValid())
+        fill = fill.darker(125);
+    if (fill.isValid())
+        painter.fillPath(path, fill);
+    if (strokeColor.isValid()) {
+        // Twice the width under the clip: the inner point of the outline is what shows.
+        painter.strokePath(path, QPen(strokeColor, 2));
+    }
+    painter.setFont(textFont);
+    painter.setPen(textColor.isValid() ? textColor : painter.pen().color());
+    const QRectF title = titleRectForBounds(frame);
+    const QString shown = QFontMetricsF(textFont).elidedText(text, Qt::ElideRight, title.width() + 1);
+    painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+    painter.restore();
+}
+
+int TokenAttachmentCell::paintTokens(QPainter &painter, const QRectF &area, const QStringList &tokens,
+                                     const QList<QLX_TagsPtr> &tags)
+{
+    qreal x = area.left();
+    int drawn = 0;
+    for (const QString &token : tokens) {
+        const TokenAttachmentCell cell = forToken(token, tags);
+        const QSizeF size = cell.cellSize();
+        if (x + size.width() > area.right() + 0.5 && drawn > 0)
+            break;
+        const QRectF frame(x, area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
+        cell.draw(painter, frame);
+        x += size.width() + Spacing;
+        ++drawn;
+    }
+    return drawn;
+}

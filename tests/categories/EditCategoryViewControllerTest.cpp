@@ -1,0 +1,179 @@
+// The category editor: its name rule, what it writes into the category and the data file,
+// and a retry after a failed save.
+#include "CategoriesFixture.h"
+
+#include "categories/EditCategoryViewController.h"
+#include "categories/PercentText.h"
+#include "widgets/TokenField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+class CategoryEditor : public CategoriesFixture {
+protected:
+    std::unique_ptr<EditCategoryViewController> editorFor(bool asset, const QLX_CategoryPtr &record)
+    {
+        auto editor = std::make_unique<EditCategoryViewController>();
+        editor->setIsAssetCategory(asset);
+        if (asset)
+            editor->setAssetRecord(record);
+        else
+            editor->setLiabilityRecord(record);
+        editor->setValues();
+        return editor;
+    }
+
+    // Saves and waits for the answer: "" after a save, else the error line's text.
+    QString save(EditCategoryViewController &editor)
+    {
+        const qsizetype before = m_posted.count("dataReFetched");
+        editor.saveButtonClick();
+        if (!editor.errorLabel()->isHidden())
+            return editor.errorLabel()->text();
+        testsupport::waitUntil([&] { return m_posted.count("dataReFetched") > before; });
+        return editor.errorLabel()->isHidden() ? QString() : editor.errorLabel()->text();
+    }
+};
+
+TEST_F(CategoryEditor, NamesMustBeFilledAndUniqueOnTheirOwnSideOnly)
+{
+    addAsset("Cash");
+    addLiability("Loan");
+    addAsset(" Home");
+    struct Case {
+        bool asset;
+        const char *name;
+        const char *error;
+    } cases[] = {
+        {true, "   ", "A category name cannot be empty!"},
+        {true, "Cash", "A category with the same name already exists!"},
+        {true, " Home", "A category with the same name already exists!"},
+        {true, "Loan", ""},
+        {false, "Cash", ""},
+    };
+    for (const Case &c : cases) {
+        auto editor = editorFor(c.asset, nullptr);
+        editor->categoryNameCtl()->setText(QString::fromUtf8(c.name));
+        EXPECT_EQ(save(*editor), QString::fromUtf8(c.error)) << c.name;
+    }
+    // Renaming "Cash" to " Home" is refused beside the other " Home"; its own name passes.
+    auto cash = store().appData()->assetscat().at(0);
+    auto rename = editorFor(true, cash);
+    rename->categoryNameCtl()->setText(" Home");
+    EXPECT_EQ(save(*rename), "A category with the same name already exists!");
+    rename->categoryNameCtl()->setText("Cash");
+    EXPECT_EQ(save(*rename), "");
+}
+
+TEST_F(CategoryEditor, ANameWithOuterSpacesSavesUnchangedAndTheNewCategoryComesFirst)
+{
+    addAsset("Old");
+    auto editor = editorFor(true, nullptr);
+    EXPECT_EQ(editor->titleLabel()->text(), "Add a new Asset Category");
+    editor->categoryNameCtl()->setText(" Cash ");
+    ASSERT_EQ(save(*editor), "");
+    ASSERT_TRUE(waitForPosted("AssetCategorySave"));
+    EXPECT_EQ(m_posted.indexOf("AssetCategorySave"), m_posted.indexOf("dataReFetched") + 1);
+    auto cash = editor->assetRecord();
+    ASSERT_TRUE(cash);
+    EXPECT_EQ(cash->categoryName(), " Cash ");
+    EXPECT_EQ(cash->sortOrder(), 0);
+    EXPECT_EQ(store().appData()->assetscat().at(0)->sortOrder(), 1);
+
+    // Saved again unchanged: its own name is no duplicate.
+    auto again = editorFor(true, cash);
+    EXPECT_EQ(save(*again), "");
+    EXPECT_EQ(cash->categoryName(), " Cash ");
+}
+
+TEST_F(CategoryEditor, WritesTagsTypeCurrencyAndRateAsTheFileExpects)
+{
+    auto home = store().insertNewTag("Home", "", "GREEN");
+    auto type = store().insertNewType("Property", "");
+    auto house = addAsset("House");
+    house->setTags({*home->ID()});
+    house->setTypeID(*type->ID());
+    house->setIsForeignCurrency(true);
+    house->setCurrency("EUR");
+
+    auto editor = editorFor(true, house);
+    EXPECT_EQ(editor->tokenField()->objectValue(), QStringList{"Home"});
+    EXPECT_EQ(editor->typeNamesPopup()->currentText(), "Property");
+    EXPECT_TRUE(editor->foreignCurrencyCheck()->isChecked());
+    int bitcoin = -1;
+    for (int i = 0; i < editor->currencyCombo()->count(); ++i)
+        if (editor->currencyCombo()->itemText(i) == "Bitcoin - B")
+            bitcoin = i;
+    EXPECT_GE(bitcoin, 0) << "the currency menu names each currency with its symbol";
+
+    editor->tokenField()->setObjectValue({});
+    editor->typeNamesPopup()->setCurrentIndex(0);
+    editor->foreignCurrencyCheck()->setChecked(false);
+    editor->depreciableCtl()->setChecked(true);
+    editor->percentCtl()->setText("12.5%");
+    ASSERT_EQ(save(*editor), "");
+    const QJsonObject stored = storedCategory("a_cat", "House");
+    EXPECT_TRUE(stored.contains("tags"));
+    EXPECT_TRUE(stored.value("tags").isNull());
+    EXPECT_EQ(stored.value("type_id").toString("x"), "");
+    EXPECT_EQ(stored.value("currency").toString("x"), "");
+    EXPECT_DOUBLE_EQ(stored.value("depr_rate").toDouble(), 0.125);
+}
+
+TEST_F(CategoryEditor, AddingATagTokenTakesTheStoresTagOnce)
+{
+    store().insertNewTag("Home", "", "GREEN");
+    store().insertNewTag("Car", "", "RED");
+    auto editor = editorFor(true, nullptr);
+    editor->tokenNamesPopup()->setCurrentIndex(1);
+    editor->addTokenClick();
+    editor->addTokenClick();
+    EXPECT_EQ(editor->tokenFieldArray(), QStringList{"Car"});
+    ASSERT_EQ(editor->tokenField()->categoryTags().size(), 1);
+    editor->categoryNameCtl()->setText("Van");
+    ASSERT_EQ(save(*editor), "");
+    EXPECT_EQ(editor->assetRecord()->tags(), QStringList{*store().appData()->tags().at(1)->ID()});
+}
+
+TEST_F(CategoryEditor, ARetryAfterAFailedSaveInsertsTheCategoryOnce)
+{
+    auto editor = editorFor(false, nullptr);
+    editor->categoryNameCtl()->setText("Mortgage");
+    // The data file's place is taken by a folder: the save fails.
+    QDir(m_folder.path()).mkdir("quill.json");
+    const QString error = save(*editor);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(editor->errorLabel()->isHidden());
+    EXPECT_EQ(m_posted.count("LiabilityCategorySave"), 0);
+    ASSERT_EQ(store().appData()->liabilitycat().size(), 1);
+
+    QDir(m_folder.path()).rmdir("quill.json");
+    EXPECT_EQ(save(*editor), "");
+    EXPECT_EQ(store().appData()->liabilitycat().size(), 1);
+    EXPECT_EQ(names(store().appData()->liabilitycat()), QStringList{"Mortgage"});
+}
+
+TEST(PercentText, ReadsWithOrWithoutTheSignAndWritesOneDecimal)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    for (const char *text : {"12.5%", "12.5 %", "12.5", " 12.5% "})
+        EXPECT_DOUBLE_EQ(PercentText::read(QString::fromUtf8(text), us).value_or(-1), 0.125) << text;
+    EXPECT_FALSE(PercentText::read("twelve", us));
+    EXPECT_FALSE(PercentText::read("%", us));
+    EXPECT_EQ(PercentText::write(0.1, us), "10.0%");
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_DOUBLE_EQ(PercentText::read("12,5 %", german).value_or(-1), 0.125);
+}
+
+TEST_F(CategoryEditor, TypedTokensJoinOnlyWhenTheyNameATag)
+{
+    auto home = store().insertNewTag("Home", "", "GREEN");
+    auto editor = editorFor(true, nullptr);
+    editor->tokenField()->setObjectValue({"Home", "Holiday"});
+    editor->categoryNameCtl()->setText("Flat");
+    ASSERT_EQ(save(*editor), "");
+    EXPECT_EQ(editor->assetRecord()->tags(), QStringList{*home->ID()});
+    EXPECT_EQ(editor->tokenFieldArray(), QStringList{"Home"});
+}
