@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "platform/AppPaths.h"
+#include "platform/ShutdownHooks.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -25,5 +26,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     platform::AppPaths::configureApplication();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Threads that parts of the application started (the network thread) stop here, while
+    // the application object still exists; with no hooks registered this does nothing.
+    platform::runShutdownHooks();
+    return result;
 }
