@@ -41,7 +41,7 @@ public:
     QList<std::shared_ptr<Operation>> dependencies() const;
 
     virtual void setCompletionBlock(std::function<void()> block);
-    std::function<void()> completionBlock() const;
+    virtual std::function<void()> completionBlock() const;
 
     // Called, on the thread that made the change, when the operation may have become ready
     // (a dependency finished, it was cancelled or resumed) and when it finished. Queues

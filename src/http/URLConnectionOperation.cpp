@@ -514,6 +514,7 @@ void URLConnectionOperation::setUserInfo(const QVariantMap &info)
 void URLConnectionOperation::setCompletionBlock(std::function<void()> block)
 {
     QMutexLocker locker(&lock());
+    m_userCompletionBlock = block;
     if (!block) {
         Operation::setCompletionBlock(nullptr);
         return;
@@ -523,9 +524,19 @@ void URLConnectionOperation::setCompletionBlock(std::function<void()> block)
         auto strong = std::static_pointer_cast<URLConnectionOperation>(weak.lock());
         if (!strong)
             return;
+        {
+            QMutexLocker locker(&strong->lock());
+            strong->m_userCompletionBlock = nullptr;
+        }
         const auto group = strong->completionGroup() ? strong->completionGroup() : sharedCompletionGroup();
         group->async(strong->completionQueue(), [strong, block] { block(); });
     });
+}
+
+std::function<void()> URLConnectionOperation::completionBlock() const
+{
+    QMutexLocker locker(&lock());
+    return m_userCompletionBlock;
 }
 
 QList<std::shared_ptr<Operation>> URLConnectionOperation::batchOfRequestOperations(

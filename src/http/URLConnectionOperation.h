@@ -78,6 +78,8 @@ public:
 
     // Runs `block` on the completion queue inside the completion group, once.
     void setCompletionBlock(std::function<void()> block) override;
+    // The block as given (not its queue wrapper); empty once it ran.
+    std::function<void()> completionBlock() const override;
 
     // The operations to enqueue for a batch: the given ones, then one that depends on all
     // of them and reports `completion` on the main thread once their completions ran.
@@ -140,6 +142,7 @@ private:
     QVariantMap m_userInfo;
     QPointer<NetworkConnection> m_connection;
     std::shared_ptr<Operation> m_keepAlive;
+    std::function<void()> m_userCompletionBlock;
 };
 
 // Archiving helpers for errors, shared by the operations and their tests.
