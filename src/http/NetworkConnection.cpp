@@ -43,8 +43,14 @@ void NetworkConnection::start()
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 
     const QByteArray method = m_request.method().toUpper();
-    if (auto stream = m_request.bodyStream())
+    if (auto stream = m_request.bodyStream()) {
+        if (!stream->isOpen())
+            stream->open(QIODevice::ReadOnly);
+        // Streamed as it is read: Qt would otherwise copy a sequential body into memory
+        // first, and wait for an end signal a body device need not send.
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         m_reply = manager->sendCustomRequest(request, method, stream.get());
+    }
     else if (!m_request.body().isEmpty())
         m_reply = manager->sendCustomRequest(request, method, m_request.body());
     else
