@@ -22,11 +22,7 @@ struct ThreadState {
     bool stopped = false;
     // Touched on the network thread only.
     QSet<NetworkConnection *> connections;
-    struct Manager {
-        std::weak_ptr<SecurityPolicy> policy;
-        QNetworkAccessManager *manager;
-    };
-    QHash<const SecurityPolicy *, Manager> managers;
+    QHash<QByteArray, QNetworkAccessManager *> managers; // by the policy's key
 };
 
 ThreadState &state()
@@ -92,8 +88,8 @@ void NetworkThread::shutdown()
             const auto open = s.connections;
             for (NetworkConnection *connection : open)
                 connection->cancel(NetworkConnection::AbortReason::Cancelled);
-            for (const auto &entry : std::as_const(s.managers))
-                delete entry.manager;
+            for (QNetworkAccessManager *manager : std::as_const(s.managers))
+                delete manager;
             s.managers.clear();
         },
         Qt::BlockingQueuedConnection);
@@ -108,21 +104,12 @@ void NetworkThread::shutdown()
 QNetworkAccessManager *NetworkThread::accessManager(const std::shared_ptr<SecurityPolicy> &policy)
 {
     ThreadState &s = state();
-    // Managers of policies that are gone are dropped on the way.
-    for (auto it = s.managers.begin(); it != s.managers.end();) {
-        if (it->policy.expired()) {
-            it->manager->deleteLater();
-            it = s.managers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    auto it = s.managers.find(policy.get());
-    if (it != s.managers.end())
-        return it->manager;
+    const QByteArray key = policy->key();
+    if (QNetworkAccessManager *manager = s.managers.value(key))
+        return manager;
     auto *manager = new QNetworkAccessManager;
     manager->setAutoDeleteReplies(false);
-    s.managers.insert(policy.get(), {policy, manager});
+    s.managers.insert(key, manager);
     return manager;
 }
 

@@ -26,8 +26,9 @@ public:
     static void shutdown();
     static bool isStopped();
 
-    // On the network thread: the access manager of a policy, made on first use. Each
-    // policy has its own, so a pooled connection never skips a stricter check.
+    // On the network thread: the access manager for a policy's checks, made on first use.
+    // Policies that check differently never share one, so a pooled connection never
+    // skips a stricter check; policies that check alike share their connections.
     static QNetworkAccessManager *accessManager(const std::shared_ptr<SecurityPolicy> &policy);
     // On the network thread: the connections that shutdown() must cancel.
     static void registerConnection(NetworkConnection *connection);

@@ -1,5 +1,6 @@
 #include "http/SecurityPolicy.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSslConfiguration>
@@ -74,6 +75,23 @@ void SecurityPolicy::setAnchorCertificates(const QList<QSslCertificate> &anchors
 {
     m_customAnchors = true;
     m_anchors = anchors;
+}
+
+QByteArray SecurityPolicy::key() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::number(quint64(m_mode)));
+    hash.addData(QByteArray(1, char(m_validatesCertificateChain)) + char(m_allowInvalidCertificates) + char(m_validatesDomainName));
+    for (const QByteArray &pin : m_pinnedCertificates)
+        hash.addData(QCryptographicHash::hash(pin, QCryptographicHash::Sha256));
+    if (m_customAnchors) {
+        hash.addData("anchors");
+        for (const QSslCertificate &anchor : m_anchors)
+            hash.addData(anchor.digest(QCryptographicHash::Sha256));
+    } else {
+        hash.addData("system");
+    }
+    return hash.result();
 }
 
 bool SecurityPolicy::ignorableErrors(const QList<QSslError> &errors, QList<QSslError> *ignored) const

@@ -47,6 +47,10 @@ public:
     QList<QSslCertificate> anchorCertificates() const;
     void setAnchorCertificates(const QList<QSslCertificate> &anchors);
 
+    // What sets the policy's checks apart: policies with the same key check alike and may
+    // share pooled connections.
+    QByteArray key() const;
+
     // Of Qt's verification errors, the ones the policy ignores; answers false when it
     // must refuse the chain instead.
     bool ignorableErrors(const QList<QSslError> &errors, QList<QSslError> *ignored = nullptr) const;
