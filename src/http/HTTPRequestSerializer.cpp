@@ -1,6 +1,7 @@
 #include "http/HTTPRequestSerializer.h"
 
 #include "http/DispatchQueue.h"
+#include "http/HeaderFields.h"
 #include "http/JSONRequestSerializer.h"
 #include "http/MultipartBodyStream.h"
 #include "http/Networking.h"
@@ -116,27 +117,15 @@ QStringList HTTPRequestSerializer::changedSettings() const
     return changed;
 }
 
+// Default headers are compared exactly, as keys the caller chose.
 void HTTPRequestSerializer::setValue(const QByteArray &value, const QByteArray &field)
 {
-    for (auto it = m_headers.begin(); it != m_headers.end(); ++it) {
-        if (it->first == field) {
-            if (value.isNull())
-                m_headers.erase(it);
-            else
-                it->second = value;
-            return;
-        }
-    }
-    if (!value.isNull())
-        m_headers.append({field, value});
+    headerfields::set(m_headers, value, field, Qt::CaseSensitive);
 }
 
 QByteArray HTTPRequestSerializer::valueForHTTPHeaderField(const QByteArray &field) const
 {
-    for (const auto &h : m_headers)
-        if (h.first == field)
-            return h.second;
-    return {};
+    return headerfields::value(m_headers, field, Qt::CaseSensitive);
 }
 
 void HTTPRequestSerializer::setAuthorizationHeaderFieldWithUsername(const QString &user, const QString &password)
@@ -206,6 +195,28 @@ std::optional<URLRequest> HTTPRequestSerializer::requestBySerializingRequest(con
             copy.setValue("application/x-www-form-urlencoded", "Content-Type");
         copy.setBody(*query);
     }
+    return copy;
+}
+
+std::optional<URLRequest> HTTPRequestSerializer::requestWithBody(
+    const URLRequest &request, const QVariant &parameters, const QByteArray &contentType,
+    const std::function<std::optional<QByteArray>(platform::Error *)> &write, platform::Error *error) const
+{
+    if (m_methodsInURI.contains(request.method().toUpper()))
+        return HTTPRequestSerializer::requestBySerializingRequest(request, parameters, error);
+    URLRequest copy = withDefaultHeaders(request);
+    if (!parameters.isValid())
+        return copy;
+    platform::Error failure;
+    const std::optional<QByteArray> body = write(&failure);
+    if (!body) {
+        if (error)
+            *error = failure;
+        return std::nullopt;
+    }
+    if (!copy.hasHeader("Content-Type"))
+        copy.setValue(contentType, "Content-Type");
+    copy.setBody(*body);
     return copy;
 }
 
@@ -290,22 +301,14 @@ URLRequest HTTPRequestSerializer::requestWithMultipartFormRequest(const URLReque
 
 QVariantMap HTTPRequestSerializer::encode() const
 {
-    QVariantList headers;
-    for (const auto &h : m_headers)
-        headers.append(QVariant(QVariantList{h.first, h.second}));
     return {{QStringLiteral("class"), className()},
-            {QStringLiteral("mutableHTTPRequestHeaders"), headers},
+            {QStringLiteral("mutableHTTPRequestHeaders"), headerfields::toVariant(m_headers)},
             {QStringLiteral("queryStringSerializationStyle"), m_queryStyle}};
 }
 
 void HTTPRequestSerializer::decodeFrom(const QVariantMap &map)
 {
-    m_headers.clear();
-    for (const QVariant &h : map.value(QStringLiteral("mutableHTTPRequestHeaders")).toList()) {
-        const QVariantList pair = h.toList();
-        if (pair.size() == 2)
-            m_headers.append({pair.at(0).toByteArray(), pair.at(1).toByteArray()});
-    }
+    m_headers = headerfields::fromVariant(map.value(QStringLiteral("mutableHTTPRequestHeaders")));
     m_queryStyle = map.value(QStringLiteral("queryStringSerializationStyle")).toULongLong();
 }
 

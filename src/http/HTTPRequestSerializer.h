@@ -81,6 +81,13 @@ public:
 protected:
     // The request with every default header it does not carry yet.
     URLRequest withDefaultHeaders(const URLRequest &request) const;
+    // For methods that carry parameters in a body: the request with the body `write`
+    // makes and `contentType` (unless the request names one); nothing, with the writer's
+    // error, when the parameters cannot be written. Other methods get the query string.
+    std::optional<URLRequest> requestWithBody(const URLRequest &request, const QVariant &parameters,
+                                              const QByteArray &contentType,
+                                              const std::function<std::optional<QByteArray>(platform::Error *)> &write,
+                                              platform::Error *error) const;
     virtual void decodeFrom(const QVariantMap &map);
     void copyInto(HTTPRequestSerializer &copy) const;
 

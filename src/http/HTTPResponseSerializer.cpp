@@ -91,6 +91,23 @@ bool HTTPResponseSerializer::passesGate(const HTTPURLResponse &response, const Q
     return error && !isContentDecodingError(validation);
 }
 
+QVariant HTTPResponseSerializer::parseValidated(const HTTPURLResponse &response, const QByteArray &data,
+                                                platform::Error *error,
+                                                const std::function<QVariant(platform::Error *)> &parse) const
+{
+    platform::Error validation;
+    if (!passesGate(response, data, error ? &validation : nullptr)) {
+        if (error)
+            *error = validation;
+        return {};
+    }
+    platform::Error parseError;
+    const QVariant object = parse(&parseError);
+    if (error)
+        *error = urlerror::chain(parseError, validation);
+    return object;
+}
+
 platform::Error HTTPResponseSerializer::decodingError(const HTTPURLResponse &response, const QByteArray &data,
                                                       const QString &description)
 {

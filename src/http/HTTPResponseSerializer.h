@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,10 @@ protected:
     // Validation before parsing: false when the serializer must answer nothing. `error`,
     // when given, receives the validation error.
     bool passesGate(const HTTPURLResponse &response, const QByteArray &data, platform::Error *error) const;
+    // Validates, then (unless the response must give nothing) parses with `parse`; `error`
+    // receives the parse error with the validation error beneath it.
+    QVariant parseValidated(const HTTPURLResponse &response, const QByteArray &data, platform::Error *error,
+                            const std::function<QVariant(platform::Error *parseError)> &parse) const;
     virtual void decodeFrom(const QVariantMap &map);
     static platform::Error decodingError(const HTTPURLResponse &response, const QByteArray &data, const QString &description);
 

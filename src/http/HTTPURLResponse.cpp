@@ -1,5 +1,6 @@
 #include "http/HTTPURLResponse.h"
 
+#include "http/HeaderFields.h"
 #include "http/Networking.h"
 
 #include <QHash>
@@ -22,10 +23,7 @@ HTTPURLResponse HTTPURLResponse::fromReply(const QNetworkReply *reply)
 
 QByteArray HTTPURLResponse::valueForHTTPHeaderField(const QByteArray &name) const
 {
-    for (const auto &h : m_headers)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    return {};
+    return headerfields::value(m_headers, name);
 }
 
 QString HTTPURLResponse::MIMEType() const
@@ -88,24 +86,15 @@ QString HTTPURLResponse::localizedStringForStatusCode(int code)
 
 QVariantMap HTTPURLResponse::toVariantMap() const
 {
-    QVariantList headers;
-    for (const auto &h : m_headers)
-        headers.append(QVariant(QVariantList{h.first, h.second}));
     return {{QStringLiteral("url"), m_url},
             {QStringLiteral("statusCode"), m_statusCode},
-            {QStringLiteral("headers"), headers}};
+            {QStringLiteral("headers"), headerfields::toVariant(m_headers)}};
 }
 
 HTTPURLResponse HTTPURLResponse::fromVariantMap(const QVariantMap &map)
 {
-    QList<QPair<QByteArray, QByteArray>> headers;
-    for (const QVariant &h : map.value(QStringLiteral("headers")).toList()) {
-        const QVariantList pair = h.toList();
-        if (pair.size() == 2)
-            headers.append({pair.at(0).toByteArray(), pair.at(1).toByteArray()});
-    }
-    return HTTPURLResponse(map.value(QStringLiteral("url")).toUrl(),
-                           map.value(QStringLiteral("statusCode")).toInt(), headers);
+    return HTTPURLResponse(map.value(QStringLiteral("url")).toUrl(), map.value(QStringLiteral("statusCode")).toInt(),
+                           headerfields::fromVariant(map.value(QStringLiteral("headers"))));
 }
 
 } // namespace http

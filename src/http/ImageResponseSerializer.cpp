@@ -24,23 +24,14 @@ std::shared_ptr<ImageResponseSerializer> ImageResponseSerializer::serializer()
 QVariant ImageResponseSerializer::responseObject(const HTTPURLResponse &response, const QByteArray &data,
                                                  platform::Error *error) const
 {
-    platform::Error validation;
-    if (!passesGate(response, data, error ? &validation : nullptr)) {
-        if (error)
-            *error = validation;
-        return {};
-    }
-    const QImage image = QImage::fromData(data);
-    if (image.isNull()) {
+    return parseValidated(response, data, error, [&](platform::Error *decodingFailure) -> QVariant {
+        const QImage image = QImage::fromData(data);
+        if (!image.isNull())
+            return image;
         // An empty or broken image is a decoding failure, never a blank success.
-        if (error)
-            *error = urlerror::chain(decodingError(response, data, networkingText("The image data could not be decoded.")),
-                                     validation);
+        *decodingFailure = decodingError(response, data, networkingText("The image data could not be decoded."));
         return {};
-    }
-    if (error)
-        *error = validation;
-    return image;
+    });
 }
 
 } // namespace http

@@ -46,25 +46,18 @@ std::optional<URLRequest> JSONRequestSerializer::requestBySerializingRequest(con
                                                                              const QVariant &parameters,
                                                                              platform::Error *error) const
 {
-    if (HTTPMethodsEncodingParametersInURI().contains(request.method().toUpper()))
-        return HTTPRequestSerializer::requestBySerializingRequest(request, parameters, error);
-    URLRequest copy = withDefaultHeaders(request);
-    if (!parameters.isValid())
-        return copy;
-    const bool container = parameters.typeId() == QMetaType::QVariantMap || parameters.typeId() == QMetaType::QVariantList
-        || parameters.typeId() == QMetaType::QStringList;
-    if (!container || !isJSONValue(parameters)) {
-        if (error)
-            *error = platform::Error(ErrorDomain, -1,
-                                     {{platform::Error::LocalizedDescriptionKey,
-                                       networkingText("The parameters cannot be written as JSON.")}});
-        return std::nullopt;
-    }
-    if (!copy.hasHeader("Content-Type"))
-        copy.setValue("application/json", "Content-Type");
-    copy.setBody(QJsonDocument::fromVariant(parameters).toJson(m_writingOptions & PrettyPrinted ? QJsonDocument::Indented
-                                                                                              : QJsonDocument::Compact));
-    return copy;
+    return requestWithBody(request, parameters, "application/json", [&](platform::Error *failure) -> std::optional<QByteArray> {
+        const bool container = parameters.typeId() == QMetaType::QVariantMap
+            || parameters.typeId() == QMetaType::QVariantList || parameters.typeId() == QMetaType::QStringList;
+        if (!container || !isJSONValue(parameters)) {
+            *failure = platform::Error(ErrorDomain, -1,
+                                       {{platform::Error::LocalizedDescriptionKey,
+                                         networkingText("The parameters cannot be written as JSON.")}});
+            return std::nullopt;
+        }
+        return QJsonDocument::fromVariant(parameters).toJson(m_writingOptions & PrettyPrinted ? QJsonDocument::Indented
+                                                                                             : QJsonDocument::Compact);
+    }, error);
 }
 
 QVariantMap JSONRequestSerializer::encode() const

@@ -45,45 +45,35 @@ QVariant JSONResponseSerializer::removingNullValues(const QVariant &value)
 QVariant JSONResponseSerializer::responseObject(const HTTPURLResponse &response, const QByteArray &data,
                                                 platform::Error *error) const
 {
-    platform::Error validation;
-    if (!passesGate(response, data, error ? &validation : nullptr)) {
-        if (error)
-            *error = validation;
-        return {};
-    }
-    QString encoding = stringEncoding();
-    const QString named = response.textEncodingName();
-    if (!named.isEmpty() && QStringDecoder(named.toLatin1().constData()).isValid())
-        encoding = named;
-
-    platform::Error decodingFailure;
-    QVariant object;
-    QStringDecoder decoder(encoding.toLatin1().constData());
-    const QString text = decoder.isValid() ? decoder.decode(data) : QString();
-    if (!decoder.isValid() || decoder.hasError()) {
-        // Bytes that are not text in their character set are a decoding failure, not an
-        // empty answer.
-        decodingFailure = decodingError(response, data,
-                                        networkingText("Data failed decoding in its character set: %1").arg(encoding));
-    } else if (text != u" " && !text.isEmpty()) {
+    return parseValidated(response, data, error, [&](platform::Error *decodingFailure) -> QVariant {
+        QString encoding = stringEncoding();
+        const QString named = response.textEncodingName();
+        if (!named.isEmpty() && QStringDecoder(named.toLatin1().constData()).isValid())
+            encoding = named;
+        QStringDecoder decoder(encoding.toLatin1().constData());
+        const QString text = decoder.isValid() ? decoder.decode(data) : QString();
+        if (!decoder.isValid() || decoder.hasError()) {
+            // Bytes that are not text in their character set are a decoding failure, not
+            // an empty answer.
+            *decodingFailure = decodingError(
+                response, data, networkingText("Data failed decoding in its character set: %1").arg(encoding));
+            return {};
+        }
+        if (text == u" " || text.isEmpty())
+            return {};
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
         if (parseError.error != QJsonParseError::NoError) {
-            decodingFailure = platform::Error(
+            *decodingFailure = platform::Error(
                 prefixed("error.json"), 3840,
                 {{platform::Error::LocalizedDescriptionKey,
                   networkingText("The data couldn\u2019t be read because it isn\u2019t in the correct format.")},
                  {platform::Error::LocalizedFailureReasonKey,
                   QStringLiteral("%1 at offset %2").arg(parseError.errorString()).arg(parseError.offset)}});
-        } else {
-            object = document.toVariant();
-            if (m_removesKeysWithNullValues)
-                object = removingNullValues(object);
+            return {};
         }
-    }
-    if (error)
-        *error = urlerror::chain(decodingFailure, validation);
-    return object;
+        return m_removesKeysWithNullValues ? removingNullValues(document.toVariant()) : document.toVariant();
+    });
 }
 
 QVariantMap JSONResponseSerializer::encode() const

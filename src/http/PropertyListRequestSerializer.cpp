@@ -17,22 +17,12 @@ std::optional<URLRequest> PropertyListRequestSerializer::requestBySerializingReq
                                                                                      const QVariant &parameters,
                                                                                      platform::Error *error) const
 {
-    if (HTTPMethodsEncodingParametersInURI().contains(request.method().toUpper()))
-        return HTTPRequestSerializer::requestBySerializingRequest(request, parameters, error);
-    URLRequest copy = withDefaultHeaders(request);
-    if (!parameters.isValid())
-        return copy;
-    platform::Error failure;
-    const QByteArray body = PropertyListCodec::write(parameters, &failure);
-    if (!failure.isNull()) {
-        if (error)
-            *error = failure;
-        return std::nullopt;
-    }
-    if (!copy.hasHeader("Content-Type"))
-        copy.setValue("application/x-plist", "Content-Type");
-    copy.setBody(body);
-    return copy;
+    return requestWithBody(request, parameters, "application/x-plist", [&](platform::Error *failure) -> std::optional<QByteArray> {
+        const QByteArray body = PropertyListCodec::write(parameters, failure);
+        if (!failure->isNull())
+            return std::nullopt;
+        return body;
+    }, error);
 }
 
 QVariantMap PropertyListRequestSerializer::encode() const

@@ -22,17 +22,9 @@ std::shared_ptr<PropertyListResponseSerializer> PropertyListResponseSerializer::
 QVariant PropertyListResponseSerializer::responseObject(const HTTPURLResponse &response, const QByteArray &data,
                                                         platform::Error *error) const
 {
-    platform::Error validation;
-    if (!passesGate(response, data, error ? &validation : nullptr)) {
-        if (error)
-            *error = validation;
-        return {};
-    }
-    platform::Error readError;
-    const QVariant object = data.isNull() ? QVariant() : PropertyListCodec::read(data, &readError);
-    if (error)
-        *error = urlerror::chain(readError, validation);
-    return object;
+    return parseValidated(response, data, error, [&](platform::Error *readError) {
+        return data.isNull() ? QVariant() : PropertyListCodec::read(data, readError);
+    });
 }
 
 QVariantMap PropertyListResponseSerializer::encode() const

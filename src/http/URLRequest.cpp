@@ -1,5 +1,7 @@
 #include "http/URLRequest.h"
 
+#include "http/HeaderFields.h"
+
 #include <QIODevice>
 
 namespace http {
@@ -8,34 +10,12 @@ URLRequest::URLRequest(QUrl url, QByteArray method) : m_url(std::move(url)), m_m
 
 QByteArray URLRequest::valueForHTTPHeaderField(const QByteArray &name) const
 {
-    for (const auto &h : m_headers)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    return {};
+    return headerfields::value(m_headers, name);
 }
 
-bool URLRequest::hasHeader(const QByteArray &name) const
-{
-    for (const auto &h : m_headers)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
+bool URLRequest::hasHeader(const QByteArray &name) const { return headerfields::contains(m_headers, name); }
 
-void URLRequest::setValue(const QByteArray &value, const QByteArray &name)
-{
-    for (auto it = m_headers.begin(); it != m_headers.end(); ++it) {
-        if (it->first.compare(name, Qt::CaseInsensitive) == 0) {
-            if (value.isNull())
-                m_headers.erase(it);
-            else
-                it->second = value;
-            return;
-        }
-    }
-    if (!value.isNull())
-        m_headers.append({name, value});
-}
+void URLRequest::setValue(const QByteArray &value, const QByteArray &name) { headerfields::set(m_headers, value, name); }
 
 void URLRequest::setBody(const QByteArray &body)
 {
@@ -102,12 +82,9 @@ QNetworkRequest URLRequest::toNetworkRequest() const
 
 QVariantMap URLRequest::toVariantMap() const
 {
-    QVariantList headers;
-    for (const auto &h : m_headers)
-        headers.append(QVariant(QVariantList{h.first, h.second}));
     return {{QStringLiteral("url"), m_url},
             {QStringLiteral("method"), m_method},
-            {QStringLiteral("headers"), headers},
+            {QStringLiteral("headers"), headerfields::toVariant(m_headers)},
             {QStringLiteral("body"), m_body},
             {QStringLiteral("timeoutInterval"), m_timeoutInterval},
             {QStringLiteral("allowsCellularAccess"), m_allowsCellularAccess},
@@ -121,12 +98,7 @@ URLRequest URLRequest::fromVariantMap(const QVariantMap &map)
 {
     URLRequest request(map.value(QStringLiteral("url")).toUrl(),
                        map.value(QStringLiteral("method"), QByteArray("GET")).toByteArray());
-    const QVariantList headers = map.value(QStringLiteral("headers")).toList();
-    for (const QVariant &h : headers) {
-        const QVariantList pair = h.toList();
-        if (pair.size() == 2)
-            request.setValue(pair.at(1).toByteArray(), pair.at(0).toByteArray());
-    }
+    request.m_headers = headerfields::fromVariant(map.value(QStringLiteral("headers")));
     request.setBody(map.value(QStringLiteral("body")).toByteArray());
     for (const char *key : {"timeoutInterval", "allowsCellularAccess", "cachePolicy", "HTTPShouldHandleCookies",
                             "HTTPShouldUsePipelining", "networkServiceType"}) {

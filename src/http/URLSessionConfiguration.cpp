@@ -1,15 +1,14 @@
 #include "http/URLSessionConfiguration.h"
 
+#include "http/HeaderFields.h"
+
 namespace http {
 
 QVariantMap URLSessionConfiguration::toVariantMap() const
 {
-    QVariantList headers;
-    for (const auto &h : HTTPAdditionalHeaders)
-        headers.append(QVariant(QVariantList{h.first, h.second}));
     return {{QStringLiteral("identifier"), identifier},
             {QStringLiteral("timeoutIntervalForRequest"), timeoutIntervalForRequest},
-            {QStringLiteral("HTTPAdditionalHeaders"), headers}};
+            {QStringLiteral("HTTPAdditionalHeaders"), headerfields::toVariant(HTTPAdditionalHeaders)}};
 }
 
 URLSessionConfiguration URLSessionConfiguration::fromVariantMap(const QVariantMap &map)
@@ -17,11 +16,7 @@ URLSessionConfiguration URLSessionConfiguration::fromVariantMap(const QVariantMa
     URLSessionConfiguration configuration;
     configuration.identifier = map.value(QStringLiteral("identifier")).toString();
     configuration.timeoutIntervalForRequest = map.value(QStringLiteral("timeoutIntervalForRequest"), 60.0).toDouble();
-    for (const QVariant &h : map.value(QStringLiteral("HTTPAdditionalHeaders")).toList()) {
-        const QVariantList pair = h.toList();
-        if (pair.size() == 2)
-            configuration.HTTPAdditionalHeaders.append({pair.at(0).toByteArray(), pair.at(1).toByteArray()});
-    }
+    configuration.HTTPAdditionalHeaders = headerfields::fromVariant(map.value(QStringLiteral("HTTPAdditionalHeaders")));
     return configuration;
 }
 

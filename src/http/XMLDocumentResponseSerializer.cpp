@@ -1,10 +1,7 @@
 #include "http/XMLDocumentResponseSerializer.h"
 
-#include "http/URLError.h"
 #include "http/XMLParser.h"
 #include "http/XMLParserResponseSerializer.h"
-
-#include <QXmlStreamReader>
 
 namespace http {
 
@@ -23,31 +20,21 @@ std::shared_ptr<XMLDocumentResponseSerializer> XMLDocumentResponseSerializer::se
 QVariant XMLDocumentResponseSerializer::responseObject(const HTTPURLResponse &response, const QByteArray &data,
                                                        platform::Error *error) const
 {
-    platform::Error validation;
-    if (!passesGate(response, data, error ? &validation : nullptr)) {
-        if (error)
-            *error = validation;
-        return {};
-    }
-    platform::Error readError;
-    QVariant object;
-    // The same check XMLParser makes: a DTD could define entities that reach values.
-    XMLParser check(data);
-    if (!check.parse()) {
-        readError = check.parserError();
-    } else {
+    return parseValidated(response, data, error, [&](platform::Error *readError) -> QVariant {
+        // The same check XMLParser makes: a DTD could define entities that reach values.
+        XMLParser check(data);
+        if (!check.parse()) {
+            *readError = check.parserError();
+            return {};
+        }
         QDomDocument document;
         QString message;
-        int line = 0;
-        if (document.setContent(data, (m_options & 1) != 0, &message, &line))
-            object = QVariant::fromValue(document);
-        else
-            readError = platform::Error(XMLParser::ErrorDomain, XMLParser::NotWellFormedError,
-                                        {{platform::Error::LocalizedDescriptionKey, message}});
-    }
-    if (error)
-        *error = urlerror::chain(readError, validation);
-    return object;
+        if (document.setContent(data, (m_options & 1) != 0, &message))
+            return QVariant::fromValue(document);
+        *readError = platform::Error(XMLParser::ErrorDomain, XMLParser::NotWellFormedError,
+                                     {{platform::Error::LocalizedDescriptionKey, message}});
+        return {};
+    });
 }
 
 QVariantMap XMLDocumentResponseSerializer::encode() const

@@ -19,9 +19,8 @@ std::shared_ptr<XMLParserResponseSerializer> XMLParserResponseSerializer::serial
 QVariant XMLParserResponseSerializer::responseObject(const HTTPURLResponse &response, const QByteArray &data,
                                                      platform::Error *error) const
 {
-    if (!passesGate(response, data, error))
-        return {};
-    return QVariant::fromValue(std::make_shared<XMLParser>(data));
+    return parseValidated(response, data, error,
+                          [&](platform::Error *) { return QVariant::fromValue(std::make_shared<XMLParser>(data)); });
 }
 
 } // namespace http

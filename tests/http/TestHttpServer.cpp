@@ -1,5 +1,7 @@
 #include "TestHttpServer.h"
 
+#include "http/HeaderFields.h"
+
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
@@ -7,10 +9,7 @@
 
 QByteArray TestHttpServer::Request::header(const QByteArray &name) const
 {
-    for (const auto &h : headers)
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
-    return {};
+    return http::headerfields::value(headers, name);
 }
 
 TestHttpServer::TestHttpServer(QObject *parent) : QObject(parent), m_server(std::make_unique<QTcpServer>())
