@@ -4,6 +4,7 @@
 
 #include "http/BlockOperation.h"
 #include "http/HTTPRequestOperation.h"
+#include "http/JSONResponseSerializer.h"
 #include "http/Networking.h"
 #include "http/OperationQueue.h"
 #include "http/URLError.h"
@@ -301,6 +302,38 @@ TEST_F(OperationTest, ACopyKeepsRequestBlocksAndQueueButNotTheCompletion)
     EXPECT_EQ(copy->completionQueue(), queue);
     EXPECT_FALSE(copy->completionBlock());
     EXPECT_TRUE(std::dynamic_pointer_cast<HTTPRequestOperation>(copy));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OperationTest, ResponseObjectWaitsForTheEndAndParsesAgainWithANewSerializer)
+{
+    server.route("/data", TestHttpServer::Response{200, "application/json; charset=latin1", "{\"a\":1}"});
+    auto operation = std::make_shared<HTTPRequestOperation>(URLRequest(server.url(QStringLiteral("/data"))));
+    EXPECT_FALSE(operation->responseObject().isValid());
+    EXPECT_TRUE(operation->responseStringEncoding().isEmpty());
+    bool parsed = false;
+    operation->setCompletionBlockWithSuccess({}, {});
+    operation->setCompletionBlock([&] { parsed = true; });
+    operation->start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return parsed && operation->isFinished(); }));
+    EXPECT_EQ(operation->responseObject().toByteArray(), QByteArray("{\"a\":1}"));
+    EXPECT_EQ(operation->responseStringEncoding(), QStringLiteral("latin1"));
+    operation->setResponseSerializer(JSONResponseSerializer::serializer());
+    EXPECT_EQ(operation->responseObject().toMap().value(QStringLiteral("a")).toInt(), 1);
+    EXPECT_TRUE(operation->error().isNull());
+}
+
+TEST_F(OperationTest, AnUnknownCharsetReadsAsUtf8)
+{
+    server.route("/data", TestHttpServer::Response{200, "text/plain; charset=no-such-set", "caf\xc3\xa9"});
+    auto operation = operationFor("/data");
+    operation->start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return operation->isFinished(); }));
+    EXPECT_EQ(operation->responseStringEncoding(), QStringLiteral("UTF-8"));
+    EXPECT_EQ(operation->responseString(), QString::fromUtf8("caf\xc3\xa9"));
 }
 
 } // namespace
