@@ -69,9 +69,13 @@ platform::Error HTTPRequestOperation::error() const
 
 void HTTPRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure)
 {
-    auto self = std::static_pointer_cast<HTTPRequestOperation>(shared_from_this());
-    // The block holds the operation strongly; the base class drops the block once it ran.
-    setCompletionBlock([self, success, failure] {
+    // Held weakly: the base class's wrapper holds the operation while the block runs, and
+    // an operation that is never started is not kept alive by its own block.
+    std::weak_ptr<HTTPRequestOperation> weak = std::static_pointer_cast<HTTPRequestOperation>(shared_from_this());
+    setCompletionBlock([weak, success, failure] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
         const auto group = self->completionGroup();
         const auto queue = self->completionQueue();
         if (group)

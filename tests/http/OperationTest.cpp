@@ -5,6 +5,7 @@
 #include "http/BlockOperation.h"
 #include "http/HTTPRequestOperation.h"
 #include "http/JSONResponseSerializer.h"
+#include "http/NetworkThread.h"
 #include "http/Networking.h"
 #include "http/OperationQueue.h"
 #include "http/URLError.h"
@@ -334,6 +335,30 @@ TEST_F(OperationTest, AnUnknownCharsetReadsAsUtf8)
     ASSERT_TRUE(testsupport::waitUntil([&] { return operation->isFinished(); }));
     EXPECT_EQ(operation->responseStringEncoding(), QStringLiteral("UTF-8"));
     EXPECT_EQ(operation->responseString(), QString::fromUtf8("caf\xc3\xa9"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(NetworkThreadTest, OneThreadNamedNetworkingServesEveryOperation)
+{
+    QThread *thread = http::NetworkThread::thread();
+    ASSERT_TRUE(thread);
+    EXPECT_EQ(thread->objectName(), QStringLiteral("Networking"));
+    EXPECT_EQ(http::NetworkThread::thread(), thread);
+    EXPECT_TRUE(thread->isRunning());
+}
+
+TEST(OperationLifetimeTest, AnUnstartedOperationIsNotKeptAliveByItsBlocks)
+{
+    std::weak_ptr<HTTPRequestOperation> weak;
+    {
+        auto operation = std::make_shared<HTTPRequestOperation>(URLRequest(QUrl(QStringLiteral("http://127.0.0.1:9/"))));
+        operation->setCompletionBlockWithSuccess([](const auto &, const QVariant &) {}, {});
+        weak = operation;
+    }
+    EXPECT_TRUE(weak.expired());
 }
 
 } // namespace
