@@ -200,8 +200,13 @@ void URLConnectionOperation::connectionDidReceiveResponse(const HTTPURLResponse 
 {
     QMutexLocker locker(&lock());
     m_response = response;
-    if (m_restartOffset == 0)
+    if (m_restartOffset == 0) {
+        // A body of known size is received into one allocation instead of a growing one.
+        const qint64 expected = response.expectedContentLength();
+        if (auto *buffer = dynamic_cast<QBuffer *>(m_outputStream.get()); buffer && expected > 0 && expected <= (256 << 20))
+            buffer->buffer().reserve(expected);
         return;
+    }
     // A resumed transfer appends only when the server sends exactly the missing part;
     // any other answer (a full 200 body, another range) replaces what was stored.
     if (response.statusCode() == 206 && contentRangeStart(response) == qint64(m_restartOffset))
@@ -217,6 +222,7 @@ void URLConnectionOperation::connectionDidReceiveResponse(const HTTPURLResponse 
                                             networkingText("The stored part of the body cannot be replaced.")}}));
         return;
     }
+    m_unreportedBytes.storeRelease(0);
     auto self = std::static_pointer_cast<URLConnectionOperation>(shared_from_this());
     platform::runOnMainThreadLater([self] { self->m_totalBytesRead = 0; });
 }
@@ -240,10 +246,18 @@ void URLConnectionOperation::connectionDidReceiveData(const QByteArray &data)
                                             reason.isEmpty() ? networkingText("The body could not be stored.") : reason}}));
         return;
     }
-    const qint64 length = data.size();
+    // Progress reaches the main thread as one report for whatever arrived since the last
+    // one, so a fast transfer does not queue an event per chunk.
+    m_unreportedBytes.fetchAndAddOrdered(data.size());
+    if (!m_progressPosted.testAndSetOrdered(0, 1))
+        return;
     const qint64 expected = m_response.expectedContentLength();
     auto self = std::static_pointer_cast<URLConnectionOperation>(shared_from_this());
-    platform::runOnMainThreadLater([self, length, expected] {
+    platform::runOnMainThreadLater([self, expected] {
+        self->m_progressPosted.storeRelease(0);
+        const qint64 length = self->m_unreportedBytes.fetchAndStoreOrdered(0);
+        if (length == 0)
+            return;
         self->m_totalBytesRead += length;
         ProgressBlock block;
         {

@@ -8,6 +8,7 @@
 #include "http/URLCredential.h"
 #include "http/URLRequest.h"
 
+#include <QAtomicInteger>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -129,6 +130,8 @@ private:
     QString m_responseString;
     QString m_responseStringEncoding;
     qint64 m_totalBytesRead = 0; // main thread only
+    QAtomicInteger<qint64> m_unreportedBytes = 0;
+    QAtomicInt m_progressPosted = 0;
     quint64 m_restartOffset = 0;
     ProgressBlock m_uploadProgress;
     ProgressBlock m_downloadProgress;
