@@ -65,7 +65,9 @@ void SecurityPolicy::setPinnedCertificates(const QList<QByteArray> &certificates
 
 QList<QSslCertificate> SecurityPolicy::anchorCertificates() const
 {
-    QList<QSslCertificate> anchors = m_customAnchors ? m_anchors : QSslConfiguration::systemCaCertificates();
+    // The system's store is read once; reading it parses every certificate file.
+    static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    QList<QSslCertificate> anchors = m_customAnchors ? m_anchors : system;
     if (m_mode == Certificate)
         anchors += m_pinned;
     return anchors;

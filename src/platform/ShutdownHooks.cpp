@@ -23,13 +23,14 @@ void addShutdownHook(std::function<void()> hook)
 {
     QMutexLocker locker(&hookMutex());
     hooks().append(std::move(hook));
-    // One connection for the whole list, made with the first hook.
-    static const bool connected = [] {
-        if (auto *app = QCoreApplication::instance())
+    // One connection for the whole list, made once an application object exists.
+    static bool connected = false;
+    if (!connected) {
+        if (auto *app = QCoreApplication::instance()) {
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, &runShutdownHooks);
-        return true;
-    }();
-    Q_UNUSED(connected);
+            connected = true;
+        }
+    }
 }
 
 void runShutdownHooks()
