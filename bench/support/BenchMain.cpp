@@ -1,5 +1,7 @@
 #include "support/BenchMain.h"
 
+#include "platform/ShutdownHooks.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,8 @@ int runBenchmarks(int argc, char **argv, const std::function<void()> &describe)
     if (describe)
         describe();
     benchmark::RunSpecifiedBenchmarks();
+    // Threads the benchmarks started (the network thread) stop while the application exists.
+    platform::runShutdownHooks();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "platform/AppPaths.h"
+#include "platform/ShutdownHooks.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -25,7 +26,11 @@ int runTestProgram(int argc, char **argv, const QByteArray &platform)
     QApplication app(argc, argv);
     platform::AppPaths::configureApplication();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Threads that parts of the application started (the network thread) stop here, while
+    // the application object still exists; with no hooks registered this does nothing.
+    platform::runShutdownHooks();
+    return result;
 }
 
 } // namespace testsupport

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "http/URLRequest.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSslError>
+#include <memory>
+
+class QNetworkReply;
+
+namespace http {
+
+class ConnectionDelegate;
+class SecurityPolicy;
+
+// One transfer on the network thread: the reply of a request and the decisions made
+// while it runs (trust, redirects, credentials). It reports to its delegate on the network
+// thread and deletes itself when the transfer is over or cancelled.
+class NetworkConnection : public QObject {
+    Q_OBJECT
+public:
+    enum class AbortReason { Cancelled, Paused, Silent };
+
+    NetworkConnection(ConnectionDelegate *delegate, URLRequest request, std::shared_ptr<SecurityPolicy> policy);
+    ~NetworkConnection() override;
+
+    void start();
+    // Stops the transfer. Cancelled reports the cancellation error to the delegate;
+    // Paused and Silent report nothing.
+    void cancel(AbortReason reason);
+
+private:
+    void onMetaDataChanged();
+    void onReadyRead();
+    void onFinished();
+    void onSslErrors(const QList<QSslError> &errors);
+    void onEncrypted();
+    void onRedirected(const QUrl &url);
+    void deliverResponseOnce();
+    void fail(qint64 code, const QString &description);
+    void end();
+
+    ConnectionDelegate *m_delegate;
+    URLRequest m_request;
+    std::shared_ptr<SecurityPolicy> m_policy;
+    QPointer<QNetworkReply> m_reply;
+    bool m_responseDelivered = false;
+    bool m_ended = false;
+    int m_authenticationFailures = 0;
+};
+
+} // namespace http

@@ -1,0 +1,126 @@
+#include "http/NetworkThread.h"
+
+#include "http/NetworkConnection.h"
+#include "http/SecurityPolicy.h"
+#include "platform/ShutdownHooks.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QSet>
+#include <QThread>
+
+namespace http {
+
+namespace {
+
+struct ThreadState {
+    QMutex mutex;
+    QThread *thread = nullptr;
+    QObject *context = nullptr; // lives on the thread; queued calls are sent to it
+    bool stopped = false;
+    // Touched on the network thread only.
+    QSet<NetworkConnection *> connections;
+    QHash<QByteArray, QNetworkAccessManager *> managers; // by the policy's key
+};
+
+ThreadState &state()
+{
+    static ThreadState s;
+    return s;
+}
+
+} // namespace
+
+QThread *NetworkThread::thread()
+{
+    ThreadState &s = state();
+    QMutexLocker locker(&s.mutex);
+    if (!s.thread && !s.stopped) {
+        s.thread = new QThread;
+        s.thread->setObjectName(QStringLiteral("Networking"));
+        s.context = new QObject;
+        s.context->moveToThread(s.thread);
+        QObject::connect(s.thread, &QThread::finished, s.context, &QObject::deleteLater);
+        s.thread->start();
+        platform::addShutdownHook(&NetworkThread::shutdown);
+    }
+    return s.thread;
+}
+
+bool NetworkThread::perform(std::function<void()> work)
+{
+    thread();
+    ThreadState &s = state();
+    QMutexLocker locker(&s.mutex);
+    if (s.stopped || !s.context)
+        return false;
+    QMetaObject::invokeMethod(s.context, std::move(work), Qt::QueuedConnection);
+    return true;
+}
+
+bool NetworkThread::isStopped()
+{
+    ThreadState &s = state();
+    QMutexLocker locker(&s.mutex);
+    return s.stopped;
+}
+
+void NetworkThread::shutdown()
+{
+    ThreadState &s = state();
+    QThread *thread = nullptr;
+    QObject *context = nullptr;
+    {
+        QMutexLocker locker(&s.mutex);
+        if (s.stopped)
+            return;
+        s.stopped = true;
+        thread = s.thread;
+        context = s.context;
+    }
+    if (!thread)
+        return;
+    QMetaObject::invokeMethod(
+        context,
+        [&s] {
+            const auto open = s.connections;
+            for (NetworkConnection *connection : open)
+                connection->cancel(NetworkConnection::AbortReason::Cancelled);
+            for (QNetworkAccessManager *manager : std::as_const(s.managers))
+                delete manager;
+            s.managers.clear();
+        },
+        Qt::BlockingQueuedConnection);
+    thread->quit();
+    thread->wait();
+    delete thread;
+    QMutexLocker locker(&s.mutex);
+    s.thread = nullptr;
+    s.context = nullptr;
+}
+
+QNetworkAccessManager *NetworkThread::accessManager(const std::shared_ptr<SecurityPolicy> &policy)
+{
+    ThreadState &s = state();
+    const QByteArray key = policy->key();
+    if (QNetworkAccessManager *manager = s.managers.value(key))
+        return manager;
+    auto *manager = new QNetworkAccessManager;
+    manager->setAutoDeleteReplies(false);
+    s.managers.insert(key, manager);
+    return manager;
+}
+
+void NetworkThread::registerConnection(NetworkConnection *connection)
+{
+    state().connections.insert(connection);
+}
+
+void NetworkThread::unregisterConnection(NetworkConnection *connection)
+{
+    state().connections.remove(connection);
+}
+
+} // namespace http

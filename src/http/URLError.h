@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QUrl>
+
+namespace http {
+
+// Errors of the URL-loading layer and the helpers every part of the client uses to build
+// and combine them. A null platform::Error stands for "no error".
+namespace urlerror {
+
+inline const QString Domain = QStringLiteral("app.quillmere.error.url");
+inline const QString FailingURLKey = QStringLiteral("NSErrorFailingURLKey");
+
+enum Code : qint64 {
+    Unknown = -1,
+    Cancelled = -999,
+    BadURL = -1000,
+    TimedOut = -1001,
+    CannotConnectToHost = -1004,
+    BadServerResponse = -1011,
+    CannotDecodeContentData = -1016,
+    ServerCertificateUntrusted = -1202,
+};
+
+// An error of the URL domain with the failing URL (when valid) and a description.
+platform::Error make(qint64 code, const QUrl &url, const QString &description = {});
+
+// Error chaining: `error` with `underlying` kept beneath it, unless either is null or
+// `error` already carries an underlying error.
+platform::Error chain(const platform::Error &error, const platform::Error &underlying);
+// The error stored under the underlying-error key; null when there is none.
+platform::Error underlying(const platform::Error &error);
+
+} // namespace urlerror
+} // namespace http

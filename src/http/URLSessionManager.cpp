@@ -1,0 +1,352 @@
+#include "http/URLSessionManager.h"
+
+#include "http/JSONResponseSerializer.h"
+#include "http/NetworkReachabilityManager.h"
+#include "http/Networking.h"
+#include "http/SecurityPolicy.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+
+#include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
+
+namespace http {
+
+namespace {
+
+quint64 nextTaskIdentifier()
+{
+    static QAtomicInteger<quint64> next = 0;
+    return ++next;
+}
+
+std::shared_ptr<DispatchGroup> sharedSessionCompletionGroup()
+{
+    static const auto group = std::make_shared<DispatchGroup>();
+    return group;
+}
+
+// Moves a finished download to where its owner wants it; a rename where possible, a copy
+// across file systems.
+platform::Error moveDownload(const QString &from, const QString &to)
+{
+    if (QFile::rename(from, to))
+        return {};
+    QString reason;
+    if (QFileInfo::exists(to))
+        reason = networkingText("A file already exists at the destination.");
+    else if (QFile::copy(from, to))
+        return {};
+    else
+        reason = QFile(to).errorString();
+    return platform::Error(prefixed("error.file"), -1,
+                           {{platform::Error::LocalizedDescriptionKey,
+                             networkingText("The download could not be moved to %1.").arg(to)},
+                            {platform::Error::LocalizedFailureReasonKey, reason}});
+}
+
+} // namespace
+
+URLSessionManager::URLSessionManager(const URLSessionConfiguration &configuration)
+    : m_configuration(configuration), m_responseSerializer(JSONResponseSerializer::serializer()),
+      m_securityPolicy(SecurityPolicy::defaultPolicy())
+{
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, names::SessionTaskResume,
+                       [this](const platform::Notification &n) { taskStateChanged(n, names::TaskResume); });
+    center.addObserver(this, names::SessionTaskSuspend,
+                       [this](const platform::Notification &n) { taskStateChanged(n, names::TaskSuspend); });
+}
+
+URLSessionManager::~URLSessionManager() = default;
+
+std::shared_ptr<HTTPResponseSerializer> URLSessionManager::responseSerializer() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_responseSerializer;
+}
+
+void URLSessionManager::setResponseSerializer(std::shared_ptr<HTTPResponseSerializer> serializer)
+{
+    QMutexLocker locker(&m_lock);
+    m_responseSerializer = serializer ? std::move(serializer) : HTTPResponseSerializer::serializer();
+}
+
+void URLSessionManager::setSecurityPolicy(std::shared_ptr<SecurityPolicy> policy)
+{
+    m_securityPolicy = policy ? std::move(policy) : SecurityPolicy::defaultPolicy();
+}
+
+NetworkReachabilityManager &URLSessionManager::reachabilityManager() const { return NetworkReachabilityManager::sharedManager(); }
+
+std::shared_ptr<DispatchGroup> URLSessionManager::completionGroup() const
+{
+    return m_completionGroup ? m_completionGroup : sharedSessionCompletionGroup();
+}
+
+void URLSessionManager::taskStateChanged(const platform::Notification &notification, const QString &postName)
+{
+    auto *task = qobject_cast<URLSessionTask *>(notification.objectPointer());
+    if (!task)
+        return;
+    const auto delegate = delegateForTask(task);
+    if (!delegate || delegate->manager != this)
+        return;
+    QPointer<URLSessionTask> guarded(task);
+    platform::runOnMainThreadLater([guarded, postName] {
+        if (guarded)
+            platform::NotificationCenter::defaultCenter().post(postName, platform::notificationObject(guarded.data()));
+    });
+}
+
+URLRequest URLSessionManager::prepared(const URLRequest &request) const
+{
+    URLRequest copy = request;
+    for (const auto &h : m_configuration.HTTPAdditionalHeaders)
+        if (!copy.hasHeader(h.first))
+            copy.setValue(h.second, h.first);
+    if (copy.timeoutInterval() == URLRequest::DefaultTimeoutInterval && m_configuration.timeoutIntervalForRequest > 0)
+        copy.setTimeoutInterval(m_configuration.timeoutIntervalForRequest);
+    return copy;
+}
+
+std::shared_ptr<URLSessionTask> URLSessionManager::makeTask(URLSessionTask::Kind kind, const URLRequest &request,
+                                                            std::shared_ptr<URLSessionManagerTaskDelegate> delegate)
+{
+    auto task = std::make_shared<URLSessionTask>(nextTaskIdentifier(), kind, prepared(request), m_securityPolicy);
+    delegate->manager = this;
+    {
+        QMutexLocker locker(&m_lock);
+        m_tasks.insert(task->taskIdentifier(), task);
+        m_delegates.insert(task->taskIdentifier(), delegate);
+    }
+    connectTask(task);
+    return task;
+}
+
+void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
+{
+    QPointer<URLSessionManager> self(this);
+    std::weak_ptr<URLSessionTask> weak = task;
+    URLSessionTask::Events events;
+    events.didReceiveData = [self, weak](const QByteArray &data) {
+        auto task = weak.lock();
+        if (self && task && self->m_dataTaskDidReceiveData)
+            self->m_dataTaskDidReceiveData(task, data);
+    };
+    events.didSendBodyData = [self, weak](qint64 sent, qint64 total, qint64 expected) {
+        auto task = weak.lock();
+        if (!self || !task)
+            return;
+        if (auto delegate = self->delegateForTask(task.get())) {
+            delegate->progress->setTotalUnitCount(expected > 0 ? expected : task->countOfBytesExpectedToSend());
+            delegate->progress->setCompletedUnitCount(total);
+        }
+        if (self->m_taskDidSendBodyData)
+            self->m_taskDidSendBodyData(task, sent, total, expected);
+    };
+    events.didWriteData = [self, weak](qint64 written, qint64 total, qint64 expected) {
+        auto task = weak.lock();
+        if (!self || !task)
+            return;
+        if (auto delegate = self->delegateForTask(task.get())) {
+            delegate->progress->setTotalUnitCount(expected);
+            delegate->progress->setCompletedUnitCount(total);
+        }
+        if (self->m_downloadTaskDidWriteData)
+            self->m_downloadTaskDidWriteData(task, written, total, expected);
+    };
+    // Without a hook the task follows redirects and answers challenges as Qt does.
+    if (m_taskWillPerformHTTPRedirection)
+        events.willPerformRedirection = [self, weak](const HTTPURLResponse &response, const URLRequest &proposed) {
+            auto task = weak.lock();
+            if (!self || !task || !self->m_taskWillPerformHTTPRedirection)
+                return std::optional<URLRequest>(proposed);
+            return self->m_taskWillPerformHTTPRedirection(task, response, proposed);
+        };
+    if (m_taskDidReceiveAuthenticationChallenge)
+        events.didReceiveChallenge = [self, weak](QAuthenticator *authenticator, int failures) {
+            auto task = weak.lock();
+            if (self && task && self->m_taskDidReceiveAuthenticationChallenge)
+                self->m_taskDidReceiveAuthenticationChallenge(task, authenticator, failures);
+        };
+    events.didFinishDownloading = [self, weak](const QString &temporaryPath) -> platform::Error {
+        auto task = weak.lock();
+        if (!self || !task)
+            return {};
+        const auto delegate = self->delegateForTask(task.get());
+        QString destination;
+        if (self->m_downloadTaskDidFinishDownloading)
+            destination = self->m_downloadTaskDidFinishDownloading(task, temporaryPath);
+        else if (delegate && delegate->downloadTaskDidFinishDownloading)
+            destination = delegate->downloadTaskDidFinishDownloading(task, temporaryPath);
+        if (delegate)
+            delegate->downloadFileURL = destination;
+        if (destination.isEmpty())
+            return {};
+        const platform::Error error = moveDownload(temporaryPath, destination);
+        if (!error.isNull())
+            platform::NotificationCenter::defaultCenter().post(names::DownloadFileManagerError,
+                                                               platform::notificationObject(task.get()), error.userInfo);
+        return error;
+    };
+    events.didComplete = [self, weak](const QByteArray &body, const platform::Error &error) {
+        auto task = weak.lock();
+        if (!self || !task)
+            return;
+        if (const auto delegate = self->delegateForTask(task.get())) {
+            delegate->didComplete(task, body, error);
+            self->removeDelegateForTask(task.get());
+        }
+        if (self->m_taskDidComplete)
+            self->m_taskDidComplete(task, error);
+    };
+    task->setEvents(std::move(events));
+}
+
+std::shared_ptr<URLSessionTask> URLSessionManager::dataTaskWithRequest(const URLRequest &request, CompletionHandler handler)
+{
+    auto delegate = std::make_shared<URLSessionManagerTaskDelegate>();
+    delegate->completionHandler = std::move(handler);
+    return makeTask(URLSessionTask::DataTask, request, delegate);
+}
+
+std::shared_ptr<URLSessionTask> URLSessionManager::uploadTaskWithStreamedRequest(const URLRequest &request,
+                                                                                std::shared_ptr<Progress> *progress,
+                                                                                CompletionHandler handler)
+{
+    auto delegate = std::make_shared<URLSessionManagerTaskDelegate>();
+    delegate->completionHandler = std::move(handler);
+    auto task = makeTask(URLSessionTask::UploadTask, request, delegate);
+    delegate->progress->setTotalUnitCount(task->countOfBytesExpectedToSend());
+    std::weak_ptr<URLSessionTask> weak = task;
+    delegate->progress->setPausingHandler([weak] {
+        if (auto t = weak.lock())
+            t->suspend();
+    });
+    delegate->progress->setCancellationHandler([weak] {
+        if (auto t = weak.lock())
+            t->cancel();
+    });
+    if (progress)
+        *progress = delegate->progress;
+    return task;
+}
+
+std::shared_ptr<URLSessionTask> URLSessionManager::uploadTaskWithRequest(const URLRequest &request, const QString &fromFile,
+                                                                        std::shared_ptr<Progress> *progress,
+                                                                        CompletionHandler handler)
+{
+    URLRequest withBody = request;
+    withBody.setBodyStream(std::make_shared<QFile>(fromFile));
+    if (!withBody.hasHeader("Content-Length"))
+        withBody.setValue(QByteArray::number(QFileInfo(fromFile).size()), "Content-Length");
+    return uploadTaskWithStreamedRequest(withBody, progress, std::move(handler));
+}
+
+std::shared_ptr<URLSessionTask> URLSessionManager::uploadTaskWithRequest(const URLRequest &request, const QByteArray &fromData,
+                                                                        std::shared_ptr<Progress> *progress,
+                                                                        CompletionHandler handler)
+{
+    URLRequest withBody = request;
+    withBody.setBody(fromData);
+    return uploadTaskWithStreamedRequest(withBody, progress, std::move(handler));
+}
+
+std::shared_ptr<URLSessionTask> URLSessionManager::downloadTaskWithRequest(const URLRequest &request,
+                                                                          std::shared_ptr<Progress> *progress,
+                                                                          Destination destination, CompletionHandler handler)
+{
+    auto delegate = std::make_shared<URLSessionManagerTaskDelegate>();
+    delegate->completionHandler = std::move(handler);
+    delegate->downloadTaskDidFinishDownloading = std::move(destination);
+    auto task = makeTask(URLSessionTask::DownloadTask, request, delegate);
+    if (progress)
+        *progress = delegate->progress;
+    return task;
+}
+
+std::shared_ptr<URLSessionManagerTaskDelegate> URLSessionManager::delegateForTask(const URLSessionTask *task) const
+{
+    if (!task)
+        return nullptr;
+    QMutexLocker locker(&m_lock);
+    return m_delegates.value(task->taskIdentifier());
+}
+
+void URLSessionManager::removeDelegateForTask(const URLSessionTask *task)
+{
+    QMutexLocker locker(&m_lock);
+    m_delegates.remove(task->taskIdentifier());
+    m_tasks.remove(task->taskIdentifier());
+}
+
+std::shared_ptr<Progress> URLSessionManager::uploadProgressForTask(const URLSessionTask *task) const
+{
+    const auto delegate = delegateForTask(task);
+    return delegate ? delegate->progress : nullptr;
+}
+
+std::shared_ptr<Progress> URLSessionManager::downloadProgressForTask(const URLSessionTask *task) const
+{
+    return uploadProgressForTask(task);
+}
+
+QList<std::shared_ptr<URLSessionTask>> URLSessionManager::tasksOfKind(std::optional<URLSessionTask::Kind> kind) const
+{
+    QMutexLocker locker(&m_lock);
+    QList<std::shared_ptr<URLSessionTask>> list;
+    for (const auto &task : m_tasks)
+        if (!kind || task->kind() == *kind)
+            list.append(task);
+    std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a->taskIdentifier() < b->taskIdentifier(); });
+    return list;
+}
+
+QList<std::shared_ptr<URLSessionTask>> URLSessionManager::tasks() const { return tasksOfKind(std::nullopt); }
+QList<std::shared_ptr<URLSessionTask>> URLSessionManager::dataTasks() const { return tasksOfKind(URLSessionTask::DataTask); }
+QList<std::shared_ptr<URLSessionTask>> URLSessionManager::uploadTasks() const { return tasksOfKind(URLSessionTask::UploadTask); }
+QList<std::shared_ptr<URLSessionTask>> URLSessionManager::downloadTasks() const { return tasksOfKind(URLSessionTask::DownloadTask); }
+
+void URLSessionManager::invalidateSessionCancelingTasks(bool cancel)
+{
+    QPointer<URLSessionManager> self(this);
+    platform::runOnMainThreadLater([self, cancel] {
+        if (!self)
+            return;
+        if (cancel)
+            for (const auto &task : self->tasks())
+                task->cancel();
+        {
+            QMutexLocker locker(&self->m_lock);
+            self->m_delegates.clear();
+            if (cancel)
+                self->m_tasks.clear();
+        }
+        if (self->m_sessionDidBecomeInvalid)
+            self->m_sessionDidBecomeInvalid({});
+        platform::NotificationCenter::defaultCenter().post(names::SessionInvalidate, platform::notificationObject(self.data()));
+    });
+}
+
+QString URLSessionManager::description() const
+{
+    return QStringLiteral("<%1: %2, session: %3, operationQueue: %4>")
+        .arg(QString::fromLatin1(metaObject()->className()))
+        .arg(quintptr(this), 0, 16)
+        .arg(m_configuration.identifier.isEmpty() ? QStringLiteral("default") : m_configuration.identifier)
+        .arg(tasks().size());
+}
+
+QVariantMap URLSessionManager::encode() const
+{
+    return {{QStringLiteral("sessionConfiguration"), m_configuration.toVariantMap()}};
+}
+
+std::unique_ptr<URLSessionManager> URLSessionManager::clone() const
+{
+    return std::make_unique<URLSessionManager>(m_configuration);
+}
+
+} // namespace http

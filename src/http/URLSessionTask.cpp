@@ -1,0 +1,218 @@
+#include "http/URLSessionTask.h"
+
+#include "http/HTTPRequestOperation.h"
+#include "http/Networking.h"
+#include "http/SecurityPolicy.h"
+#include "http/URLError.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryFile>
+
+namespace http {
+
+namespace {
+
+// The in-memory body of a data task that also hands each chunk to its owner.
+class ForwardingBuffer : public QBuffer {
+public:
+    explicit ForwardingBuffer(std::function<void(const QByteArray &)> forward) : m_forward(std::move(forward)) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        const qint64 written = QBuffer::writeData(data, length);
+        if (written > 0 && m_forward)
+            m_forward(QByteArray(data, int(written)));
+        return written;
+    }
+
+private:
+    std::function<void(const QByteArray &)> m_forward;
+};
+
+} // namespace
+
+URLSessionTask::URLSessionTask(quint64 identifier, Kind kind, URLRequest request, std::shared_ptr<SecurityPolicy> policy)
+    : m_identifier(identifier), m_kind(kind), m_originalRequest(std::move(request)), m_policy(std::move(policy))
+{
+}
+
+URLSessionTask::~URLSessionTask() = default;
+
+URLRequest URLSessionTask::currentRequest() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_operation ? m_operation->request() : m_originalRequest;
+}
+
+HTTPURLResponse URLSessionTask::response() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_operation ? m_operation->response() : HTTPURLResponse();
+}
+
+platform::Error URLSessionTask::error() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_error;
+}
+
+URLSessionTask::State URLSessionTask::state() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_state;
+}
+
+qint64 URLSessionTask::countOfBytesExpectedToSend() const
+{
+    bool ok = false;
+    const qint64 length = m_originalRequest.valueForHTTPHeaderField("Content-Length").toLongLong(&ok);
+    if (ok)
+        return length;
+    if (!m_originalRequest.bodyStream())
+        return m_originalRequest.body().size();
+    return -1;
+}
+
+void URLSessionTask::setEvents(Events events)
+{
+    QMutexLocker locker(&m_mutex);
+    m_events = std::move(events);
+}
+
+void URLSessionTask::resume()
+{
+    bool start = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_state != Suspended)
+            return;
+        m_state = Running;
+        start = !m_operation;
+    }
+    if (start)
+        startOperation();
+    else
+        m_operation->resume();
+    platform::NotificationCenter::defaultCenter().post(names::SessionTaskResume, platform::notificationObject(this));
+}
+
+void URLSessionTask::suspend()
+{
+    std::shared_ptr<HTTPRequestOperation> operation;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_state != Running)
+            return;
+        m_state = Suspended;
+        operation = m_operation;
+    }
+    if (operation)
+        operation->pause();
+    platform::NotificationCenter::defaultCenter().post(names::SessionTaskSuspend, platform::notificationObject(this));
+}
+
+void URLSessionTask::cancel()
+{
+    std::shared_ptr<HTTPRequestOperation> operation;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_state == Completed || m_state == Canceling)
+            return;
+        m_state = Canceling;
+        operation = m_operation;
+    }
+    if (operation && !operation->isPaused()) {
+        operation->cancel();
+        return;
+    }
+    // Never started, or paused with no transfer to stop: ends here.
+    {
+        QMutexLocker locker(&m_mutex);
+        m_error = urlerror::make(urlerror::Cancelled, m_originalRequest.url(), QStringLiteral("cancelled"));
+    }
+    auto self = shared_from_this();
+    platform::runOnMainThreadLater([self] { self->didEnd(); });
+}
+
+void URLSessionTask::startOperation()
+{
+    auto operation = std::make_shared<HTTPRequestOperation>(m_originalRequest);
+    operation->setSecurityPolicy(m_policy);
+    std::weak_ptr<URLSessionTask> weak = weak_from_this();
+    if (m_kind == DownloadTask) {
+        auto file = std::make_shared<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("quillmere-download-XXXXXX")));
+        file->setAutoRemove(false);
+        if (file->open())
+            m_temporaryPath = file->fileName();
+        operation->setOutputStream(file);
+        operation->setDownloadProgressBlock([weak](qint64 bytes, qint64 total, qint64 expected) {
+            if (auto self = weak.lock(); self && self->m_events.didWriteData)
+                self->m_events.didWriteData(bytes, total, expected);
+        });
+    } else {
+        operation->setOutputStream(std::make_shared<ForwardingBuffer>([weak](const QByteArray &chunk) {
+            platform::runOnMainThreadLater([weak, chunk] {
+                if (auto self = weak.lock(); self && self->m_events.didReceiveData)
+                    self->m_events.didReceiveData(chunk);
+            });
+        }));
+    }
+    operation->setUploadProgressBlock([weak](qint64 sent, qint64 total, qint64 expected) {
+        if (auto self = weak.lock(); self && self->m_events.didSendBodyData)
+            self->m_events.didSendBodyData(sent, total, expected);
+    });
+    if (m_events.willPerformRedirection)
+        operation->setRedirectResponseBlock([weak](const URLRequest &proposed, const HTTPURLResponse &redirect) {
+            auto self = weak.lock();
+            return self ? self->m_events.willPerformRedirection(redirect, proposed) : std::optional<URLRequest>(proposed);
+        });
+    if (m_events.didReceiveChallenge)
+        operation->setWillSendRequestForAuthenticationChallengeBlock([weak](QAuthenticator *authenticator, int failures) {
+            if (auto self = weak.lock())
+                self->m_events.didReceiveChallenge(authenticator, failures);
+        });
+    // The task holds itself through its operation's completion until it ended.
+    auto self = shared_from_this();
+    operation->setCompletionBlock([self] { self->didEnd(); });
+    {
+        QMutexLocker locker(&m_mutex);
+        m_operation = operation;
+    }
+    operation->start();
+}
+
+void URLSessionTask::didEnd()
+{
+    Events events;
+    std::shared_ptr<HTTPRequestOperation> operation;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_state == Completed)
+            return;
+        m_state = Completed;
+        events = m_events;
+        operation = m_operation;
+        if (operation && m_error.isNull())
+            m_error = operation->URLConnectionOperation::error();
+    }
+    platform::Error error = this->error();
+    if (m_kind == DownloadTask && !m_temporaryPath.isEmpty()) {
+        if (error.isNull() && events.didFinishDownloading)
+            error = events.didFinishDownloading(m_temporaryPath);
+        QFile::remove(m_temporaryPath); // whatever was not moved away
+    }
+    {
+        QMutexLocker locker(&m_mutex);
+        m_error = error;
+    }
+    if (events.didComplete)
+        events.didComplete(operation && m_kind != DownloadTask ? operation->responseData() : QByteArray(), error);
+    QMutexLocker locker(&m_mutex);
+    m_events = {};
+}
+
+} // namespace http

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "TestHttpServer.h"
+#include "TestSupport.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QStringList>
+#include <QThread>
+
+namespace httptest {
+
+inline QSslCertificate certificate(const QString &name)
+{
+    QFile file(testsupport::dataPath(name + QStringLiteral(".pem")));
+    file.open(QIODevice::ReadOnly);
+    return QSslCertificate(file.readAll(), QSsl::Pem);
+}
+
+inline QSslKey key(const QString &name)
+{
+    QFile file(testsupport::dataPath(name + QStringLiteral(".key")));
+    file.open(QIODevice::ReadOnly);
+    return QSslKey(file.readAll(), QSsl::Rsa, QSsl::Pem);
+}
+
+// The names of the notifications posted while it lives, in order, for one object.
+class NotificationLog {
+public:
+    explicit NotificationLog(QObject *object = nullptr) : m_object(object)
+    {
+        platform::NotificationCenter::defaultCenter().addObserver(&m_owner, QString(), [this](const platform::Notification &n) {
+            if (!m_object || n.objectPointer() == m_object)
+                m_names.append(n.name);
+            m_last = n;
+        });
+    }
+    QStringList names() const { return m_names; }
+    int count(const QString &name) const { return int(m_names.count(name)); }
+    platform::Notification last() const { return m_last; }
+
+private:
+    QObject m_owner;
+    QObject *m_object;
+    QStringList m_names;
+    platform::Notification m_last;
+};
+
+// Processes events for a while, so that anything still queued has a chance to arrive.
+inline void settle(int ms = 100)
+{
+    testsupport::waitUntil([] { return false; }, ms);
+}
+
+} // namespace httptest

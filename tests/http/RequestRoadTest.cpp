@@ -1,0 +1,215 @@
+// The road the reference-rate download takes: a GET through HTTPRequestOperation with the
+// XML parser serializer, started and dropped, with exactly one of success or failure
+// arriving on the main thread.
+#include "HttpTestSupport.h"
+
+#include "http/HTTPRequestOperation.h"
+#include "http/URLError.h"
+#include "http/XMLParser.h"
+#include "http/XMLParserDelegate.h"
+#include "http/XMLParserResponseSerializer.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace http;
+
+namespace {
+
+struct Outcome {
+    int successes = 0;
+    int failures = 0;
+    bool onMainThread = true;
+    QVariant object;
+    platform::Error error;
+    std::shared_ptr<HTTPRequestOperation> operation;
+    int calls() const { return successes + failures; }
+};
+
+// Starts a GET for `url` with an XML parser serializer and drops the operation; the
+// outcome fills in as the blocks run.
+std::shared_ptr<Outcome> startDownload(const QUrl &url, double timeout = URLRequest::DefaultTimeoutInterval)
+{
+    auto outcome = std::make_shared<Outcome>();
+    URLRequest request(url);
+    request.setTimeoutInterval(timeout);
+    auto operation = std::make_shared<HTTPRequestOperation>(request);
+    operation->setResponseSerializer(XMLParserResponseSerializer::serializer());
+    operation->setCompletionBlockWithSuccess(
+        [outcome](const std::shared_ptr<HTTPRequestOperation> &op, const QVariant &object) {
+            ++outcome->successes;
+            outcome->onMainThread &= QThread::currentThread() == qApp->thread();
+            outcome->object = object;
+            outcome->operation = op;
+        },
+        [outcome](const std::shared_ptr<HTTPRequestOperation> &op, const platform::Error &error) {
+            ++outcome->failures;
+            outcome->onMainThread &= QThread::currentThread() == qApp->thread();
+            outcome->error = error;
+            outcome->operation = op;
+        });
+    operation->start();
+    return outcome;
+}
+
+bool waitForOutcome(const std::shared_ptr<Outcome> &outcome, int timeoutMs = 10000)
+{
+    const bool done = testsupport::waitUntil([&] { return outcome->calls() > 0; }, timeoutMs);
+    httptest::settle(); // a second call, if any, would arrive now
+    return done;
+}
+
+class ElementRecorder : public XMLParserDelegate {
+public:
+    QStringList elements;
+    int errors = 0;
+    void didStartElement(XMLParser &, const QString &name, const QString &, const QString &,
+                         const QMap<QString, QString> &) override
+    {
+        elements.append(name);
+    }
+    void parseErrorOccurred(XMLParser &, const platform::Error &) override { ++errors; }
+};
+
+class RequestRoadTest : public ::testing::Test {
+protected:
+    TestHttpServer server;
+};
+
+TEST_F(RequestRoadTest, XmlAnswerCallsSuccessOnceOnTheMainThreadWithAnUnstartedParser)
+{
+    server.route("/feed.xml", TestHttpServer::Response{200, "text/xml", "<a/>"});
+    auto outcome = startDownload(server.url(QStringLiteral("/feed.xml")));
+    ASSERT_TRUE(waitForOutcome(outcome));
+    EXPECT_EQ(outcome->successes, 1);
+    EXPECT_EQ(outcome->failures, 0);
+    EXPECT_TRUE(outcome->onMainThread);
+
+    auto parser = outcome->object.value<std::shared_ptr<XMLParser>>();
+    ASSERT_TRUE(parser);
+    ElementRecorder recorder;
+    parser->setShouldProcessNamespaces(true);
+    parser->setDelegate(&recorder);
+    EXPECT_TRUE(parser->parse());
+    EXPECT_EQ(recorder.elements, QStringList{QStringLiteral("a")});
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().method, "GET");
+}
+
+TEST_F(RequestRoadTest, ADocumentWithADtdFailsToParseBeforeItsFirstElement)
+{
+    server.route("/feed.xml", TestHttpServer::Response{
+                                  200, "application/xml",
+                                  "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"expanded\">]><a v=\"&e;\">&e;</a>"});
+    auto outcome = startDownload(server.url(QStringLiteral("/feed.xml")));
+    ASSERT_TRUE(waitForOutcome(outcome));
+    ASSERT_EQ(outcome->successes, 1);
+    auto parser = outcome->object.value<std::shared_ptr<XMLParser>>();
+    ASSERT_TRUE(parser);
+    ElementRecorder recorder;
+    parser->setDelegate(&recorder);
+    EXPECT_FALSE(parser->parse());
+    EXPECT_TRUE(recorder.elements.isEmpty());
+    EXPECT_EQ(recorder.errors, 1);
+    EXPECT_EQ(parser->parserError().code, XMLParser::DTDNotAllowedError);
+}
+
+TEST_F(RequestRoadTest, NotFoundFailsOnceWithTheStatusErrorCarryingUrlResponseAndData)
+{
+    server.route("/feed.xml", TestHttpServer::Response{404, "text/xml", "<missing/>"});
+    const QUrl url = server.url(QStringLiteral("/feed.xml"));
+    auto outcome = startDownload(url);
+    ASSERT_TRUE(waitForOutcome(outcome));
+    EXPECT_EQ(outcome->successes, 0);
+    ASSERT_EQ(outcome->failures, 1);
+    EXPECT_TRUE(outcome->onMainThread);
+    const platform::Error &error = outcome->error;
+    EXPECT_EQ(error.domain, HTTPResponseSerializer::ErrorDomain);
+    EXPECT_EQ(error.code, -1011);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("Request failed: not found (404)"));
+    EXPECT_EQ(error.userInfo.value(urlerror::FailingURLKey).toUrl(), url);
+    EXPECT_EQ(error.userInfo.value(HTTPResponseSerializer::FailingResponseKey).value<HTTPURLResponse>().statusCode(), 404);
+    EXPECT_EQ(error.userInfo.value(HTTPResponseSerializer::FailingDataKey).toByteArray(), QByteArray("<missing/>"));
+}
+
+TEST_F(RequestRoadTest, UnacceptableContentTypeFailsOnce)
+{
+    server.route("/feed.xml", TestHttpServer::Response{200, "text/html", "x"});
+    auto outcome = startDownload(server.url(QStringLiteral("/feed.xml")));
+    ASSERT_TRUE(waitForOutcome(outcome));
+    EXPECT_EQ(outcome->successes, 0);
+    ASSERT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->error.code, -1016);
+    EXPECT_EQ(outcome->error.localizedDescription(), QStringLiteral("Request failed: unacceptable content-type: text/html"));
+}
+
+TEST_F(RequestRoadTest, AnEmptyBodyOfAnotherTypeStillSucceedsWithAParserOverNothing)
+{
+    server.route("/feed.xml", TestHttpServer::Response{200, "text/html", ""});
+    auto outcome = startDownload(server.url(QStringLiteral("/feed.xml")));
+    ASSERT_TRUE(waitForOutcome(outcome));
+    ASSERT_EQ(outcome->successes, 1);
+    auto parser = outcome->object.value<std::shared_ptr<XMLParser>>();
+    ASSERT_TRUE(parser);
+    EXPECT_TRUE(parser->data().isEmpty());
+}
+
+TEST_F(RequestRoadTest, ARefusedPortFailsOnceAsCannotConnect)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort = probe.serverPort();
+    }
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(closedPort));
+    auto outcome = startDownload(url);
+    ASSERT_TRUE(waitForOutcome(outcome));
+    EXPECT_EQ(outcome->successes, 0);
+    ASSERT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->error.domain, urlerror::Domain);
+    EXPECT_EQ(outcome->error.code, urlerror::CannotConnectToHost);
+    EXPECT_EQ(outcome->error.userInfo.value(urlerror::FailingURLKey).toUrl(), url);
+}
+
+TEST_F(RequestRoadTest, AStallPastTheTimeoutFailsOnceAsTimedOut)
+{
+    TestHttpServer::Response stall;
+    stall.mode = TestHttpServer::Mode::Stall;
+    server.route("/feed.xml", stall);
+    auto outcome = startDownload(server.url(QStringLiteral("/feed.xml")), 1.0);
+    ASSERT_TRUE(waitForOutcome(outcome, 20000));
+    EXPECT_EQ(outcome->successes, 0);
+    ASSERT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->error.domain, urlerror::Domain);
+    EXPECT_EQ(outcome->error.code, urlerror::TimedOut);
+}
+
+TEST_F(RequestRoadTest, ABodyCutOffMidwayIsAFailureNotATruncatedSuccess)
+{
+    TestHttpServer::Response cut{200, "text/xml", "<rates><rate/><rate/><rate/></rates>"};
+    cut.mode = TestHttpServer::Mode::CloseMidBody;
+    cut.partialBytes = 10;
+    server.route("/feed.xml", cut);
+    auto outcome = startDownload(server.url(QStringLiteral("/feed.xml")));
+    ASSERT_TRUE(waitForOutcome(outcome));
+    EXPECT_EQ(outcome->successes, 0);
+    ASSERT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->error.domain, urlerror::Domain);
+}
+
+TEST_F(RequestRoadTest, AChunkedAnswerArrivesWhole)
+{
+    TestHttpServer::Response chunked{200, "text/xml; charset=utf-8", "<rates><rate currency=\"USD\"/></rates>"};
+    chunked.mode = TestHttpServer::Mode::Chunked;
+    server.route("/feed.xml", chunked);
+    auto outcome = startDownload(server.url(QStringLiteral("/feed.xml")));
+    ASSERT_TRUE(waitForOutcome(outcome));
+    ASSERT_EQ(outcome->successes, 1);
+    EXPECT_EQ(outcome->operation->responseData(), chunked.body);
+    EXPECT_EQ(outcome->operation->responseString(), QString::fromUtf8(chunked.body));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+#include <QUrl>
+#include <functional>
+
+class QTcpSocket;
+
+// A small HTTP/1.1 server on 127.0.0.1 for the client's tests and benchmark. Routes are
+// scripted per path; every request that arrives is recorded. It runs on the thread that
+// made it, so tests process events while they wait. With a certificate it speaks HTTPS.
+class TestHttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray path; // with the query
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        QByteArray header(const QByteArray &name) const;
+    };
+
+    enum class Mode {
+        Normal,       // the whole answer at once
+        Chunked,      // the body in chunks of `chunkSize`
+        Stall,        // no answer at all
+        StallMidBody, // head and the first `partialBytes` of the body, then nothing
+        CloseMidBody, // head and the first `partialBytes`, then the connection closes
+    };
+
+    struct Response {
+        int status = 200;
+        QByteArray contentType = "text/plain";
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        Mode mode = Mode::Normal;
+        int chunkSize = 4;
+        int partialBytes = 0;
+        // Answers "Range: bytes=N-" with 206 and the rest, unless "If-Range" names another ETag.
+        bool acceptsRanges = false;
+        QByteArray etag;
+    };
+    using Handler = std::function<Response(const Request &)>;
+
+    explicit TestHttpServer(QObject *parent = nullptr);
+    // An HTTPS server presenting `certificate` (leaf first) with `key`.
+    TestHttpServer(const QList<QSslCertificate> &chain, const QSslKey &key, QObject *parent = nullptr);
+    ~TestHttpServer() override;
+
+    quint16 port() const;
+    QUrl url(const QString &path, const QString &host = QStringLiteral("127.0.0.1")) const;
+
+    void route(const QByteArray &path, const Response &response);
+    void route(const QByteArray &path, Handler handler);
+
+    QList<Request> requests() const { return m_requests; }
+    int connectionCount() const { return m_connections; }
+    void clearRequests() { m_requests.clear(); }
+
+private:
+    void accept(QTcpSocket *socket);
+    void readFrom(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const Request &request);
+
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_secure = false;
+    QHash<QByteArray, Handler> m_routes;
+    QList<Request> m_requests;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    int m_connections = 0;
+};
