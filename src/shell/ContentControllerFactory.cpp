@@ -1,10 +1,11 @@
 #include "shell/ContentControllerFactory.h"
 
+#include "charts/line/LineChartViewController.h"
 #include "model/NWData.h"
 #include "platform/Strings.h"
 #include "records/TableBaseViewController.h"
-#include "records/TableBaseViewController.h"
 #include "shell/DashboardController.h"
+#include "shell/LineChartScreenController.h"
 #include "shell/PlaceholderScreenController.h"
 
 std::unique_ptr<ContentScreenController> ContentControllerFactory::create(SidebarItem item)
@@ -16,7 +17,9 @@ std::unique_ptr<ContentScreenController> ContentControllerFactory::create(Sideba
     case SidebarItem::LiabilityCategories:
     case SidebarItem::CategoryTypes:
     case SidebarItem::CategoryTags:
+        break;
     case SidebarItem::LineChart:
+        return std::make_unique<LineChartScreenController>();
     case SidebarItem::PieChart:
     case SidebarItem::AnnualChart:
     case SidebarItem::Compare:
@@ -30,7 +33,13 @@ DashboardPanes ContentControllerFactory::dashboardPanes()
     DashboardPanes panes;
     panes.recordsTable = new TableBaseViewController;
     panes.totalsPanel = PlaceholderScreenController::makePlaceholderView(platform::localized("Totals"));
-    panes.lineChart = PlaceholderScreenController::makePlaceholderView(platform::localized("Line Chart"));
+    auto *lineChart = new LineChartViewController;
+    panes.lineChart = lineChart;
+    QPointer<LineChartViewController> chart(lineChart);
+    panes.lineChartWillLayout = [chart] {
+        if (chart)
+            chart->setTopMenuButtonMargin(10.0);
+    };
     return panes;
 }
 

@@ -10,7 +10,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QGraphicsOpacityEffect>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,20 +32,20 @@ const QString kLineChartSettingsChange = QStringLiteral("LineChartSettingsChange
 const QString kGoalSettingsChange = QStringLiteral("GoalSettingsChange");
 
 // Dimmed controls are drawn at a fifth of their opacity, as the lists of kinds that do not
-// use them.
+// use them. Done through the palette rather than an opacity effect: the popover fades in
+// with an effect of its own, and effects do not nest.
 void setAlpha(QWidget *widget, double alpha)
 {
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
-    if (alpha >= 1.0) {
-        if (effect)
-            widget->setGraphicsEffect(nullptr);
-        return;
+    widget->setProperty("alpha", alpha);
+    QPalette palette = QApplication::palette(widget);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QColor color = palette.color(group, role);
+            color.setAlphaF(float(color.alphaF() * alpha));
+            palette.setColor(group, role, color);
+        }
     }
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(alpha);
+    widget->setPalette(palette);
 }
 
 QIcon tagSwatch(const QColor &color)
@@ -90,7 +90,7 @@ platform::NotificationCenter &LnChartMenuViewController::center() const
 
 void LnChartMenuViewController::buildView()
 {
-    setFixedSize(460, 520);
+    setFixedSize(560, 430);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(8);
@@ -99,6 +99,7 @@ void LnChartMenuViewController::buildView()
     for (const char *title : {"Net Worth", "Assets/Liabilities", "Asset", "Liability", "Tags", "Type"})
         m_tabs->addTab(localized(title));
     m_tabs->setExpanding(true);
+    m_tabs->setUsesScrollButtons(false);
     m_tabs->setDrawBase(false);
     layout->addWidget(m_tabs);
 

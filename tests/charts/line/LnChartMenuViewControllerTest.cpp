@@ -7,7 +7,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,8 +25,7 @@ protected:
 
     static double alpha(QWidget *w)
     {
-        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect());
-        return effect ? effect->opacity() : 1.0;
+        return w->property("alpha").isValid() ? w->property("alpha").toDouble() : 1.0;
     }
 
     QVariant lastObject(const QString &name)
