@@ -1,10 +1,12 @@
 #include "plot/BarPlot.h"
 
+#include "plot/OpaqueBarLayer.h"
 #include "plot/PlotPainting.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <limits>
 
 void BarPlot::setBarWidth(double width)
 {
@@ -95,10 +97,12 @@ std::optional<std::pair<double, double>> BarPlot::yExtent() const
 void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
 {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Bars sharing the plot's fill and outline go into one path each, so that hundreds of
-    // translucent bars cost one fill and one stroke instead of hundreds of blends.
-    QPainterPath shared;
+    // Bars sharing the plot's fill and outline are drawn in one call. Narrow bars (a few
+    // points, as in a chart of hundreds of months) are pixel-aligned rectangles without
+    // antialiasing or rounding: translucent antialiased shapes blend one at a time in the
+    // raster engine, and at that width neither shows.
+    QList<QRectF> shared;
+    double narrowest = std::numeric_limits<double>::infinity();
     for (int i = 0; i < recordCount(); ++i) {
         const std::optional<QRectF> r = barRect(i, context);
         if (!r)
@@ -107,21 +111,31 @@ void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
         const std::optional<Fill> ownFill = m_fillSource ? m_fillSource(i) : std::nullopt;
         const std::optional<LineStyle> ownLine = m_lineSource ? m_lineSource(i) : std::nullopt;
         if (!ownFill && !ownLine) {
-            shared.addRoundedRect(rect, m_cornerRadius, m_cornerRadius);
+            shared << rect;
+            narrowest = std::min(narrowest, rect.width());
             continue;
         }
+        painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setBrush(PlotPainting::brush(ownFill.value_or(m_fill), rect));
         painter.setPen(PlotPainting::pen(ownLine.value_or(m_line)));
         painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
     }
     if (!shared.isEmpty()) {
-        shared.setFillRule(Qt::WindingFill);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(PlotPainting::brush(m_fill, shared.boundingRect()));
-        painter.drawPath(shared);
-        painter.setBrush(Qt::NoBrush);
+        QRectF bounds;
+        for (const QRectF &r : shared)
+            bounds |= r;
+        painter.setBrush(PlotPainting::brush(m_fill, bounds));
         painter.setPen(PlotPainting::pen(m_line));
-        painter.drawPath(shared);
+        const bool plainColours = m_fill.kind == Fill::Kind::Color && m_line.dashPattern.isEmpty();
+        if (narrowest < 4.0 * std::max(m_cornerRadius, 1.0) && plainColours &&
+            OpaqueBarLayer::draw(painter, shared, m_fill.color, m_line.isVisible() ? m_line.color : QColor(Qt::transparent),
+                                 m_line.width)) {
+            // Narrow bars show neither their rounding nor their antialiasing.
+        } else {
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            for (const QRectF &r : shared)
+                painter.drawRoundedRect(r, m_cornerRadius, m_cornerRadius);
+        }
     }
     painter.restore();
 }

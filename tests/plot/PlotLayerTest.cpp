@@ -4,6 +4,7 @@
 #include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
 
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -221,6 +222,32 @@ TEST_F(PlotLayerTest, EachPlotKindPaintsWhereItsSceneSaysOnAClearBackground)
     line->setHidden(false);
     line->setOpacity(0.0);
     EXPECT_EQ(pixel(host.grab().toImage(), host.viewPointOfPlotPoint(7, 60)), background);
+}
+
+TEST_F(PlotLayerTest, ManyNarrowTranslucentBarsBlendOnceEach)
+{
+    host.graph().plotSpace().setXRange({0.0, 200.0}); // 2 points per x unit
+    auto *bars = host.graph().addPlot(std::make_unique<BarPlot>("bars"));
+    bars->setBarWidth(1.0);
+    bars->setBarCornerRadius(1.5);
+    bars->setFill(Fill::fromColor(QColor(0, 0, 255, 128)));
+    bars->setLineStyle({1.0, QColor(255, 0, 0, 0), {}});
+    QList<double> xs, ys;
+    for (int i = 0; i < 200; ++i) {
+        xs << i + 0.5;
+        ys << 50.0;
+    }
+    bars->setDataSource([] { return 200; }, table(xs, ys));
+    host.graph().reloadData();
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    host.renderTo(painter, QRectF(0, 0, 400, 300));
+    painter.end();
+    const QColor inside = image.pixelColor(host.viewPointOfPlotPoint(100.5, 25).toPoint());
+    EXPECT_NEAR(inside.red(), 127, 2); // half blue over white: blended once, not twice
+    EXPECT_NEAR(inside.blue(), 255, 2);
+    EXPECT_EQ(image.pixelColor(host.viewPointOfPlotPoint(100.5, 80).toPoint()), QColor(Qt::white));
 }
 
 TEST_F(PlotLayerTest, AxisLabelsAndTitleAreLaidOutBeforePainting)
