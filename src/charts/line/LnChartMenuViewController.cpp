@@ -90,7 +90,7 @@ platform::NotificationCenter &LnChartMenuViewController::center() const
 
 void LnChartMenuViewController::buildView()
 {
-    setFixedSize(560, 430);
+    setFixedWidth(560);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(8);
@@ -181,6 +181,7 @@ void LnChartMenuViewController::buildView()
     trend->addStretch();
     layout->addLayout(trend);
     layout->addStretch();
+    setFixedHeight(sizeHint().height());
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) {
         if (!m_filling)
