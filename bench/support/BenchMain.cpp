@@ -2,12 +2,12 @@
 
 #include "platform/ShutdownHooks.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
-int runBenchmarks(int argc, char **argv, const std::function<void()> &describe)
+namespace {
+int runWith(int argc, char **argv, const std::function<void()> &describe)
 {
-    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -19,4 +19,18 @@ int runBenchmarks(int argc, char **argv, const std::function<void()> &describe)
     platform::runShutdownHooks();
     benchmark::Shutdown();
     return 0;
+}
+} // namespace
+
+int runBenchmarks(int argc, char **argv, const std::function<void()> &describe)
+{
+    QCoreApplication app(argc, argv);
+    return runWith(argc, argv, describe);
+}
+
+int runWidgetBenchmarks(int argc, char **argv, const std::function<void()> &describe)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return runWith(argc, argv, describe);
 }

@@ -368,10 +368,10 @@ void CategoryViewController::showNWDetails(const platform::Notification &notific
     // Only the screen on view answers: a hidden one would anchor the editor off the window.
     if (!isVisible())
         return;
-    auto *info = qobject_cast<NWDetailRecordInfo *>(notification.objectPointer());
-    if (!info)
+    if (!notification.object.canConvert<NWDetailRecordInfo>())
         return;
-    const QLX_NWLogPtr record = TableBaseViewController::getSelectedNWLogItemFromYear(info->year(), info->month());
+    const NWDetailRecordInfo info = notification.object.value<NWDetailRecordInfo>();
+    const QLX_NWLogPtr record = TableBaseViewController::getSelectedNWLogItemFromYear(info.year, info.month);
     if (!record)
         return;
     m_oldSelectedCategory = getTableSelectedCategoryObject();

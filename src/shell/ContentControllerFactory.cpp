@@ -1,5 +1,6 @@
 #include "shell/ContentControllerFactory.h"
 
+#include "charts/line/LineChartViewController.h"
 #include "model/NWData.h"
 #include "platform/Strings.h"
 #include "categories/CategoryViewController.h"
@@ -7,6 +8,7 @@
 #include "categories/TypeViewController.h"
 #include "records/TableBaseViewController.h"
 #include "shell/DashboardController.h"
+#include "shell/LineChartScreenController.h"
 #include "shell/PlaceholderScreenController.h"
 #include "shell/ScreenWidgetController.h"
 
@@ -24,6 +26,7 @@ std::unique_ptr<ContentScreenController> ContentControllerFactory::create(Sideba
     case SidebarItem::CategoryTags:
         return std::make_unique<ScreenWidgetController>(new TagsViewController);
     case SidebarItem::LineChart:
+        return std::make_unique<LineChartScreenController>();
     case SidebarItem::PieChart:
     case SidebarItem::AnnualChart:
     case SidebarItem::Compare:
@@ -37,7 +40,13 @@ DashboardPanes ContentControllerFactory::dashboardPanes()
     DashboardPanes panes;
     panes.recordsTable = new TableBaseViewController;
     panes.totalsPanel = PlaceholderScreenController::makePlaceholderView(platform::localized("Totals"));
-    panes.lineChart = PlaceholderScreenController::makePlaceholderView(platform::localized("Line Chart"));
+    auto *lineChart = new LineChartViewController;
+    panes.lineChart = lineChart;
+    QPointer<LineChartViewController> chart(lineChart);
+    panes.lineChartWillLayout = [chart] {
+        if (chart)
+            chart->setTopMenuButtonMargin(10.0);
+    };
     return panes;
 }
 

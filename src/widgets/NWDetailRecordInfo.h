@@ -1,19 +1,15 @@
 #pragma once
 
-#include <QObject>
+#include <QMetaType>
+#include <QtGlobal>
 
-// The month of a monthly record, posted as the object of "NW_SHOW_DETAILS" by a chart's
-// value popover when the user asks to open that record.
-class NWDetailRecordInfo : public QObject {
-    Q_OBJECT
-public:
-    NWDetailRecordInfo(qint32 year, qint32 month, QObject *parent = nullptr)
-        : QObject(parent), m_year(year), m_month(month) {}
+// The month of a monthly record, sent as the object of "NW_SHOW_DETAILS" by a chart value
+// popover's info button; whoever shows that chart opens the record editor on it.
+struct NWDetailRecordInfo {
+    qint32 year = 0;
+    qint32 month = 0;
 
-    qint32 year() const { return m_year; }
-    qint32 month() const { return m_month; }
-
-private:
-    qint32 m_year;
-    qint32 m_month;
+    bool operator==(const NWDetailRecordInfo &) const = default;
 };
+
+Q_DECLARE_METATYPE(NWDetailRecordInfo)

@@ -3,6 +3,7 @@
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverGeometry.h"
 #include "widgets/PopoverWindowFrame.h"
+#include "widgets/SeeThroughTree.h"
 #include "widgets/WidgetTree.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ PopoverWindow::PopoverWindow(QWidget *parent)
     m_opacity->setOpacity(1.0);
     m_opacity->setEnabled(false);
     setGraphicsEffect(m_opacity);
+    m_seeThrough = new SeeThroughTree(this);
 
     m_alphaAnimation = new QVariantAnimation(this);
     m_alphaAnimation->setDuration(kAnimationMs);
@@ -99,6 +101,7 @@ void PopoverWindow::setAlphaValue(qreal alpha)
     m_opacity->setOpacity(alpha);
     // The effect renders the popover off-screen; only pay for that while it is see-through.
     m_opacity->setEnabled(alpha < 1.0);
+    m_seeThrough->setSeeThrough(alpha < 1.0);
     updateWholeTree();
 }
 

@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class SeeThroughTree;
 class PopoverWindowFrame;
 class QGraphicsOpacityEffect;
 
@@ -83,6 +84,7 @@ private:
     QPointer<PopoverController> m_controller;
     QPointer<PopoverController> m_alphaDelegate;
     QGraphicsOpacityEffect *m_opacity = nullptr;
+    SeeThroughTree *m_seeThrough = nullptr;
     qreal m_alpha = 1.0;
     QVariantAnimation *m_alphaAnimation = nullptr;
     // The snapshot is a sibling (it lives in the top-level window), so it may go first.

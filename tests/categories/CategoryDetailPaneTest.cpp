@@ -90,14 +90,14 @@ TEST_F(CategoryPane, ShowDetailsOpensTheRecordEditorOnTheScreenOnViewOnlyAndASec
     window.show();
     onView->tableViewA()->selectionModel()->select(onView->listModel()->index(0), QItemSelectionModel::ClearAndSelect);
 
-    NWDetailRecordInfo info(2026, 2);
-    platform::NotificationCenter::defaultCenter().post("NW_SHOW_DETAILS", platform::notificationObject(&info));
+    const QVariant info = QVariant::fromValue(NWDetailRecordInfo{2026, 2});
+    platform::NotificationCenter::defaultCenter().post("NW_SHOW_DETAILS", info);
     ASSERT_TRUE(testsupport::waitUntil([&] {
         return onView->detailPane()->EditNWRecordPopover() && onView->detailPane()->EditNWRecordPopover()->shown();
     }));
     EXPECT_EQ(hidden.detailPane()->EditNWRecordPopover(), nullptr);
     EXPECT_EQ(onView->oldSelectedCategory(), savings);
 
-    platform::NotificationCenter::defaultCenter().post("NW_SHOW_DETAILS", platform::notificationObject(&info));
+    platform::NotificationCenter::defaultCenter().post("NW_SHOW_DETAILS", info);
     EXPECT_TRUE(testsupport::waitUntil([&] { return !onView->detailPane()->EditNWRecordPopover(); }));
 }

@@ -26,6 +26,7 @@ struct Comparison {
     qint64 differing = 0;
     QImage screen;
     QImage render;
+    QImage behind; // the screen without the popover, for a comparison part-way through a fade
 };
 
 // Anti-aliased text and edges are drawn by the same raster engine either way; a channel
@@ -76,6 +77,7 @@ Comparison compareWithScreen(QWidget *widget, const QImage &rendered, qreal alph
 {
     Comparison result;
     result.render = rendered;
+    result.behind = behind;
     result.screen = grabScreen(widget);
     if (result.screen.size() != result.render.size() || (alpha < 1.0 && behind.size() != result.render.size()))
         return result;
@@ -114,6 +116,8 @@ void reportDifference(const Comparison &c, bool same, const QByteArray &name, co
     if (!same) {
         c.screen.save(testsupport::outputPath(QStringLiteral("%1-screen.png").arg(QLatin1String(name))));
         c.render.save(testsupport::outputPath(QStringLiteral("%1-render.png").arg(QLatin1String(name))));
+        if (!c.behind.isNull())
+            c.behind.save(testsupport::outputPath(QStringLiteral("%1-behind.png").arg(QLatin1String(name))));
     }
     EXPECT_TRUE(same) << when << ": " << c.differing << " of " << c.compared
                       << " pixels on the screen differ from the popover's render; pictures in "

@@ -1,0 +1,485 @@
+#include "charts/line/LineChartModel.h"
+
+#include "exchange/NWCurrencyFormatter.h"
+#include "model/NWData.h"
+#include "model/NWQueries.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "platform/Strings.h"
+#include "plot/PolynomialRegression.h"
+
+#include <QDate>
+#include <QLocale>
+#include <cmath>
+
+namespace {
+constexpr double ExpandFactor = 1.03;
+constexpr int MaxTrendMonths = 120;
+
+std::optional<QString> nonEmpty(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty() ? text : std::nullopt;
+}
+} // namespace
+
+LineChartModel::LineChartModel(NWData &store, platform::Preferences &preferences, const platform::Clock &clock)
+    : m_store(store)
+    , m_preferences(preferences)
+    , m_clock(clock)
+{
+}
+
+void LineChartModel::loadChartTypeSettings()
+{
+    m_kind = validKind(m_preferences.integerValue(QStringLiteral("LnChartType")).value_or(0));
+    m_assetID = m_preferences.stringValue(QStringLiteral("LnChartAssetCategory"));
+    m_liabilityID = m_preferences.stringValue(QStringLiteral("LnChartLiabilityCategory"));
+    m_typeID = m_preferences.stringValue(QStringLiteral("LnChartTypeCatKey"));
+    m_displayChanges = m_preferences.boolValue(QStringLiteral("LnDisplayChanges")).value_or(false);
+    m_displayPercent = m_preferences.boolValue(QStringLiteral("LnDisplayPercent")).value_or(false);
+    m_displayStack = m_preferences.boolValue(QStringLiteral("nwStackedChart")).value_or(false);
+}
+
+void LineChartModel::getNWGoalAmount()
+{
+    const QLX_ModelPtr &model = m_store.appData();
+    if (model && model->netWorthGoal()) {
+        m_goal = *model->netWorthGoal();
+        return;
+    }
+    const bool fixed = m_preferences.integerValue(QStringLiteral("NWGoalTypeKey")) == 1;
+    const std::optional<double> goal =
+        m_preferences.doubleValue(fixed ? QStringLiteral("nwGoalAmount") : QStringLiteral("nwGoalAgeAmount"));
+    if (goal && std::isfinite(*goal))
+        m_goal = *goal;
+}
+
+void LineChartModel::loadShowGoal()
+{
+    if (const std::optional<bool> show = m_preferences.boolValue(QStringLiteral("nwShowGoal")))
+        m_showGoal = *show;
+}
+
+void LineChartModel::setDisplayFlags(bool changes, bool percent, bool stacked)
+{
+    m_displayChanges = changes;
+    m_displayPercent = percent;
+    m_displayStack = stacked;
+}
+
+void LineChartModel::setSelectedIDs(std::optional<QString> asset, std::optional<QString> liability,
+                                    std::optional<QString> type)
+{
+    m_assetID = std::move(asset);
+    m_liabilityID = std::move(liability);
+    m_typeID = std::move(type);
+}
+
+void LineChartModel::setTimeScale(int scale)
+{
+    m_timeScale = scale >= AllMonths && scale <= ThisYear ? scale : AllMonths;
+}
+
+void LineChartModel::loadTimeScale()
+{
+    setTimeScale(int(m_preferences.integerValue(QStringLiteral("dateRange")).value_or(0)));
+}
+
+QList<NWChartLog> LineChartModel::seriesForKind(int kind) const
+{
+    const NWQueries queries(m_store.appData());
+    switch (kind) {
+    case AssetCategory:
+        return queries.arrayOfAssetLogsFor(nonEmpty(m_assetID));
+    case LiabilityCategory:
+        return queries.arrayOfLiabilityLogsFor(nonEmpty(m_liabilityID));
+    case Tags:
+        return queries.arrayOfTaggedCategoryLogs(m_store.selectedTagIDs());
+    case Type:
+        return queries.arrayOfTypeCategoryLogs(nonEmpty(m_typeID));
+    default: {
+        QList<NWChartLog> series;
+        for (const QLX_NWLogPtr &record : m_store.chartNwLogArray())
+            if (record)
+                series << NWChartLog::withNWLog(*record);
+        return series;
+    }
+    }
+}
+
+void LineChartModel::reload()
+{
+    m_logArray = seriesForKind(m_kind);
+    m_changes = getChanges(m_logArray);
+    if (m_kind == NetWorth && m_preferences.boolValue(QStringLiteral("nwShowTrend")).value_or(false)) {
+        const int past = int(m_preferences.integerValue(QStringLiteral("nwPastRecords")).value_or(4));
+        const int future = int(m_preferences.integerValue(QStringLiteral("nwFutureRecords")).value_or(4));
+        m_logArray << trendPoints(m_logArray, past, future);
+    }
+    rebuildTitle();
+
+    m_dataArray.clear();
+    if (m_displayChanges) {
+        for (qsizetype i = 0; i < m_changes.size(); ++i) {
+            NWChartLog point;
+            point.year = m_logArray[i].year;
+            point.month = m_logArray[i].month;
+            const ChangesItem &c = m_changes[i];
+            point.nw = m_displayPercent ? c.pNW : c.valueNW;
+            point.assets = m_displayPercent ? c.pA : c.valueA;
+            point.liabilities = m_displayPercent ? c.pL : c.valueL;
+            m_dataArray << point;
+        }
+    } else {
+        m_dataArray = m_logArray;
+    }
+}
+
+QList<ChangesItem> LineChartModel::getChanges(const QList<NWChartLog> &series)
+{
+    // The size of the earlier amount is the base, so a fall shows as a negative percentage
+    // and a rise from a debt as a positive one; below 1 there is no meaningful base.
+    auto percent = [](double change, double previous) {
+        return std::fabs(previous) >= 1.0 ? change * 100.0 / std::fabs(previous) : 0.0;
+    };
+    QList<ChangesItem> changes;
+    for (qsizetype i = 0; i < series.size(); ++i) {
+        ChangesItem item;
+        if (i > 0) {
+            const NWChartLog &p = series[i - 1], &c = series[i];
+            item.valueNW = c.nw - p.nw;
+            item.valueA = c.assets - p.assets;
+            item.valueL = c.liabilities - p.liabilities;
+            item.pNW = percent(item.valueNW, p.nw);
+            item.pA = percent(item.valueA, p.assets);
+            item.pL = percent(item.valueL, p.liabilities);
+        }
+        changes << item;
+    }
+    return changes;
+}
+
+QList<NWChartLog> LineChartModel::trendPoints(const QList<NWChartLog> &series, int past, int future)
+{
+    QList<NWChartLog> points;
+    if (series.size() < 4 || future <= 0)
+        return points;
+    future = std::min(future, MaxTrendMonths);
+    const qsizetype start = std::max<qsizetype>(series.size() - qsizetype(std::max(past, 0)), 0);
+    QList<double> xs, ys;
+    for (qsizetype i = start; i < series.size(); ++i) {
+        xs << double(i - start);
+        ys << series[i].nw;
+    }
+    const QList<double> c = PolynomialRegression::regression(xs, ys, 2);
+    if (c.isEmpty())
+        return points;
+    int year = series.last().year;
+    int month = series.last().month;
+    double x = double(xs.size());
+    for (int step = 0; step < future; ++step, x += 1.0) {
+        double y = 0.0;
+        for (qsizetype k = 0; k < c.size(); ++k)
+            y += c[k] * std::pow(x, double(k));
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+        NWChartLog point;
+        point.year = year;
+        point.month = month;
+        point.nw = y;
+        point.isTrendPoint = true;
+        points << point;
+    }
+    return points;
+}
+
+QString LineChartModel::getTagListString(int maxLength) const
+{
+    const QStringList ids = m_preferences.stringListValue(QStringLiteral("NWFilterIDArrayKey")).value_or(QStringList());
+    const QString names = NWQueries(m_store.appData()).getTagNames(ids);
+    if (names.size() <= maxLength)
+        return names;
+    qsizetype cut = maxLength;
+    // Never split a character written as a surrogate pair.
+    if (cut > 0 && names.at(cut - 1).isHighSurrogate())
+        --cut;
+    return QStringLiteral("%1 ...)").arg(names.left(cut));
+}
+
+void LineChartModel::rebuildTitle()
+{
+    switch (m_kind) {
+    case AssetsLiabilities:
+        m_title = platform::localized("Assets/Liabilities History");
+        break;
+    case AssetCategory:
+        m_title = platform::localized("Asset Category History - %@")
+                      .replace(QLatin1String("%@"),
+                               m_store.getAssetCategoryNameFromCategoryId(m_assetID.value_or(QString())).value_or(QString()));
+        break;
+    case LiabilityCategory:
+        m_title = platform::localized("Liability Category History - %@")
+                      .replace(QLatin1String("%@"), m_store.getLiabilityCategoryNameFromCategoryId(m_liabilityID.value_or(QString()))
+                                                        .value_or(QString()));
+        break;
+    case Tags:
+        m_title = QStringLiteral("Tags history: ") + getTagListString(40);
+        break;
+    case Type: {
+        const QLX_TypePtr type = m_typeID ? m_store.getType(*m_typeID) : nullptr;
+        m_title = type ? QStringLiteral("Type history: ") + type->name().value_or(QString()) : QStringLiteral("Type history");
+        break;
+    }
+    default:
+        m_title = platform::localized("NetWorth History");
+    }
+}
+
+std::optional<double> LineChartModel::numberFor(const QString &plot, int index) const
+{
+    if (index < 0 || index >= m_dataArray.size())
+        return std::nullopt;
+    const NWChartLog &p = m_dataArray[index];
+    const int k = m_kind;
+    if (plot == NetWorthPlot)
+        return (k == NetWorth || k == Tags || k == Type) ? std::optional<double>(p.nw) : std::nullopt;
+    if (plot == StackedAssetsPlot)
+        return k == NetWorth && m_displayStack ? std::optional<double>(p.assets) : std::nullopt;
+    if (plot == StackedLiabilitiesPlot)
+        return k == NetWorth && m_displayStack ? std::optional<double>(-p.liabilities) : std::nullopt;
+    if (plot == GoalPlot)
+        return k == NetWorth && m_showGoal && !m_displayChanges ? std::optional<double>(m_goal) : std::nullopt;
+    if (plot == AssetsPlot)
+        return k == AssetCategory ? p.nw : k == AssetsLiabilities ? p.assets : 0.0;
+    if (plot == LiabilitiesPlot)
+        return k == LiabilityCategory ? p.nw : k == AssetsLiabilities ? p.liabilities : 0.0;
+    return 0.0;
+}
+
+bool LineChartModel::plotVisible(const QString &plot) const
+{
+    const int k = m_kind;
+    const bool lineKinds = k == NetWorth || k == Tags || k == Type;
+    if (plot == NetWorthPlot)
+        return lineKinds;
+    if (plot == StackedAssetsPlot || plot == StackedLiabilitiesPlot)
+        return lineKinds && m_displayStack && !m_displayChanges;
+    if (plot == GoalPlot)
+        return k == NetWorth && m_showGoal;
+    if (plot == AssetsPlot)
+        return k == AssetsLiabilities || k == AssetCategory;
+    if (plot == LiabilitiesPlot)
+        return k == AssetsLiabilities || k == LiabilityCategory;
+    return false;
+}
+
+bool LineChartModel::isTrendPoint(int index) const
+{
+    return index >= 0 && index < m_dataArray.size() && m_dataArray[index].isTrendPoint;
+}
+
+QList<LineChartModel::AxisLabel> LineChartModel::xLabels() const
+{
+    QList<AxisLabel> labels;
+    const qsizetype count = m_dataArray.size();
+    const QLocale locale;
+    int previousYear = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const NWChartLog &p = m_dataArray[i];
+        if (p.year != previousYear) {
+            labels.append({QString::number(p.year), xOf(p)});
+            previousYear = p.year;
+        } else if (count < 17 || (count <= 31 && i % 2 == 0)) {
+            const QDate date(p.year, std::clamp(p.month, 1, 12), 1);
+            labels.append({locale.toString(date, QStringLiteral("MMM")), xOf(p)});
+        }
+    }
+    return labels;
+}
+
+QString LineChartModel::yLabelText(double value) const
+{
+    if (m_displayChanges && m_displayPercent)
+        return percentText(value, true);
+    return NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat).stringFromNumber(value);
+}
+
+std::optional<LineChartModel::YAxis> LineChartModel::yAxis() const
+{
+    if (m_dataArray.isEmpty())
+        return std::nullopt;
+    double maximum = -99999999.0;
+    double minimum = 0.0;
+    for (const NWChartLog &p : m_dataArray) {
+        QList<double> values;
+        if (showAssets())
+            values = {p.assets, p.liabilities};
+        else if (m_displayStack && m_kind == NetWorth && !m_displayChanges)
+            values = {p.assets, -p.liabilities};
+        else
+            values = {p.nw};
+        for (double v : values) {
+            if (!std::isfinite(v))
+                continue;
+            maximum = std::max(maximum, v);
+            minimum = std::min(minimum, v);
+        }
+    }
+    if (m_kind == NetWorth && m_showGoal && !m_displayChanges && m_goal > maximum)
+        maximum = m_goal * 1.05;
+
+    double magnitude;
+    if (std::fabs(maximum) <= std::fabs(minimum)) {
+        maximum = std::max({20.0, std::fabs(minimum) / 20.0, maximum});
+        magnitude = std::fabs(minimum);
+    } else {
+        magnitude = std::fabs(maximum);
+    }
+    const double third = std::floor(magnitude / 3.0);
+    if (!std::isfinite(third) || third < 1.0)
+        return std::nullopt;
+    // Keep the first digit of the whole part, every other digit 0: 34567 gives 30000.
+    const double power = std::pow(10.0, std::floor(std::log10(third)));
+    double unit = std::floor(third / power) * power;
+    if (unit > third) // log10 rounding at exact powers of ten
+        unit = std::floor(third / (power / 10.0)) * (power / 10.0);
+    const double step = unit / 10.0;
+    if (step < 0.01)
+        return std::nullopt;
+
+    YAxis axis;
+    axis.step = step;
+    axis.labelUnit = unit;
+    auto isMultiple = [unit](double whole) { return unit < 1.0 || std::fmod(std::fabs(whole), unit) == 0.0; };
+    if (step <= maximum * 1.1) {
+        double previousWhole = std::nan("");
+        for (long k = 1;; ++k) {
+            const double v = double(k) * step;
+            if (v > maximum * 1.1)
+                break;
+            const double whole = std::trunc(v);
+            if (step <= 1.0 && whole == previousWhole)
+                continue;
+            previousWhole = whole;
+            if (isMultiple(whole)) {
+                axis.labels.append({yLabelText(v), v});
+                axis.tickLocations << whole;
+            }
+        }
+    }
+    if (minimum <= -step) {
+        for (long k = 1;; ++k) {
+            const double v = -double(k) * step;
+            if (v < minimum)
+                break;
+            const double whole = std::trunc(v);
+            if (isMultiple(whole)) {
+                axis.labels.append({yLabelText(v), v});
+                axis.tickLocations << whole;
+            }
+        }
+    }
+    const double low = minimum < 0.0 ? minimum : -step;
+    axis.range = {1.2 * low, 1.2 * maximum - 1.2 * low};
+    return axis;
+}
+
+int LineChartModel::thisMonth() const
+{
+    return m_clock.now().date().month();
+}
+
+int LineChartModel::windowLength() const
+{
+    switch (m_timeScale) {
+    case Last60Months:
+        return 60;
+    case Last12Months:
+        return 12;
+    case ThisYear:
+        return thisMonth();
+    default:
+        return -1;
+    }
+}
+
+std::optional<LineChartModel::Window> LineChartModel::xRangeFromScale()
+{
+    if (m_dataArray.isEmpty())
+        return std::nullopt;
+    const double first = xOf(m_dataArray.first());
+    const double last = xOf(m_dataArray.last());
+    double start = 0.0;
+    double length = last - first;
+    if (m_timeScale != AllMonths) {
+        length = windowLength();
+        start = last - length;
+    }
+    start = std::max(first, start);
+    if (last < start + length)
+        start = last - length;
+    m_xStart = start;
+    return Window{PlotRange{start, length}.expandedByFactor(ExpandFactor),
+                  PlotRange{first, last - first}.expandedByFactor(ExpandFactor)};
+}
+
+double LineChartModel::symbolSizeForCount(int n)
+{
+    if (n >= 1 && n <= 30)
+        return 11.0;
+    if (n > 30 && n <= 60)
+        return 7.0;
+    if (n > 60 && n <= 190)
+        return 4.0;
+    return 0.0;
+}
+
+double LineChartModel::symbolSize() const
+{
+    if (!m_showSymbols)
+        return 0.0;
+    const int count = int(m_dataArray.size());
+    const int length = windowLength();
+    return symbolSizeForCount(length < 0 ? count : std::min(length, count));
+}
+
+std::optional<LineChartModel::Pan> LineChartModel::pan(double points, double viewWidth, double globalLength)
+{
+    if (m_dataArray.isEmpty() || !(viewWidth > 0.0) || !std::isfinite(points))
+        return std::nullopt;
+    const double first = xOf(m_dataArray.first());
+    const double last = xOf(m_dataArray.last());
+    const double unitsPerPoint = globalLength / viewWidth;
+    const int length = windowLength();
+    const double w = length < 0 ? last - first : double(length);
+    const double dx = points * unitsPerPoint;
+    double start = m_xStart - dx;
+    if (start < first)
+        start = first - unitsPerPoint;
+    if (last < start + w)
+        start = last - w + unitsPerPoint;
+    m_xStart = start;
+    return Pan{dx, PlotRange{start, w}.expandedByFactor(ExpandFactor)};
+}
+
+QString LineChartModel::percentText(double value, bool negativeInParentheses)
+{
+    // One to two decimals: "5.0%", "3.18%".
+    QString digits = QLocale().toString(std::fabs(value), 'f', 2);
+    const QChar point = QLocale().decimalPoint().at(0);
+    if (digits.endsWith(QLatin1Char('0')) && digits.indexOf(point) == digits.size() - 3)
+        digits.chop(1);
+    const bool negative = value < 0.0 && digits != QLocale().toString(0.0, 'f', 1);
+    if (!negative)
+        return digits + QLatin1Char('%');
+    return negativeInParentheses ? QStringLiteral("(%1%)").arg(digits) : QStringLiteral("-%1%").arg(digits);
+}
+
+QString LineChartModel::popoverText(double value) const
+{
+    if (m_displayChanges && m_displayPercent)
+        return percentText(value, false);
+    return NWCurrencyFormatter::currencyFormattedString(value, false) + QLatin1Char(' ');
+}

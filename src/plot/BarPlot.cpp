@@ -1,0 +1,152 @@
+#include "plot/BarPlot.h"
+
+#include "plot/OpaqueBarLayer.h"
+#include "plot/PlotPainting.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <limits>
+
+void BarPlot::setBarWidth(double width)
+{
+    m_barWidth = width;
+    setNeedsDisplay();
+}
+
+void BarPlot::setBarCornerRadius(double radius)
+{
+    m_cornerRadius = radius;
+    setNeedsDisplay();
+}
+
+void BarPlot::setBaseValue(double value)
+{
+    m_baseValue = value;
+    setNeedsDisplay();
+}
+
+void BarPlot::setBarBasesVary(bool vary)
+{
+    m_basesVary = vary;
+    setNeedsDisplay();
+}
+
+void BarPlot::setFill(const Fill &fill)
+{
+    m_fill = fill;
+    setNeedsDisplay();
+}
+
+void BarPlot::setLineStyle(const LineStyle &style)
+{
+    m_line = style;
+    setNeedsDisplay();
+}
+
+void BarPlot::reloadData()
+{
+    Plot::reloadData();
+    m_base.resize(m_x.size());
+    for (int i = 0; i < m_base.size(); ++i)
+        m_base[i] = m_basesVary ? number(FieldBase, i) : std::optional<double>(m_baseValue);
+}
+
+std::optional<double> BarPlot::baseAt(int index) const
+{
+    if (!m_basesVary)
+        return m_baseValue;
+    return index >= 0 && index < m_base.size() ? m_base[index] : std::nullopt;
+}
+
+std::optional<QRectF> BarPlot::barRect(int index, const PlotDrawContext &context) const
+{
+    const std::optional<double> x = xAt(index), y = yAt(index), base = baseAt(index);
+    if (!x || !y || !base)
+        return std::nullopt;
+    const QPointF a = context.plotAreaPoint(*x - m_barWidth / 2.0, *base);
+    const QPointF b = context.plotAreaPoint(*x + m_barWidth / 2.0, *y);
+    return QRectF(a, b).normalized();
+}
+
+QRectF BarPlot::deviceRect(const QRectF &r, const PlotDrawContext &context) const
+{
+    return QRectF(context.device(r.topLeft()), context.device(r.bottomRight())).normalized();
+}
+
+std::optional<std::pair<double, double>> BarPlot::xExtent() const
+{
+    std::optional<std::pair<double, double>> e = Plot::xExtent();
+    if (e)
+        e = std::pair{e->first - m_barWidth / 2.0, e->second + m_barWidth / 2.0};
+    return e;
+}
+
+std::optional<std::pair<double, double>> BarPlot::yExtent() const
+{
+    std::optional<std::pair<double, double>> e = Plot::yExtent();
+    for (int i = 0; i < recordCount(); ++i) {
+        const std::optional<double> base = baseAt(i);
+        if (!base || !m_y[i])
+            continue;
+        e = e ? std::pair{std::fmin(e->first, *base), std::fmax(e->second, *base)} : std::pair{*base, *base};
+    }
+    return e;
+}
+
+void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
+{
+    painter.save();
+    // Bars sharing the plot's fill and outline are drawn in one call. Narrow bars (a few
+    // points, as in a chart of hundreds of months) are pixel-aligned rectangles without
+    // antialiasing or rounding: translucent antialiased shapes blend one at a time in the
+    // raster engine, and at that width neither shows.
+    QList<QRectF> shared;
+    double narrowest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < recordCount(); ++i) {
+        const std::optional<QRectF> r = barRect(i, context);
+        if (!r)
+            continue;
+        const QRectF rect = deviceRect(*r, context);
+        const std::optional<Fill> ownFill = m_fillSource ? m_fillSource(i) : std::nullopt;
+        const std::optional<LineStyle> ownLine = m_lineSource ? m_lineSource(i) : std::nullopt;
+        if (!ownFill && !ownLine) {
+            shared << rect;
+            narrowest = std::min(narrowest, rect.width());
+            continue;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setBrush(PlotPainting::brush(ownFill.value_or(m_fill), rect));
+        painter.setPen(PlotPainting::pen(ownLine.value_or(m_line)));
+        painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
+    }
+    if (!shared.isEmpty()) {
+        QRectF bounds;
+        for (const QRectF &r : shared)
+            bounds |= r;
+        painter.setBrush(PlotPainting::brush(m_fill, bounds));
+        painter.setPen(PlotPainting::pen(m_line));
+        const bool plainColours = m_fill.kind == Fill::Kind::Color && m_line.dashPattern.isEmpty();
+        if (narrowest < 4.0 * std::max(m_cornerRadius, 1.0) && plainColours &&
+            OpaqueBarLayer::draw(painter, shared, m_fill.color, m_line.isVisible() ? m_line.color : QColor(Qt::transparent),
+                                 m_line.width)) {
+            // Narrow bars show neither their rounding nor their antialiasing.
+        } else {
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            for (const QRectF &r : shared)
+                painter.drawRoundedRect(r, m_cornerRadius, m_cornerRadius);
+        }
+    }
+    painter.restore();
+}
+
+std::optional<int> BarPlot::hitTest(const QPointF &plotAreaPoint, const PlotDrawContext &context) const
+{
+    for (int i = recordCount() - 1; i >= 0; --i) {
+        const std::optional<QRectF> r = barRect(i, context);
+        // A bar of zero height still takes a click on its line.
+        if (r && r->adjusted(0, -0.5, 0, 0.5).contains(plotAreaPoint))
+            return i;
+    }
+    return std::nullopt;
+}

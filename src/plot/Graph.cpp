@@ -1,0 +1,335 @@
+#include "plot/Graph.h"
+
+#include "plot/BarPlot.h"
+#include "plot/PlotPainting.h"
+#include "plot/ScatterPlot.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+Graph::Graph(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Graph::~Graph() = default;
+
+void Graph::setTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    setNeedsDisplay();
+}
+
+Plot *Graph::plotWithIdentifier(const QString &identifier) const
+{
+    for (const auto &plot : m_plots)
+        if (plot->identifier() == identifier)
+            return plot.get();
+    return nullptr;
+}
+
+QList<Plot *> Graph::allPlots() const
+{
+    QList<Plot *> plots;
+    for (const auto &plot : m_plots)
+        plots << plot.get();
+    return plots;
+}
+
+QList<const Plot *> Graph::constPlots() const
+{
+    QList<const Plot *> plots;
+    for (const auto &plot : m_plots)
+        plots << plot.get();
+    return plots;
+}
+
+void Graph::reloadData()
+{
+    for (const auto &plot : m_plots)
+        plot->reloadData();
+    setNeedsDisplay();
+}
+
+QRectF Graph::plotAreaRect(const QRectF &bounds) const
+{
+    const QRectF frame = bounds.marginsRemoved(paddings);
+    QRectF area = frame.marginsRemoved(plotAreaFramePaddings);
+    if (area.width() < 0)
+        area.setWidth(0);
+    if (area.height() < 0)
+        area.setHeight(0);
+    return area;
+}
+
+PlotDrawContext Graph::drawContext(const QRectF &bounds) const
+{
+    return {&m_space, plotAreaRect(bounds).size()};
+}
+
+std::optional<double> Graph::axisLinePosition(const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context) const
+{
+    if (axis.coordinate() == Axis::Coordinate::X) {
+        // y-up distance from the plot area's bottom edge, turned into a host y.
+        double up = axis.pinnedLowerOffset ? *axis.pinnedLowerOffset
+                                           : context.plotAreaPoint(0.0, axis.orthogonalPosition).y();
+        if (!std::isfinite(up))
+            return std::nullopt;
+        up = std::clamp(up, 0.0, plotArea.height());
+        return plotArea.bottom() - up;
+    }
+    double right = axis.pinnedLowerOffset ? *axis.pinnedLowerOffset
+                                          : context.plotAreaPoint(axis.orthogonalPosition, 0.0).x();
+    if (!std::isfinite(right))
+        return std::nullopt;
+    right = std::clamp(right, 0.0, plotArea.width());
+    return plotArea.left() + right;
+}
+
+void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plotArea, const PlotDrawContext &context,
+                       GraphScene &scene) const
+{
+    const std::optional<double> line = axisLinePosition(axis, plotArea, context);
+    if (axis.coordinate() == Axis::Coordinate::X)
+        scene.xAxisLine = line;
+    else
+        scene.yAxisLine = line;
+    if (!line || axis.hidden)
+        return;
+    const QFontMetricsF metrics(axis.labelTextStyle.font());
+    for (const Axis::Label &label : axis.axisLabels) {
+        const QSizeF size = metrics.size(0, label.text);
+        QRectF rect(QPointF(), size);
+        if (axis.coordinate() == Axis::Coordinate::X) {
+            const double x = plotArea.left() + context.plotAreaPoint(label.tickLocation, 0.0).x();
+            const double y = label.offset >= 0 ? *line + label.offset : *line + label.offset - size.height();
+            rect.moveTopLeft({x - size.width() / 2.0, y});
+        } else {
+            const double y = plotArea.bottom() - context.plotAreaPoint(0.0, label.tickLocation).y();
+            const double x = label.offset >= 0 ? *line - label.offset - size.width() : *line - label.offset;
+            rect.moveTopLeft({x, y - size.height() / 2.0});
+        }
+        scene.texts.append({owner, label.text, rect});
+    }
+}
+
+GraphScene Graph::layout(const QRectF &bounds) const
+{
+    GraphScene scene;
+    scene.bounds = bounds;
+    scene.plotArea = plotAreaRect(bounds);
+    scene.xRange = m_space.xRange();
+    scene.yRange = m_space.yRange();
+    const PlotDrawContext context = drawContext(bounds);
+
+    if (!m_title.isEmpty()) {
+        const QFontMetricsF metrics(titleTextStyle.font());
+        const QSizeF size = metrics.size(0, m_title);
+        const QRectF frame = bounds.marginsRemoved(paddings);
+        scene.title = m_title;
+        scene.titleRect = QRectF(frame.center().x() - size.width() / 2.0 + titleDisplacement.x(),
+                                 frame.top() - titleDisplacement.y(), size.width(), size.height());
+        scene.texts.append({QStringLiteral("title"), m_title, scene.titleRect});
+    }
+    layoutAxis(m_x, QStringLiteral("x"), scene.plotArea, context, scene);
+    layoutAxis(m_y, QStringLiteral("y"), scene.plotArea, context, scene);
+
+    for (const auto &plot : m_plots) {
+        if (const auto *bars = dynamic_cast<const BarPlot *>(plot.get())) {
+            QList<QRectF> rects;
+            for (int i = 0; i < bars->recordCount(); ++i) {
+                const std::optional<QRectF> r = bars->barRect(i, context);
+                if (!r)
+                    continue;
+                const QRectF device(context.device(r->topLeft()), context.device(r->bottomRight()));
+                rects << device.normalized().translated(scene.plotArea.topLeft());
+            }
+            scene.barRects.insert(plot->identifier(), rects);
+        } else if (const auto *pie = dynamic_cast<const PieChart *>(plot.get())) {
+            scene.slices.insert(plot->identifier(), pie->slices());
+        } else {
+            QList<std::optional<QPointF>> points;
+            for (int i = 0; i < plot->recordCount(); ++i) {
+                const std::optional<double> x = plot->xAt(i), y = plot->yAt(i);
+                if (x && y)
+                    points << context.devicePoint(*x, *y) + scene.plotArea.topLeft();
+                else
+                    points << std::nullopt;
+            }
+            scene.points.insert(plot->identifier(), points);
+        }
+    }
+    if (legend && !legend->entries.isEmpty()) {
+        const QFontMetricsF metrics(legend->textStyle.font());
+        const double rowHeight = std::max(legend->swatchSize, metrics.height()) + 4.0;
+        double width = 0.0;
+        for (const Legend::Entry &e : legend->entries)
+            width = std::max(width, metrics.horizontalAdvance(e.title));
+        width += legend->swatchSize + 6.0;
+        const double height = rowHeight * legend->entries.size();
+        const double x = (legend->corner & Qt::AlignLeft) ? scene.plotArea.left() + legend->margin
+                                                          : scene.plotArea.right() - legend->margin - width;
+        double y = (legend->corner & Qt::AlignBottom) ? scene.plotArea.bottom() - legend->margin - height
+                                                      : scene.plotArea.top() + legend->margin;
+        for (const Legend::Entry &e : legend->entries) {
+            scene.texts.append({QStringLiteral("legend"), e.title,
+                                QRectF(x + legend->swatchSize + 6.0, y, width - legend->swatchSize - 6.0, rowHeight)});
+            y += rowHeight;
+        }
+    }
+    return scene;
+}
+
+void Graph::drawAxis(QPainter &painter, const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context,
+                     const GraphScene &scene) const
+{
+    if (axis.hidden)
+        return;
+    const bool isX = axis.coordinate() == Axis::Coordinate::X;
+    const std::optional<double> line = isX ? scene.xAxisLine : scene.yAxisLine;
+    if (!line)
+        return;
+    auto hostOf = [&](double location) {
+        return isX ? plotArea.left() + context.plotAreaPoint(location, 0.0).x()
+                   : plotArea.bottom() - context.plotAreaPoint(0.0, location).y();
+    };
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (axis.majorGridLineStyle.isVisible()) {
+        painter.setPen(PlotPainting::pen(axis.majorGridLineStyle));
+        for (double t : axis.majorTickLocations) {
+            const double p = hostOf(t);
+            if (isX && p >= plotArea.left() && p <= plotArea.right())
+                painter.drawLine(QPointF(p, plotArea.top()), QPointF(p, plotArea.bottom()));
+            else if (!isX && p >= plotArea.top() && p <= plotArea.bottom())
+                painter.drawLine(QPointF(plotArea.left(), p), QPointF(plotArea.right(), p));
+        }
+    }
+    if (axis.axisLineStyle.isVisible()) {
+        painter.setPen(PlotPainting::pen(axis.axisLineStyle));
+        if (isX)
+            painter.drawLine(QPointF(plotArea.left(), *line), QPointF(plotArea.right(), *line));
+        else
+            painter.drawLine(QPointF(*line, plotArea.top()), QPointF(*line, plotArea.bottom()));
+    }
+    if (axis.majorTickLineStyle.isVisible() && axis.majorTickLength > 0.0 && axis.tickDirection != Axis::TickDirection::None) {
+        painter.setPen(PlotPainting::pen(axis.majorTickLineStyle));
+        // Positive ticks point into the plot (up from an x axis, right of a y axis).
+        const double sign = axis.tickDirection == Axis::TickDirection::Positive ? 1.0 : -1.0;
+        for (double t : axis.majorTickLocations) {
+            const double p = hostOf(t);
+            if (isX) {
+                if (p < plotArea.left() || p > plotArea.right())
+                    continue;
+                painter.drawLine(QPointF(p, *line), QPointF(p, *line - sign * axis.majorTickLength));
+            } else {
+                if (p < plotArea.top() || p > plotArea.bottom())
+                    continue;
+                painter.drawLine(QPointF(*line, p), QPointF(*line + sign * axis.majorTickLength, p));
+            }
+        }
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(axis.labelTextStyle.font());
+    const QString owner = isX ? QStringLiteral("x") : QStringLiteral("y");
+    const QPointF shadow(axis.labelShadowOffset.x(), -axis.labelShadowOffset.y());
+    for (const GraphScene::Text &text : scene.texts) {
+        if (text.owner != owner)
+            continue;
+        // Labels of ticks scrolled out of the plot area are not drawn.
+        if (isX ? (text.rect.center().x() < plotArea.left() - 1 || text.rect.center().x() > plotArea.right() + 1)
+                : (text.rect.center().y() < plotArea.top() - 1 || text.rect.center().y() > plotArea.bottom() + 1))
+            continue;
+        if (axis.labelShadowColor.alpha() > 0) {
+            painter.setPen(axis.labelShadowColor);
+            painter.drawText(text.rect.translated(shadow), Qt::AlignCenter, text.text);
+        }
+        painter.setPen(axis.labelTextStyle.color);
+        painter.drawText(text.rect, Qt::AlignCenter, text.text);
+    }
+}
+
+void Graph::draw(QPainter &painter, const QRectF &bounds) const
+{
+    const GraphScene scene = layout(bounds);
+    const PlotDrawContext context = drawContext(bounds);
+    const QRectF &area = scene.plotArea;
+    painter.save();
+    if (!plotAreaFill.isNone())
+        painter.fillRect(bounds.marginsRemoved(paddings), PlotPainting::brush(plotAreaFill, bounds));
+    if (plotAreaBorder.isVisible()) {
+        painter.setPen(PlotPainting::pen(plotAreaBorder));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(bounds.marginsRemoved(paddings));
+    }
+
+    // Grids first, under the plots; axis lines, ticks and labels are drawn over them.
+    {
+        Axis gridOnlyX = m_x, gridOnlyY = m_y;
+        for (Axis *a : {&gridOnlyX, &gridOnlyY}) {
+            a->axisLineStyle = {0.0, Qt::transparent, {}};
+            a->majorTickLineStyle = {0.0, Qt::transparent, {}};
+            a->labelTextStyle.color = Qt::transparent;
+            a->labelShadowColor = Qt::transparent;
+        }
+        GraphScene noText = scene;
+        noText.texts.clear();
+        drawAxis(painter, gridOnlyX, area, context, noText);
+        drawAxis(painter, gridOnlyY, area, context, noText);
+    }
+
+    painter.save();
+    painter.setClipRect(area.adjusted(-1, -1, 1, 1));
+    painter.translate(area.topLeft());
+    for (const auto &plot : m_plots) {
+        if (plot->isHidden() || plot->opacity() <= 0.0)
+            continue;
+        painter.setOpacity(plot->opacity());
+        plot->draw(painter, context);
+    }
+    painter.restore();
+
+    for (const Axis *axis : {&m_x, &m_y}) {
+        Axis noGrid = *axis;
+        noGrid.majorGridLineStyle = {0.0, Qt::transparent, {}};
+        drawAxis(painter, noGrid, area, context, scene);
+    }
+
+    if (!scene.title.isEmpty()) {
+        painter.setFont(titleTextStyle.font());
+        painter.setPen(titleTextStyle.color);
+        painter.drawText(scene.titleRect, Qt::AlignCenter, scene.title);
+    }
+    if (legend) {
+        painter.setFont(legend->textStyle.font());
+        int i = 0;
+        for (const GraphScene::Text &text : scene.texts) {
+            if (text.owner != QLatin1String("legend"))
+                continue;
+            const QColor color = legend->entries.value(i++).color;
+            const QRectF swatch(text.rect.left() - legend->swatchSize - 6.0,
+                                text.rect.center().y() - legend->swatchSize / 2.0, legend->swatchSize, legend->swatchSize);
+            painter.fillRect(swatch, color);
+            painter.setPen(legend->textStyle.color);
+            painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignVCenter, text.text);
+        }
+    }
+    painter.restore();
+}
+
+std::optional<Graph::Hit> Graph::hitTest(const QPointF &hostPoint, const QRectF &bounds) const
+{
+    const QRectF area = plotAreaRect(bounds);
+    const PlotDrawContext context = drawContext(bounds);
+    const QPointF local(hostPoint.x() - area.left(), area.bottom() - hostPoint.y());
+    for (auto it = m_plots.rbegin(); it != m_plots.rend(); ++it) {
+        Plot *plot = it->get();
+        if (plot->isHidden())
+            continue;
+        if (const std::optional<int> index = plot->hitTest(local, context))
+            return Hit{plot, *index};
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "plot/Axis.h"
+#include "plot/GraphScene.h"
+#include "plot/Legend.h"
+#include "plot/Plot.h"
+#include "plot/PlotSpace.h"
+#include "plot/PlotStyles.h"
+
+#include <QMarginsF>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+// One graph: paddings, the plot-area frame with its title, one plot space, an x and a y
+// axis, the plots in drawing order and an optional legend. It lays itself out into a
+// GraphScene for any rectangle and paints from that scene; it does not know its host.
+class Graph : public QObject {
+    Q_OBJECT
+public:
+    struct Hit {
+        Plot *plot = nullptr;
+        int index = -1;
+    };
+
+    explicit Graph(QObject *parent = nullptr);
+    ~Graph() override;
+
+    // Around the plot-area frame, and inside it around the plot area.
+    QMarginsF paddings;
+    QMarginsF plotAreaFramePaddings;
+    Fill plotAreaFill;
+    LineStyle plotAreaBorder{0.0, Qt::transparent, {}};
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    TextStyle titleTextStyle;
+    QPointF titleDisplacement;
+
+    PlotSpace &plotSpace() { return m_space; }
+    const PlotSpace &plotSpace() const { return m_space; }
+    Axis &xAxis() { return m_x; }
+    Axis &yAxis() { return m_y; }
+    const Axis &xAxis() const { return m_x; }
+    const Axis &yAxis() const { return m_y; }
+    std::optional<Legend> legend;
+
+    // Takes the plot; it is drawn after the plots added before it.
+    template <class P>
+    P *addPlot(std::unique_ptr<P> plot)
+    {
+        P *raw = plot.get();
+        raw->setGraph(this);
+        m_plots.push_back(std::move(plot));
+        setNeedsDisplay();
+        return raw;
+    }
+    Plot *plotWithIdentifier(const QString &identifier) const;
+    QList<Plot *> allPlots() const;
+    QList<const Plot *> constPlots() const;
+    void reloadData();
+
+    // A click on the plot area that hit no plot.
+    void setPlotAreaWasSelected(std::function<void()> callback) { m_areaSelected = std::move(callback); }
+    void plotAreaWasSelected() const
+    {
+        if (m_areaSelected)
+            m_areaSelected();
+    }
+
+    QRectF plotAreaRect(const QRectF &bounds) const;
+    PlotDrawContext drawContext(const QRectF &bounds) const;
+    GraphScene layout(const QRectF &bounds) const;
+    void draw(QPainter &painter, const QRectF &bounds) const;
+    // The topmost visible plot element under a host point, searched from the last plot down.
+    std::optional<Hit> hitTest(const QPointF &hostPoint, const QRectF &bounds) const;
+
+    void setNeedsDisplay() { emit needsDisplay(); }
+
+signals:
+    void needsDisplay();
+
+private:
+    void layoutAxis(const Axis &axis, const QString &owner, const QRectF &plotArea, const PlotDrawContext &context,
+                    GraphScene &scene) const;
+    void drawAxis(QPainter &painter, const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context,
+                  const GraphScene &scene) const;
+    std::optional<double> axisLinePosition(const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context) const;
+
+    QString m_title;
+    PlotSpace m_space;
+    Axis m_x{Axis::Coordinate::X};
+    Axis m_y{Axis::Coordinate::Y};
+    std::vector<std::unique_ptr<Plot>> m_plots;
+    std::function<void()> m_areaSelected;
+};

@@ -1,0 +1,155 @@
+#include "plot/GraphHostView.h"
+
+#include "plot/BarPlot.h"
+#include "plot/PieChart.h"
+#include "plot/ScatterPlot.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+// A press that moves further than this is a drag, not a click.
+constexpr double DragThreshold = 3.0;
+} // namespace
+
+GraphHostView::GraphHostView(QWidget *parent)
+    : QWidget(parent)
+    , m_graph(new Graph(this))
+{
+    connect(m_graph, &Graph::needsDisplay, this, &GraphHostView::invalidate);
+}
+
+GraphHostView::~GraphHostView() = default;
+
+void GraphHostView::invalidate()
+{
+    m_layerValid = false;
+    update();
+}
+
+void GraphHostView::renderTo(QPainter &painter, const QRectF &rect) const
+{
+    const QRectF layoutRect = m_printRect ? QRectF(rect.topLeft(), m_printRect->size()) : rect;
+    painter.save();
+    if (m_printRect && !m_printRect->size().isEmpty()) {
+        // Laid out at the print size, then scaled into the target.
+        painter.translate(rect.topLeft());
+        painter.scale(rect.width() / m_printRect->width(), rect.height() / m_printRect->height());
+        m_graph->draw(painter, QRectF(QPointF(), m_printRect->size()));
+    } else {
+        m_graph->draw(painter, layoutRect);
+    }
+    painter.restore();
+}
+
+QImage GraphHostView::imageOfLayer() const
+{
+    const QSize size = m_printRect ? m_printRect->size().toSize() : this->size();
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    m_graph->draw(painter, QRectF(QPointF(), size));
+    return image;
+}
+
+QPointF GraphHostView::viewPointOfPlotPoint(double x, double y) const
+{
+    const QRectF area = plotAreaRect();
+    const QPointF p = m_graph->plotSpace().plotAreaPointOfPlotPoint(x, y, area.size());
+    return {area.left() + p.x(), area.bottom() - p.y()};
+}
+
+QPointF GraphHostView::plotAreaPointToView(const QPointF &plotAreaPoint, const QWidget *target) const
+{
+    const QRectF area = plotAreaRect();
+    const QPointF here(area.left() + plotAreaPoint.x(), area.bottom() - plotAreaPoint.y());
+    if (!target || target == this)
+        return here;
+    return target->mapFromGlobal(mapToGlobal(here));
+}
+
+void GraphHostView::paintEvent(QPaintEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!m_layerValid || m_layer.size() != pixels) {
+        if (m_layer.size() != pixels)
+            m_layer = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        m_layer.setDevicePixelRatio(ratio);
+        m_layer.fill(Qt::transparent);
+        QPainter layerPainter(&m_layer);
+        m_graph->draw(layerPainter, rect());
+        m_layerValid = true;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), m_layer);
+}
+
+void GraphHostView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_layerValid = false;
+}
+
+void GraphHostView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
+    m_dragging = false;
+    m_pressPoint = m_lastDragPoint = event->position();
+    if (const std::optional<Graph::Hit> hit = m_graph->hitTest(event->position(), rect())) {
+        if (const auto *bars = dynamic_cast<const BarPlot *>(hit->plot))
+            bars->barTouchDown(hit->index);
+        else if (const auto *pie = dynamic_cast<const PieChart *>(hit->plot))
+            pie->sliceTouchDown(hit->index);
+    }
+    event->accept();
+}
+
+void GraphHostView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPointF p = event->position();
+    if (!m_dragging && QLineF(p, m_pressPoint).length() < DragThreshold)
+        return;
+    m_dragging = true;
+    PlotSpace &space = m_graph->plotSpace();
+    if (space.allowsUserInteraction()) {
+        // Drags are handed on y-up, as the plot area measures them.
+        const QPointF displacement(p.x() - m_lastDragPoint.x(), -(p.y() - m_lastDragPoint.y()));
+        space.displaceBy(displacement, plotAreaRect().size());
+        m_graph->setNeedsDisplay();
+    }
+    m_lastDragPoint = p;
+    event->accept();
+}
+
+void GraphHostView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressed = false;
+    if (m_dragging) {
+        m_dragging = false;
+        return;
+    }
+    if (const std::optional<Graph::Hit> hit = m_graph->hitTest(event->position(), rect())) {
+        if (const auto *scatter = dynamic_cast<const ScatterPlot *>(hit->plot))
+            scatter->symbolWasSelected(hit->index);
+        else if (const auto *bars = dynamic_cast<const BarPlot *>(hit->plot))
+            bars->barWasSelected(hit->index);
+        else if (const auto *pie = dynamic_cast<const PieChart *>(hit->plot))
+            pie->sliceWasSelected(hit->index);
+    } else if (plotAreaRect().contains(event->position())) {
+        m_graph->plotAreaWasSelected();
+    }
+    event->accept();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "plot/Graph.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+// The widget that hosts one graph: paints it (through a cached layer, redrawn only when
+// the graph asks), turns clicks into the plots' selection callbacks and horizontal drags
+// into pan requests on the plot space, and converts plot points to any widget's
+// coordinates for popover anchors. Plot-area coordinates are y-up; this is the one place
+// that turns them into the widget's y-down coordinates.
+class GraphHostView : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraphHostView(QWidget *parent = nullptr);
+    ~GraphHostView() override;
+
+    // The hosted graph (made with the view; owned by it).
+    Graph &graph() { return *m_graph; }
+    const Graph &graph() const { return *m_graph; }
+
+    // The rectangle the graph is laid out in when printed or copied; the view's own
+    // rectangle when none is set.
+    void setPrintRect(const std::optional<QRectF> &rect) { m_printRect = rect; }
+    const std::optional<QRectF> &printRect() const { return m_printRect; }
+    // Paints the graph laid out for `rect` (the print rectangle's size when one is set).
+    void renderTo(QPainter &painter, const QRectF &rect) const;
+    // The graph drawn at the view's size, on a transparent background.
+    QImage imageOfLayer() const;
+
+    GraphScene scene() const { return m_graph->layout(rect()); }
+    QRectF plotAreaRect() const { return m_graph->plotAreaRect(rect()); }
+    // A plot point (data units) in this view's coordinates, and in any other widget's.
+    QPointF viewPointOfPlotPoint(double x, double y) const;
+    QPointF plotAreaPointToView(const QPointF &plotAreaPoint, const QWidget *target) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void invalidate();
+
+    Graph *m_graph;
+    std::optional<QRectF> m_printRect;
+    QImage m_layer;
+    bool m_layerValid = false;
+    QPointF m_pressPoint;
+    QPointF m_lastDragPoint;
+    bool m_pressed = false;
+    bool m_dragging = false;
+};

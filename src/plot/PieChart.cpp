@@ -1,0 +1,126 @@
+#include "plot/PieChart.h"
+
+#include "plot/PlotPainting.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+void PieChart::setPieRadius(double radius) { m_radius = radius; setNeedsDisplay(); }
+void PieChart::setPieInnerRadius(double radius) { m_hole = radius; setNeedsDisplay(); }
+void PieChart::setCenterAnchor(const QPointF &anchor) { m_anchor = anchor; setNeedsDisplay(); }
+void PieChart::setStartAngle(double radians) { m_startAngle = radians; setNeedsDisplay(); }
+void PieChart::setSliceDirection(Direction direction) { m_direction = direction; setNeedsDisplay(); }
+void PieChart::setOverlayFill(const Fill &fill) { m_overlay = fill; setNeedsDisplay(); }
+void PieChart::setBorderLineStyle(const LineStyle &style) { m_border = style; setNeedsDisplay(); }
+void PieChart::setLabelOffset(double offset) { m_labelOffset = offset; setNeedsDisplay(); }
+void PieChart::setLabelTextStyle(const TextStyle &style) { m_labelStyle = style; setNeedsDisplay(); }
+
+void PieChart::reloadData()
+{
+    Plot::reloadData();
+    // A pie has one field: the slice's value, read as field 0.
+    for (int i = 0; i < m_x.size(); ++i) {
+        m_y[i] = m_x[i];
+        m_x[i] = std::nullopt;
+    }
+}
+
+QList<PieChart::Slice> PieChart::slices() const
+{
+    double total = 0.0;
+    for (const std::optional<double> &v : m_y)
+        if (v && *v > 0.0)
+            total += *v;
+    QList<Slice> result;
+    if (total <= 0.0)
+        return result;
+    const double sign = m_direction == Direction::Clockwise ? -1.0 : 1.0;
+    double angle = m_startAngle;
+    for (int i = 0; i < m_y.size(); ++i) {
+        if (!m_y[i] || *m_y[i] <= 0.0)
+            continue;
+        const double sweep = sign * 2.0 * M_PI * (*m_y[i] / total);
+        result.append({i, angle, angle + sweep});
+        angle += sweep;
+    }
+    return result;
+}
+
+QPointF PieChart::centre(const PlotDrawContext &context) const
+{
+    return {m_anchor.x() * context.area.width(), m_anchor.y() * context.area.height()};
+}
+
+QPointF PieChart::labelCentre(const Slice &slice, const PlotDrawContext &context) const
+{
+    const double mid = (slice.startAngle + slice.endAngle) / 2.0;
+    const double r = m_radius + m_labelOffset;
+    return centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r);
+}
+
+void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = context.device(centre(context));
+    const QRectF outer(c.x() - m_radius, c.y() - m_radius, 2 * m_radius, 2 * m_radius);
+    const QRectF inner(c.x() - m_hole, c.y() - m_hole, 2 * m_hole, 2 * m_hole);
+    QPainterPath hole;
+    if (m_hole > 0.0)
+        hole.addEllipse(inner);
+    for (const Slice &slice : slices()) {
+        // Qt's arc angles are degrees, anticlockwise on screen: the same sense as y-up.
+        const double startDeg = slice.startAngle * 180.0 / M_PI;
+        const double sweepDeg = (slice.endAngle - slice.startAngle) * 180.0 / M_PI;
+        QPainterPath path(c);
+        path.arcTo(outer, startDeg, sweepDeg);
+        path.closeSubpath();
+        if (!hole.isEmpty())
+            path = path.subtracted(hole);
+        const Fill fill = (m_fillSource ? m_fillSource(slice.index) : std::nullopt).value_or(Fill::fromColor(Qt::gray));
+        painter.setPen(PlotPainting::pen(m_border));
+        painter.setBrush(PlotPainting::brush(fill, outer));
+        painter.drawPath(path);
+        if (!m_overlay.isNone()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(PlotPainting::brush(m_overlay, outer));
+            painter.drawPath(path);
+        }
+    }
+    if (m_labelSource) {
+        painter.setFont(m_labelStyle.font());
+        painter.setPen(m_labelStyle.color);
+        const QFontMetricsF metrics(painter.font());
+        for (const Slice &slice : slices()) {
+            const QString text = m_labelSource(slice.index);
+            if (text.isEmpty())
+                continue;
+            const QPointF at = context.device(labelCentre(slice, context));
+            const QSizeF size = metrics.size(0, text);
+            painter.drawText(QRectF(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(), size.height()),
+                             Qt::AlignCenter, text);
+        }
+    }
+    painter.restore();
+}
+
+std::optional<int> PieChart::hitTest(const QPointF &point, const PlotDrawContext &context) const
+{
+    const QPointF d = point - centre(context);
+    const double distance = std::hypot(d.x(), d.y());
+    if (distance > m_radius || distance < m_hole)
+        return std::nullopt;
+    const double angle = std::atan2(d.y(), d.x());
+    for (const Slice &slice : slices()) {
+        const double sweep = slice.endAngle - slice.startAngle;
+        // How far past the slice's start the point lies, in the slices' own direction.
+        double along = (angle - slice.startAngle) * (sweep < 0 ? -1.0 : 1.0);
+        along = std::fmod(along, 2.0 * M_PI);
+        if (along < 0)
+            along += 2.0 * M_PI;
+        if (along <= std::fabs(sweep))
+            return slice.index;
+    }
+    return std::nullopt;
+}

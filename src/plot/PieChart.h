@@ -1,0 +1,90 @@
+#pragma once
+
+#include "plot/Plot.h"
+#include "plot/PlotStyles.h"
+
+#include <QString>
+
+// A pie (or donut, with a hole) of the records' values, field 0 of the data source. Angles
+// are radians in the y-up plane, 0 along +x; slices follow one another from the start
+// angle, anticlockwise or clockwise.
+class PieChart : public Plot {
+public:
+    enum class Direction { Clockwise, CounterClockwise };
+    using FillSource = std::function<std::optional<Fill>(int index)>;
+    using LabelSource = std::function<QString(int index)>;
+    using SliceCallback = std::function<void(int index)>;
+
+    struct Slice {
+        int index = 0;
+        double startAngle = 0.0; // radians
+        double endAngle = 0.0;   // startAngle ± the slice's share of 2π
+    };
+
+    using Plot::Plot;
+
+    double pieRadius() const { return m_radius; }
+    void setPieRadius(double radius);
+    double pieInnerRadius() const { return m_hole; }
+    void setPieInnerRadius(double radius);
+    // The centre as a fraction of the plot area (0.5, 0.5 is the middle).
+    QPointF centerAnchor() const { return m_anchor; }
+    void setCenterAnchor(const QPointF &anchor);
+    double startAngle() const { return m_startAngle; }
+    void setStartAngle(double radians);
+    Direction sliceDirection() const { return m_direction; }
+    void setSliceDirection(Direction direction);
+
+    void setFillSource(FillSource source) { m_fillSource = std::move(source); }
+    // Drawn over every slice (a shine); none for nothing.
+    void setOverlayFill(const Fill &fill);
+    const LineStyle &borderLineStyle() const { return m_border; }
+    void setBorderLineStyle(const LineStyle &style);
+    // Labels at their slice's middle angle, `labelOffset` points beyond the radius
+    // (negative: inside the slice).
+    void setLabelSource(LabelSource source) { m_labelSource = std::move(source); }
+    void setLabelOffset(double offset);
+    double labelOffset() const { return m_labelOffset; }
+    void setLabelTextStyle(const TextStyle &style);
+
+    void setSliceTouchDown(SliceCallback callback) { m_touchDown = std::move(callback); }
+    void setSliceWasSelected(SliceCallback callback) { m_selected = std::move(callback); }
+    void sliceTouchDown(int index) const
+    {
+        if (m_touchDown)
+            m_touchDown(index);
+    }
+    void sliceWasSelected(int index) const
+    {
+        if (m_selected)
+            m_selected(index);
+    }
+
+    void reloadData() override;
+    std::optional<double> valueAt(int index) const { return yAt(index); }
+    // The slices of the positive values, in order.
+    QList<Slice> slices() const;
+    QPointF centre(const PlotDrawContext &context) const;
+    // Where a slice's label is centred, y-up.
+    QPointF labelCentre(const Slice &slice, const PlotDrawContext &context) const;
+
+    std::optional<std::pair<double, double>> xExtent() const override { return std::nullopt; }
+    std::optional<std::pair<double, double>> yExtent() const override { return std::nullopt; }
+    void draw(QPainter &painter, const PlotDrawContext &context) const override;
+    std::optional<int> hitTest(const QPointF &plotAreaPoint, const PlotDrawContext &context) const override;
+
+private:
+    double m_radius = 50.0;
+    double m_hole = 0.0;
+    QPointF m_anchor{0.5, 0.5};
+    double m_startAngle = M_PI / 2.0;
+    Direction m_direction = Direction::Clockwise;
+    FillSource m_fillSource;
+    Fill m_overlay;
+    LineStyle m_border{0.0, Qt::transparent, {}};
+    LabelSource m_labelSource;
+    double m_labelOffset = 10.0;
+    TextStyle m_labelStyle;
+    SliceCallback m_touchDown;
+    SliceCallback m_selected;
+};

@@ -1,0 +1,149 @@
+#include "records/NWCategoryLogsController.h"
+
+#include "exchange/NWCurrencyFormatter.h"
+#include "model/NWData.h"
+#include "model/NWQueries.h"
+#include "platform/Preferences.h"
+#include "platform/Strings.h"
+#include "plot/CategoryChartValues.h"
+#include "plot/CategoryChartView.h"
+#include "records/CatLogCellView.h"
+#include "widgets/PopoverClosing.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+const QString kHideZeroKey = QStringLiteral("hideZeroValueCategoryLogHistory");
+constexpr int YAxisAnimationMs = 400;
+constexpr int YAxisAppearMs = 5000;
+
+QColor historyColor()
+{
+    return QColor(15, 109, 231);
+}
+} // namespace
+
+NWCategoryLogsController::NWCategoryLogsController(QWidget *parent)
+    : NWCategoryLogsController(NWData::shared(), parent)
+{
+}
+
+NWCategoryLogsController::NWCategoryLogsController(NWData &store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_name(new QLabel(this))
+    , m_table(new QListWidget(this))
+    , m_chart(new CategoryChartView(this))
+    , m_hideZeroSwitch(new QCheckBox(platform::localized("Hide zero values"), this))
+    , m_close(new QPushButton(platform::localized("Close"), this))
+{
+    setFixedSize(360, 460);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    QFont title = m_name->font();
+    title.setPointSizeF(title.pointSizeF() + 3);
+    title.setBold(true);
+    m_name->setFont(title);
+    m_name->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_name);
+    layout->addWidget(m_table, 1);
+    m_chart->setFixedHeight(120);
+    layout->addWidget(m_chart);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_hideZeroSwitch);
+    bottom->addStretch();
+    bottom->addWidget(m_close);
+    layout->addLayout(bottom);
+
+    m_hideZero = m_store.preferences().boolValue(kHideZeroKey).value_or(false);
+    m_hideZeroSwitch->setChecked(m_hideZero);
+    connect(m_hideZeroSwitch, &QAbstractButton::clicked, this, &NWCategoryLogsController::hideZeroValueChanged);
+    connect(m_close, &QPushButton::clicked, this, &NWCategoryLogsController::closeButtonClick);
+}
+
+NWCategoryLogsController::~NWCategoryLogsController() = default;
+
+void NWCategoryLogsController::setCategory(const QLX_CategoryPtr &category, bool isAsset)
+{
+    m_category = category;
+    m_isAsset = isAsset;
+    fillTheDataArray();
+    setupLineChart();
+    m_chart->animateY(YAxisAnimationMs);
+}
+
+void NWCategoryLogsController::fillTheDataArray()
+{
+    if (!m_category) {
+        m_logs.clear();
+        reloadTable();
+        return;
+    }
+    const NWQueries queries(m_store.appData());
+    m_logs = m_isAsset ? queries.recordsForAssetCategoryLogs(m_category->ID(), !m_hideZero)
+                       : queries.recordsForLiabilityCategoryLogs(m_category->ID(), !m_hideZero);
+    m_name->setText(m_category->categoryName().value_or(QString()));
+    reloadTable();
+}
+
+void NWCategoryLogsController::reloadTable()
+{
+    m_table->clear();
+    const NWCurrencyFormatter formatter(0, NWCurrencyFormatter::ApplicationNegativeFormat);
+    const QLocale locale;
+    for (const QLX_CategoryLogPtr &log : m_logs) {
+        if (!log)
+            continue;
+        const QDate date(int(log->year().value_or(0)), int(log->month().value_or(0)), 1);
+        // A log whose month forms no date has no row to stand in.
+        if (!log->year() || !log->month() || !date.isValid())
+            continue;
+        auto *item = new QListWidgetItem(m_table);
+        item->setSizeHint(QSize(10, 26));
+        auto *cell = new CatLogCellView(m_table);
+        cell->logDate()->setText(locale.toString(date, QStringLiteral("MMMM yyyy")));
+        cell->logAmount()->setText(formatter.stringFromNumber(log->value().value_or(0.0)));
+        m_table->setItemWidget(item, cell);
+    }
+}
+
+CatLogCellView *NWCategoryLogsController::cellAt(int row) const
+{
+    if (row < 0 || row >= m_table->count())
+        return nullptr;
+    return qobject_cast<CatLogCellView *>(m_table->itemWidget(m_table->item(row)));
+}
+
+void NWCategoryLogsController::setupLineChart()
+{
+    CategoryChartValues::setupChart(m_logs, m_chart, historyColor());
+}
+
+void NWCategoryLogsController::hideZeroValueChanged()
+{
+    m_hideZero = m_hideZeroSwitch->isChecked();
+    m_store.preferences().setValue(kHideZeroKey, m_hideZero);
+    m_store.preferences().sync();
+    fillTheDataArray();
+    setupLineChart();
+    m_chart->animateY(YAxisAnimationMs);
+}
+
+void NWCategoryLogsController::closeButtonClick()
+{
+    closeEnclosingPopover(this);
+}
+
+void NWCategoryLogsController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_chart->animateY(YAxisAppearMs, QEasingCurve::InOutSine);
+}

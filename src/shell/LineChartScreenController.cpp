@@ -1,0 +1,27 @@
+#include "shell/LineChartScreenController.h"
+
+#include "charts/line/LineChartViewController.h"
+
+LineChartScreenController::LineChartScreenController(QObject *parent)
+    : ContentScreenController(parent)
+    , m_chart(new LineChartViewController)
+{
+}
+
+LineChartScreenController::~LineChartScreenController()
+{
+    // Until the window takes the page, the controller owns it.
+    if (m_chart && !m_chart->parent())
+        delete m_chart;
+}
+
+QWidget *LineChartScreenController::view()
+{
+    return m_chart;
+}
+
+void LineChartScreenController::didShow(bool swappedIn)
+{
+    if (swappedIn && m_chart)
+        m_chart->refreshView();
+}

@@ -1,0 +1,185 @@
+#include "ChartFixture.h"
+
+#include "charts/line/LineChartViewController.h"
+#include "charts/line/LnChartMenuViewController.h"
+#include "plot/GraphHostView.h"
+#include "plot/ScatterPlot.h"
+#include "records/NWEntryViewController.h"
+#include "widgets/ImageStateButton.h"
+#include "widgets/NSPLotPointAnnotationController.h"
+#include "widgets/NWDetailRecordInfo.h"
+#include "widgets/PopoverController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+// Two charts alive at once, as in the application: the page on screen and a second one
+// in a hidden pane, over fixture F with its trend of 4 months.
+class LineChartViewControllerTest : public ChartFixture {
+protected:
+    void SetUp() override
+    {
+        ChartFixture::SetUp();
+        addFixtureF();
+        prefs().setValue("nwShowTrend", true);
+        window.resize(1000, 640);
+        auto *layout = new QHBoxLayout(&window);
+        shown = new LineChartViewController(*m_store, m_clock);
+        hidden = new LineChartViewController(*m_store, m_clock);
+        layout->addWidget(shown);
+        layout->addWidget(hidden);
+        hidden->hide();
+        window.show();
+        QCoreApplication::processEvents();
+        m_store->appData(); // loaded
+        platform::NotificationCenter::defaultCenter().post("dataReFetched");
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        for (LineChartViewController *c : {shown, hidden})
+            for (PopoverController *p : {c->pointAnnotationPopover(), c->editNWRecordPopover(), c->menuPopover()})
+                if (p)
+                    p->forceClosePopover();
+        LineChartViewController::setTagFilterFactory(nullptr);
+        ChartFixture::TearDown();
+    }
+
+    NSPLotPointAnnotationController *clickPoint(LineChartViewController *chart, int index)
+    {
+        const NWChartLog &p = chart->model().dataArray()[index];
+        GraphHostView *host = chart->hostView();
+        const QPointF at = host->viewPointOfPlotPoint(LineChartModel::xOf(p), p.nw);
+        QTest::mouseClick(host, Qt::LeftButton, {}, at.toPoint());
+        PopoverController *popover = chart->pointAnnotationPopover();
+        return popover ? qobject_cast<NSPLotPointAnnotationController *>(popover->contentView()) : nullptr;
+    }
+
+    QWidget window;
+    LineChartViewController *shown = nullptr;
+    LineChartViewController *hidden = nullptr;
+};
+
+} // namespace
+
+TEST_F(LineChartViewControllerTest, BothChartsLoadTheSeriesWithItsTrend)
+{
+    for (LineChartViewController *chart : {shown, hidden}) {
+        EXPECT_EQ(chart->model().dataArray().size(), 21);
+        EXPECT_EQ(chart->hostView()->graph().title(), "NetWorth History");
+    }
+    const GraphScene scene = shown->hostView()->scene();
+    EXPECT_FALSE(scene.textsOf("x").isEmpty());
+    EXPECT_FALSE(scene.textsOf("y").isEmpty());
+    EXPECT_EQ(scene.points.value("NETWORTH").size(), 21);
+}
+
+TEST_F(LineChartViewControllerTest, ATrendPointShowsItsAmountInYellowWithoutInfoButton)
+{
+    NSPLotPointAnnotationController *content = clickPoint(shown, 17);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->amountCtl()->text(), "$165,450 ");
+    EXPECT_EQ(content->amountCtl()->palette().color(QPalette::WindowText), QColor::fromRgbF(0.96f, 0.72f, 0.08f, 1.0f));
+    EXPECT_EQ(content->monthCtl()->text(), "Nov 2024");
+    EXPECT_FALSE(content->infoABoutButton());
+    EXPECT_EQ(shown->selectedIndex(), 17);
+    EXPECT_TRUE(shown->pointAnnotationPopover()->shown());
+
+    // A click on empty plot area closes it and clears the highlight.
+    QTest::mouseClick(shown->hostView(), Qt::LeftButton, {},
+                      shown->hostView()->plotAreaRect().topLeft().toPoint() + QPoint(120, 10));
+    EXPECT_FALSE(shown->pointAnnotationPopover());
+    EXPECT_EQ(shown->selectedIndex(), -1);
+}
+
+TEST_F(LineChartViewControllerTest, TheInfoButtonOpensTheEditorInTheVisibleChartOnly)
+{
+    NSPLotPointAnnotationController *content = clickPoint(shown, 3); // September 2023
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(content->infoABoutButton());
+    EXPECT_EQ(content->amountCtl()->palette().color(QPalette::WindowText), QColor::fromRgbF(0.28f, 0.66f, 0.99f, 1.0f));
+    QTest::mouseClick(content->infoABoutButton(), Qt::LeftButton);
+
+    ASSERT_TRUE(shown->editNWRecordPopover());
+    EXPECT_TRUE(shown->editNWRecordPopover()->shown());
+    auto *editor = qobject_cast<NWEntryViewController *>(shown->editNWRecordPopover()->contentView());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->nwLogRecord());
+    EXPECT_EQ(editor->nwLogRecord()->year(), 2023);
+    EXPECT_EQ(editor->nwLogRecord()->month(), 9);
+    EXPECT_FALSE(hidden->editNWRecordPopover());
+    EXPECT_FALSE(shown->pointAnnotationPopover()); // the value popover closed
+
+    // A second request toggles the editor off; a month without a record opens nothing.
+    platform::NotificationCenter::defaultCenter().post("NW_SHOW_DETAILS", QVariant::fromValue(NWDetailRecordInfo{2023, 9}));
+    EXPECT_FALSE(shown->editNWRecordPopover() && shown->editNWRecordPopover()->shown());
+    platform::NotificationCenter::defaultCenter().post("NW_SHOW_DETAILS", QVariant::fromValue(NWDetailRecordInfo{1990, 1}));
+    EXPECT_FALSE(shown->editNWRecordPopover() && shown->editNWRecordPopover()->shown());
+}
+
+TEST_F(LineChartViewControllerTest, TheMenusShareOneSlot)
+{
+    int tagMenus = 0;
+    LineChartViewController::setTagFilterFactory([&] {
+        ++tagMenus;
+        return new QLabel("tags");
+    });
+    shown->chartMenuHandler();
+    ASSERT_TRUE(shown->menuPopover());
+    EXPECT_TRUE(qobject_cast<LnChartMenuViewController *>(shown->menuPopover()->contentView()));
+    shown->tagMenuButtonClick(); // only closes the settings
+    EXPECT_FALSE(shown->menuPopover());
+    EXPECT_EQ(tagMenus, 0);
+    shown->tagMenuButtonClick();
+    ASSERT_TRUE(shown->menuPopover());
+    EXPECT_EQ(tagMenus, 1);
+    shown->chartMenuHandler(); // closes the tag filter, opens nothing
+    EXPECT_FALSE(shown->menuPopover());
+    shown->chartMenuHandler();
+    shown->chartMenuHandler(); // a second press closes
+    EXPECT_FALSE(shown->menuPopover());
+}
+
+TEST_F(LineChartViewControllerTest, SettingsRedrawBothCharts)
+{
+    prefs().setValue("LnChartType", 1);
+    platform::NotificationCenter::defaultCenter().post("LineChartSettingsChange");
+    for (LineChartViewController *chart : {shown, hidden}) {
+        EXPECT_EQ(chart->hostView()->graph().title(), "Assets/Liabilities History");
+        EXPECT_TRUE(chart->hostView()->graph().plotWithIdentifier("NETWORTH")->isHidden());
+        EXPECT_FALSE(chart->hostView()->graph().plotWithIdentifier("ASSETS")->isHidden());
+    }
+    prefs().setValue("nwLineWidth", 1);
+    platform::NotificationCenter::defaultCenter().post("LineWidth");
+    EXPECT_EQ(static_cast<ScatterPlot *>(shown->hostView()->graph().plotWithIdentifier("ASSETS"))->dataLineStyle().width, 2.0);
+    prefs().setValue("LnChartType", 0);
+    platform::NotificationCenter::defaultCenter().post("LineChartSettingsChange");
+    EXPECT_EQ(static_cast<ScatterPlot *>(shown->hostView()->graph().plotWithIdentifier("NETWORTH"))->dataLineStyle().width, 2.0);
+
+    prefs().setValue("nwShowArea", false);
+    platform::NotificationCenter::defaultCenter().post("AreaChart");
+    EXPECT_TRUE(static_cast<ScatterPlot *>(hidden->hostView()->graph().plotWithIdentifier("NETWORTH"))->areaFill().isNone());
+}
+
+TEST_F(LineChartViewControllerTest, TheWindowControlIsStoredAndAppliedAndAPanStaysInside)
+{
+    shown->timeScaleChanged(LineChartModel::Last12Months);
+    EXPECT_EQ(prefs().integerValue("dateRange"), 2);
+    const PlotRange visible = shown->hostView()->graph().plotSpace().xRange();
+    EXPECT_NEAR(visible.length, 12.36, 1e-9);
+    GraphHostView *host = shown->hostView();
+    QTest::mousePress(host, Qt::LeftButton, {}, QPoint(500, 300));
+    for (int x = 520; x <= 1000; x += 40) { // a long drag to the right: back in time
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 300), host->mapToGlobal(QPointF(x, 300)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(host, &move);
+    }
+    QTest::mouseRelease(host, Qt::LeftButton, {}, QPoint(1000, 300));
+    const PlotRange after = shown->hostView()->graph().plotSpace().xRange();
+    EXPECT_LT(after.location, visible.location);
+    EXPECT_GE(after.location, 2023 * 12 + 6 - 1.0); // not before the first month, less one step
+}

@@ -1,0 +1,131 @@
+// A user with thirty months of records opens the application: the dashboard's lower pane
+// and the line chart page both draw the net-worth history with its trend, and a chart kind
+// chosen in the settings popover redraws both. Pictures are left in the test output
+// folder for a reader.
+#include "ShellFixture.h"
+
+#include "charts/line/LineChartViewController.h"
+#include "charts/line/LnChartMenuViewController.h"
+#include "model/QLX_CategoryLog.h"
+#include "plot/GraphHostView.h"
+#include "plot/PlotAnimation.h"
+#include "shell/DashboardController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/ImageStateButton.h"
+
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+class LineChartThroughTheWindow : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        PlotAnimation::setEnabled(false);
+    }
+
+    // Thirty monthly records from April 2023, saved as the data file the application finds.
+    void writeThirtyRecords()
+    {
+        m_store->getApplicationData();
+        const QLX_CategoryPtr house = m_store->insertNewAssetCategory("House", QString());
+        const QLX_CategoryPtr loan = m_store->insertNewLiabilityCategory("Mortgage", QString());
+        for (int i = 0; i < 30; ++i) {
+            QLX_NWLogPtr record = m_store->insertNewNWLog();
+            const int year = 2023 + (3 + i) / 12, month = (3 + i) % 12 + 1;
+            const double assets = 250000 + 1500 * i, liabilities = 180000 - 900 * i;
+            auto log = [&](const QLX_CategoryPtr &category, double value) {
+                auto l = std::make_shared<QLX_CategoryLog>();
+                l->setCategoryID(category->ID());
+                l->setYear(year);
+                l->setMonth(month);
+                l->setValue(value);
+                return l;
+            };
+            record->setYear(year);
+            record->setMonth(month);
+            record->setAssetLogs({log(house, assets)});
+            record->setLiabilityLogs({log(loan, liabilities)});
+            record->setAssets(assets);
+            record->setLiabilities(liabilities);
+            record->setNw(assets - liabilities);
+        }
+        ASSERT_EQ(m_store->saveDataAndWait(), QString());
+    }
+
+    // Whether the picture of `chart` shows the net-worth line's blue halfway between its
+    // points (the symbols cover the points themselves).
+    static bool drawsTheLine(LineChartViewController *chart)
+    {
+        const QImage picture = chart->hostView()->grab().toImage();
+        const QColor blue = QColor::fromRgbF(0.28f, 0.66f, 0.99f, 1.0f);
+        const QList<std::optional<QPointF>> points = chart->hostView()->scene().points.value("NETWORTH");
+        int found = 0;
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            if (!points[i - 1] || !points[i])
+                continue;
+            const QPointF mid = (*points[i - 1] + *points[i]) / 2.0;
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QColor c = picture.pixelColor(QPoint(int(mid.x()), int(mid.y()) + dy));
+                if (std::abs(c.red() - blue.red()) < 16 && std::abs(c.green() - blue.green()) < 16 &&
+                    std::abs(c.blue() - blue.blue()) < 16) {
+                    ++found;
+                    break;
+                }
+            }
+        }
+        return found >= 20;
+    }
+};
+
+} // namespace
+
+TEST_F(LineChartThroughTheWindow, DashboardAndPageDrawTheHistoryAndFollowTheSettings)
+{
+    writeThirtyRecords();
+    AppDelegate &delegate = launch();
+    AdaptiveTitleBarWindow *window = delegate.window();
+    window->setFrame(QRect(0, 0, 1280, 820), false);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QCoreApplication::processEvents();
+
+    auto *dashboard = dynamic_cast<DashboardController *>(delegate.controller(SidebarItem::Dashboard));
+    ASSERT_NE(dashboard, nullptr);
+    auto *pane = dashboard->view()->findChild<LineChartViewController *>();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return pane->isVisible() && pane->height() > 100; }));
+    EXPECT_EQ(pane->topMenuButtonMargin(), 10.0);
+    EXPECT_EQ(pane->hostView()->graph().title(), "NetWorth History");
+    EXPECT_EQ(pane->model().dataArray().size(), 30 + 12); // the first run turns the trend on
+    EXPECT_TRUE(drawsTheLine(pane));
+    window->grab().save(testsupport::outputPath("linechart-dashboard.png"));
+
+    delegate.showChartView();
+    auto *page = qobject_cast<LineChartViewController *>(delegate.controller(SidebarItem::LineChart)->view());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->isVisible(); }));
+    EXPECT_EQ(page->hostView()->graph().title(), "NetWorth History");
+    EXPECT_EQ(page->model().dataArray().size(), 42);
+    EXPECT_TRUE(drawsTheLine(page));
+    EXPECT_FALSE(page->hostView()->scene().textsOf("y").isEmpty());
+    window->grab().save(testsupport::outputPath("linechart-page.png"));
+
+    QTest::mouseClick(page->menuButton(), Qt::LeftButton);
+    ASSERT_TRUE(page->menuPopover());
+    auto *menu = qobject_cast<LnChartMenuViewController *>(page->menuPopover()->contentView());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return menu->isVisible(); }));
+    menu->tabBar()->setCurrentIndex(1);
+    window->grab().save(testsupport::outputPath("linechart-settings.png"));
+    for (LineChartViewController *chart : {pane, page}) {
+        EXPECT_EQ(chart->hostView()->graph().title(), "Assets/Liabilities History");
+        EXPECT_FALSE(chart->hostView()->graph().plotWithIdentifier("ASSETS")->isHidden());
+        EXPECT_FALSE(chart->hostView()->graph().plotWithIdentifier("LIABILITIES")->isHidden());
+        EXPECT_TRUE(chart->hostView()->graph().plotWithIdentifier("NETWORTH")->isHidden());
+    }
+    QTest::mouseClick(page->menuButton(), Qt::LeftButton); // a second press closes it
+    EXPECT_FALSE(page->menuPopover());
+}
