@@ -1,4 +1,5 @@
 #include "categories/CategoryCellContent.h"
+#include "categories/CategoryRoles.h"
 
 #include "exchange/NWCurrencyFormatter.h"
 #include "model/NWData.h"
@@ -47,4 +48,24 @@ CategoryCellContent CategoryCellContent::make(const QLX_CategoryPtr &category, c
         }
     }
     return content;
+}
+
+QVariant CategoryCellContent::roleData(int role) const
+{
+    switch (role) {
+    case CategoryRoles::Name:
+        return name;
+    case CategoryRoles::Desc:
+        return desc;
+    case CategoryRoles::Tokens:
+        return tokens;
+    case CategoryRoles::Tags:
+        return QVariant::fromValue(tags);
+    case CategoryRoles::FlagCurrency:
+        return flagCurrency;
+    case CategoryRoles::ValueText:
+        return valueText;
+    default:
+        return QVariant();
+    }
 }

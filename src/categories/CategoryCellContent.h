@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QLX_Model;
 
@@ -25,6 +26,8 @@ struct CategoryCellContent {
     // its side (`isAsset`), in whole money with negatives in parentheses.
     static CategoryCellContent make(const QLX_CategoryPtr &category, const QLX_Model *model, bool isAsset,
                                     bool withValue);
+    // What a list model answers for one of the category roles; invalid for other roles.
+    QVariant roleData(int role) const;
     // The tags of `tagIDs` found in `tags`, in the IDs' order.
     static QList<QLX_TagsPtr> resolveTags(const QStringList &tagIDs, const QList<QLX_TagsPtr> &tags);
 };

@@ -23,17 +23,5 @@ QVariant CategoryExListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_contents.size())
         return QVariant();
-    const CategoryCellContent &content = m_contents.at(index.row());
-    switch (role) {
-    case CategoryRoles::Name:
-        return content.name;
-    case CategoryRoles::Desc:
-        return content.desc;
-    case CategoryRoles::Tokens:
-        return content.tokens;
-    case CategoryRoles::Tags:
-        return QVariant::fromValue(content.tags);
-    default:
-        return QVariant();
-    }
+    return m_contents.at(index.row()).roleData(role);
 }

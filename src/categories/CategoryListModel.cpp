@@ -82,23 +82,7 @@ QVariant CategoryListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_contents.size())
         return QVariant();
-    const CategoryCellContent &content = this->content(index.row());
-    switch (role) {
-    case CategoryRoles::Name:
-        return content.name;
-    case CategoryRoles::Desc:
-        return content.desc;
-    case CategoryRoles::Tokens:
-        return content.tokens;
-    case CategoryRoles::Tags:
-        return QVariant::fromValue(content.tags);
-    case CategoryRoles::FlagCurrency:
-        return content.flagCurrency;
-    case CategoryRoles::ValueText:
-        return content.valueText;
-    default:
-        return QVariant();
-    }
+    return this->content(index.row()).roleData(role);
 }
 
 Qt::ItemFlags CategoryListModel::flags(const QModelIndex &index) const
