@@ -2,22 +2,25 @@
 
 #include "categories/CatNWLogCellVW.h"
 #include "categories/CategoryLogListModel.h"
+#include "exchange/NWCurrencyFormatter.h"
 #include "model/NWData.h"
 #include "model/NWQueries.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
+#include "plot/CategoryChartValues.h"
+#include "plot/CategoryChartView.h"
 #include "records/NWEntryViewController.h"
 #include "records/TableBaseViewController.h"
+#include "widgets/ColorHex.h"
 #include "widgets/GenericTableRowDecorator.h"
-#include "widgets/NamedColors.h"
+#include "widgets/NSPLotPointAnnotationController.h"
 #include "widgets/PopoverController.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,18 +30,15 @@ QString hideZeroKey(bool isAsset)
     return isAsset ? QStringLiteral("hideAZeroValueCategoryLogHistory") : QStringLiteral("hideLZeroValueCategoryLogHistory");
 }
 
-// The place the category's history chart takes: a box in the chart background colour.
-class ChartPlace : public QWidget {
-public:
-    using QWidget::QWidget;
+// The y values grow into place when a category is chosen or the switch turns, and more
+// slowly when the pane comes into view.
+constexpr int YAxisAnimationMs = 400;
+constexpr int YAxisAppearMs = 5000;
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), NamedColors::color(QStringLiteral("ChartBoxBg"), this));
-    }
-};
+QColor historyLineColor()
+{
+    return QColor(15, 109, 231);
+}
 
 } // namespace
 
@@ -61,8 +61,12 @@ CategoryDetailPane::CategoryDetailPane(bool isAsset, QWidget *parent)
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GenericTableRowDecorator::install(m_table);
-    m_chart = new ChartPlace(this);
+    m_chart = new CategoryChartView(this);
     m_chart->setObjectName(QStringLiteral("chart"));
+    m_chart->setValueSelected([this](const CategoryChartView::Entry &entry, const QPointF &at) {
+        chartValueSelected(entry.log, at);
+    });
+    setupLineChart();
     m_chart->setMinimumHeight(180);
 
     auto *layout = new QVBoxLayout(this);
@@ -91,6 +95,8 @@ CategoryDetailPane::~CategoryDetailPane()
 {
     if (m_editPopover)
         m_editPopover->forceClosePopover();
+    if (m_pointPopover)
+        m_pointPopover->forceClosePopover();
 }
 
 const QList<QLX_CategoryLogPtr> &CategoryDetailPane::sortedCategoryLogs() const
@@ -103,11 +109,31 @@ PopoverController *CategoryDetailPane::EditNWRecordPopover() const
     return m_editPopover.data();
 }
 
+PopoverController *CategoryDetailPane::pointAnnotationPopover() const
+{
+    return m_pointPopover.data();
+}
+
 void CategoryDetailPane::setCategory(const QLX_CategoryPtr &category)
 {
     m_viewCategory = category;
     m_heading->setText(category ? category->categoryName().value_or(QString()) : QString());
     fillTheDataArray();
+    setupLineChart();
+    m_chart->animateY(YAxisAnimationMs, QEasingCurve::InOutBounce);
+}
+
+void CategoryDetailPane::setupLineChart()
+{
+    // A point popover of the history drawn before would point at a place that has moved.
+    closeChartInfoView();
+    CategoryChartValues::setupChart(m_model->logs(), m_chart, historyLineColor());
+}
+
+void CategoryDetailPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_chart->animateY(YAxisAppearMs, QEasingCurve::InOutSine);
 }
 
 void CategoryDetailPane::setListHasSelection(bool selected)
@@ -138,7 +164,40 @@ void CategoryDetailPane::hideZeroValueChanged()
 {
     m_hideZero = m_hideZeroValue->isChecked();
     NWData::shared().preferences().setValue(hideZeroKey(m_isAsset), m_hideZero);
+    NWData::shared().preferences().sync();
     fillTheDataArray();
+    setupLineChart();
+    m_chart->animateY(YAxisAnimationMs, QEasingCurve::InOutBounce);
+}
+
+void CategoryDetailPane::chartValueSelected(const QLX_CategoryLogPtr &log, const QPointF &viewPoint)
+{
+    closeChartInfoView();
+    if (!log)
+        return;
+    auto *content = new NSPLotPointAnnotationController;
+    content->setShowInfoButton(true);
+    PopoverController *popover = PopoverController::createWithCloseRules(content, true, true, true, this);
+    popover->setAnimates(false);
+    popover->setColor(NSPLotPointAnnotationController::valuePopupBackground());
+    const QString amount = NWCurrencyFormatter(2, NWCurrencyFormatter::ApplicationNegativeFormat)
+                               .stringFromNumber(log->value().value_or(0.0));
+    const QColor color = ColorHex::colorFromHex(m_isAsset ? QStringLiteral("89BB43FF") : QStringLiteral("FF8A85FF"));
+    QPointer<NSPLotPointAnnotationController> guarded(content);
+    popover->setWillShowBlock([guarded, amount, log, color](PopoverController *) {
+        if (guarded)
+            guarded->setValuesWithIntAmount(amount, int(log->year().value_or(0)), int(log->month().value_or(0)), color);
+    });
+    m_pointPopover = popover;
+    popover->showRelativeToRect(QRectF(viewPoint, QSizeF(2, 2)), m_chart, 1);
+}
+
+void CategoryDetailPane::closeChartInfoView()
+{
+    QPointer<PopoverController> popover = m_pointPopover;
+    m_pointPopover = nullptr;
+    if (popover && popover->shown())
+        popover->forceClosePopover();
 }
 
 QLX_CategoryLogPtr CategoryDetailPane::getLogSelectedObject(int *row) const

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class CategoryChartView;
 class CategoryLogListModel;
 class GenericTableRowDecorator;
 class PopoverController;
@@ -16,8 +17,9 @@ class QListView;
 
 // Beside a category list: the selected category's history, one row per monthly record that
 // holds a value for it (newest first) with the change against the next older row, a switch
-// that hides zero months, and the place of its history chart. A double click on a row opens
-// the monthly record editor of that month beside the chart's place.
+// that hides zero months, and its history chart. A click on a point of the chart shows the
+// point's value in a popover whose info button asks for the record editor of that month;
+// a double click on a row opens the editor directly.
 class CategoryDetailPane : public QWidget {
     Q_OBJECT
 public:
@@ -35,7 +37,16 @@ public:
     void setListHasSelection(bool selected);
     void fillTheDataArray();
     void reloadTable();
+    // Draws the loaded history in the chart.
+    void setupLineChart();
     void hideZeroValueChanged();
+
+    // A click on a point of the chart: its value in a popover at `viewPoint` (the chart's
+    // coordinates), which replaces any earlier one.
+    void chartValueSelected(const QLX_CategoryLogPtr &log, const QPointF &viewPoint);
+    // Closes the point popover when it is shown and drops it.
+    void closeChartInfoView();
+    PopoverController *pointAnnotationPopover() const;
 
     // The log of the first selected row, else of the clicked row; its row to `row`.
     QLX_CategoryLogPtr getLogSelectedObject(int *row = nullptr) const;
@@ -56,8 +67,10 @@ public:
     QCheckBox *hideZeroValue() const { return m_hideZeroValue; }
     // The name of the category shown.
     QLabel *heading() const { return m_heading; }
-    // Where the history chart stands.
-    QWidget *chart() const { return m_chart; }
+    CategoryChartView *chart() const { return m_chart; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool m_isAsset;
@@ -69,7 +82,8 @@ private:
     QListView *m_table = nullptr;
     QCheckBox *m_hideZeroValue = nullptr;
     QLabel *m_heading = nullptr;
-    QWidget *m_chart = nullptr;
+    CategoryChartView *m_chart = nullptr;
     QPointer<PopoverController> m_editPopover;
+    QPointer<PopoverController> m_pointPopover;
     std::function<void()> m_willOpenRecord;
 };

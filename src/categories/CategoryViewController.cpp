@@ -1,6 +1,7 @@
 #include "categories/CategoryViewController.h"
 
 #include "categories/CategoryDetailPane.h"
+#include "categories/CategoryLogPopover.h"
 #include "categories/CategoryListModel.h"
 #include "categories/EditCategoryViewController.h"
 #include "categories/NWCategoryCellView.h"
@@ -40,6 +41,8 @@ CategoryViewController::~CategoryViewController()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_editPopover)
         m_editPopover->forceClosePopover();
+    if (m_logPopover)
+        m_logPopover->forceClosePopover();
 }
 
 QString CategoryViewController::hiddenKey() const
@@ -166,6 +169,11 @@ PopoverController *CategoryViewController::AskDeletePopover() const
 PopoverController *CategoryViewController::EditCategoryPopover() const
 {
     return m_editPopover.data();
+}
+
+PopoverController *CategoryViewController::categoryLogPopover() const
+{
+    return m_logPopover.data();
 }
 
 bool CategoryViewController::showsHidden() const
@@ -365,6 +373,7 @@ void CategoryViewController::showHiddenAChanged()
 
 void CategoryViewController::showNWDetails(const platform::Notification &notification)
 {
+    m_pane->closeChartInfoView();
     // Only the screen on view answers: a hidden one would anchor the editor off the window.
     if (!isVisible())
         return;
@@ -376,6 +385,17 @@ void CategoryViewController::showNWDetails(const platform::Notification &notific
         return;
     m_oldSelectedCategory = getTableSelectedCategoryObject();
     m_pane->editTheNWLogRecord(record);
+}
+
+void CategoryViewController::showAssetLogs(int row)
+{
+    const QModelIndex index = m_model->index(row);
+    if (!index.isValid())
+        return;
+    m_clickedRow = row;
+    m_tableView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    CategoryLogPopover::toggle(m_logPopover, getTableSelectedCategoryObject(), m_showAssetCategory,
+                               m_tableView->visualRect(index), m_tableView->viewport(), 0, this);
 }
 
 void CategoryViewController::nwrecordSave()
@@ -399,6 +419,7 @@ void CategoryViewController::contextMenuEvent(QContextMenuEvent *event)
         m_tableView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
         deleteCategoryHandler();
     });
+    menu.addAction(platform::localized("Show history"), this, [this, index] { showAssetLogs(index.row()); });
     menu.exec(event->globalPos());
 }
 

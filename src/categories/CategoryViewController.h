@@ -52,6 +52,7 @@ public:
     CategoryDetailPane *detailPane() const { return m_pane; }
     PopoverController *AskDeletePopover() const;
     PopoverController *EditCategoryPopover() const;
+    PopoverController *categoryLogPopover() const;
 
     // The height of the area popovers are placed in ("the main screen's visible frame"):
     // the top-level window's by default.
@@ -70,6 +71,9 @@ public:
     void categoryDeleteNotifHandler();
     void reloadAssetCategory();
     void showHiddenAChanged();
+    // The row menu's "Show history": selects `row` and opens (or closes) the history of its
+    // category beside it.
+    void showAssetLogs(int row);
     void showNWDetails(const platform::Notification &notification);
     void nwrecordSave();
     void updateCommandBarLook();
@@ -105,5 +109,6 @@ private:
     CategoryDetailPane *m_pane = nullptr;
     QPointer<PopoverController> m_askDeletePopover;
     QPointer<PopoverController> m_editPopover;
+    QPointer<PopoverController> m_logPopover;
     std::function<QRect()> m_screenFrame;
 };

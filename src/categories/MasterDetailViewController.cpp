@@ -1,6 +1,7 @@
 #include "categories/MasterDetailViewController.h"
 
 #include "categories/CategoryExListModel.h"
+#include "categories/CategoryLogPopover.h"
 #include "categories/MasterDetailBgView.h"
 #include "categories/NWCategoryCellView.h"
 #include "categories/NWTagCellView.h"
@@ -59,6 +60,8 @@ MasterDetailViewController::~MasterDetailViewController()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_editPopover)
         m_editPopover->forceClosePopover();
+    if (m_logPopover)
+        m_logPopover->forceClosePopover();
 }
 
 void MasterDetailViewController::initialise()
@@ -91,6 +94,9 @@ void MasterDetailViewController::buildView()
         categoryDoubleClickHandler();
     });
     connect(m_masterModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_clickedRow = -1; });
+    connect(m_assetView, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { showAssetLogs(index.row()); });
+    connect(m_liabilityView, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { showLiabilityLogs(index.row()); });
     connect(m_masterView->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &MasterDetailViewController::doTheMasterDetailArrowLine);
 
@@ -160,6 +166,11 @@ void MasterDetailViewController::updateCommandBarLook()
 PopoverController *MasterDetailViewController::AskDeletePopover() const
 {
     return m_askDeletePopover.data();
+}
+
+PopoverController *MasterDetailViewController::categoryLogPopover() const
+{
+    return m_logPopover.data();
 }
 
 PopoverController *MasterDetailViewController::EditCategoryPopover() const
@@ -303,6 +314,26 @@ void MasterDetailViewController::reloadAfterSave()
     reloadData();
     if (m_editPopover && m_editPopover->shown())
         m_editPopover->close();
+}
+
+void MasterDetailViewController::showAssetLogs(int row)
+{
+    showLogs(m_assetView, m_assetModel, row, true);
+}
+
+void MasterDetailViewController::showLiabilityLogs(int row)
+{
+    showLogs(m_liabilityView, m_liabilityModel, row, false);
+}
+
+void MasterDetailViewController::showLogs(QListView *view, CategoryExListModel *model, int row, bool isAsset)
+{
+    const QModelIndex index = model->index(row);
+    if (!index.isValid())
+        return;
+    view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    CategoryLogPopover::toggle(m_logPopover, model->rows().at(row).category, isAsset, view->visualRect(index),
+                               view->viewport(), 0, this);
 }
 
 void MasterDetailViewController::deleteCategoryHandler()

@@ -56,6 +56,7 @@ public:
     ImageStateButton *editButtonA() const { return m_editButton; }
     PopoverController *AskDeletePopover() const;
     PopoverController *EditCategoryPopover() const;
+    PopoverController *categoryLogPopover() const;
     bool hasSelectedRecordA() const { return m_hasSelectedRecordA; }
 
     // The master row's object (the first selected row, else the clicked one); row to `row`.
@@ -74,6 +75,10 @@ public:
     void deleteCategoryHandler();
     void deleteNotifHandler();
     void reloadAfterSave();
+    // A click on a row of a detail list: the history of its category beside the row (a
+    // second click while it shows closes it).
+    void showAssetLogs(int row);
+    void showLiabilityLogs(int row);
     void updateCommandBarLook();
 
 protected:
@@ -99,6 +104,7 @@ private:
     void layoutTables();
     void editHandler(bool isDoubleClick, QWidget *sender);
     void openEditor(const ObjectPtr &object, const QRectF &anchor, QWidget *anchorView, qint64 edge);
+    void showLogs(QListView *view, CategoryExListModel *model, int row, bool isAsset);
 
     Texts m_texts;
     bool m_hasSelectedRecordA = false;
@@ -123,4 +129,5 @@ private:
     ImageStateButton *m_editButton = nullptr;
     QPointer<PopoverController> m_askDeletePopover;
     QPointer<PopoverController> m_editPopover;
+    QPointer<PopoverController> m_logPopover;
 };

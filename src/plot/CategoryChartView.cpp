@@ -47,7 +47,9 @@ void CategoryChartView::applySettings()
     symbol.fill = Fill::fromColor(s.lineColor);
     symbol.lineStyle = {0.0, Qt::transparent, {}};
     m_line->setPlotSymbol(symbol);
-    graph().plotAreaFill = s.gridBackgroundColor.isValid() ? Fill::fromColor(s.gridBackgroundColor) : Fill{};
+    graph().plotAreaFill = s.drawGridBackgroundEnabled && s.gridBackgroundColor.isValid()
+                               ? Fill::fromColor(s.gridBackgroundColor)
+                               : Fill{};
     graph().plotAreaBorder = s.drawBordersEnabled ? LineStyle{s.borderWidth, Qt::gray, {}} : LineStyle{0.0, Qt::transparent, {}};
 }
 

@@ -45,6 +45,9 @@ public:
         double borderWidth = 1.0;
         bool drawMarkers = true;
         bool drawBordersEnabled = true;
+        // The plot area is filled with the colour only while drawing it is on (off unless
+        // asked for): the chart otherwise shows the view behind it, light or dark.
+        bool drawGridBackgroundEnabled = false;
         QColor gridBackgroundColor = Qt::lightGray;
         // The data set.
         QString label;

@@ -4,6 +4,7 @@
 #include "model/NWData.h"
 #include "platform/Strings.h"
 #include "categories/CategoryViewController.h"
+#include "categories/TagsFilterController.h"
 #include "categories/TagsViewController.h"
 #include "categories/TypeViewController.h"
 #include "records/TableBaseViewController.h"
@@ -26,7 +27,7 @@ std::unique_ptr<ContentScreenController> ContentControllerFactory::create(Sideba
     case SidebarItem::CategoryTags:
         return std::make_unique<ScreenWidgetController>(new TagsViewController);
     case SidebarItem::LineChart:
-        return std::make_unique<LineChartScreenController>();
+        return std::make_unique<LineChartScreenController>(makeLineChart());
     case SidebarItem::PieChart:
     case SidebarItem::AnnualChart:
     case SidebarItem::Compare:
@@ -35,12 +36,20 @@ std::unique_ptr<ContentScreenController> ContentControllerFactory::create(Sideba
     return std::make_unique<PlaceholderScreenController>(SidebarItems::info(item).tooltipText());
 }
 
+LineChartViewController *ContentControllerFactory::makeLineChart()
+{
+    // Both charts open the same tag filter; it is handed in before a chart is made, as the
+    // chart shows its tag button only while it has a filter to open.
+    LineChartViewController::setTagFilterFactory([] { return new TagsFilterController; });
+    return new LineChartViewController;
+}
+
 DashboardPanes ContentControllerFactory::dashboardPanes()
 {
     DashboardPanes panes;
     panes.recordsTable = new TableBaseViewController;
     panes.totalsPanel = PlaceholderScreenController::makePlaceholderView(platform::localized("Totals"));
-    auto *lineChart = new LineChartViewController;
+    LineChartViewController *lineChart = makeLineChart();
     panes.lineChart = lineChart;
     QPointer<LineChartViewController> chart(lineChart);
     panes.lineChartWillLayout = [chart] {

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class LineChartViewController;
+
 // The one place that says which controller each sidebar entry shows. A screen that has not
 // been built yet is a placeholder carrying its name; when a screen arrives, its entry here
 // makes its controller (wrapped in a ContentScreenController that maps the shell's two
@@ -13,6 +15,10 @@
 class ContentControllerFactory {
 public:
     static std::unique_ptr<ContentScreenController> create(SidebarItem item);
+
+    // A line chart whose tag button opens the tag filter (the sidebar page and the
+    // dashboard's lower pane are both made here).
+    static LineChartViewController *makeLineChart();
 
     // The dashboard's three panes.
     static DashboardPanes dashboardPanes();

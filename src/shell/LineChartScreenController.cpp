@@ -2,9 +2,9 @@
 
 #include "charts/line/LineChartViewController.h"
 
-LineChartScreenController::LineChartScreenController(QObject *parent)
+LineChartScreenController::LineChartScreenController(LineChartViewController *chart, QObject *parent)
     : ContentScreenController(parent)
-    , m_chart(new LineChartViewController)
+    , m_chart(chart)
 {
 }
 

@@ -11,7 +11,8 @@
 class LineChartScreenController : public ContentScreenController {
     Q_OBJECT
 public:
-    explicit LineChartScreenController(QObject *parent = nullptr);
+    // Shows `chart`, which it owns until the window takes it.
+    explicit LineChartScreenController(LineChartViewController *chart, QObject *parent = nullptr);
     ~LineChartScreenController() override;
 
     QWidget *view() override;

@@ -7,11 +7,18 @@
 #include "categories/CategoryLogRows.h"
 #include "categories/CategoryViewController.h"
 #include "platform/NotificationCenter.h"
+#include "plot/CategoryChartView.h"
+#include "plot/PlotAnimation.h"
+#include "records/NWCategoryLogsController.h"
+#include "widgets/ColorHex.h"
+#include "widgets/NSPLotPointAnnotationController.h"
 #include "widgets/NWDetailRecordInfo.h"
 #include "widgets/PopoverController.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListView>
+#include <QTest>
 
 using CategoryPane = CategoriesFixture;
 
@@ -100,4 +107,116 @@ TEST_F(CategoryPane, ShowDetailsOpensTheRecordEditorOnTheScreenOnViewOnlyAndASec
 
     platform::NotificationCenter::defaultCenter().post("NW_SHOW_DETAILS", info);
     EXPECT_TRUE(testsupport::waitUntil([&] { return !onView->detailPane()->EditNWRecordPopover(); }));
+}
+
+namespace {
+
+// A category screen in a shown window, as the shell shows it.
+struct ShownScreen {
+    explicit ShownScreen(bool isAsset)
+    {
+        window.resize(1100, 700);
+        screen = new CategoryViewController(isAsset, &window);
+        screen->resize(1100, 700);
+        window.show();
+    }
+    void select(int row)
+    {
+        screen->tableViewA()->selectionModel()->select(screen->listModel()->index(row),
+                                                       QItemSelectionModel::ClearAndSelect);
+    }
+    QWidget window;
+    CategoryViewController *screen = nullptr;
+};
+
+NSPLotPointAnnotationController *shownValue(CategoryDetailPane *pane)
+{
+    NSPLotPointAnnotationController *content = nullptr;
+    testsupport::waitUntil([&] {
+        PopoverController *popover = pane->pointAnnotationPopover();
+        content = popover && popover->shown()
+                      ? qobject_cast<NSPLotPointAnnotationController *>(popover->contentView())
+                      : nullptr;
+        return content && content->isVisible();
+    });
+    return content;
+}
+
+} // namespace
+
+TEST_F(CategoryPane, ChartDrawsTheHistoryOldestFirstAndAClickedPointShowsItsValue)
+{
+    PlotAnimation::setEnabled(false);
+    const auto savings = addAsset("Savings");
+    addRecord(2026, 1, {makeLog(savings, 80)});
+    addRecord(2026, 2, {makeLog(savings, 0)});
+    addRecord(2026, 3, {makeLog(savings, 1234)});
+    ShownScreen shown(true);
+    shown.select(0);
+    CategoryDetailPane *pane = shown.screen->detailPane();
+    CategoryChartView *chart = pane->chart();
+    ASSERT_EQ(chart->entries().size(), 3);
+    EXPECT_EQ(chart->entries()[0].y, 80.0);
+    EXPECT_EQ(chart->entries()[2].log->month(), 3);
+
+    QTest::mouseClick(chart, Qt::LeftButton, {}, chart->viewPointOfEntry(2).toPoint());
+    NSPLotPointAnnotationController *value = shownValue(pane);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->amountCtl()->text(), "$1,234.00");
+    EXPECT_EQ(value->monthCtl()->text(), "Mar 2026");
+    EXPECT_EQ(value->amountCtl()->palette().color(QPalette::WindowText), ColorHex::colorFromHex("89BB43FF"));
+    ASSERT_NE(value->infoABoutButton(), nullptr);
+
+    // Hiding the zero month redraws the chart; the popover of the old drawing goes.
+    pane->hideZeroValue()->setChecked(true);
+    EXPECT_EQ(chart->entries().size(), 2);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !pane->pointAnnotationPopover(); }));
+}
+
+TEST_F(CategoryPane, ThePointsInfoButtonOpensTheRecordEditorOfItsMonth)
+{
+    PlotAnimation::setEnabled(false);
+    const auto loan = addLiability("Loan");
+    addRecord(2026, 1, {}, {makeLog(loan, 500)});
+    addRecord(2026, 2, {}, {makeLog(loan, 400)});
+    ShownScreen shown(false);
+    shown.select(0);
+    CategoryDetailPane *pane = shown.screen->detailPane();
+    QTest::mouseClick(pane->chart(), Qt::LeftButton, {}, pane->chart()->viewPointOfEntry(0).toPoint());
+    NSPLotPointAnnotationController *value = shownValue(pane);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->amountCtl()->palette().color(QPalette::WindowText), ColorHex::colorFromHex("FF8A85FF"));
+    ASSERT_NE(value->infoABoutButton(), nullptr);
+
+    value->infoABoutButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return pane->EditNWRecordPopover() && pane->EditNWRecordPopover()->shown(); }));
+    EXPECT_EQ(pane->pointAnnotationPopover(), nullptr);
+    EXPECT_EQ(shown.screen->oldSelectedCategory(), loan);
+}
+
+TEST_F(CategoryPane, ShowHistoryOpensTheHistoryOfTheRowsSideAndASecondRequestClosesIt)
+{
+    PlotAnimation::setEnabled(false);
+    const auto cash = addAsset("Cash");
+    const auto owed = addLiability("Cash");
+    addRecord(2026, 1, {makeLog(cash, 100)}, {makeLog(owed, 7)});
+    addRecord(2026, 2, {makeLog(cash, 200)}, {makeLog(owed, 9)});
+    ShownScreen shown(false);
+    shown.screen->showAssetLogs(0);
+    EXPECT_EQ(shown.screen->selectedCategory(), owed);
+    NWCategoryLogsController *history = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        PopoverController *popover = shown.screen->categoryLogPopover();
+        history = popover && popover->shown() ? qobject_cast<NWCategoryLogsController *>(popover->contentView()) : nullptr;
+        return history != nullptr;
+    }));
+    EXPECT_EQ(history->categoryNameLbl()->text(), "Cash");
+    ASSERT_EQ(history->sortedCategoryLogs().size(), 2);
+    EXPECT_EQ(history->sortedCategoryLogs().first()->value(), 9.0) << "the liability's history, newest first";
+    EXPECT_EQ(history->chart()->entries().size(), 2);
+
+    shown.screen->showAssetLogs(0);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !shown.screen->categoryLogPopover(); }));
+    shown.screen->showAssetLogs(5); // no such row
+    EXPECT_EQ(shown.screen->categoryLogPopover(), nullptr);
 }

@@ -8,7 +8,11 @@
 #include "categories/TypeEditControl.h"
 #include "categories/TypeViewController.h"
 #include "categories/CategoryRoles.h"
+#include "plot/PlotAnimation.h"
+#include "records/NWCategoryLogsController.h"
 #include "widgets/PopoverController.h"
+
+#include <QTest>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -215,4 +219,43 @@ TEST_F(TagsAndTypes, EditorOpensFromEditAndASecondPressClosesIt)
     EXPECT_EQ(editor->tagNameCtl()->text(), "Home");
     screen->categoryEditClickHandler();
     EXPECT_TRUE(testsupport::waitUntil([&] { return !screen->EditCategoryPopover(); }));
+}
+
+TEST_F(TagsAndTypes, ADetailRowOpensTheHistoryOfItsCategoryOnItsSide)
+{
+    PlotAnimation::setEnabled(false);
+    const auto home = store().insertNewTag("Home", "", "GREEN");
+    const auto house = addAsset("House");
+    house->setTags({*home->ID()});
+    const auto loan = addLiability("House");
+    loan->setTags({*home->ID()});
+    addRecord(2026, 1, {makeLog(house, 1000)}, {makeLog(loan, 300)});
+    QWidget window;
+    window.resize(1100, 700);
+    auto *screen = new TagsViewController(&window);
+    screen->resize(1100, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    selectMaster(*screen, 0);
+    ASSERT_EQ(screen->liabilityModel()->rowCount(), 1);
+
+    QListView *liabilities = screen->tableViewCategoryL();
+    QTest::mouseClick(liabilities->viewport(), Qt::LeftButton, {},
+                      liabilities->visualRect(screen->liabilityModel()->index(0)).center());
+    NWCategoryLogsController *history = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        PopoverController *popover = screen->categoryLogPopover();
+        history = popover && popover->shown() ? qobject_cast<NWCategoryLogsController *>(popover->contentView()) : nullptr;
+        return history != nullptr;
+    }));
+    ASSERT_EQ(history->sortedCategoryLogs().size(), 1);
+    EXPECT_EQ(history->sortedCategoryLogs().first()->value(), 300.0);
+
+    screen->showLiabilityLogs(0); // the same request again closes it
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !screen->categoryLogPopover(); }));
+    screen->showAssetLogs(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->categoryLogPopover() && screen->categoryLogPopover()->shown(); }));
+    history = qobject_cast<NWCategoryLogsController *>(screen->categoryLogPopover()->contentView());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->sortedCategoryLogs().first()->value(), 1000.0);
 }

@@ -111,7 +111,8 @@ bool matches(const Comparison &c)
     return c.compared > 0 && c.differing * 1000 <= c.compared;
 }
 
-void reportDifference(const Comparison &c, bool same, const QByteArray &name, const char *when)
+void reportDifference(const Comparison &c, bool same, const QByteArray &name, const char *when,
+                      const char *what = "popover")
 {
     if (!same) {
         c.screen.save(testsupport::outputPath(QStringLiteral("%1-screen.png").arg(QLatin1String(name))));
@@ -120,7 +121,7 @@ void reportDifference(const Comparison &c, bool same, const QByteArray &name, co
             c.behind.save(testsupport::outputPath(QStringLiteral("%1-behind.png").arg(QLatin1String(name))));
     }
     EXPECT_TRUE(same) << when << ": " << c.differing << " of " << c.compared
-                      << " pixels on the screen differ from the popover's render; pictures in "
+                      << " pixels on the screen differ from the " << what << "'s render; pictures in "
                       << testsupport::outputPath(QString()).toStdString();
 }
 
@@ -222,4 +223,19 @@ void PopoverOnScreen::expectOnScreenAsRendered(const char *name)
         [&] { return matches(last = compareWithScreen(popover, opaque, 0.5, behind)); }, 3000);
     reportDifference(last, halfSame, QByteArray(name) + "-half-faded", "half-way through the fade");
     popover->setAlphaValue(1.0);
+}
+
+void PopoverOnScreen::expectWidgetOnScreenAsRendered(QWidget *widget, const char *name)
+{
+    SCOPED_TRACE(name);
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return widget->isVisible(); }, WaitMs));
+    const QRect frame(widget->mapTo(window(), QPoint(0, 0)), widget->size());
+    EXPECT_TRUE(window()->rect().contains(frame)) << "the widget leaves the window";
+    Comparison last;
+    const bool same = testsupport::waitUntil(
+        [&] { return matches(last = compareWithScreen(widget, render(widget))); }, 3000);
+    EXPECT_GT(last.compared, qint64(widget->width()) * widget->height() / 2)
+        << "the render covers too little of the widget to compare";
+    reportDifference(last, same, name, "shown", "widget");
 }

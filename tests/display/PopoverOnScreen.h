@@ -38,4 +38,7 @@ protected:
     // See the class comment. `name` names the pictures left in the test output folder
     // (screen and render) when they differ.
     void expectOnScreenAsRendered(const char *name);
+    // A screen (or any widget) of the window: the real screen under it matches its own
+    // render, so no part of it was left unpainted.
+    void expectWidgetOnScreenAsRendered(QWidget *widget, const char *name);
 };

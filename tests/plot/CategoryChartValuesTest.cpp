@@ -62,6 +62,10 @@ TEST_F(CategoryChartValuesTest, TheLookIsSetEvenWithoutEntriesAndBadLogsAreSkipp
     EXPECT_EQ(s.gradientBegin.rgb(), blue.rgb());
     EXPECT_NEAR(s.gradientBegin.alphaF(), 0.3, 1e-3);
     EXPECT_EQ(s.gridBackgroundColor, QColor(Qt::white));
+    // The colour is kept but not drawn: the chart shows what is behind it, so a dark
+    // window gets no white box.
+    EXPECT_FALSE(s.drawGridBackgroundEnabled);
+    EXPECT_TRUE(view.graph().plotAreaFill.isNone());
 
     CategoryChartValues::setupChart({log(2024, 13, 5), log(std::nullopt, 2, 5), log(2024, 2, std::nullopt),
                                      log(2024, 4, 7)},

@@ -4,14 +4,24 @@
 // folder for a reader.
 #include "ShellFixture.h"
 
+#include "categories/CategoryDetailPane.h"
+#include "categories/CategoryListModel.h"
+#include "categories/CategoryViewController.h"
+#include "categories/TagsFilterController.h"
 #include "charts/line/LineChartViewController.h"
 #include "charts/line/LnChartMenuViewController.h"
 #include "model/QLX_CategoryLog.h"
 #include "plot/GraphHostView.h"
+#include "plot/CategoryChartView.h"
 #include "plot/PlotAnimation.h"
 #include "shell/DashboardController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ImageStateButton.h"
+#include "widgets/NSPLotPointAnnotationController.h"
+#include "widgets/PopoverController.h"
+
+#include <QListView>
+#include <QRegularExpression>
 
 #include <QTabBar>
 #include <QTest>
@@ -128,4 +138,45 @@ TEST_F(LineChartThroughTheWindow, DashboardAndPageDrawTheHistoryAndFollowTheSett
     }
     QTest::mouseClick(page->menuButton(), Qt::LeftButton); // a second press closes it
     EXPECT_FALSE(page->menuPopover());
+
+    // Both charts carry the tag button, which opens the tag filter.
+    EXPECT_TRUE(pane->tagMenuBtn()->isVisibleTo(pane));
+    ASSERT_TRUE(page->tagMenuBtn()->isVisible());
+    QTest::mouseClick(page->tagMenuBtn(), Qt::LeftButton);
+    ASSERT_TRUE(page->menuPopover());
+    auto *filter = qobject_cast<TagsFilterController *>(page->menuPopover()->contentView());
+    ASSERT_NE(filter, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return filter->isVisible(); }));
+    window->grab().save(testsupport::outputPath("linechart-tag-filter.png"));
+    QTest::mouseClick(page->tagMenuBtn(), Qt::LeftButton);
+    EXPECT_FALSE(page->menuPopover());
+}
+
+TEST_F(LineChartThroughTheWindow, APointOfTheAssetPanesChartShowsItsValue)
+{
+    writeThirtyRecords();
+    AppDelegate &delegate = launch();
+    AdaptiveTitleBarWindow *window = delegate.window();
+    window->setFrame(QRect(0, 0, 1280, 820), false);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    delegate.showAssetsView();
+    auto *assets = qobject_cast<CategoryViewController *>(delegate.controller(SidebarItem::AssetCategories)->view());
+    ASSERT_NE(assets, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return assets->isVisible(); }));
+    assets->tableViewA()->selectionModel()->select(assets->listModel()->index(0), QItemSelectionModel::ClearAndSelect);
+    CategoryChartView *chart = assets->detailPane()->chart();
+    ASSERT_EQ(chart->entries().size(), 30);
+
+    QTest::mouseClick(chart, Qt::LeftButton, {}, chart->viewPointOfEntry(29).toPoint());
+    NSPLotPointAnnotationController *value = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        PopoverController *popover = assets->detailPane()->pointAnnotationPopover();
+        value = popover ? qobject_cast<NSPLotPointAnnotationController *>(popover->contentView()) : nullptr;
+        return value && value->isVisible();
+    }));
+    // The shell's tests run in the system's locale: only the digits are certain.
+    EXPECT_EQ(value->amountCtl()->text().remove(QRegularExpression("[^0-9]")), "29350000");
+    EXPECT_EQ(value->monthCtl()->text(), "Sep 2025");
+    window->grab().save(testsupport::outputPath("asset-pane-point.png"));
 }

@@ -1,5 +1,6 @@
 #include "charts/line/LineChartViewController.h"
 
+
 #include "charts/line/LineChartColors.h"
 #include "model/NWData.h"
 #include "platform/Clock.h"
@@ -11,6 +12,7 @@
 #include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
 #include "widgets/ImageStateButton.h"
+#include "widgets/PopoverController.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/WindowAppearance.h"
 
@@ -67,6 +69,12 @@ LineChartViewController::LineChartViewController(NWData &store, const platform::
 LineChartViewController::~LineChartViewController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // The popovers are children of the chart and call back into it as they close: close
+    // them while the chart is whole, not among its children after its plots are gone.
+    closeChartInfoViewWithReloadData(false);
+    for (PopoverController *popover : {m_menuPopover.data(), m_editNWRecordPopover.data()})
+        if (popover)
+            popover->forceClosePopover();
 }
 
 LineChartViewController::MenuFactory &LineChartViewController::tagFilterFactory()

@@ -1,0 +1,185 @@
+// The category, tags and types screens, the line chart page and their popovers on the real
+// screen, over a fourteen-record file whose categories carry tags and types: each screen
+// shows what it renders, and each popover shows inside the window what it renders.
+#include "PopoverOnScreen.h"
+
+#include "categories/CategoryDetailPane.h"
+#include "categories/CategoryListModel.h"
+#include "categories/CategoryViewController.h"
+#include "categories/MasterDetailViewController.h"
+#include "categories/CategoryExListModel.h"
+#include "charts/line/LineChartModel.h"
+#include "charts/line/LineChartViewController.h"
+#include "plot/CategoryChartView.h"
+#include "plot/GraphHostView.h"
+#include "plot/PlotAnimation.h"
+#include "widgets/ImageStateButton.h"
+
+#include <QListView>
+#include <QTest>
+
+namespace {
+
+const QString Fixture = QStringLiteral("fourteen-records-tagged.json");
+
+class CategoryScreensOnScreen : public PopoverOnScreen {
+protected:
+    void SetUp() override
+    {
+        PopoverOnScreen::SetUp();
+        // The charts grow into place over seconds; the comparison wants them still.
+        PlotAnimation::setEnabled(false);
+    }
+
+    QWidget *screen(SidebarItem item)
+    {
+        m_delegate->show(item);
+        QWidget *view = m_delegate->controller(item)->view();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return view->isVisible(); }));
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    CategoryViewController *categories(bool assets)
+    {
+        return qobject_cast<CategoryViewController *>(
+            screen(assets ? SidebarItem::AssetCategories : SidebarItem::LiabilityCategories));
+    }
+
+    MasterDetailViewController *masterDetail(SidebarItem item)
+    {
+        return qobject_cast<MasterDetailViewController *>(screen(item));
+    }
+
+    LineChartViewController *lineChart()
+    {
+        return qobject_cast<LineChartViewController *>(screen(SidebarItem::LineChart));
+    }
+
+    static void clickRow(QListView *view, int row)
+    {
+        const QModelIndex index = view->model()->index(row, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(CategoryScreensOnScreen, EveryScreenShowsWhatItRenders)
+{
+    ASSERT_NE(startWith(Fixture), nullptr);
+    for (const bool assets : {true, false}) {
+        CategoryViewController *list = categories(assets);
+        ASSERT_NE(list, nullptr);
+        clickRow(list->tableViewA(), 0);
+        ASSERT_FALSE(list->detailPane()->chart()->entries().isEmpty());
+        expectWidgetOnScreenAsRendered(list, assets ? "asset-screen" : "liability-screen");
+    }
+    for (const SidebarItem item : {SidebarItem::CategoryTags, SidebarItem::CategoryTypes}) {
+        MasterDetailViewController *md = masterDetail(item);
+        ASSERT_NE(md, nullptr);
+        clickRow(md->tableViewTag(), 0);
+        ASSERT_GT(md->assetModel()->rowCount(), 0);
+        expectWidgetOnScreenAsRendered(md, item == SidebarItem::CategoryTags ? "tags-screen" : "types-screen");
+    }
+    LineChartViewController *chart = lineChart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_FALSE(chart->model().dataArray().isEmpty());
+    expectWidgetOnScreenAsRendered(chart, "line-chart-page");
+}
+
+TEST_F(CategoryScreensOnScreen, CategoryEditorAndDeleteConfirmation)
+{
+    ASSERT_NE(startWith(Fixture), nullptr);
+    CategoryViewController *list = categories(true);
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->addButtonA(), Qt::LeftButton);
+    expectOnScreenAsRendered("category-editor-add");
+    QTest::mouseClick(list->addButtonA(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !list->EditCategoryPopover(); }));
+
+    clickRow(list->tableViewA(), 1);
+    QTest::mouseClick(list->editButtonA(), Qt::LeftButton);
+    expectOnScreenAsRendered("category-editor-edit");
+    QTest::mouseClick(list->editButtonA(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !list->EditCategoryPopover(); }));
+
+    QTest::mouseClick(list->deleteButtonA(), Qt::LeftButton);
+    expectOnScreenAsRendered("category-delete");
+}
+
+TEST_F(CategoryScreensOnScreen, TagAndTypeEditorsAndDeleteConfirmations)
+{
+    ASSERT_NE(startWith(Fixture), nullptr);
+    for (const SidebarItem item : {SidebarItem::CategoryTags, SidebarItem::CategoryTypes}) {
+        const bool tags = item == SidebarItem::CategoryTags;
+        MasterDetailViewController *md = masterDetail(item);
+        ASSERT_NE(md, nullptr);
+        QTest::mouseClick(md->addButtonA(), Qt::LeftButton);
+        expectOnScreenAsRendered(tags ? "tag-editor-add" : "type-editor-add");
+        QTest::mouseClick(md->addButtonA(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !md->EditCategoryPopover(); }));
+
+        clickRow(md->tableViewTag(), 0);
+        QTest::mouseClick(md->editButtonA(), Qt::LeftButton);
+        expectOnScreenAsRendered(tags ? "tag-editor-edit" : "type-editor-edit");
+        QTest::mouseClick(md->editButtonA(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !md->EditCategoryPopover(); }));
+
+        QTest::mouseClick(md->deleteButtonA(), Qt::LeftButton);
+        expectOnScreenAsRendered(tags ? "tag-delete" : "type-delete");
+        QTest::mouseClick(md->deleteButtonA(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !md->AskDeletePopover()->shown(); }));
+    }
+}
+
+TEST_F(CategoryScreensOnScreen, HistoryFromTheRowMenuAndFromADetailRow)
+{
+    ASSERT_NE(startWith(Fixture), nullptr);
+    CategoryViewController *list = categories(true);
+    ASSERT_NE(list, nullptr);
+    list->showAssetLogs(0);
+    expectOnScreenAsRendered("history-from-asset-row");
+    list->showAssetLogs(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !list->categoryLogPopover(); }));
+
+    MasterDetailViewController *tags = masterDetail(SidebarItem::CategoryTags);
+    ASSERT_NE(tags, nullptr);
+    clickRow(tags->tableViewTag(), 0);
+    ASSERT_GT(tags->liabilityModel()->rowCount(), 0);
+    clickRow(tags->tableViewCategoryL(), 0);
+    expectOnScreenAsRendered("history-from-tag-detail-row");
+}
+
+TEST_F(CategoryScreensOnScreen, APointOfThePanesChartShowsItsValue)
+{
+    ASSERT_NE(startWith(Fixture), nullptr);
+    CategoryViewController *list = categories(true);
+    ASSERT_NE(list, nullptr);
+    clickRow(list->tableViewA(), 0);
+    CategoryChartView *chart = list->detailPane()->chart();
+    ASSERT_GE(chart->entries().size(), 2);
+    QTest::mouseClick(chart, Qt::LeftButton, {}, chart->viewPointOfEntry(int(chart->entries().size()) - 2).toPoint());
+    expectOnScreenAsRendered("pane-point-value");
+}
+
+TEST_F(CategoryScreensOnScreen, LineChartSettingsTagFilterAndPointValue)
+{
+    ASSERT_NE(startWith(Fixture), nullptr);
+    LineChartViewController *chart = lineChart();
+    ASSERT_NE(chart, nullptr);
+    QTest::mouseClick(chart->menuButton(), Qt::LeftButton);
+    expectOnScreenAsRendered("line-chart-settings");
+    QTest::mouseClick(chart->menuButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !chart->menuPopover(); }));
+
+    ASSERT_TRUE(chart->tagMenuBtn()->isVisible());
+    QTest::mouseClick(chart->tagMenuBtn(), Qt::LeftButton);
+    expectOnScreenAsRendered("tag-filter");
+    QTest::mouseClick(chart->tagMenuBtn(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !chart->menuPopover(); }));
+
+    chart->scatterSymbolSelected(LineChartModel::NetWorthPlot, 3);
+    expectOnScreenAsRendered("line-chart-point-value");
+}
