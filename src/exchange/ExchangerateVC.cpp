@@ -50,7 +50,7 @@ void ExchangerateVC::loadView(platform::Preferences &preferences)
     layout->addLayout(header);
     layout->addWidget(m_tableView, 1);
     layout->addLayout(footer);
-    setFixedSize(380, 440);
+    setFixedSize(420, 440);
 
     const std::optional<qint64> decimals = preferences.integerValue(MaxDecimalsKey);
     m_maxDecimalPlaces = decimals ? int(std::clamp<qint64>(*decimals, 0, 12)) : DefaultMaxDecimals;
