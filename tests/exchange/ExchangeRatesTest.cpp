@@ -75,6 +75,15 @@ TEST_F(ExchangeRatesTest, ACycleAppliesEuroGoldAndBitcoinRates)
     EXPECT_NE(requests[2].header("Accept"), QByteArray("application/json"));
 }
 
+TEST_F(ExchangeRatesTest, EachCycleLeavesOneLineOnStandardOutput)
+{
+    testing::internal::CaptureStdout();
+    service->runTimedCode();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "ExchangeRates.runTimedCode\n");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() >= 3; }, 10000));
+}
+
 TEST_F(ExchangeRatesTest, AGoldPriceOfZeroChangesNothing)
 {
     server.route("/xchange/xrate/xau/USD", json(gold(0)));
