@@ -3,6 +3,7 @@
 #include "exchange/MoneyStore.h"
 #include "platform/UserLocale.h"
 
+#include <QLocale>
 #include <cmath>
 
 NWCurrencyFormatter::NWCurrencyFormatter() = default;
@@ -137,4 +138,22 @@ QString NWCurrencyFormatter::currencyFormattedString(double value, bool shortFor
     }
     const NWCurrencyFormatter formatter(digits, ApplicationNegativeFormat);
     return formatter.stringFromNumber(shown) + suffix;
+}
+
+QString NWCurrencyFormatter::toDecimalExchRateString(double rate, int decimals)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    QString text = locale.toString(rate, 'f', qMax(0, decimals));
+    // Trailing zeros of the fraction are not shown, nor a bare decimal separator.
+    const QString point = locale.decimalPoint();
+    if (text.contains(point)) {
+        while (text.endsWith(locale.zeroDigit()))
+            text.chop(1);
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    if (text == QStringLiteral("-") + locale.zeroDigit())
+        text = locale.zeroDigit();
+    return text;
 }

@@ -62,6 +62,10 @@ public:
     // with `shortFormat`, large positive amounts as thousands ("K") or millions ("M").
     static QString currencyFormattedString(double value, bool shortFormat);
 
+    // A rate in the user's locale with at most `decimals` fraction digits, no grouping and
+    // no trailing zeros (2 stays "2"); the record editor and the rate list both show rates so.
+    static QString toDecimalExchRateString(double rate, int decimals);
+
 private:
     MoneyFormatCache::Spec spec(bool forParsing) const;
 

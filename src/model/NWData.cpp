@@ -314,9 +314,9 @@ void NWData::recalculateRates()
     m_rates.recalculateRates(baseCurrencyCode());
 }
 
-void NWData::setExchangeRateFor(const QString &code, const QString &rateText)
+bool NWData::setExchangeRateFor(const QString &code, const QString &rateText)
 {
-    m_rates.setExchangeRateFor(code, rateText);
+    return m_rates.setExchangeRateFor(code, rateText);
 }
 
 void NWData::updateExchangeRateFromWSX(const QString &code, double rate)

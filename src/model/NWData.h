@@ -194,12 +194,15 @@ public:
     void exchangeRateUpdateOnBaseCurrencyChange();
     // Rebuilds the rate table from the euro rates the reference feed stored.
     void recalculateRates();
-    // A euro rate from the reference feed; bad texts and rates are ignored.
-    void setExchangeRateFor(const QString &code, const QString &rateText);
+    // A euro rate from the reference feed; bad texts and rates are ignored. Returns
+    // whether the rate was taken.
+    bool setExchangeRateFor(const QString &code, const QString &rateText);
     // A rate-service rate in units of `code` per base unit; bad rates are ignored.
     void updateExchangeRateFromWSX(const QString &code, double rate);
     // Base-currency units per unit of `code`; 1.0 for the base and unknown codes.
     double getExchangeRateFor(const QString &code) const { return m_rates.getExchangeRateFor(code); }
+    // Whether the rate of `code` is a price some source gave, not a built-in placeholder.
+    bool hasSourcedRate(const QString &code) const { return m_rates.hasSourcedRate(code); }
     std::shared_ptr<QLX_Currency> currencyFromCode(const QString &code) const { return m_rates.currencyFromCode(code); }
     // The locale base-currency amounts are formatted in: the base currency's own, else (no
     // base, or one no locale uses, such as the euro, gold and bitcoin) the user's locale.

@@ -5,6 +5,11 @@
 
 namespace {
 
+bool hasPlaceholderEuroRate(const QString &code)
+{
+    return code == CurrencyTable::GoldCode || code == CurrencyTable::BitcoinCode;
+}
+
 bool isPositiveFinite(double value)
 {
     return std::isfinite(value) && value > 0.0;
@@ -126,4 +131,16 @@ double RateTable::getExchangeRateFor(const QString &code) const
 std::shared_ptr<QLX_Currency> RateTable::currencyFromCode(const QString &code) const
 {
     return m_supported.value(code);
+}
+
+bool RateTable::hasSourcedRate(const QString &code) const
+{
+    // One unit of the base is one unit of the base, whatever any source says.
+    if (!m_ratesBuiltFor.isEmpty() && code == m_ratesBuiltFor)
+        return true;
+    if (!m_rates.contains(code))
+        return false;
+    if (m_serviceRatedCodes.contains(code))
+        return true;
+    return !hasPlaceholderEuroRate(code) && !hasPlaceholderEuroRate(m_ratesBuiltFor);
 }

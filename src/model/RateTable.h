@@ -50,6 +50,11 @@ public:
     // Base-currency units per one unit of `code`; 1.0 for the base itself and unknown codes.
     double getExchangeRateFor(const QString &code) const;
     std::shared_ptr<QLX_Currency> currencyFromCode(const QString &code) const;
+    // Whether the row of `code` holds a price that a source gave. The built-in euro rates
+    // of gold and bitcoin are placeholders, so their rows (and every row of a table built
+    // for one of them) count only once the rate service has priced them; converting with a
+    // placeholder would show a made-up value as the user's money.
+    bool hasSourcedRate(const QString &code) const;
 
 private:
     void clearRates();

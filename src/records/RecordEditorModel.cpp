@@ -218,7 +218,7 @@ EntryCategoryValue RecordEditorModel::newRow(Side side, const QLX_CategoryPtr &c
 {
     std::optional<double> rate;
     if (category->isForeignCurrency())
-        rate = m_store.getExchangeRateFor(category->currency().value_or(QString()));
+        rate = storeRate(category->currency().value_or(QString()));
 
     EntryCategoryValue row(category->categoryName().value_or(QString()), 0.0, false,
                            category->ID().value_or(QString()), category->isForeignCurrency(),
@@ -356,9 +356,9 @@ RecordEditorModel::CellContent RecordEditorModel::cellContent(Side side, int row
     }
     content.valueText = RecordEditorText::toForeignCurrencyString(*r.foreignValue, std::nullopt, r.currencyName);
     if (!r.exchangeRate)
-        r.exchangeRate = m_store.getExchangeRateFor(r.currencyName);
+        r.exchangeRate = storeRate(r.currencyName);
     content.rateEnabled = true;
-    if (r.categoryValue < -0.01 || r.categoryValue > 0.01)
+    if (r.exchangeRate && (r.categoryValue < -0.01 || r.categoryValue > 0.01))
         content.rateText = RecordEditorText::toDecimalExchRateString(*r.exchangeRate, m_maxDecimalPlaces);
     return content;
 }
@@ -377,7 +377,7 @@ RecordEditorModel::RateField RecordEditorModel::applyValueEdit(Side side, int ro
 {
     // The rate the row has (the store's current one when it has none yet) converts the amount.
     return applyEdit(side, row, text, [this](const EntryCategoryValue &r) {
-        return r.exchangeRate.value_or(m_store.getExchangeRateFor(r.currencyName));
+        return r.exchangeRate ? r.exchangeRate : storeRate(r.currencyName);
     });
 }
 
@@ -385,14 +385,15 @@ RecordEditorModel::RateField RecordEditorModel::applyRateEdit(Side side, int row
                                                               const QString &rateText)
 {
     // A blank rate takes the store's current one; one that is not a number counts as 0.
-    return applyEdit(side, row, valueText, [this, &rateText](const EntryCategoryValue &r) {
-        return StringUtilities::isBlank(rateText) ? m_store.getExchangeRateFor(r.currencyName)
-                                                  : RecordEditorText::rateFromString(rateText).value_or(0.0);
+    return applyEdit(side, row, valueText, [this, &rateText](const EntryCategoryValue &r) -> std::optional<double> {
+        if (StringUtilities::isBlank(rateText))
+            return storeRate(r.currencyName);
+        return RecordEditorText::rateFromString(rateText).value_or(0.0);
     });
 }
 
 RecordEditorModel::RateField RecordEditorModel::applyEdit(Side side, int row, const QString &valueText,
-                                                          const std::function<double(const EntryCategoryValue &)> &rateOf)
+                                                          const std::function<std::optional<double>(const EntryCategoryValue &)> &rateOf)
 {
     RateField field;
     QList<EntryCategoryValue> &rows = rowList(side);
@@ -404,8 +405,19 @@ RecordEditorModel::RateField RecordEditorModel::applyEdit(Side side, int row, co
     const bool foreign = isForeignRow(r);
     double v = finiteOrZero(RecordEditorText::fromForeignCurrencyString(
         valueText, RecordEditorText::negativeFormat(), foreign ? r.currencyName : QString()));
-    if (foreign) {
-        const double rate = finiteOrZero(rateOf(r));
+    const std::optional<double> knownRate = foreign ? rateOf(r) : std::nullopt;
+    if (foreign && !knownRate) {
+        // No rate to convert with: the amount is kept and counts as nothing until the user
+        // types the rate.
+        r.exchangeRate.reset();
+        r.categoryValue = 0.0;
+        r.foreignValue = v;
+        if (v > 0) {
+            field.enabled = true;
+            field.text = QString();
+        }
+    } else if (foreign) {
+        const double rate = finiteOrZero(*knownRate);
         double converted = RecordEditorText::roundUp(v * rate, 2);
         if (!std::isfinite(converted)) {
             // Each finite, their product not: the amount is as unusable as unreadable text.
@@ -427,6 +439,13 @@ RecordEditorModel::RateField RecordEditorModel::applyEdit(Side side, int row, co
     r.prePopulated = false;
     updateTotals();
     return field;
+}
+
+std::optional<double> RecordEditorModel::storeRate(const QString &code) const
+{
+    if (!m_store.hasSourcedRate(code))
+        return std::nullopt;
+    return m_store.getExchangeRateFor(code);
 }
 
 int RecordEditorModel::nextEditRow(Side side, int row, Movement movement) const

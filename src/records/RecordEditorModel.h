@@ -158,8 +158,13 @@ private:
     QList<EntryCategoryValue> &rowList(Side side);
     void refreshLocal(Side side);
     bool isZeroValue(Side side, const QString &categoryID, const QLX_NWLogPtr &record) const;
+    // `rateOf` answers nothing when no rate is known: the amount is kept, its base value is
+    // 0 and the rate field waits for the user's rate.
     RateField applyEdit(Side side, int row, const QString &valueText,
-                        const std::function<double(const EntryCategoryValue &)> &rateOf);
+                        const std::function<std::optional<double>(const EntryCategoryValue &)> &rateOf);
+    // The store's rate for `code` when a source has set it; a built-in placeholder (gold,
+    // bitcoin before the rate service priced them) is no price to pre-fill or convert with.
+    std::optional<double> storeRate(const QString &code) const;
     void reloadDataWhenAddingNewNWRecord();
     void reloadDataWhenModifyingExistingNWRecord();
     EntryCategoryValue newRow(Side side, const QLX_CategoryPtr &category) const;

@@ -41,20 +41,7 @@ double RecordEditorText::fromForeignCurrencyString(const QString &text, const st
 
 QString RecordEditorText::toDecimalExchRateString(double rate, int decimals)
 {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    QString text = locale.toString(rate, 'f', qMax(0, decimals));
-    // Trailing zeros of the fraction are not shown, nor a bare decimal separator.
-    const QString point = locale.decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith(locale.zeroDigit()))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
-    }
-    if (text == QStringLiteral("-") + locale.zeroDigit())
-        text = locale.zeroDigit();
-    return text;
+    return NWCurrencyFormatter::toDecimalExchRateString(rate, decimals);
 }
 
 std::optional<double> RecordEditorText::rateFromString(const QString &text)

@@ -90,7 +90,8 @@ public:
 
     // ---- Exchange rates ----
     // Starts the rate download unless one is running. The download itself is installed
-    // with setExchangeRateDownload; until then a request is only counted.
+    // with setExchangeRateDownload (main() installs the reference-rate download); without
+    // one a request is only counted.
     void retrieveExchangeRates();
     void retrieveAndUpdateExchangeRateTimerHandler() { retrieveExchangeRates(); }
     void exchangeRateFetchAGainHandler() { retrieveExchangeRates(); }
@@ -138,6 +139,9 @@ public:
     // ---- Title-bar and document-menu commands ----
     void lockButtonHandler();
     void helpButtonHandler(QObject *sender);
+    // Toggles the rate list at the settings button; refused while the lock is shown.
+    void showExchangeRates(QObject *sender = nullptr);
+    PopoverController *exchangeRatePopover() const;
     void exportButtonHandler();
     void restoreClick(QObject *sender);
     void deleteAllDataClick(QObject *sender);
@@ -208,6 +212,7 @@ private:
     QPointer<PopoverController> m_deleteAllPopover;
     QPointer<PopoverController> m_importCSVPopover;
     QPointer<PopoverController> m_settingsPopover;
+    QPointer<PopoverController> m_exchangeRatePopover;
     QPointer<QWidget> m_printPopover;
     OpenFileChooser m_openFileChooser;
 

@@ -2,6 +2,8 @@
 // artwork and seven tool buttons, and the message popover.
 #include "shell/AppDelegate.h"
 
+#include "exchange/ExchangerateVC.h"
+
 #include "platform/Keychain.h"
 #include "platform/Strings.h"
 #include "shell/AskManualDownload.h"
@@ -290,6 +292,30 @@ void AppDelegate::lockButtonHandler()
         return;
     setAlertText(popover, platform::localized("You haven't set your password yet ('Settings' form)! "));
     popover->showRelativeToRect(lock->rect(), lock, 1);
+}
+
+PopoverController *AppDelegate::exchangeRatePopover() const
+{
+    return m_exchangeRatePopover;
+}
+
+void AppDelegate::showExchangeRates(QObject *)
+{
+    if (m_pwdWinDisplayed)
+        return;
+    if (PopoverController::closeIfShown(m_exchangeRatePopover))
+        return;
+    QAbstractButton *settings = titleBarButton(TitleBarButton::Settings);
+    if (!settings)
+        return;
+    auto *list = new ExchangerateVC;
+    m_exchangeRatePopover = PopoverController::createItemEdit(list, this);
+    connect(list, &ExchangerateVC::closeRequested, this, [this] {
+        if (m_exchangeRatePopover && m_exchangeRatePopover->shown())
+            m_exchangeRatePopover->close();
+        m_exchangeRatePopover.clear();
+    });
+    m_exchangeRatePopover->showRelativeToRect(settings->rect(), settings, 2);
 }
 
 void AppDelegate::helpButtonHandler(QObject *sender)

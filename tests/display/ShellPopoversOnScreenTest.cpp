@@ -25,3 +25,10 @@ TEST_F(ShellPopoversOnScreen, DeleteAllDataAsksInsideTheWindow)
     deleteAll->trigger();
     expectOnScreenAsRendered("delete-all-data");
 }
+
+TEST_F(ShellPopoversOnScreen, TheRateListShowsInsideTheWindow)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    m_delegate->showExchangeRates();
+    expectOnScreenAsRendered("exchange-rates");
+}

@@ -5,6 +5,7 @@
 #include "records/RecordEditorText.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <QTemporaryDir>
 #include <functional>
@@ -434,6 +435,62 @@ TEST_F(ForeignRows, CellsShowRatesAndTakeTheCurrentRateWhenNoneIsStored)
     EXPECT_FALSE(content.foreign);
     EXPECT_FALSE(content.rateEnabled);
     EXPECT_EQ(content.valueText, QStringLiteral("$5.00"));
+}
+
+// Gold and bitcoin carry made-up rates in the currency table until the rate service prices
+// them; such a rate is neither pre-filled nor used to convert.
+class UnpricedRows : public ForeignRows {
+protected:
+    void SetUp() override
+    {
+        ForeignRows::SetUp();
+        gold = addAsset(QStringLiteral("Gold coins"));
+        gold->setIsForeignCurrency(true);
+        gold->setCurrency(QStringLiteral("XAU"));
+    }
+    QLX_CategoryPtr gold;
+};
+
+TEST_F(UnpricedRows, ANewRecordPrefillsNoRateThatNoSourceSet)
+{
+    auto model = openNew();
+    const int row = 2;
+    ASSERT_EQ(model->records(Side::Assets)[row].categoryName, QStringLiteral("Gold coins"));
+    EXPECT_FALSE(model->records(Side::Assets)[row].exchangeRate.has_value());
+    EXPECT_EQ(model->records(Side::Assets)[0].exchangeRate, 0.9213);
+
+    // An amount without a rate counts as nothing yet, and the rate field waits for one.
+    auto field = model->applyValueEdit(Side::Assets, row, QStringLiteral("3"));
+    EXPECT_TRUE(field.enabled);
+    EXPECT_EQ(field.text, QString());
+    EXPECT_EQ(model->records(Side::Assets)[row].categoryValue, 0.0);
+    EXPECT_EQ(model->records(Side::Assets)[row].foreignValue, 3.0);
+    EXPECT_FALSE(model->records(Side::Assets)[row].exchangeRate.has_value());
+    // A blank rate takes no placeholder either; a typed one converts.
+    field = model->applyRateEdit(Side::Assets, row, QStringLiteral("3"), QStringLiteral(" "));
+    EXPECT_EQ(model->records(Side::Assets)[row].categoryValue, 0.0);
+    field = model->applyRateEdit(Side::Assets, row, QStringLiteral("3"), QStringLiteral("2000"));
+    EXPECT_EQ(model->records(Side::Assets)[row].categoryValue, 6000.0);
+    EXPECT_EQ(model->records(Side::Assets)[row].exchangeRate, 2000.0);
+}
+
+TEST_F(UnpricedRows, AnExistingRowWithoutARateShowsNone)
+{
+    auto record = addRecord(2026, 2, {makeLog(gold, 0, 3)});
+    auto model = openExisting(record);
+    const int row = int(std::find_if(model->records(Side::Assets).cbegin(), model->records(Side::Assets).cend(),
+                                     [](const EntryCategoryValue &r) { return r.categoryName == "Gold coins"; })
+                        - model->records(Side::Assets).cbegin());
+    const auto content = model->cellContent(Side::Assets, row);
+    EXPECT_TRUE(content.rateEnabled);
+    EXPECT_EQ(content.rateText, QString());
+    EXPECT_FALSE(model->records(Side::Assets)[row].exchangeRate.has_value());
+
+    // Once the service priced gold, its rate is offered.
+    m_store->updateExchangeRateFromWSX(QStringLiteral("XAU"), 1.0 / 2000.0);
+    auto priced = openNew();
+    ASSERT_TRUE(priced->records(Side::Assets)[2].exchangeRate.has_value());
+    EXPECT_NEAR(*priced->records(Side::Assets)[2].exchangeRate, 2000.0, 1e-9);
 }
 
 TEST_F(ForeignRows, NearZeroForeignRowShowsAnEmptyRateText)

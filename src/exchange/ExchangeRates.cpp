@@ -1,0 +1,282 @@
+#include "exchange/ExchangeRates.h"
+
+#include "exchange/RateServiceDecoder.h"
+#include "http/HTTPRequestOperation.h"
+#include "http/JSONResponseSerializer.h"
+#include "http/URLRequest.h"
+#include "model/CurrencyTable.h"
+#include "model/NWData.h"
+#include "model/QLX_Model.h"
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "platform/Strings.h"
+#include "platform/UserLocale.h"
+
+#include <QPointer>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+bool isPositiveFinite(double value)
+{
+    return std::isfinite(value) && value > 0.0;
+}
+
+} // namespace
+
+// What one cycle carries from step to step.
+struct ExchangeRates::Cycle {
+    bool datedTried = false;
+    bool baseFound = false;
+};
+
+ExchangeRates::ExchangeRates(platform::Preferences &preferences, platform::NotificationCenter &center, QObject *parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_center(center)
+{
+}
+
+ExchangeRates::~ExchangeRates() = default;
+
+ExchangeRates &ExchangeRates::shared()
+{
+    static ExchangeRates *instance =
+        new ExchangeRates(platform::Preferences::standard(), platform::NotificationCenter::defaultCenter());
+    return *instance;
+}
+
+void ExchangeRates::runTimedCode()
+{
+    std::fputs("ExchangeRates.runTimedCode\n", stdout);
+    std::fflush(stdout);
+    fetchRates();
+}
+
+QString ExchangeRates::baseCurrencyCode()
+{
+    const NWData &store = NWData::shared();
+    if (store.appData() && store.appData()->baseCurrency())
+        return *store.appData()->baseCurrency();
+    if (m_systemBaseCurrency.isEmpty())
+        m_systemBaseCurrency = platform::UserLocale::currencyCode();
+    return m_systemBaseCurrency;
+}
+
+void ExchangeRates::fetchRates()
+{
+    // Without a base currency no rate can be expressed in it: nothing is asked for.
+    if (baseCurrencyCode().isEmpty())
+        return;
+    GetExchangeRates(std::make_shared<Cycle>(), false);
+}
+
+void ExchangeRates::GetExchangeRates(const CyclePtr &cycle, bool useYesterday)
+{
+    QString path = QStringLiteral("/xchange/xrate/eur");
+    if (useYesterday) {
+        const QDate yesterday = platform::Clock::current().now().date().addDays(-1);
+        path += QStringLiteral("/%1/%2/%3").arg(yesterday.year()).arg(yesterday.month()).arg(yesterday.day());
+    }
+    get(preference(ServiceBaseURLKey), path, true,
+        [this, cycle](const std::optional<QVariant> &object, const QString &error) {
+            euroRatesResponseHandler(cycle, object, error);
+        });
+}
+
+void ExchangeRates::euroRatesResponseHandler(const CyclePtr &cycle, const std::optional<QVariant> &object,
+                                             const QString &error)
+{
+    if (!object) {
+        endCycleUnknown(error);
+        return;
+    }
+    QString decodingError;
+    const std::optional<WSXEResponse> response = RateServiceDecoder::euroRates(*object, &decodingError);
+    if (!response) {
+        endCycleUnknown(decodingError);
+        return;
+    }
+    if (response->values.size() < CompleteListSize) {
+        // One look at the previous day per cycle: a service that keeps answering short
+        // lists must not be asked again and again.
+        if (cycle->datedTried) {
+            endCycleUnknown(platform::localized("The exchange-rate service answered an incomplete list."));
+            return;
+        }
+        cycle->datedTried = true;
+        GetExchangeRates(cycle, true);
+        m_center.post(DoneUnknownNotification);
+        return;
+    }
+    QMap<QString, double> master;
+    for (const XRate &rate : response->values)
+        master.insert(rate.code, rate.rate);
+    processWSXExchangeResult(cycle, master);
+}
+
+void ExchangeRates::endCycleUnknown(const QString &error)
+{
+    m_lastRatesError = error;
+    m_center.post(DoneUnknownNotification);
+}
+
+void ExchangeRates::processWSXExchangeResult(const CyclePtr &cycle, const QMap<QString, double> &master)
+{
+    m_systemBaseCurrency = platform::UserLocale::currencyCode();
+    const QString base = baseCurrencyCode();
+    if (base.isEmpty())
+        return;
+    // A base listed with a rate that is not a price (0, negative, not finite) is as good as
+    // not listed: dividing by it would write nonsense into every row.
+    const auto listed = master.constFind(base);
+    if (listed == master.cend() || !isPositiveFinite(*listed)) {
+        m_baseCurrencyExchange.clear();
+        cycle->baseFound = false;
+    } else {
+        const double b = *listed;
+        QMap<QString, double> applied;
+        applied.insert(QStringLiteral("EUR"), 1.0 / b);
+        apply(QStringLiteral("EUR"), 1.0 / b);
+        for (auto it = master.cbegin(); it != master.cend(); ++it) {
+            if (it.key() == base || !isPositiveFinite(it.value()))
+                continue;
+            applied.insert(it.key(), it.value() / b);
+            apply(it.key(), it.value() / b);
+        }
+        reapplyMetalAndCoin(base, applied);
+        m_baseCurrencyExchange = applied;
+        cycle->baseFound = true;
+    }
+    m_supportsForeignCurrencies = cycle->baseFound;
+    getGoldExchange(cycle, [this, cycle] { afterGoldExchange(cycle); });
+}
+
+void ExchangeRates::reapplyMetalAndCoin(const QString &base, QMap<QString, double> &applied)
+{
+    const auto reapply = [&](const QString &code, double price, const QString &receivedIn) {
+        if (receivedIn != base || !isPositiveFinite(price))
+            return;
+        applied.insert(code, 1.0 / price);
+        apply(code, 1.0 / price);
+    };
+    reapply(CurrencyTable::GoldCode, m_goldToBase, m_goldBase);
+    reapply(CurrencyTable::BitcoinCode, m_bitcoinToBase, m_bitcoinBase);
+}
+
+void ExchangeRates::getGoldExchange(const CyclePtr &, const std::function<void()> &completion)
+{
+    const QString base = baseCurrencyCode();
+    if (base == CurrencyTable::GoldCode) {
+        takePrice(base, 1.0, m_goldToBase, m_goldBase, base);
+        completion();
+        return;
+    }
+    get(preference(ServiceBaseURLKey), QStringLiteral("/xchange/xrate/xau/") + base, true,
+        [this, base, completion](const std::optional<QVariant> &object, const QString &) {
+            const std::optional<WSXESingleResponse> gold =
+                object ? RateServiceDecoder::goldPrice(*object) : std::nullopt;
+            if (gold)
+                takePrice(CurrencyTable::GoldCode, gold->exchangeRate, m_goldToBase, m_goldBase, base);
+            completion();
+        });
+}
+
+void ExchangeRates::afterGoldExchange(const CyclePtr &cycle)
+{
+    getBTCExchange(cycle, [this, cycle](bool applied) { afterBTCExchange(cycle, applied); });
+}
+
+void ExchangeRates::getBTCExchange(const CyclePtr &, const std::function<void(bool)> &completion)
+{
+    const QString base = baseCurrencyCode();
+    if (base == CurrencyTable::BitcoinCode) {
+        takePrice(base, 1.0, m_bitcoinToBase, m_bitcoinBase, base);
+        completion(false);
+        return;
+    }
+    get(preference(BitcoinBaseURLKey), QStringLiteral("/v1/bpi/currentprice/%1.json").arg(base), false,
+        [this, base, completion](const std::optional<QVariant> &object, const QString &) {
+            // Looked up under the code the request was sent with.
+            const std::optional<double> price = object ? RateServiceDecoder::bitcoinPrice(*object, base) : std::nullopt;
+            completion(price && takePrice(CurrencyTable::BitcoinCode, *price, m_bitcoinToBase, m_bitcoinBase, base));
+        });
+}
+
+void ExchangeRates::afterBTCExchange(const CyclePtr &cycle, bool bitcoinApplied)
+{
+    if (cycle->baseFound) {
+        m_currenciesAreUpToDate = true;
+        m_center.post(UpdatedNotification);
+    }
+    if (bitcoinApplied)
+        m_center.post(BitcoinUpdatedNotification);
+}
+
+bool ExchangeRates::takePrice(const QString &code, double price, double &kept, QString &keptBase, const QString &base)
+{
+    // Kept even when it is no price, so the next cycle re-applies nothing stale.
+    kept = price;
+    if (!isPositiveFinite(price))
+        return false;
+    keptBase = base;
+    m_baseCurrencyExchange.insert(code, 1.0 / price);
+    apply(code, 1.0 / price);
+    return true;
+}
+
+void ExchangeRates::apply(const QString &code, double rate)
+{
+    NWData::shared().updateExchangeRateFromWSX(code, rate);
+}
+
+QString ExchangeRates::preference(const QString &key) const
+{
+    return m_preferences.stringValue(key).value_or(QString()).trimmed();
+}
+
+void ExchangeRates::get(const QString &baseURL, const QString &path, bool withKey, const Answer &answer)
+{
+    const QString key = preference(ServiceKeyKey);
+    QPointer<ExchangeRates> self(this);
+    if (baseURL.isEmpty() || (withKey && key.isEmpty())) {
+        // Not configured: the step ends as a failed request does, from the main loop as an
+        // answer would.
+        platform::runOnMainThreadLater([self, answer] {
+            if (self)
+                answer(std::nullopt, platform::localized("No exchange-rate service is configured."));
+        });
+        return;
+    }
+    QString address = baseURL;
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    http::URLRequest request(QUrl(address + path));
+    request.setTimeoutInterval(m_timeout);
+    if (withKey) {
+        request.setValue(key.toUtf8(), "x-api-key");
+        request.setValue("application/json", "Accept");
+    }
+    auto operation = std::make_shared<http::HTTPRequestOperation>(request);
+    // Status 200 to 299, any content type: only whether the body is JSON counts.
+    auto serializer = http::JSONResponseSerializer::serializer();
+    serializer->setAcceptableContentTypes(std::nullopt);
+    operation->setResponseSerializer(serializer);
+    operation->setCompletionBlockWithSuccess(
+        [self, answer](const std::shared_ptr<http::HTTPRequestOperation> &, const QVariant &object) {
+            if (!self)
+                return;
+            if (!object.isValid())
+                answer(std::nullopt, platform::localized("The exchange-rate service did not answer JSON."));
+            else
+                answer(object, QString());
+        },
+        [self, answer](const std::shared_ptr<http::HTTPRequestOperation> &, const platform::Error &error) {
+            if (self)
+                answer(std::nullopt, error.localizedDescription());
+        });
+    operation->start();
+}

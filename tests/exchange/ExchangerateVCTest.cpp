@@ -1,0 +1,101 @@
+#include "RateFixture.h"
+
+#include "exchange/ExchangerateVC.h"
+#include "exchange/XchLogCellView.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+class ExchangerateVCTest : public RateFixture {
+protected:
+    std::unique_ptr<ExchangerateVC> open() { return std::make_unique<ExchangerateVC>(preferences); }
+
+    static QStringList names(const ExchangerateVC &list)
+    {
+        QStringList shown;
+        for (int row = 0; row < list.numberOfRows(); ++row)
+            shown << list.cellForRow(row)->currencyName()->text();
+        return shown;
+    }
+
+    static QString rateShown(const ExchangerateVC &list, const QString &name)
+    {
+        for (int row = 0; row < list.numberOfRows(); ++row) {
+            if (list.cellForRow(row)->currencyName()->text() == name)
+                return list.cellForRow(row)->exchangeRate()->text();
+        }
+        return QStringLiteral("(no row)");
+    }
+};
+
+TEST_F(ExchangerateVCTest, ListsEveryCurrencyButTheBaseByName)
+{
+    const auto list = open();
+    const QStringList shown = names(*list);
+    ASSERT_EQ(shown.size(), 43);
+    EXPECT_FALSE(shown.contains(QStringLiteral("US dollar")));
+    EXPECT_EQ(shown.first(), QStringLiteral("Argentina Peso"));
+    EXPECT_EQ(shown.at(1), QStringLiteral("Australian dollar"));
+    EXPECT_EQ(shown.last(), QStringLiteral("United Arab Emirates Dirham"));
+    EXPECT_EQ(list->hostCurrencyLbl()->text(), QStringLiteral("US dollar"));
+    EXPECT_EQ(list->maxDecimalPlaces(), 5);
+    EXPECT_EQ(list->sortedCurrency().size(), 44);
+    const XchLogCellView *yen = list->cellForRow(int(shown.indexOf(QStringLiteral("Japanese yen"))));
+    EXPECT_EQ(yen->currencySymbol()->text(), QStringLiteral("¥"));
+    EXPECT_EQ(yen->currencyFlag()->toolTip(), QStringLiteral("JPY"));
+
+    setBase(QStringLiteral("EUR"));
+    const QStringList inEuros = names(*open());
+    EXPECT_EQ(inEuros.size(), 43);
+    EXPECT_FALSE(inEuros.contains(QStringLiteral("Euro")));
+    // Plain comparison: "US" sorts before "Un".
+    EXPECT_EQ(inEuros.indexOf(QStringLiteral("US dollar")) + 1,
+              inEuros.indexOf(QStringLiteral("United Arab Emirates Dirham")));
+}
+
+TEST_F(ExchangerateVCTest, RatesShowAtMostTheChosenDigits)
+{
+    store->updateExchangeRateFromWSX(QStringLiteral("JPY"), 1.0 / 0.0083321678);
+    store->updateExchangeRateFromWSX(QStringLiteral("GBP"), 0.5);
+    const auto list = open();
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QStringLiteral("$0.00833"));
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Pound sterling")), QStringLiteral("$2"));
+
+    preferences.setValue(ExchangerateVC::MaxDecimalsKey, 0);
+    const auto whole = open();
+    EXPECT_EQ(rateShown(*whole, QStringLiteral("Japanese yen")), QStringLiteral("$0"));
+    EXPECT_EQ(rateShown(*whole, QStringLiteral("Pound sterling")), QStringLiteral("$2"));
+    EXPECT_EQ(rateShown(*whole, QStringLiteral("Swiss franc")), QStringLiteral("$1"));
+}
+
+TEST_F(ExchangerateVCTest, GoldAndBitcoinShowNoPriceUntilASourceSetsOne)
+{
+    const auto list = open();
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Gold ounce")), ExchangerateVC::NoRateText);
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Bitcoin")), ExchangerateVC::NoRateText);
+
+    store->updateExchangeRateFromWSX(QStringLiteral("XAU"), 1.0 / 950.5);
+    EXPECT_EQ(rateShown(*open(), QStringLiteral("Gold ounce")), QStringLiteral("$950.5"));
+}
+
+TEST_F(ExchangerateVCTest, AnUnsupportedBaseGivesAnEmptyList)
+{
+    setBase(QStringLiteral("QQQ"));
+    const auto list = open();
+    EXPECT_EQ(list->numberOfRows(), 0);
+    EXPECT_EQ(list->hostCurrencyLbl()->text(), QString());
+}
+
+TEST_F(ExchangerateVCTest, TheCloseButtonAsksToClose)
+{
+    const auto list = open();
+    QSignalSpy closing(list.get(), &ExchangerateVC::closeRequested);
+    list->closeButton()->click();
+    EXPECT_EQ(closing.count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+// The rate download and the rate list through the running main window, as a new user meets
+// them: the feed on a loopback server, a data file in dollars.
+#include "ShellFixture.h"
+#include "TestHttpServer.h"
+
+#include "exchange/ExchangeRates.h"
+#include "exchange/ExchangerateVC.h"
+#include "exchange/ReferenceRateDownload.h"
+#include "exchange/XchLogCellView.h"
+#include "model/QLX_Model.h"
+#include "records/TableBaseViewController.h"
+#include "shell/DashboardController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/ImageStateButton.h"
+#include "widgets/SimpleAlertViewController.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QByteArray FeedPath = "/stats/eurofxref/eurofxref-daily.xml";
+
+QByteArray feed(const QByteArray &yenPerEuro)
+{
+    return "<?xml version=\"1.0\"?><e xmlns=\"urn:rates\"><Cube><Cube time=\"2024-03-07\">"
+           "<Cube currency=\"USD\" rate=\"1.0915\"/><Cube currency=\"JPY\" rate=\""
+           + yenPerEuro + "\"/></Cube></Cube></e>";
+}
+
+class ExchangeRatesThroughTheWindow : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        m_preferences->setValue(ReferenceRateDownload::BaseURLKey, server.url(QString()).toString());
+        service = std::make_unique<ExchangeRates>(*m_preferences, center());
+        download = std::make_unique<ReferenceRateDownload>(*m_preferences, center(), *service);
+        download->setTimeoutInterval(5);
+        // A data file in dollars, as the user left it.
+        m_store->getApplicationData();
+        m_store->appData()->setBaseCurrency(QStringLiteral("USD"));
+        ASSERT_EQ(m_store->saveDataAndWait(), QString());
+    }
+
+    void TearDown() override
+    {
+        m_delegate.reset();
+        download.reset();
+        service.reset();
+        ShellFixture::TearDown();
+    }
+
+    AppDelegate &launchWithDownload()
+    {
+        AppDelegate &delegate = makeDelegate();
+        delegate.setExchangeRateDownload([this] { download->start(); });
+        delegate.start();
+        delegate.window()->setFrame(QRect(0, 0, 1280, 820), false);
+        delegate.window()->activateWindow();
+        QTest::qWaitForWindowActive(delegate.window());
+        return delegate;
+    }
+
+    bool waitForDownloads(int count)
+    {
+        return testsupport::waitUntil([&] { return postedCount(QStringLiteral("ExchangeRateParserDone")) >= count; },
+                                      10000);
+    }
+
+    TableBaseViewController *recordsTable(AppDelegate &delegate)
+    {
+        auto *dashboard = dynamic_cast<DashboardController *>(delegate.controller(SidebarItem::Dashboard));
+        return dashboard ? qobject_cast<TableBaseViewController *>(dashboard->tableBaseView()) : nullptr;
+    }
+
+    static ExchangerateVC *rateList(AppDelegate &delegate)
+    {
+        PopoverController *popover = delegate.exchangeRatePopover();
+        return popover && popover->shown() ? qobject_cast<ExchangerateVC *>(popover->contentView()) : nullptr;
+    }
+
+    static QString rateShown(const ExchangerateVC &list, const QString &name)
+    {
+        for (int row = 0; row < list.numberOfRows(); ++row) {
+            if (list.cellForRow(row)->currencyName()->text() == name)
+                return list.cellForRow(row)->exchangeRate()->text();
+        }
+        return QString();
+    }
+
+    TestHttpServer server;
+    std::unique_ptr<ExchangeRates> service;
+    std::unique_ptr<ReferenceRateDownload> download;
+};
+
+TEST_F(ExchangeRatesThroughTheWindow, AFailingFeedWarnsOnceAndTheNextTickAfterItRecoversClearsIt)
+{
+    server.route(FeedPath, TestHttpServer::Response{500, "text/plain", "busy"});
+    AppDelegate &delegate = launchWithDownload();
+    ASSERT_TRUE(waitForDownloads(1));
+    QCoreApplication::processEvents();
+
+    TableBaseViewController *table = recordsTable(delegate);
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->showWarning());
+    EXPECT_TRUE(table->warningButton()->isVisibleTo(table));
+    // Nothing opens by itself.
+    EXPECT_FALSE(table->SimpleAlert() && table->SimpleAlert()->shown());
+
+    table->warningButton()->click();
+    settle(table->SimpleAlert());
+    ASSERT_TRUE(table->SimpleAlert() && table->SimpleAlert()->shown());
+    auto *message = qobject_cast<SimpleAlertViewController *>(table->SimpleAlert()->contentView());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->alertCtl()->text(), QStringLiteral("Unable to refresh foreign currency exchange rates! (network?)"));
+    EXPECT_FALSE(table->warningButton()->isVisibleTo(table));
+    table->SimpleAlert()->close();
+    settle(table->SimpleAlert());
+
+    server.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("131")});
+    QMetaObject::invokeMethod(delegate.exRateTimer(), "timeout");
+    ASSERT_TRUE(waitForDownloads(2));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(table->showWarning());
+    EXPECT_FALSE(table->warningButton()->isVisibleTo(table));
+
+    delegate.showExchangeRates();
+    settle(delegate.exchangeRatePopover());
+    ExchangerateVC *list = rateList(delegate);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QStringLiteral("$0.00833"));
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Euro")), QStringLiteral("$1.0915"));
+}
+
+TEST_F(ExchangeRatesThroughTheWindow, AStartInFlightSendsNothing)
+{
+    m_preferences->setValue(ExchangeRates::ServiceBaseURLKey, server.url(QString()).toString());
+    m_preferences->setValue(ExchangeRates::ServiceKeyKey, QStringLiteral("loopbackKey"));
+    TestHttpServer::Response slow{200, "text/xml", feed("161.2")};
+    slow.mode = TestHttpServer::Mode::Stall;
+    server.route(FeedPath, slow);
+    AppDelegate &delegate = launchWithDownload();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() >= 2; }));
+    QMetaObject::invokeMethod(delegate.exRateTimer(), "timeout");
+    center().post(QStringLiteral("ExchangeRateFetchAgain"));
+    testsupport::waitUntil([] { return false; }, 300);
+    QStringList paths;
+    for (const TestHttpServer::Request &request : server.requests())
+        paths << QString::fromUtf8(request.path);
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{QString::fromUtf8(FeedPath), QStringLiteral("/xchange/xrate/eur")}));
+    EXPECT_TRUE(delegate.gettingExchangeRate());
+}
+
+TEST_F(ExchangeRatesThroughTheWindow, TheRateListTogglesAtTheSettingsButton)
+{
+    server.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("161.2")});
+    AppDelegate &delegate = launchWithDownload();
+    ASSERT_TRUE(waitForDownloads(1));
+
+    delegate.showExchangeRates();
+    settle(delegate.exchangeRatePopover());
+    ExchangerateVC *list = rateList(delegate);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(delegate.exchangeRatePopover()->positionView(), delegate.titleBarButton(AppDelegate::TitleBarButton::Settings));
+    EXPECT_EQ(list->hostCurrencyLbl()->text(), QStringLiteral("US dollar"));
+    const QRect inWindow(list->mapTo(delegate.window(), QPoint(0, 0)), list->size());
+    EXPECT_TRUE(delegate.window()->rect().contains(inWindow));
+
+    // The second press closes it; the next one makes a new list.
+    delegate.showExchangeRates();
+    settle(delegate.exchangeRatePopover());
+    EXPECT_EQ(delegate.exchangeRatePopover(), nullptr);
+    delegate.showExchangeRates();
+    settle(delegate.exchangeRatePopover());
+    ExchangerateVC *again = rateList(delegate);
+    ASSERT_NE(again, nullptr);
+
+    // Its own close button closes it as well.
+    again->closeButton()->click();
+    settle(delegate.exchangeRatePopover());
+    EXPECT_EQ(rateList(delegate), nullptr);
+}
+
+TEST_F(ExchangeRatesThroughTheWindow, TheRateListIsRefusedWhileLocked)
+{
+    storePassword(QStringLiteral("secret"));
+    server.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("161.2")});
+    AppDelegate &delegate = launchWithDownload();
+    ASSERT_TRUE(delegate.pwdWinDisplayed());
+    delegate.showExchangeRates();
+    EXPECT_EQ(delegate.exchangeRatePopover(), nullptr);
+}
+
+} // namespace
