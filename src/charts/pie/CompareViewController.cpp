@@ -185,7 +185,8 @@ QWidget *CompareViewController::buildCategoryTable(bool assets)
     layout->setSpacing(2);
     auto *header = new QWidget(section);
     auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(30, 0, 90, 0);
+    headerLayout->setContentsMargins(33, 0, 5, 0);
+    headerLayout->setSpacing(6);
     auto *name = new QLabel(assets ? platform::localized("Assets") : platform::localized("Liabilities"), header);
     QFont bold = name->font();
     bold.setBold(true);
@@ -213,7 +214,8 @@ QWidget *CompareViewController::buildCategoryTable(bool assets)
 
     auto *totals = new QWidget(section);
     auto *totalsLayout = new QHBoxLayout(totals);
-    totalsLayout->setContentsMargins(30, 0, 90, 0);
+    totalsLayout->setContentsMargins(33, 0, 5, 0);
+    totalsLayout->setSpacing(6);
     totalsLayout->addWidget(new QLabel(platform::localized("Totals"), totals), 1);
     std::array<QLabel *, 3> &fields = assets ? m_assetTotals : m_liabilityTotals;
     for (QLabel *&field : fields) {
@@ -343,6 +345,8 @@ void CompareViewController::fillCategoryTable(bool assets)
             cell->valueLabel()->setFixedWidth(AmountWidth);
             cell->valueLabel2()->setFixedWidth(AmountWidth);
             cell->valueLabelDiff()->setFixedWidth(AmountWidth);
+            // Amounts here are in the base currency: no rate to show or edit.
+            cell->exchangeRateField()->hide();
             table->setCellWidget(row, 0, cell);
         }
         const CompareModel::CategoryRow values = m_model.categoryRow(assets, row);

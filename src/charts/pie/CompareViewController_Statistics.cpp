@@ -107,7 +107,7 @@ void CompareViewController::configureChart(int chart)
 {
     Graph &graph = m_hosts[chart]->graph();
     graph.paddings = QMarginsF(4, 4, 12, 4);
-    BarChartStyle::applyFrame(graph, 78.0, 20.0);
+    BarChartStyle::applyFrame(graph, 92.0, 20.0);
     graph.plotAreaFramePaddings.setTop(36.0); // room for the title above the bars
     graph.titleTextStyle.fontSize = 14.0;
     graph.titleTextStyle.weight = QFont::Bold;
@@ -164,7 +164,7 @@ void CompareViewController::reloadChartAxes(int chart)
         y.majorTickLocations << label.location;
     }
     const int bars = m_model.barCount(chart);
-    graph.plotSpace().setXRange(PlotRange{-0.375, std::max(bars - 0.25, 1.0)}.expandedByFactor(1.4));
+    graph.plotSpace().setXRange(PlotRange{-0.375, std::max(bars - 0.25, 1.0)}.expandedByFactor(1.15));
     graph.plotSpace().setYRange(axes.yRange);
     graph.setNeedsDisplay();
 }
