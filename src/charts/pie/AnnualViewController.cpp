@@ -60,6 +60,7 @@ AnnualViewController::AnnualViewController(NWData &store, QWidget *parent)
 
 AnnualViewController::~AnnualViewController()
 {
+    closeChartInfoView();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -257,7 +258,9 @@ void AnnualViewController::barWasSelected(int index)
     auto *content = new ExNSPLotPointAnnotationController;
     content->setValuesWithAmount(m_model.amountText(index), m_model.changeText(index), QString::number(bar.year), QString(),
                                  color);
-    PopoverController *popover = PopoverController::createWithCloseRules(content, true, true, true, this);
+    // Not a child of the page: a popover still open when the window closes is then not
+    // deleted in the middle of the window's own teardown, which also deletes its frame.
+    PopoverController *popover = PopoverController::createWithCloseRules(content, true, true, true, nullptr);
     popover->setAnimates(false);
     popover->setColor(NSPLotPointAnnotationController::valuePopupBackground());
     m_popover = popover;

@@ -238,7 +238,9 @@ void CompareViewController::barWasSelected(int chart, int index)
     auto *content = new NSPLotPointAnnotationController;
     content->setValuesWithAmount(NWCurrencyFormatter::currencyFormattedString(*value, false) + QLatin1Char(' '), m_model.caption(chart, index), QString(),
                                  rgba(0.28, 0.66, 0.99, 1.0));
-    PopoverController *popover = PopoverController::createWithCloseRules(content, true, true, true, this);
+    // Not a child of the page: a popover still open when the window closes is then not
+    // deleted in the middle of the window's own teardown, which also deletes its frame.
+    PopoverController *popover = PopoverController::createWithCloseRules(content, true, true, true, nullptr);
     popover->setAnimates(false);
     popover->setColor(NSPLotPointAnnotationController::valuePopupBackground());
     m_popover = popover;
