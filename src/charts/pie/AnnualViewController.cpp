@@ -143,7 +143,7 @@ void AnnualViewController::resizeEvent(QResizeEvent *event)
 
 void AnnualViewController::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange && m_hostView) {
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) && m_hostView) {
         applyAxisColors();
         m_hostView->graph().setNeedsDisplay();
     }

@@ -10,7 +10,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QApplication>
 #include <QTest>
+
+#include "TestSupport.h"
 
 namespace {
 
@@ -103,4 +106,20 @@ TEST_F(AnnualViewControllerTest, DeletingAllRecordsLeavesNoBar)
     EXPECT_TRUE(chart->model().visibleDataArray().isEmpty());
     EXPECT_TRUE(chart->hostView()->scene().textsOf("x").isEmpty());
     EXPECT_EQ(chart->hostView()->graph().plotSpace().yRange(), (PlotRange{0.0, 1.0}));
+}
+
+TEST_F(AnnualViewControllerTest, LabelsLightenOnADarkWindow)
+{
+    const QPalette saved = QApplication::palette();
+    const QColor light = chart->hostView()->graph().yAxis().labelTextStyle.color;
+    QPalette dark = saved;
+    dark.setColor(QPalette::Window, QColor(40, 40, 42));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    const QColor shown = chart->hostView()->graph().yAxis().labelTextStyle.color;
+    EXPECT_GT(shown.lightnessF(), light.lightnessF() + 0.3);
+    chart->grab().save(testsupport::outputPath(QStringLiteral("annual-dark.png")));
+    QApplication::setPalette(saved);
 }
