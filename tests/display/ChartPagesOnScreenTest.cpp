@@ -54,3 +54,30 @@ TEST_F(ChartPagesOnScreen, ComparisonShowsTheNewestNetWorthBesideTheStatistics)
     ASSERT_NE(page->pointAnnotationPopover(), nullptr);
     expectOnScreenAsRendered("compare-bar");
 }
+
+TEST_F(ChartPagesOnScreen, PagesRefreshEachTimeTheyAreShown)
+{
+    ASSERT_NE(startWith(QStringLiteral("seven-years.json")), nullptr);
+    m_delegate->showAnnualView();
+    auto *annual = qobject_cast<AnnualViewController *>(m_delegate->controller(SidebarItem::AnnualChart)->view());
+    ASSERT_NE(annual, nullptr);
+    m_delegate->showCompareView();
+    auto *compare = qobject_cast<CompareViewController *>(m_delegate->controller(SidebarItem::Compare)->view());
+    ASSERT_NE(compare, nullptr);
+
+    // A record of a new year, put in the store without any notification.
+    QLX_NWLogPtr record = m_store->insertNewNWLog();
+    record->setYear(2027);
+    record->setMonth(1);
+    record->setAssets(500000);
+    record->setLiabilities(100000);
+    record->setNw(400000);
+    m_store->sortNWArray(m_store->appData()->nwLogArray());
+
+    m_delegate->showAnnualView();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return annual->isVisible(); }));
+    EXPECT_EQ(annual->model().dataArray()[annual->model().trendStartIndex() - 1].year, 2027);
+    m_delegate->showCompareView();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return compare->isVisible(); }));
+    EXPECT_DOUBLE_EQ(compare->myCurrentNW(), 400000);
+}
