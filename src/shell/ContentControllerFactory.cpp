@@ -1,6 +1,8 @@
 #include "shell/ContentControllerFactory.h"
 
 #include "charts/line/LineChartViewController.h"
+#include "charts/pie/AnnualViewController.h"
+#include "charts/pie/CompareViewController.h"
 #include "model/NWData.h"
 #include "platform/Strings.h"
 #include "categories/CategoryViewController.h"
@@ -12,6 +14,49 @@
 #include "shell/LineChartScreenController.h"
 #include "shell/PlaceholderScreenController.h"
 #include "shell/ScreenWidgetController.h"
+
+namespace {
+
+// A chart page made once and kept for the run; until the window takes it, the controller
+// owns it.
+template <class Page>
+class ChartPageController : public ContentScreenController {
+public:
+    ChartPageController() : m_page(new Page) {}
+    ~ChartPageController() override
+    {
+        if (m_page && !m_page->parent())
+            delete m_page;
+    }
+    QWidget *view() override { return m_page; }
+
+protected:
+    QPointer<Page> m_page;
+};
+
+// The annual chart rebuilds its bars each time it is swapped in.
+class AnnualScreenController : public ChartPageController<AnnualViewController> {
+public:
+    void didShow(bool swappedIn) override
+    {
+        if (swappedIn && m_page)
+            m_page->updateChart();
+    }
+};
+
+// The comparison sets the newest net worth beside the statistics before every showing.
+class CompareScreenController : public ChartPageController<CompareViewController> {
+public:
+    void aboutToShow() override
+    {
+        if (!m_page)
+            return;
+        m_page->setMyCurrentNW(ContentControllerFactory::currentNetWorthForComparison());
+        m_page->redrawCountryComparison();
+    }
+};
+
+} // namespace
 
 std::unique_ptr<ContentScreenController> ContentControllerFactory::create(SidebarItem item)
 {
@@ -28,9 +73,11 @@ std::unique_ptr<ContentScreenController> ContentControllerFactory::create(Sideba
         return std::make_unique<ScreenWidgetController>(new TagsViewController);
     case SidebarItem::LineChart:
         return std::make_unique<LineChartScreenController>(makeLineChart());
-    case SidebarItem::PieChart:
     case SidebarItem::AnnualChart:
+        return std::make_unique<AnnualScreenController>();
     case SidebarItem::Compare:
+        return std::make_unique<CompareScreenController>();
+    case SidebarItem::PieChart:
         break;
     }
     return std::make_unique<PlaceholderScreenController>(SidebarItems::info(item).tooltipText());

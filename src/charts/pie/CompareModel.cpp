@@ -1,0 +1,233 @@
+#include "charts/pie/CompareModel.h"
+
+#include "charts/pie/BarChartScale.h"
+#include "charts/pie/ChartNumberText.h"
+#include "exchange/NWCurrencyFormatter.h"
+#include "model/NWData.h"
+#include "model/QLX_CategoryLog.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+const NationalStatistics::Group *groupOf(int chart)
+{
+    const QList<NationalStatistics::Group> &groups = NationalStatistics::groups();
+    if (chart < 0 || chart >= CompareModel::charts().size())
+        return nullptr;
+    const int group = CompareModel::charts()[chart].group;
+    return group < groups.size() ? &groups[group] : nullptr;
+}
+
+double logValue(const QLX_NWLogPtr &record, bool assets, const std::optional<QString> &categoryID)
+{
+    if (!record)
+        return 0.0;
+    for (const QLX_CategoryLogPtr &log : assets ? record->assetLogs() : record->liabilityLogs())
+        if (log && log->categoryID() == categoryID)
+            return log->value().value_or(0.0);
+    return 0.0;
+}
+} // namespace
+
+const QList<CompareModel::Chart> &CompareModel::charts()
+{
+    using G = NationalStatistics;
+    static const QList<Chart> list{
+        {G::Country, false, QStringLiteral("NW_BAR_PLOT")},
+        {G::Country, true, QStringLiteral("NW_BAR_PLOT_M")},
+        {G::Age, false, QStringLiteral("NW_BAR_PLOT_AGE")},
+        {G::Age, true, QStringLiteral("NW_BAR_PLOT_M_AGE")},
+        {G::Percentile, false, QStringLiteral("NW_BAR_PLOT_PERCENTILE")},
+        {G::Percentile, true, QStringLiteral("NW_BAR_PLOT_M_PERCENTILE")},
+        {G::Education, false, QStringLiteral("NW_BAR_PLOT_EDU")},
+        {G::Education, true, QStringLiteral("NW_BAR_PLOT_M_EDU")},
+    };
+    return list;
+}
+
+CompareModel::CompareModel(NWData &store)
+    : m_store(store)
+{
+}
+
+QString CompareModel::money(double amount)
+{
+    return NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat).stringFromNumber(amount);
+}
+
+QString CompareModel::changePercent(double v1, double v2)
+{
+    const double percent = v1 == 0.0 ? 0.0 : 100.0 * (v2 - v1) / std::fabs(v1);
+    return ChartNumberText::fixed(percent, 2, 6) + QLatin1Char('%');
+}
+
+QLX_NWLogPtr CompareModel::nwLogWithYear(int year, int month) const
+{
+    const QLX_ModelPtr &model = m_store.appData();
+    if (!model)
+        return nullptr;
+    for (const QLX_NWLogPtr &record : model->nwLogArray())
+        if (record && int(record->year().value_or(-1)) == year && int(record->month().value_or(-1)) == month)
+            return record;
+    return nullptr;
+}
+
+CompareModel::Summary CompareModel::summary(int month1, int year1, int month2, int year2) const
+{
+    const QLX_NWLogPtr r1 = nwLogWithYear(year1, month1);
+    const QLX_NWLogPtr r2 = nwLogWithYear(year2, month2);
+    Summary s;
+    auto fill = [](const QLX_NWLogPtr &r, QString &a, QString &l, QString &nw) {
+        if (!r)
+            return;
+        const double assets = r->assets().value_or(0.0), liabilities = r->liabilities().value_or(0.0);
+        a = money(assets);
+        l = money(liabilities);
+        nw = money(assets - liabilities); // computed, not the stored figure
+    };
+    fill(r1, s.a1, s.l1, s.nw1);
+    fill(r2, s.a2, s.l2, s.nw2);
+    if (!r1 || !r2) {
+        s.ad = s.ld = s.nwd = s.ap = s.lp = s.nwp = QStringLiteral("-");
+        return s;
+    }
+    const double a1 = r1->assets().value_or(0.0), l1 = r1->liabilities().value_or(0.0);
+    const double a2 = r2->assets().value_or(0.0), l2 = r2->liabilities().value_or(0.0);
+    s.ad = money(a2 - a1);
+    s.ld = money(l2 - l1);
+    s.nwd = money((a2 - l2) - (a1 - l1));
+    s.ap = changePercent(a1, a2);
+    s.lp = changePercent(l1, l2);
+    s.nwp = changePercent(a1 - l1, a2 - l2);
+    return s;
+}
+
+void CompareModel::setCompareLogs(QLX_NWLogPtr first, QLX_NWLogPtr second)
+{
+    m_log1 = std::move(first);
+    m_log2 = std::move(second);
+}
+
+int CompareModel::categoryCount(bool assets) const
+{
+    const QLX_ModelPtr &model = m_store.appData();
+    if (!model)
+        return 0;
+    return int(assets ? model->assetscat().size() : model->liabilitycat().size());
+}
+
+CompareModel::CategoryRow CompareModel::categoryRow(bool assets, int row) const
+{
+    CategoryRow result;
+    const QLX_ModelPtr &model = m_store.appData();
+    if (!model)
+        return result;
+    const QList<QLX_CategoryPtr> &list = assets ? model->assetscat() : model->liabilitycat();
+    if (row < 0 || row >= list.size() || !list[row])
+        return result;
+    const QLX_CategoryPtr &category = list[row];
+    result.name = category->categoryName().value_or(QString());
+    const double v1 = logValue(m_log1, assets, category->ID());
+    const double v2 = logValue(m_log2, assets, category->ID());
+    result.value1 = money(v1);
+    result.value2 = money(v2);
+    result.diff = money(v1 - v2);
+    return result;
+}
+
+CompareModel::Totals CompareModel::totals(bool assets) const
+{
+    auto total = [assets](const QLX_NWLogPtr &r) {
+        return r ? (assets ? r->assets() : r->liabilities()).value_or(0.0) : 0.0;
+    };
+    Totals t;
+    t.log1 = m_log1 ? money(total(m_log1)) : QStringLiteral("-");
+    t.log2 = m_log2 ? money(total(m_log2)) : QStringLiteral("-");
+    t.diff = (m_log1 || m_log2) ? money(total(m_log1) - total(m_log2)) : QStringLiteral("-");
+    return t;
+}
+
+std::optional<double> CompareModel::parseRate(const QString &text)
+{
+    bool ok = false;
+    const QLocale locale;
+    double rate = locale.toDouble(text.trimmed(), &ok);
+    if (!ok)
+        rate = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(rate) || rate < 0.0)
+        return std::nullopt;
+    return rate;
+}
+
+QString CompareModel::rateText(double rate)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(rate, 'g', 6);
+}
+
+int CompareModel::barCount(int chart) const
+{
+    const NationalStatistics::Group *group = groupOf(chart);
+    return group ? int(group->labels.size()) : 0;
+}
+
+std::optional<double> CompareModel::shownValue(int chart, int index) const
+{
+    const NationalStatistics::Group *group = groupOf(chart);
+    if (!group || index < 0 || index >= group->labels.size())
+        return std::nullopt;
+    if (index == 0)
+        return m_myNW;
+    const QList<double> &table = charts()[chart].median ? group->median : group->average;
+    return table[index] * m_rate;
+}
+
+CompareModel::ChartAxes CompareModel::axes(int chart) const
+{
+    ChartAxes axes;
+    const NationalStatistics::Group *group = groupOf(chart);
+    double largest = -99999999.0, smallest = 0.0;
+    for (int i = 0; group && i < group->labels.size(); ++i) {
+        axes.xLabels.append({group->labels[i], double(i)});
+        const double value = shownValue(chart, i).value_or(0.0);
+        largest = std::max(largest, value);
+        smallest = std::min(smallest, value);
+    }
+    axes.largest = largest;
+    axes.smallest = smallest;
+    const long long unit = ChartNumberText::leadingDigitUnit(0.25 * largest);
+    const BarChartScale scale = BarChartScale::make(largest, smallest, unit, unit / 2, false);
+    for (double v : scale.labelValues)
+        axes.yLabels.append({money(v), v});
+    axes.yRange = scale.range;
+    return axes;
+}
+
+QString CompareModel::title(int chart) const
+{
+    const NationalStatistics::Group *group = groupOf(chart);
+    if (!group)
+        return QString();
+    return charts()[chart].median ? group->medianTitle : group->averageTitle;
+}
+
+QString CompareModel::caption(int chart, int index) const
+{
+    const NationalStatistics::Group *group = groupOf(chart);
+    if (!group || index < 0 || index >= group->labels.size())
+        return QString();
+    const QString &label = group->labels[index];
+    switch (charts()[chart].group) {
+    case NationalStatistics::Country:
+        return index == 0 ? QStringLiteral("Your Net Worth") : group->names.value(index, label);
+    case NationalStatistics::Age:
+        return index == 0 ? QStringLiteral("Your Net Worth") : QStringLiteral("Age group: %1 years").arg(label);
+    case NationalStatistics::Percentile:
+        return QStringLiteral("Percentile of income: %1").arg(label);
+    case NationalStatistics::Education:
+        return label;
+    }
+    return label;
+}

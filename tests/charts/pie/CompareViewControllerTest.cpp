@@ -1,0 +1,146 @@
+#include "../line/ChartFixture.h"
+
+#include "charts/pie/CompareViewController.h"
+#include "plot/BarPlot.h"
+#include "plot/GraphHostView.h"
+#include "records/NWCategoryLogCellViewEx.h"
+#include "records/NWTableTextField.h"
+#include "widgets/NSPLotPointAnnotationController.h"
+#include "widgets/PopoverController.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+// The clock stands on 15 March 2026: the summary compares February with March 2026.
+class CompareViewControllerTest : public ChartFixture {
+protected:
+    void SetUp() override
+    {
+        ChartFixture::SetUp();
+        cash = addAsset("Cash");
+        loan = addLiability("Loan");
+    }
+    void TearDown() override
+    {
+        if (page && page->pointAnnotationPopover())
+            page->pointAnnotationPopover()->forceClosePopover();
+        delete page;
+        ChartFixture::TearDown();
+    }
+    void open()
+    {
+        page = new CompareViewController(*m_store);
+        page->resize(1000, 700);
+        page->show();
+        QCoreApplication::processEvents();
+    }
+    QStringList summary() const
+    {
+        QStringList texts;
+        for (int i = 0; i < 12; ++i)
+            texts << page->summaryField(i)->text();
+        return texts;
+    }
+    QStringList yTexts(int chart) const { return page->chartHost(chart)->scene().textsOf("y"); }
+
+    QLX_CategoryPtr cash, loan;
+    CompareViewController *page = nullptr;
+};
+
+} // namespace
+
+TEST_F(CompareViewControllerTest, WithoutRecordsFieldsAreEmptyAndChangesDashes)
+{
+    open();
+    EXPECT_EQ(page->selectedMonth1(), 2);
+    EXPECT_EQ(page->selectedYear1(), 2026);
+    EXPECT_EQ(page->selectedMonth2(), 3);
+    EXPECT_EQ(summary().mid(0, 6), QStringList(6, ""));
+    EXPECT_EQ(summary().mid(6), QStringList(6, "-"));
+    EXPECT_EQ(page->totalField(true, 0)->text(), "-");
+    EXPECT_EQ(page->totalField(false, 2)->text(), "-");
+    auto *cell = qobject_cast<NWCategoryLogCellViewEx *>(page->assetsTableView()->cellWidget(0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->valueLabel()->text(), "$0");
+}
+
+TEST_F(CompareViewControllerTest, ListsChooseThePeriodsAndThePopupsFollowCrosswise)
+{
+    addRecord(2026, 2, {makeLog(cash, 0)}, {makeLog(loan, 1000)});
+    addRecord(2025, 7, {makeLog(cash, 500)}, {makeLog(loan, 1000)});
+    open();
+    // July 2025 as the second period.
+    page->monthTableView(2)->setCurrentRow(6);
+    page->yearTableView(2)->setCurrentRow(39);
+    EXPECT_EQ(page->selectedYear2(), 2025);
+    EXPECT_EQ(summary().mid(0, 6), (QStringList{"$0", "$1,000", "($1,000)", "$500", "$1,000", "($500)"}));
+    EXPECT_EQ(summary().mid(6), (QStringList{"$500", "$0", "$500", "  0.00%", "  0.00%", " 50.00%"}));
+    EXPECT_EQ(page->logMonth(1)->currentData().toInt(), 7);
+    EXPECT_EQ(page->logYear(1)->currentData().toInt(), 2025);
+    EXPECT_EQ(page->logMonth(2)->currentData().toInt(), 2);
+    EXPECT_EQ(page->totalField(true, 0)->text(), "$500");
+    EXPECT_EQ(page->totalField(true, 1)->text(), "$0");
+    EXPECT_EQ(page->totalField(true, 2)->text(), "$500");
+
+    // The same month twice.
+    page->monthTableView(2)->setCurrentRow(1);
+    page->yearTableView(2)->setCurrentRow(40);
+    EXPECT_EQ(summary().mid(9), QStringList(3, "  0.00%"));
+}
+
+TEST_F(CompareViewControllerTest, PopupYearsRunFrom1974To2054)
+{
+    open();
+    EXPECT_EQ(page->logYear(1)->count(), 81);
+    EXPECT_EQ(page->logYear(1)->itemData(0).toInt(), 1974);
+    EXPECT_EQ(page->logMonth(2)->count(), 12);
+    EXPECT_EQ(page->yearTableView(1)->count(), 80);
+    EXPECT_EQ(page->yearTableView(1)->item(0)->text(), "1986");
+}
+
+TEST_F(CompareViewControllerTest, StatisticsFollowTheRateAndKeepItOnBadText)
+{
+    open();
+    page->setMyCurrentNW(0.0);
+    page->redrawCountryComparison();
+    EXPECT_EQ(yTexts(0), (QStringList{"$100,000", "$200,000", "$300,000", "$400,000", "$500,000", "$600,000"}));
+    EXPECT_EQ(page->chartHost(0)->graph().title(), "Average personal net worth");
+    EXPECT_EQ(page->chartPlot(2)->recordCount(), 7);
+
+    page->rateField(1)->setText("2");
+    emit page->rateField(1)->editingFinished();
+    EXPECT_DOUBLE_EQ(page->exchangeRate(), 2.0);
+    EXPECT_EQ(page->rateField(3)->text(), "2");
+    EXPECT_DOUBLE_EQ(prefs().doubleValue("ExchangeRate").value_or(0), 2.0);
+    EXPECT_EQ(page->chartPlot(0)->yAt(1), 864730);
+    EXPECT_EQ(page->chartPlot(0)->yAt(0), 0);
+
+    page->rateField(0)->setText("abc");
+    emit page->rateField(0)->editingFinished();
+    EXPECT_DOUBLE_EQ(page->exchangeRate(), 2.0);
+    EXPECT_EQ(page->rateField(0)->text(), "2");
+    page->rateField(2)->setText("-3");
+    emit page->rateField(2)->editingFinished();
+    EXPECT_DOUBLE_EQ(page->exchangeRate(), 2.0);
+}
+
+TEST_F(CompareViewControllerTest, ABarShowsItsAmountAndCaption)
+{
+    open();
+    page->setMyCurrentNW(250000);
+    page->redrawCountryComparison();
+    page->barWasSelected(4, 0);
+    ASSERT_TRUE(page->pointAnnotationPopover());
+    auto *content = qobject_cast<NSPLotPointAnnotationController *>(page->pointAnnotationPopover()->contentView());
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->amountCtl()->text(), "$250,000 ");
+    EXPECT_TRUE(content->monthCtl()->text().contains("Percentile of income: You"));
+    page->barWasSelected(0, 12);
+    EXPECT_FALSE(page->pointAnnotationPopover());
+}
