@@ -1,0 +1,69 @@
+#include "widgets/SegmentedControl.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+SegmentedControl::SegmentedControl(QWidget *parent) : QWidget(parent), m_group(new QButtonGroup(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_group->setExclusive(true);
+    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::segmentClicked);
+}
+
+void SegmentedControl::setSegmentCount(int count)
+{
+    while (m_buttons.size() > count)
+        delete m_buttons.takeLast();
+    while (m_buttons.size() < count) {
+        auto *button = new QToolButton(this);
+        button->setCheckable(true);
+        button->setAutoRaise(false);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_group->addButton(button, int(m_buttons.size()));
+        layout()->addWidget(button);
+        m_buttons << button;
+    }
+}
+
+void SegmentedControl::setLabel(const QString &label, int segment)
+{
+    if (QToolButton *button = m_buttons.value(segment))
+        button->setText(label);
+}
+
+QString SegmentedControl::label(int segment) const
+{
+    QToolButton *button = m_buttons.value(segment);
+    return button ? button->text() : QString();
+}
+
+int SegmentedControl::selectedSegment() const
+{
+    return m_group->checkedId();
+}
+
+void SegmentedControl::setSelectedSegment(int segment)
+{
+    if (QToolButton *button = m_buttons.value(segment)) {
+        button->setChecked(true);
+    } else if (QAbstractButton *checked = m_group->checkedButton()) {
+        m_group->setExclusive(false);
+        checked->setChecked(false);
+        m_group->setExclusive(true);
+    }
+}
+
+QSize SegmentedControl::sizeHint() const
+{
+    int width = 0, height = 0;
+    for (QToolButton *button : m_buttons) {
+        const QSize hint = button->sizeHint();
+        width += hint.width();
+        height = qMax(height, hint.height());
+    }
+    return {width, height};
+}
