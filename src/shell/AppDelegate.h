@@ -3,6 +3,7 @@
 #include "shell/ContentScreenController.h"
 #include "shell/NWDashboardSidebarView.h"
 #include "shell/SidebarItem.h"
+#include "widgets/ModalOverlay.h"
 
 #include <QKeySequence>
 #include <QLabel>
@@ -19,13 +20,17 @@
 #include <optional>
 
 namespace platform {
+struct KeychainRead;
 class NotificationCenter;
 class Preferences;
 struct Notification;
 } // namespace platform
 
 class AdaptiveTitleBarWindow;
+class FreePopover;
+class PasswordOverlayWindowController;
 class PopoverController;
+class QLocale;
 class QAbstractButton;
 class QWidget;
 
@@ -35,7 +40,7 @@ class QWidget;
 //
 // Start-up is `start()`: the main interface (window, sidebar, content area) is built, its
 // frame restored, then `applicationDidFinishLaunching` runs the launch steps.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public ModalOverlayDelegate {
     Q_OBJECT
 public:
     // The title bar's seven tool buttons.
@@ -83,6 +88,8 @@ public:
     void initAfterPwdCompleted();
 
     // ---- Password and hint in the keychain ----
+    // The password item as read: found, missing, or a keychain that could not be read.
+    static platform::KeychainRead readThePassword();
     static std::optional<QString> getThePassword();
     static std::optional<QString> getThePasswordHint();
     static bool setPassword(const QString &password);
@@ -135,6 +142,26 @@ public:
     // The text shown when the data file could not be read at start-up (empty when it was).
     QString dataLoadProblemMessage() const { return m_dataLoadProblem; }
 
+    // ---- Lock ----
+    // Locks the window when a password is stored: the content is hidden and disabled at
+    // once, popovers and menus close, the title-bar buttons hide, the window cannot be
+    // zoomed, minimised or resized and its close button quits, and the lock view asks for
+    // the password. The right password undoes all of it.
+    void showPwdWindow();
+    void showPasswordViewWithPassword(const QString &password, const QString &hint);
+    // The close button while locked (and after): quits the application.
+    void closingThisWindow();
+    ModalOverlay *modalOverlay() const { return m_modalOverlay.get(); }
+    PasswordOverlayWindowController *passcodeOverlayWindowController() const { return m_passcodeController; }
+    // What quitting does (QCoreApplication::quit unless a test installs another).
+    void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
+    // The title artwork for a locale: "TitleImageDE", "TitleImageSR", "TitleImageJP" or
+    // "TitleImage", by the locale's language code ("sr-" plus the script for Serbian).
+    static QString titleImageNameForLocale(const QLocale &locale);
+    bool modalOverlayShouldClose(ModalOverlay *) override { return true; }
+    // The text shown once at launch when the keychain could not be read (empty otherwise).
+    QString keychainProblemMessage() const { return m_keychainProblem; }
+
     // ---- Title-bar and document-menu commands ----
     void lockButtonHandler();
     void helpButtonHandler(QObject *sender);
@@ -181,8 +208,11 @@ private:
     void registerObservers();
     void loadStore();
     void startRateTimer();
-    void showPwdWindow();
     void buildTitleBarButtons();
+    // Applies or lifts everything the lock switches off (see showPwdWindow).
+    void applyLockState(bool locked);
+    void closeEveryPopoverAndMenu();
+    void placeTitleArtwork();
     void buildBackupMenu();
     void reportDataLoadProblem();
     void printTheSelectedReport(int kind);
@@ -198,6 +228,7 @@ private:
     QPointer<QWidget> m_currentView;
     QPointer<QLabel> m_titleImage;
     QPointer<QMenu> m_backupMenu;
+    QPointer<QMenu> m_mainMenu;
     std::array<QPointer<QAbstractButton>, 7> m_titleBarButtons{};
     std::array<QPointer<QAbstractButton>, 9> m_sidebarButtons{};
     std::map<SidebarItem, std::unique_ptr<ContentScreenController>> m_controllers;
@@ -208,7 +239,12 @@ private:
     QPointer<PopoverController> m_deleteAllPopover;
     QPointer<PopoverController> m_importCSVPopover;
     QPointer<PopoverController> m_settingsPopover;
-    QPointer<QWidget> m_printPopover;
+    QPointer<FreePopover> m_printPopover;
+    std::unique_ptr<ModalOverlay> m_modalOverlay;
+    PasswordOverlayWindowController *m_passcodeController = nullptr;
+    std::function<void()> m_quit;
+    bool m_closeQuits = false;
+    QString m_keychainProblem;
     OpenFileChooser m_openFileChooser;
 
     QPointer<QTimer> m_exRateTimer;

@@ -9,6 +9,7 @@
 #include "platform/Strings.h"
 #include "shell/AskDeleteAllData.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/FreePopover.h"
 // PopoverController.h needs the complete popover window type.
 #include "widgets/PopoverWindow.h"
 #include "widgets/PopoverController.h"
@@ -133,7 +134,7 @@ void AppDelegate::settingsClose()
 void AppDelegate::nwPrintPopupClosed()
 {
     if (m_printPopover)
-        m_printPopover->close();
+        m_printPopover->closePopover();
     m_printPopover.clear();
 }
 

@@ -25,12 +25,6 @@ constexpr int SidebarButtonSize = 48;
 constexpr int SidebarButtonTop = 14;
 constexpr int SidebarButtonPitch = 56;
 
-// The title bar's artwork, drawn for the screen's pixel ratio.
-QPixmap titleArtwork(const QSize &size, qreal ratio)
-{
-    return ImageStateButton::image(QStringLiteral("TitleImage")).pixmap(size, ratio);
-}
-
 // An image button of the window's own chrome; the sidebar's stay on when pressed.
 ImageStateButton *makeImageButton(QWidget *parent, int size, bool toggle)
 {
@@ -109,14 +103,7 @@ void AppDelegate::setupMainWindow()
     m_window->setCenterFullScreenButton(true);
     m_window->setFullScreenButtonRightMargin(8);
     if (!m_titleBarButtons[0]) {
-        QWidget *bar = m_window->titleBarView();
-        m_titleImage = new QLabel(bar);
-        m_titleImage->setObjectName(QStringLiteral("titleImage"));
-        m_titleImage->setGeometry(120, 0, 277, TitleBarHeight);
-        m_titleImage->setPixmap(titleArtwork(QSize(277, TitleBarHeight), m_window->devicePixelRatioF()));
-        // Presses on the artwork move the window like the rest of the bar.
-        m_titleImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_titleImage->show();
+        placeTitleArtwork();
         buildTitleBarButtons();
     }
     setupSidebar();
