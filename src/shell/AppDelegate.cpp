@@ -57,6 +57,8 @@ AppDelegate::AppDelegate()
 AppDelegate::~AppDelegate()
 {
     m_center.removeObserver(this);
+    if (platform::UserNotificationCenter::defaultCenter().delegate() == this)
+        platform::UserNotificationCenter::defaultCenter().setDelegate(nullptr);
     m_modalOverlay.reset();
     delete m_passcodeController;
     // The window holds the views of the content controllers; it goes first, and each
@@ -90,16 +92,18 @@ void AppDelegate::applicationWillFinishLaunching()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    placeMainMenuButton();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
 {
     m_pwdWinDisplayed = false;
-    // The monthly reminder's notifications are handled by the reminder itself; there is no
-    // notification centre to become the delegate of here.
+    platform::UserNotificationCenter &reminders = platform::UserNotificationCenter::defaultCenter();
+    reminders.setDelegate(this);
     runGuardedLaunchSteps();
-    // A launch by a click on a delivered reminder does not exist on this desktop: the
-    // reminder is shown by the running application, so there is nothing to remove.
+    // A reminder missed while the application was not running is shown once now; the
+    // application is never launched by a click on one, so there is none to remove.
+    reminders.checkSchedule();
     registerObservers();
 }
 

@@ -3,6 +3,7 @@
 #include "shell/ContentScreenController.h"
 #include "shell/NWDashboardSidebarView.h"
 #include "shell/SidebarItem.h"
+#include "platform/UserNotificationCenter.h"
 #include "widgets/ModalOverlay.h"
 
 #include <QKeySequence>
@@ -26,8 +27,12 @@ class Preferences;
 struct Notification;
 } // namespace platform
 
+class AboutWindowController;
 class AdaptiveTitleBarWindow;
+class CurrencyChooser;
 class FreePopover;
+class ProgressHUD;
+class QToolButton;
 class PasswordOverlayWindowController;
 class PopoverController;
 class QLocale;
@@ -40,7 +45,7 @@ class QWidget;
 //
 // Start-up is `start()`: the main interface (window, sidebar, content area) is built, its
 // frame restored, then `applicationDidFinishLaunching` runs the launch steps.
-class AppDelegate : public QObject, public ModalOverlayDelegate {
+class AppDelegate : public QObject, public ModalOverlayDelegate, public platform::UserNotificationCenterDelegate {
     Q_OBJECT
 public:
     // The title bar's seven tool buttons.
@@ -162,6 +167,53 @@ public:
     // The text shown once at launch when the keychain could not be read (empty otherwise).
     QString keychainProblemMessage() const { return m_keychainProblem; }
 
+    // ---- Application commands (title bar and main menu) ----
+    // The about sheet, made once (null before the first request).
+    void infoABoutButtonHandler();
+    AboutWindowController *aboutSheet() const;
+    void closeAboutSheet();
+    // Toggles the settings popover; refused while locked. The Preferences menu item
+    // anchors it at the lock button, anything else at the settings button.
+    void showPreferences(QObject *sender);
+    PopoverController *settingsPopover() const;
+    // The chooser the settings form picks the base currency from (none yet: the form's
+    // change button stays disabled).
+    void setCurrencyChooser(CurrencyChooser *chooser) { m_currencyChooser = chooser; }
+    void helpClick();
+    void addNewNWRecord();
+    void storeDidImportChanges();
+    void endLoginSheet();
+    void setHUD(ProgressHUD *hud);
+    ProgressHUD *HUD() const;
+    void hudWasHidden();
+    // The main menu behind the title bar's menu button, and that button.
+    QMenu *mainMenu() const { return m_mainMenu; }
+    QAbstractButton *mainMenuButton() const;
+    // The menu item with the given text (without "&"), or null.
+    QAction *mainMenuAction(const QString &text) const;
+
+    // ---- Sharing and mails to the maker ----
+    // Shows the sharing menu at the share button: this desktop's services for the
+    // promotional text and image, then the issue report and the feature request.
+    void shareButtonHandler();
+    QMenu *shareMenu() const { return m_shareMenu; }
+    void reportAnIssue() { reportingAnIssue(); }
+    void reportingAnIssue();
+    void featureRequest();
+    void pickerFeatureRequest();
+    // Hands a mail to the mail program; when none takes it, shows the support addresses.
+    void sendMail(const QUrl &mail);
+
+    // ---- Reminder notifications ----
+    bool shouldPresentNotification(platform::UserNotificationCenter *, const platform::UserNotification &) override
+    {
+        return true;
+    }
+    void didDeliverNotification(platform::UserNotificationCenter *center,
+                                const platform::UserNotification &notification) override;
+    void didActivateNotification(platform::UserNotificationCenter *center,
+                                 const platform::UserNotification &notification) override;
+
     // ---- Title-bar and document-menu commands ----
     void lockButtonHandler();
     void helpButtonHandler(QObject *sender);
@@ -214,6 +266,8 @@ private:
     void closeEveryPopoverAndMenu();
     void placeTitleArtwork();
     void buildBackupMenu();
+    void buildMainMenu();
+    void placeMainMenuButton();
     void reportDataLoadProblem();
     void printTheSelectedReport(int kind);
     QWidget *exportAnchor() const;
@@ -229,6 +283,11 @@ private:
     QPointer<QLabel> m_titleImage;
     QPointer<QMenu> m_backupMenu;
     QPointer<QMenu> m_mainMenu;
+    QPointer<QToolButton> m_mainMenuButton;
+    QPointer<QMenu> m_shareMenu;
+    QPointer<AboutWindowController> m_aboutSheet;
+    QPointer<ProgressHUD> m_hud;
+    CurrencyChooser *m_currencyChooser = nullptr;
     std::array<QPointer<QAbstractButton>, 7> m_titleBarButtons{};
     std::array<QPointer<QAbstractButton>, 9> m_sidebarButtons{};
     std::map<SidebarItem, std::unique_ptr<ContentScreenController>> m_controllers;

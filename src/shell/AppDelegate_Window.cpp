@@ -81,6 +81,7 @@ void AppDelegate::loadMainInterface()
         addEdgeConstraint(attribute, m_mainView, m_contentView, 0.0);
 
     buildBackupMenu();
+    buildMainMenu();
     awakeFromNib();
 }
 
@@ -124,27 +125,28 @@ void AppDelegate::buildTitleBarButtons()
         std::function<void()> action;
         bool available;
     };
-    // Positions: 45 points apart from the settings button leftwards, 40 before the help
-    // button; share, document, print and help sit 3 points right of that grid.
+    // Positions: 45 points apart from the right end leftwards (the main menu button holds
+    // the rightmost slot, as header bars keep it), 40 before the help button; share,
+    // document, print and help sit 3 points right of that grid.
     //
     // Ctrl+Shift+S belonged to four buttons, so it could never fire; it now opens the
     // document button's backup menu only ("save" is what the key suggests).
     //
-    // Settings, about, share and print open screens that are not part of the application
-    // yet; their buttons are shown but disabled until those screens arrive.
+    // Print opens the report choice, which is not part of the application yet; its button
+    // is shown but disabled until it arrives.
     const QList<ButtonPlace> places = {
         {TitleBarButton::Lock, 90, 10, QKeySequence(Qt::CTRL | Qt::Key_L), "Lock", true, "Lock Quillmere",
          [this] { lockButtonHandler(); }, true},
-        {TitleBarButton::Settings, w - 50, 8, QKeySequence(Qt::CTRL | Qt::Key_Comma), "Settings", true,
-         "Application settings", {}, false},
-        {TitleBarButton::InfoAbout, w - 95, 7, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), "Info", true,
-         "About Quillmere", {}, false},
-        {TitleBarButton::Share, w - 137, 9, QKeySequence(), "Share2", true,
-         "Facebook, Twitter share, report issues, ...", {}, false},
-        {TitleBarButton::Export, w - 182, 9, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "Document", false,
+        {TitleBarButton::Settings, w - 95, 8, QKeySequence(Qt::CTRL | Qt::Key_Comma), "Settings", true,
+         "Application settings", nullptr, true},
+        {TitleBarButton::InfoAbout, w - 140, 7, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), "Info", true,
+         "About Quillmere", [this] { infoABoutButtonHandler(); }, true},
+        {TitleBarButton::Share, w - 182, 9, QKeySequence(), "Share2", true,
+         "Share, report issues, request features, ...", [this] { shareButtonHandler(); }, true},
+        {TitleBarButton::Export, w - 227, 9, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "Document", false,
          "Backup or restore your data to/from a file, ...", [this] { exportButtonHandler(); }, true},
-        {TitleBarButton::Print, w - 227, 9, QKeySequence(), "Print", false, "Print net worth reports ...", {}, false},
-        {TitleBarButton::Help, w - 267, 9, QKeySequence(), "Help", false,
+        {TitleBarButton::Print, w - 272, 9, QKeySequence(), "Print", false, "Print net worth reports ...", {}, false},
+        {TitleBarButton::Help, w - 312, 9, QKeySequence(), "Help", false,
          "Download Quillmere's documentation from our web site, ...", nullptr, true},
     };
     for (const ButtonPlace &place : places) {
@@ -155,6 +157,8 @@ void AppDelegate::buildTitleBarButtons()
         std::function<void()> action = place.action;
         if (place.which == TitleBarButton::Help)
             action = [this, button] { helpButtonHandler(button); };
+        else if (place.which == TitleBarButton::Settings)
+            action = [this, button] { showPreferences(button); };
         seToolbarButton(button, base + QStringLiteral("N"), rollover, base + QStringLiteral("H"),
                         base + QStringLiteral("N"), place.key, action, platform::localized(place.tooltip), 5);
         if (place.which == TitleBarButton::Lock)
