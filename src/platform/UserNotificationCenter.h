@@ -64,6 +64,9 @@ public:
     // Replaces the application's centre, for tests (nullptr restores the default).
     static void setDefaultCenter(UserNotificationCenter *center);
 
+    // The clock the schedule is measured by.
+    const Clock &clock() const { return m_clock; }
+
     void setDelegate(UserNotificationCenterDelegate *delegate) { m_delegate = delegate; }
     UserNotificationCenterDelegate *delegate() const { return m_delegate; }
     // How reminders reach the user (the desktop notification service by default).

@@ -3,7 +3,6 @@
 #include "exchange/Flags.h"
 #include "model/NWData.h"
 #include "model/QLX_Model.h"
-#include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
@@ -224,7 +223,7 @@ void NWSettingsViewController::loadValues()
             m_notificationTime->setDateTime(scheduled.first().nextDate);
         } else {
             m_enableNotifications->setChecked(false);
-            m_notificationTime->setDateTime(platform::Clock::current().now().addMonths(1));
+            m_notificationTime->setDateTime(m_reminders.clock().now().addMonths(1));
         }
     }
     connect(m_enableNotifications, &QCheckBox::toggled, this, [this] { enableNotificationChange(); });

@@ -7,6 +7,13 @@
 #include "ShellFixture.h"
 
 #include "platform/KeychainDesktop.h"
+#include "platform/UserNotificationCenter.h"
+#include "shell/NWSettingsViewController.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QDirIterator>
 #include <QProcess>
@@ -111,10 +118,19 @@ protected:
         platform::Keychain::setShared(&m_desktop);
     }
 
-    static void saveThroughTheSettings(const QString &password, const QString &hint)
+    // What a user does: the settings form, the box ticked, the password twice, a hint, Save.
+    void saveThroughTheSettings(const QString &password, const QString &hint)
     {
-        ASSERT_TRUE(AppDelegate::setPassword(password));
-        ASSERT_TRUE(AppDelegate::setPasswordHint(hint));
+        m_store->getApplicationData();
+        platform::FixedClock clock(QDateTime(QDate(2024, 1, 15), QTime(9, 0)));
+        platform::UserNotificationCenter reminders(*m_preferences, clock);
+        NWSettingsViewController form(*m_preferences, center(), *m_store, reminders);
+        form.pwdCheck()->setChecked(true);
+        form.passwordCtl()->setText(password);
+        form.password2Ctl()->setText(password);
+        form.hintCtl()->setText(hint);
+        form.saveButton()->click();
+        EXPECT_EQ(form.errorCtl()->text(), QStringLiteral("Password information saved successfully."));
     }
 
     // Whether any file under `folder` holds `needle`.
