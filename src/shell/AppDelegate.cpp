@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "model/NWData.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/Dispatch.h"
 #include "platform/Keychain.h"
 #include "platform/NotificationCenter.h"
@@ -100,6 +101,15 @@ void AppDelegate::applicationDidFinishLaunching()
     m_pwdWinDisplayed = false;
     platform::UserNotificationCenter &reminders = platform::UserNotificationCenter::defaultCenter();
     reminders.setDelegate(this);
+    // Without a notification service or a tray, a reminder shows in the message popover.
+    platform::DesktopNotifier::shared().setFallback(
+        [self = QPointer<AppDelegate>(this)](const QString &title, const QString &text) {
+            if (!self || !self->m_window)
+                return false;
+            QWidget *anchor = self->mainMenuButton();
+            self->showAlertMessage(title + QLatin1Char('\n') + text, anchor);
+            return anchor != nullptr;
+        });
     runGuardedLaunchSteps();
     // A reminder missed while the application was not running is shown once now; the
     // application is never launched by a click on one, so there is none to remove.

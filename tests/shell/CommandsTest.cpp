@@ -2,6 +2,7 @@
 // toggle and anchors, the new-record command, and what the lock leaves of the menu.
 #include "ShellFixture.h"
 
+#include "platform/UserNotificationCenter.h"
 #include "shell/AboutWindowController.h"
 #include "shell/AskManualDownload.h"
 #include "shell/NWSettingsViewController.h"
@@ -132,6 +133,38 @@ TEST_F(Commands, StoreImportReloadsOnlyOnceTheWindowIsBuilt)
     EXPECT_EQ(postedCount("dataReFetched"), built);
     QCoreApplication::processEvents();
     EXPECT_EQ(postedCount("dataReFetched"), built + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Commands, LaunchMakesTheDelegateHearRemindersWhichLeaveNoTrace)
+{
+    platform::FixedClock clock(QDateTime(QDate(2024, 1, 31), QTime(9, 0)));
+    platform::UserNotificationCenter reminders(*m_preferences, clock);
+    QStringList shown;
+    reminders.setPresenter([&](const platform::UserNotification &n) {
+        shown << n.informativeText;
+        return true;
+    });
+    platform::UserNotification due;
+    due.identifier = QStringLiteral("reminder");
+    due.informativeText = QStringLiteral("It is time to log your monthly net worth records.");
+    due.deliveryDate = QDateTime(QDate(2023, 11, 30), QTime(9, 0));
+    due.repeatMonths = 1;
+    reminders.scheduleNotification(due);
+    platform::UserNotificationCenter::setDefaultCenter(&reminders);
+    {
+        AppDelegate &delegate = launch();
+        EXPECT_EQ(reminders.delegate(), &delegate);
+        // Overdue since November: shown once at start, and gone from the delivered list.
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_TRUE(reminders.deliveredNotifications().isEmpty());
+        m_delegate.reset();
+    }
+    EXPECT_EQ(reminders.delegate(), nullptr);
+    platform::UserNotificationCenter::setDefaultCenter(nullptr);
 }
 
 } // namespace
