@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <array>
 #include <functional>
 #include <map>
@@ -203,6 +204,8 @@ public:
     void pickerFeatureRequest();
     // Hands a mail to the mail program; when none takes it, shows the support addresses.
     void sendMail(const QUrl &mail);
+    // How a mail URL is opened (QDesktopServices::openUrl unless a test installs another).
+    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_urlOpener = std::move(opener); }
 
     // ---- Reminder notifications ----
     bool shouldPresentNotification(platform::UserNotificationCenter *, const platform::UserNotification &) override
@@ -288,6 +291,7 @@ private:
     QPointer<AboutWindowController> m_aboutSheet;
     QPointer<ProgressHUD> m_hud;
     CurrencyChooser *m_currencyChooser = nullptr;
+    std::function<bool(const QUrl &)> m_urlOpener;
     std::array<QPointer<QAbstractButton>, 7> m_titleBarButtons{};
     std::array<QPointer<QAbstractButton>, 9> m_sidebarButtons{};
     std::map<SidebarItem, std::unique_ptr<ContentScreenController>> m_controllers;

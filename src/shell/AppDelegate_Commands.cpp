@@ -252,7 +252,7 @@ void AppDelegate::shareButtonHandler()
 
 void AppDelegate::sendMail(const QUrl &mail)
 {
-    if (QDesktopServices::openUrl(mail))
+    if (m_urlOpener ? m_urlOpener(mail) : QDesktopServices::openUrl(mail))
         return;
     // A mail that no program takes must not vanish silently: the addresses let the user
     // write from wherever they read mail.
