@@ -175,8 +175,20 @@ void AppDelegate::showPreferences(QObject *sender)
         if (auto *content = qobject_cast<NWSettingsViewController *>(popover->contentView()))
             content->setValues();
     });
-    // Right of the anchor: the maximum-x edge.
-    m_settingsPopover->showRelativeToRect(anchor->rect(), anchor, 2);
+    // The form is taller than the space beside a title-bar button, so it hangs below it. A
+    // popover centred on a button near the window's right edge would reach past that edge:
+    // it is then pointed at a spot far enough left to keep it whole, without an arrow,
+    // as a panel dropping from the title bar.
+    QRectF target = anchor->rect();
+    if (QWidget *top = anchor->window()) {
+        const double centre = anchor->mapTo(top, anchor->rect().center()).x();
+        const double overflow = centre + form->width() / 2.0 + 16 - top->width();
+        if (overflow > 0) {
+            target.translate(-overflow, 0);
+            m_settingsPopover->setArrowSize(QSizeF(0, 0));
+        }
+    }
+    m_settingsPopover->showRelativeToRect(target, anchor, 3);
 }
 
 // ---- Small commands ------------------------------------------------------------------------

@@ -67,7 +67,24 @@ NWSettingsViewController::NWSettingsViewController(platform::Preferences &prefer
     m_clearTimer->setInterval(SuccessClearMs);
     connect(m_clearTimer, &QTimer::timeout, this, [this] { m_error->clear(); });
     build();
+    applyFieldColours();
     loadValues();
+}
+
+void NWSettingsViewController::applyFieldColours()
+{
+    // The popover is filled with the base colour; fields filled with it too would not show
+    // where they are. They take the window colour instead, in light and dark alike.
+    QPalette fields;
+    fields.setColor(QPalette::Base, QApplication::palette().color(QPalette::Window));
+    setPalette(fields);
+}
+
+void NWSettingsViewController::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyFieldColours();
+    QWidget::changeEvent(event);
 }
 
 NWSettingsViewController::~NWSettingsViewController()

@@ -85,8 +85,12 @@ public:
     static QColor errorColor() { return QColor(200, 30, 30); }
     static QColor successColor() { return QColor(64, 64, 64); }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void build();
+    void applyFieldColours();
     void loadValues();
     void showMessage(const QString &text, const QColor &color);
     void updatePasswordGroup(bool on);

@@ -132,6 +132,8 @@ void PasswordOverlayWindowController::unlockBtnPress()
     if (!passwordsMatch(m_pwdEditCtl->text(), m_password)) {
         if (m_completion)
             m_completion(false);
+        // Selected, so that the next try replaces the wrong one instead of adding to it.
+        m_pwdEditCtl->selectAll();
         const bool secondTry = m_passwordErrorCount >= 1;
         ++m_passwordErrorCount;
         if (secondTry) {

@@ -10,6 +10,13 @@ SegmentedControl::SegmentedControl(QWidget *parent) : QWidget(parent), m_group(n
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_group->setExclusive(true);
+    // The selected segment must stand out in light and dark palettes alike.
+    setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid palette(mid); padding: 3px 10px; background: palette(button);"
+        " color: palette(button-text); }"
+        "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
+        " border-color: palette(highlight); }"
+        "QToolButton:disabled { color: palette(mid); }"));
     connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::segmentClicked);
 }
 
