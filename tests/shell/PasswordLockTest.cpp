@@ -121,6 +121,11 @@ TEST_F(PasswordLock, LockedLaunchShowsNoDataTakesNoCommandAndOpensOnlyForTheRigh
     EXPECT_FALSE(window->standardWindowButton(2)->isEnabled());
     EXPECT_FALSE(window->standardWindowButton(1)->isEnabled());
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    window->titleBarDoubleClicked();
+    window->performZoom();
+    window->performMiniaturize();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_FALSE(window->isMinimized());
 
     PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
     QWidget *lockView = lock->lockView();

@@ -1,5 +1,6 @@
 // The settings form: each control writes its preference at once, the password group's
 // Save with its four messages, the base currency through a chooser, and the reminder.
+#include "ScopedFileSizeLimit.h"
 #include "ShellFixture.h"
 
 #include "model/QLX_Model.h"
@@ -237,6 +238,24 @@ TEST_F(SettingsForm, PickingACurrencySavesOnceAndClosesTheChooser)
     EXPECT_EQ(m_store->appData()->baseCurrency(), QStringLiteral("EUR"));
     EXPECT_FALSE(m_form->baseCurrencyCtl()->text().isEmpty());
     EXPECT_EQ(postedCount("ExchangeRateFetchAgain"), 0);
+}
+
+TEST_F(SettingsForm, ABaseCurrencySaveThatFailsIsShownOnTheMessageLine)
+{
+    m_store->insertNewAssetCategory(QStringLiteral("House"), QString());
+    ASSERT_TRUE(m_store->saveDataAndWait().isEmpty());
+    open();
+    m_form->currencySegment()->segmentButton(1)->click();
+    m_form->currencyChangeBtn()->click();
+    {
+        ScopedFileSizeLimit full{rlim_t(10)};
+        ASSERT_TRUE(full.isActive());
+        m_chooser.picked(QStringLiteral("EUR"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !messageText().isEmpty(); }));
+    }
+    EXPECT_TRUE(messageText().startsWith(QStringLiteral("The base currency could not be saved: ")))
+        << messageText().toStdString();
+    EXPECT_EQ(messageColor(), NWSettingsViewController::errorColor());
 }
 
 TEST_F(SettingsForm, ReminderOnThenANewDateLeavesOneAtTheNewDateAndOffLeavesNone)
