@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 constexpr int MenuButtonSize = 23;
@@ -176,15 +177,16 @@ void AppDelegate::showPreferences(QObject *sender)
             content->setValues();
     });
     // The form is taller than the space beside a title-bar button, so it hangs below it. A
-    // popover centred on a button near the window's right edge would reach past that edge:
-    // it is then pointed at a spot far enough left to keep it whole, without an arrow,
+    // popover centred on a button near either edge of the window would reach past that
+    // edge: it is then pointed at a spot far enough in to keep it whole, without an arrow,
     // as a panel dropping from the title bar.
     QRectF target = anchor->rect();
     if (QWidget *top = anchor->window()) {
         const double centre = anchor->mapTo(top, anchor->rect().center()).x();
-        const double overflow = centre + form->width() / 2.0 + 16 - top->width();
-        if (overflow > 0) {
-            target.translate(-overflow, 0);
+        const double half = form->width() / 2.0 + 16;
+        const double wanted = std::clamp(centre, half, std::max(half, top->width() - half));
+        if (wanted != centre) {
+            target.translate(wanted - centre, 0);
             m_settingsPopover->setArrowSize(QSizeF(0, 0));
         }
     }

@@ -126,7 +126,9 @@ void NWSettingsViewController::build()
     m_enableNotifications = new QCheckBox(platform::localized("Remind me on"), this);
     m_notificationTime = new QDateTimeEdit(this);
     m_notificationTime->setCalendarPopup(true);
-    m_notificationTime->setDisplayFormat(QLocale().dateTimeFormat(QLocale::ShortFormat));
+    // Minutes are as fine as a monthly reminder needs.
+    m_notificationTime->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
+                                         QLocale().timeFormat(QLocale::ShortFormat));
     reminder->addWidget(m_enableNotifications);
     reminder->addWidget(m_notificationTime, 1);
     column->addLayout(reminder);

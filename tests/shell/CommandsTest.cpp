@@ -89,12 +89,18 @@ TEST_F(Commands, SettingsButtonTogglesAndTheMenuItemAnchorsAtTheLockButton)
     EXPECT_TRUE(popover->shown());
     EXPECT_EQ(popover->positionView(), settings);
     ASSERT_NE(qobject_cast<NWSettingsViewController *>(popover->contentView()), nullptr);
+    EXPECT_LE(popover->popoverWindow()->geometry().right(), delegate.window()->width());
     settings->click();
     EXPECT_EQ(delegate.settingsPopover(), nullptr);
 
     delegate.mainMenuAction(QStringLiteral("Preferences..."))->trigger();
     ASSERT_NE(delegate.settingsPopover(), nullptr);
     EXPECT_EQ(delegate.settingsPopover()->positionView(), delegate.titleBarButton(Button::Lock));
+    // Near the window's left edge the panel still lies wholly inside the window.
+    settle(delegate.settingsPopover());
+    const QRect panel = delegate.settingsPopover()->popoverWindow()->geometry();
+    EXPECT_GE(panel.left(), 0);
+    EXPECT_LE(panel.right(), delegate.window()->width());
     // The form's close button asks the delegate to close it.
     settle(delegate.settingsPopover());
     qobject_cast<NWSettingsViewController *>(delegate.settingsPopover()->contentView())->closeBtn()->click();
