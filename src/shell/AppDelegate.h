@@ -143,6 +143,8 @@ public:
     // A data-file command's result: cut to 70 characters, shown at the document button;
     // when a message is already shown, that one closes instead.
     void exportImportErrorMessage(const QString &message);
+    // Shows a popover below a title-bar button, kept wholly inside the window.
+    void showBelowTitleBarButton(PopoverController *popover, QWidget *anchor);
     // Shows `message` whole in the message popover at `anchor`.
     void showAlertMessage(const QString &message, QWidget *anchor);
     // The text shown when the data file could not be read at start-up (empty when it was).

@@ -176,21 +176,8 @@ void AppDelegate::showPreferences(QObject *sender)
         if (auto *content = qobject_cast<NWSettingsViewController *>(popover->contentView()))
             content->setValues();
     });
-    // The form is taller than the space beside a title-bar button, so it hangs below it. A
-    // popover centred on a button near either edge of the window would reach past that
-    // edge: it is then pointed at a spot far enough in to keep it whole, without an arrow,
-    // as a panel dropping from the title bar.
-    QRectF target = anchor->rect();
-    if (QWidget *top = anchor->window()) {
-        const double centre = anchor->mapTo(top, anchor->rect().center()).x();
-        const double half = form->width() / 2.0 + 16;
-        const double wanted = std::clamp(centre, half, std::max(half, top->width() - half));
-        if (wanted != centre) {
-            target.translate(wanted - centre, 0);
-            m_settingsPopover->setArrowSize(QSizeF(0, 0));
-        }
-    }
-    m_settingsPopover->showRelativeToRect(target, anchor, 3);
+    // The form is taller than the space beside a title-bar button, so it hangs below it.
+    showBelowTitleBarButton(m_settingsPopover, anchor);
 }
 
 // ---- Small commands ------------------------------------------------------------------------

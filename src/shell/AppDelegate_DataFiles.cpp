@@ -50,7 +50,7 @@ void AppDelegate::exportButtonHandler()
 namespace {
 // Restore and delete-all share one confirmation slot: a second command while one
 // confirmation is shown only closes it.
-void toggleConfirmation(QPointer<PopoverController> &slot, bool restore, QWidget *anchor, QObject *owner)
+void toggleConfirmation(QPointer<PopoverController> &slot, bool restore, QWidget *anchor, AppDelegate *owner)
 {
     if (PopoverController::closeIfShown(slot))
         return;
@@ -62,7 +62,7 @@ void toggleConfirmation(QPointer<PopoverController> &slot, bool restore, QWidget
         if (auto *confirmation = qobject_cast<AskDeleteAllData *>(popover->contentView()))
             confirmation->changeWarningType(restore);
     });
-    slot->showRelativeToRect(anchor->rect(), anchor, 1);
+    owner->showBelowTitleBarButton(slot, anchor);
 }
 } // namespace
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 constexpr int SidebarButtonSize = 48;
@@ -218,6 +219,34 @@ QWidget *AppDelegate::exportAnchor() const
     return m_window ? m_window->titleBarView() : nullptr;
 }
 
+// ---- Popovers at the title bar -------------------------------------------------------------
+
+void AppDelegate::showBelowTitleBarButton(PopoverController *popover, QWidget *anchor)
+{
+    // Below the button: above it the popover would stand outside the window. A popover
+    // centred on a button near either edge of the window would reach past that edge (the
+    // popover only changes sides, it does not slide along one): it is then pointed at a
+    // spot far enough in to keep it whole, without an arrow, as a panel dropping from the
+    // title bar.
+    if (!popover->property("titleBarArrow").isValid())
+        popover->setProperty("titleBarArrow", popover->arrowSize());
+    popover->setArrowSize(popover->property("titleBarArrow").toSizeF());
+    QRectF target = anchor->rect();
+    QWidget *top = anchor->window();
+    QWidget *content = popover->contentView();
+    if (top && content) {
+        const double width = std::max(content->width(), content->sizeHint().width());
+        const double centre = anchor->mapTo(top, anchor->rect().center()).x();
+        const double half = width / 2.0 + 16;
+        const double wanted = std::clamp(centre, half, std::max(half, top->width() - half));
+        if (wanted != centre) {
+            target.translate(wanted - centre, 0);
+            popover->setArrowSize(QSizeF(0, 0));
+        }
+    }
+    popover->showRelativeToRect(target, anchor, 3);
+}
+
 // ---- Message popover ---------------------------------------------------------------------
 
 PopoverController *AppDelegate::SimpleAlert()
@@ -245,8 +274,7 @@ void AppDelegate::showAlertMessage(const QString &message, QWidget *anchor)
     if (popover->shown())
         popover->forceClosePopover();
     setAlertText(popover, message);
-    // Qt's views are flipped, where the title bar's popovers prefer the minimum-y edge.
-    popover->showRelativeToRect(anchor->rect(), anchor, 1);
+    showBelowTitleBarButton(popover, anchor);
 }
 
 void AppDelegate::exportImportErrorMessage(const QString &message)
@@ -260,7 +288,7 @@ void AppDelegate::exportImportErrorMessage(const QString &message)
     if (!anchor)
         return;
     setAlertText(popover, message.size() > MessageMaxLength ? message.left(MessageMaxLength) : message);
-    popover->showRelativeToRect(anchor->rect(), anchor, 1);
+    showBelowTitleBarButton(popover, anchor);
 }
 
 // ---- Lock and help buttons ---------------------------------------------------------------
@@ -280,7 +308,7 @@ void AppDelegate::lockButtonHandler()
     if (!lock)
         return;
     setAlertText(popover, platform::localized("You haven't set your password yet ('Settings' form)! "));
-    popover->showRelativeToRect(lock->rect(), lock, 1);
+    showBelowTitleBarButton(popover, lock);
 }
 
 void AppDelegate::helpButtonHandler(QObject *sender)
@@ -292,5 +320,5 @@ void AppDelegate::helpButtonHandler(QObject *sender)
     if (!anchor)
         return;
     m_getManualPopover = PopoverController::createItemWarning(new AskManualDownload, this);
-    m_getManualPopover->showRelativeToRect(anchor->rect(), anchor, 1);
+    showBelowTitleBarButton(m_getManualPopover, anchor);
 }

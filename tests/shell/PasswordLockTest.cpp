@@ -78,6 +78,15 @@ protected:
         QTest::keyClick(lock->pwdEditCtl(), Qt::Key_Return);
     }
 
+    // The message popover hangs below the title bar, wholly inside the window.
+    static void expectInsideTheWindow(AppDelegate &delegate)
+    {
+        const QRect shown = delegate.SimpleAlert()->popoverWindow()->geometry();
+        EXPECT_TRUE(delegate.window()->rect().contains(shown)) << shown.x() << "," << shown.y() << " "
+                                                                << shown.width() << "x" << shown.height();
+        EXPECT_GE(shown.top(), 20);
+    }
+
     // Runs the spin and the overlay's closing to their end.
     static void finishUnlock(AppDelegate &delegate)
     {
@@ -232,6 +241,7 @@ TEST_F(PasswordLock, WithoutAPasswordTheLockButtonTogglesItsMessage)
     QAbstractButton *lockButton = delegate.titleBarButton(AppDelegate::TitleBarButton::Lock);
     QTest::mouseClick(lockButton, Qt::LeftButton);
     EXPECT_EQ(shownMessage(delegate), QStringLiteral("You haven't set your password yet ('Settings' form)! "));
+    expectInsideTheWindow(delegate);
     QTest::mouseClick(lockButton, Qt::LeftButton);
     EXPECT_EQ(shownMessage(delegate), QString());
     EXPECT_FALSE(delegate.modalOverlay());
@@ -246,6 +256,7 @@ TEST_F(PasswordLock, UnreadableKeychainLeavesTheWindowOpenAndSaysSoOnce)
     EXPECT_TRUE(delegate.window()->contentView()->isVisible());
     ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
     EXPECT_TRUE(shownMessage(delegate).contains(QStringLiteral("could not be read")));
+    expectInsideTheWindow(delegate);
     EXPECT_TRUE(delegate.keychainProblemMessage().isEmpty());
 }
 
