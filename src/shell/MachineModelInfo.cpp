@@ -67,6 +67,43 @@ QString MachineModelInfo::deviceScreenResolutionName(int resolution)
     }
 }
 
+namespace {
+// Numeric comparison of the minor version with a text: negative, zero or positive.
+int compareMinor(int minor, const QString &version)
+{
+    const QString ours = QString::number(minor);
+    // Numbers of different length compare by length; equal lengths digit by digit.
+    if (ours.size() != version.size())
+        return ours.size() < version.size() ? -1 : 1;
+    return QString::compare(ours, version);
+}
+} // namespace
+
+bool MachineModelInfo::versionEqualTo(const QString &version, int minor)
+{
+    return compareMinor(minor, version) == 0;
+}
+
+bool MachineModelInfo::versionGreaterThan(const QString &version, int minor)
+{
+    return compareMinor(minor, version) > 0;
+}
+
+bool MachineModelInfo::versionGreaterThanOrEqualTo(const QString &version, int minor)
+{
+    return compareMinor(minor, version) >= 0;
+}
+
+bool MachineModelInfo::versionLessThan(const QString &version, int minor)
+{
+    return compareMinor(minor, version) < 0;
+}
+
+bool MachineModelInfo::versionLessThanOrEqualTo(const QString &version, int minor)
+{
+    return compareMinor(minor, version) <= 0;
+}
+
 QString MachineModelInfo::sizeText(const QSizeF &size)
 {
     // Whole numbers print without decimals, as the report writes them; no locale.

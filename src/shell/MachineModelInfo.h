@@ -26,6 +26,14 @@ public:
 
     static QString deviceSizeName(int size);
     static QString deviceScreenResolutionName(int resolution);
+    // A minor version number (the running system's: DeviceInfo osVersion().minor) compared
+    // as a number with the text `version`.
+    static bool versionEqualTo(const QString &version, int minor);
+    static bool versionGreaterThan(const QString &version, int minor);
+    static bool versionGreaterThanOrEqualTo(const QString &version, int minor);
+    static bool versionLessThan(const QString &version, int minor);
+    static bool versionLessThanOrEqualTo(const QString &version, int minor);
+
     // "{width, height}", as sizes are written in the report.
     static QString sizeText(const QSizeF &size);
 

@@ -100,6 +100,17 @@ TEST(DeviceInformation, DensityOfADisplayWithoutSizeIsZeroAndVersionsCompareInOr
     EXPECT_EQ(DeviceInfo(factsWith({1440, 900}, 1.0, {0, 0})).allScreens(), QStringLiteral("1440x900 | "));
 }
 
+TEST(MachineModel, MinorVersionComparesAsANumber)
+{
+    // Minor version 9 against texts: "10" is greater as a number, though not as text.
+    EXPECT_TRUE(MachineModelInfo::versionLessThan(QStringLiteral("10"), 9));
+    EXPECT_FALSE(MachineModelInfo::versionGreaterThan(QStringLiteral("10"), 9));
+    EXPECT_TRUE(MachineModelInfo::versionEqualTo(QStringLiteral("9"), 9));
+    EXPECT_TRUE(MachineModelInfo::versionGreaterThanOrEqualTo(QStringLiteral("9"), 9));
+    EXPECT_TRUE(MachineModelInfo::versionLessThanOrEqualTo(QStringLiteral("14"), 14));
+    EXPECT_TRUE(MachineModelInfo::versionGreaterThan(QStringLiteral("8"), 14));
+}
+
 // Catches the mail URLs the application hands to the desktop.
 class MailCatcher : public QObject {
     Q_OBJECT

@@ -159,6 +159,22 @@ TEST_F(FreePopoverTest, InactiveApplicationClosesOnlyWhenAskedTo)
     EXPECT_FALSE(popover->isVisible());
 }
 
+TEST_F(FreePopoverTest, LosingTheFocusClosesOnlyWhenAskedTo)
+{
+    auto *outside = new QLineEdit(&window);
+    outside->show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    popover->displayPopoverInWindow(&window, QPointF(400, 300));
+    content->setFocus();
+    outside->setFocus();
+    EXPECT_TRUE(popover->isVisible());
+    popover->setClosesWhenPopoverResignsKey(true);
+    content->setFocus();
+    outside->setFocus();
+    EXPECT_FALSE(popover->isVisible());
+}
+
 TEST_F(FreePopoverTest, BorderDragResizesOnlyWhenResizable)
 {
     popover->setMovable(true);
