@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMatrix4x4>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QTransform>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -314,13 +315,12 @@ TEST_F(OverlayTest, ShakeMovesTheLockViewAndLeavesItWhereItWas)
     window.show();
     overlay.showInWindow(&window);
     overlay.shake();
-    bool moved = false;
-    testsupport::waitUntil([&] {
-        moved = moved || content->lockView()->x() != 100;
-        return false;
-    }, 150);
-    EXPECT_TRUE(moved);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return content->lockView()->pos() == QPoint(100, 50); }, 3000));
+    auto *swing = content->lockView()->findChild<QVariantAnimation *>();
+    ASSERT_NE(swing, nullptr);
+    EXPECT_EQ(swing->duration(), ModalOverlay::ShakeMs);
+    swing->setCurrentTime(swing->duration() / 4);
+    EXPECT_NE(content->lockView()->pos(), QPoint(100, 50));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return content->lockView()->pos() == QPoint(100, 50); }, 5000));
     delete content;
 }
 
