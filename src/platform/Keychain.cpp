@@ -14,6 +14,14 @@ Keychain *&installed()
 }
 } // namespace
 
+std::optional<QString> Keychain::readPassword(const QString &service, const QString &account)
+{
+    KeychainRead result = read(service, account);
+    if (result.status != KeychainRead::Status::Found)
+        return std::nullopt;
+    return result.text;
+}
+
 Keychain &Keychain::shared()
 {
     if (Keychain *keychain = installed())

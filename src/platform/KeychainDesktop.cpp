@@ -8,8 +8,9 @@
 namespace platform {
 
 namespace {
-// Runs `job` to its end (or the timeout) and answers whether it finished without error.
-bool runToEnd(QKeychain::Job &job)
+// Runs `job` to its end (or the timeout) and answers its error; a job that never finished
+// counts as an other error.
+QKeychain::Error runJob(QKeychain::Job &job)
 {
     job.setAutoDelete(false);
     // Never fall back to a plain-text file: a password must stay in the keychain.
@@ -24,19 +25,26 @@ bool runToEnd(QKeychain::Job &job)
     job.start();
     if (!finished)
         loop.exec();
-    return finished && job.error() == QKeychain::NoError;
+    return finished ? job.error() : QKeychain::OtherError;
+}
+
+bool runToEnd(QKeychain::Job &job)
+{
+    return runJob(job) == QKeychain::NoError;
 }
 } // namespace
 
-std::optional<QString> KeychainDesktop::readPassword(const QString &service, const QString &account)
+KeychainRead KeychainDesktop::read(const QString &service, const QString &account)
 {
     // Owned here rather than parented, so that a job still running after a timeout is
     // deleted with the event loop it reports to already gone.
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(service);
     job->setKey(account);
-    if (!runToEnd(*job))
-        return std::nullopt;
-    return job->textData();
+    switch (runJob(*job)) {
+    case QKeychain::NoError: return {KeychainRead::Status::Found, job->textData()};
+    case QKeychain::EntryNotFound: return {KeychainRead::Status::NotFound, QString()};
+    default: return {KeychainRead::Status::Failed, QString()};
+    }
 }
 
 bool KeychainDesktop::writePassword(const QString &service, const QString &account, const QString &text)

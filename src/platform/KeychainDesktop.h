@@ -9,7 +9,7 @@ namespace platform {
 // callers read and write as if the keychain answered at once.
 class KeychainDesktop : public Keychain {
 public:
-    std::optional<QString> readPassword(const QString &service, const QString &account) override;
+    KeychainRead read(const QString &service, const QString &account) override;
     bool writePassword(const QString &service, const QString &account, const QString &text) override;
 
     // How long a call waits for the keychain before it counts as failed. The keychain may

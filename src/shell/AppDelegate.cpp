@@ -1,11 +1,14 @@
 #include "shell/AppDelegate.h"
 
 #include "model/NWData.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/Dispatch.h"
 #include "platform/Keychain.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
+#include "shell/PasswordOverlayWindowController.h"
+#include "widgets/FreePopover.h"
 #include "shell/ContentControllerFactory.h"
 #include "shell/WindowFrame.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
@@ -32,6 +35,11 @@ std::optional<QString> readKeychainText(const QString &account)
         return std::nullopt;
     return text;
 }
+
+platform::KeychainRead readKeychainItem(const QString &account)
+{
+    return platform::Keychain::shared().read(platform::Keychain::applicationService(), account);
+}
 } // namespace
 
 AppDelegate::AppDelegate(platform::Preferences &preferences, platform::NotificationCenter &center, QObject *parent)
@@ -50,6 +58,10 @@ AppDelegate::AppDelegate()
 AppDelegate::~AppDelegate()
 {
     m_center.removeObserver(this);
+    if (platform::UserNotificationCenter::defaultCenter().delegate() == this)
+        platform::UserNotificationCenter::defaultCenter().setDelegate(nullptr);
+    m_modalOverlay.reset();
+    delete m_passcodeController;
     // The window holds the views of the content controllers; it goes first, and each
     // controller then finds its view gone.
     delete m_window;
@@ -81,16 +93,27 @@ void AppDelegate::applicationWillFinishLaunching()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    placeMainMenuButton();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
 {
     m_pwdWinDisplayed = false;
-    // The monthly reminder's notifications are handled by the reminder itself; there is no
-    // notification centre to become the delegate of here.
+    platform::UserNotificationCenter &reminders = platform::UserNotificationCenter::defaultCenter();
+    reminders.setDelegate(this);
+    // Without a notification service or a tray, a reminder shows in the message popover.
+    platform::DesktopNotifier::shared().setFallback(
+        [self = QPointer<AppDelegate>(this)](const QString &title, const QString &text) {
+            if (!self || !self->m_window)
+                return false;
+            QWidget *anchor = self->mainMenuButton();
+            self->showAlertMessage(title + QLatin1Char('\n') + text, anchor);
+            return anchor != nullptr;
+        });
     runGuardedLaunchSteps();
-    // A launch by a click on a delivered reminder does not exist on this desktop: the
-    // reminder is shown by the running application, so there is nothing to remove.
+    // A reminder missed while the application was not running is shown once now; the
+    // application is never launched by a click on one, so there is none to remove.
+    reminders.checkSchedule();
     registerObservers();
 }
 
@@ -99,7 +122,14 @@ void AppDelegate::runGuardedLaunchSteps()
     try {
         setInitialDefaults();
 
-        const bool locked = getThePassword().has_value();
+        const platform::KeychainRead stored = readThePassword();
+        const bool locked = stored.status == platform::KeychainRead::Status::Found && !stored.text.isEmpty();
+        // A keychain that cannot be read leaves the window unlocked (the data stays the
+        // user's to reach), but the user hears once that the lock is off.
+        m_keychainProblem = stored.status == platform::KeychainRead::Status::Failed
+                                ? platform::localized("Your password could not be read from the keychain, so "
+                                                      "Quillmere is not locked.")
+                                : QString();
         m_initializedAfterPwd = false;
         if (locked) {
             showPwdWindow();
@@ -146,12 +176,20 @@ void AppDelegate::loadStore()
 
 void AppDelegate::reportDataLoadProblem()
 {
-    if (m_dataLoadProblem.isEmpty())
+    if (m_dataLoadProblem.isEmpty() && m_keychainProblem.isEmpty())
         return;
     // After the window has been laid out and shown, so the message finds its button.
     platform::runOnMainThreadLater([self = QPointer<AppDelegate>(this)] {
-        if (self && !self->m_dataLoadProblem.isEmpty())
-            self->showAlertMessage(self->m_dataLoadProblem, self->exportAnchor());
+        if (!self)
+            return;
+        QStringList lines;
+        for (const QString &line : {self->m_keychainProblem, self->m_dataLoadProblem})
+            if (!line.isEmpty())
+                lines << line;
+        // Said once: a later unlock does not say it again.
+        self->m_keychainProblem.clear();
+        if (!lines.isEmpty())
+            self->showAlertMessage(lines.join(QLatin1Char('\n')), self->exportAnchor());
     });
 }
 
@@ -214,21 +252,9 @@ void AppDelegate::initAfterPwdCompleted()
     m_initializedAfterPwd = true;
     // The store was loaded during launch; every view now loads from it.
     m_center.post(QStringLiteral("dataReFetched"));
+    m_window->contentView()->setEnabled(true);
     m_window->contentView()->show();
     reportDataLoadProblem();
-}
-
-void AppDelegate::showPwdWindow()
-{
-    const std::optional<QString> password = getThePassword();
-    if (!password)
-        return;
-    for (const QPointer<QAbstractButton> &button : m_titleBarButtons)
-        if (button)
-            button->hide();
-    m_pwdWinDisplayed = true;
-    // The lock view that asks for the password is built by the password-lock screen; until
-    // it is there the window stays covered (content hidden, no buttons).
 }
 
 // ---- Appearance and shut-down ------------------------------------------------------------
@@ -252,6 +278,11 @@ void AppDelegate::applicationWillTerminate()
 }
 
 // ---- Keychain ----------------------------------------------------------------------------
+
+platform::KeychainRead AppDelegate::readThePassword()
+{
+    return readKeychainItem(PasswordAccount);
+}
 
 std::optional<QString> AppDelegate::getThePassword()
 {

@@ -3,6 +3,8 @@
 #include "shell/ContentScreenController.h"
 #include "shell/NWDashboardSidebarView.h"
 #include "shell/SidebarItem.h"
+#include "platform/UserNotificationCenter.h"
+#include "widgets/ModalOverlay.h"
 
 #include <QKeySequence>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <array>
 #include <functional>
 #include <map>
@@ -19,13 +22,21 @@
 #include <optional>
 
 namespace platform {
+struct KeychainRead;
 class NotificationCenter;
 class Preferences;
 struct Notification;
 } // namespace platform
 
+class AboutWindowController;
 class AdaptiveTitleBarWindow;
+class CurrencyChooser;
+class FreePopover;
+class ProgressHUD;
+class QToolButton;
+class PasswordOverlayWindowController;
 class PopoverController;
+class QLocale;
 class QAbstractButton;
 class QWidget;
 
@@ -35,7 +46,7 @@ class QWidget;
 //
 // Start-up is `start()`: the main interface (window, sidebar, content area) is built, its
 // frame restored, then `applicationDidFinishLaunching` runs the launch steps.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public ModalOverlayDelegate, public platform::UserNotificationCenterDelegate {
     Q_OBJECT
 public:
     // The title bar's seven tool buttons.
@@ -83,6 +94,8 @@ public:
     void initAfterPwdCompleted();
 
     // ---- Password and hint in the keychain ----
+    // The password item as read: found, missing, or a keychain that could not be read.
+    static platform::KeychainRead readThePassword();
     static std::optional<QString> getThePassword();
     static std::optional<QString> getThePasswordHint();
     static bool setPassword(const QString &password);
@@ -131,10 +144,81 @@ public:
     // A data-file command's result: cut to 70 characters, shown at the document button;
     // when a message is already shown, that one closes instead.
     void exportImportErrorMessage(const QString &message);
+    // Shows a popover below a title-bar button, kept wholly inside the window.
+    void showBelowTitleBarButton(PopoverController *popover, QWidget *anchor);
     // Shows `message` whole in the message popover at `anchor`.
     void showAlertMessage(const QString &message, QWidget *anchor);
     // The text shown when the data file could not be read at start-up (empty when it was).
     QString dataLoadProblemMessage() const { return m_dataLoadProblem; }
+
+    // ---- Lock ----
+    // Locks the window when a password is stored: the content is hidden and disabled at
+    // once, popovers and menus close, the title-bar buttons hide, the window cannot be
+    // zoomed, minimised or resized and its close button quits, and the lock view asks for
+    // the password. The right password undoes all of it.
+    void showPwdWindow();
+    void showPasswordViewWithPassword(const QString &password, const QString &hint);
+    // The close button while locked (and after): quits the application.
+    void closingThisWindow();
+    ModalOverlay *modalOverlay() const { return m_modalOverlay.get(); }
+    PasswordOverlayWindowController *passcodeOverlayWindowController() const { return m_passcodeController; }
+    // What quitting does (QCoreApplication::quit unless a test installs another).
+    void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
+    // The title artwork for a locale: "TitleImageDE", "TitleImageSR", "TitleImageJP" or
+    // "TitleImage", by the locale's language code ("sr-" plus the script for Serbian).
+    static QString titleImageNameForLocale(const QLocale &locale);
+    bool modalOverlayShouldClose(ModalOverlay *) override { return true; }
+    // The text shown once at launch when the keychain could not be read (empty otherwise).
+    QString keychainProblemMessage() const { return m_keychainProblem; }
+
+    // ---- Application commands (title bar and main menu) ----
+    // The about sheet, made once (null before the first request).
+    void infoABoutButtonHandler();
+    AboutWindowController *aboutSheet() const;
+    void closeAboutSheet();
+    // Toggles the settings popover; refused while locked. The Preferences menu item
+    // anchors it at the lock button, anything else at the settings button.
+    void showPreferences(QObject *sender);
+    PopoverController *settingsPopover() const;
+    // The chooser the settings form picks the base currency from (none yet: the form's
+    // change button stays disabled).
+    void setCurrencyChooser(CurrencyChooser *chooser) { m_currencyChooser = chooser; }
+    void helpClick();
+    void addNewNWRecord();
+    void storeDidImportChanges();
+    void endLoginSheet();
+    void setHUD(ProgressHUD *hud);
+    ProgressHUD *HUD() const;
+    void hudWasHidden();
+    // The main menu behind the title bar's menu button, and that button.
+    QMenu *mainMenu() const { return m_mainMenu; }
+    QAbstractButton *mainMenuButton() const;
+    // The menu item with the given text (without "&"), or null.
+    QAction *mainMenuAction(const QString &text) const;
+
+    // ---- Sharing and mails to the maker ----
+    // Shows the sharing menu at the share button: this desktop's services for the
+    // promotional text and image, then the issue report and the feature request.
+    void shareButtonHandler();
+    QMenu *shareMenu() const { return m_shareMenu; }
+    void reportAnIssue() { reportingAnIssue(); }
+    void reportingAnIssue();
+    void featureRequest();
+    void pickerFeatureRequest();
+    // Hands a mail to the mail program; when none takes it, shows the support addresses.
+    void sendMail(const QUrl &mail);
+    // How a mail URL is opened (QDesktopServices::openUrl unless a test installs another).
+    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_urlOpener = std::move(opener); }
+
+    // ---- Reminder notifications ----
+    bool shouldPresentNotification(platform::UserNotificationCenter *, const platform::UserNotification &) override
+    {
+        return true;
+    }
+    void didDeliverNotification(platform::UserNotificationCenter *center,
+                                const platform::UserNotification &notification) override;
+    void didActivateNotification(platform::UserNotificationCenter *center,
+                                 const platform::UserNotification &notification) override;
 
     // ---- Title-bar and document-menu commands ----
     void lockButtonHandler();
@@ -185,9 +269,14 @@ private:
     void registerObservers();
     void loadStore();
     void startRateTimer();
-    void showPwdWindow();
     void buildTitleBarButtons();
+    // Applies or lifts everything the lock switches off (see showPwdWindow).
+    void applyLockState(bool locked);
+    void closeEveryPopoverAndMenu();
+    void placeTitleArtwork();
     void buildBackupMenu();
+    void buildMainMenu();
+    void placeMainMenuButton();
     void reportDataLoadProblem();
     void printTheSelectedReport(int kind);
     QWidget *exportAnchor() const;
@@ -202,6 +291,13 @@ private:
     QPointer<QWidget> m_currentView;
     QPointer<QLabel> m_titleImage;
     QPointer<QMenu> m_backupMenu;
+    QPointer<QMenu> m_mainMenu;
+    QPointer<QToolButton> m_mainMenuButton;
+    QPointer<QMenu> m_shareMenu;
+    QPointer<AboutWindowController> m_aboutSheet;
+    QPointer<ProgressHUD> m_hud;
+    CurrencyChooser *m_currencyChooser = nullptr;
+    std::function<bool(const QUrl &)> m_urlOpener;
     std::array<QPointer<QAbstractButton>, 7> m_titleBarButtons{};
     std::array<QPointer<QAbstractButton>, 9> m_sidebarButtons{};
     std::map<SidebarItem, std::unique_ptr<ContentScreenController>> m_controllers;
@@ -213,7 +309,12 @@ private:
     QPointer<PopoverController> m_importCSVPopover;
     QPointer<PopoverController> m_settingsPopover;
     QPointer<PopoverController> m_exchangeRatePopover;
-    QPointer<QWidget> m_printPopover;
+    QPointer<FreePopover> m_printPopover;
+    std::unique_ptr<ModalOverlay> m_modalOverlay;
+    PasswordOverlayWindowController *m_passcodeController = nullptr;
+    std::function<void()> m_quit;
+    bool m_closeQuits = false;
+    QString m_keychainProblem;
     OpenFileChooser m_openFileChooser;
 
     QPointer<QTimer> m_exRateTimer;

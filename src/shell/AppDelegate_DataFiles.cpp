@@ -9,6 +9,7 @@
 #include "platform/Strings.h"
 #include "shell/AskDeleteAllData.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/FreePopover.h"
 // PopoverController.h needs the complete popover window type.
 #include "widgets/PopoverWindow.h"
 #include "widgets/PopoverController.h"
@@ -49,7 +50,7 @@ void AppDelegate::exportButtonHandler()
 namespace {
 // Restore and delete-all share one confirmation slot: a second command while one
 // confirmation is shown only closes it.
-void toggleConfirmation(QPointer<PopoverController> &slot, bool restore, QWidget *anchor, QObject *owner)
+void toggleConfirmation(QPointer<PopoverController> &slot, bool restore, QWidget *anchor, AppDelegate *owner)
 {
     if (PopoverController::closeIfShown(slot))
         return;
@@ -61,7 +62,7 @@ void toggleConfirmation(QPointer<PopoverController> &slot, bool restore, QWidget
         if (auto *confirmation = qobject_cast<AskDeleteAllData *>(popover->contentView()))
             confirmation->changeWarningType(restore);
     });
-    slot->showRelativeToRect(anchor->rect(), anchor, 1);
+    owner->showBelowTitleBarButton(slot, anchor);
 }
 } // namespace
 
@@ -133,7 +134,7 @@ void AppDelegate::settingsClose()
 void AppDelegate::nwPrintPopupClosed()
 {
     if (m_printPopover)
-        m_printPopover->close();
+        m_printPopover->closePopover();
     m_printPopover.clear();
 }
 

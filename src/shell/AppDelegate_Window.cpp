@@ -21,17 +21,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 constexpr int SidebarButtonSize = 48;
 constexpr int SidebarButtonTop = 14;
 constexpr int SidebarButtonPitch = 56;
-
-// The title bar's artwork, drawn for the screen's pixel ratio.
-QPixmap titleArtwork(const QSize &size, qreal ratio)
-{
-    return ImageStateButton::image(QStringLiteral("TitleImage")).pixmap(size, ratio);
-}
 
 // An image button of the window's own chrome; the sidebar's stay on when pressed.
 ImageStateButton *makeImageButton(QWidget *parent, int size, bool toggle)
@@ -89,6 +84,7 @@ void AppDelegate::loadMainInterface()
         addEdgeConstraint(attribute, m_mainView, m_contentView, 0.0);
 
     buildBackupMenu();
+    buildMainMenu();
     awakeFromNib();
 }
 
@@ -111,14 +107,7 @@ void AppDelegate::setupMainWindow()
     m_window->setCenterFullScreenButton(true);
     m_window->setFullScreenButtonRightMargin(8);
     if (!m_titleBarButtons[0]) {
-        QWidget *bar = m_window->titleBarView();
-        m_titleImage = new QLabel(bar);
-        m_titleImage->setObjectName(QStringLiteral("titleImage"));
-        m_titleImage->setGeometry(120, 0, 277, TitleBarHeight);
-        m_titleImage->setPixmap(titleArtwork(QSize(277, TitleBarHeight), m_window->devicePixelRatioF()));
-        // Presses on the artwork move the window like the rest of the bar.
-        m_titleImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_titleImage->show();
+        placeTitleArtwork();
         buildTitleBarButtons();
     }
     setupSidebar();
@@ -139,27 +128,28 @@ void AppDelegate::buildTitleBarButtons()
         std::function<void()> action;
         bool available;
     };
-    // Positions: 45 points apart from the settings button leftwards, 40 before the help
-    // button; share, document, print and help sit 3 points right of that grid.
+    // Positions: 45 points apart from the right end leftwards (the main menu button holds
+    // the rightmost slot, as header bars keep it), 40 before the help button; share,
+    // document, print and help sit 3 points right of that grid.
     //
     // Ctrl+Shift+S belonged to four buttons, so it could never fire; it now opens the
     // document button's backup menu only ("save" is what the key suggests).
     //
-    // Settings, about, share and print open screens that are not part of the application
-    // yet; their buttons are shown but disabled until those screens arrive.
+    // Print opens the report choice, which is not part of the application yet; its button
+    // is shown but disabled until it arrives.
     const QList<ButtonPlace> places = {
         {TitleBarButton::Lock, 90, 10, QKeySequence(Qt::CTRL | Qt::Key_L), "Lock", true, "Lock Quillmere",
          [this] { lockButtonHandler(); }, true},
-        {TitleBarButton::Settings, w - 50, 8, QKeySequence(Qt::CTRL | Qt::Key_Comma), "Settings", true,
-         "Application settings", {}, false},
-        {TitleBarButton::InfoAbout, w - 95, 7, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), "Info", true,
-         "About Quillmere", {}, false},
-        {TitleBarButton::Share, w - 137, 9, QKeySequence(), "Share2", true,
-         "Facebook, Twitter share, report issues, ...", {}, false},
-        {TitleBarButton::Export, w - 182, 9, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "Document", false,
+        {TitleBarButton::Settings, w - 95, 8, QKeySequence(Qt::CTRL | Qt::Key_Comma), "Settings", true,
+         "Application settings", nullptr, true},
+        {TitleBarButton::InfoAbout, w - 140, 7, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), "Info", true,
+         "About Quillmere", [this] { infoABoutButtonHandler(); }, true},
+        {TitleBarButton::Share, w - 182, 9, QKeySequence(), "Share2", true,
+         "Share, report issues, request features, ...", [this] { shareButtonHandler(); }, true},
+        {TitleBarButton::Export, w - 227, 9, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "Document", false,
          "Backup or restore your data to/from a file, ...", [this] { exportButtonHandler(); }, true},
-        {TitleBarButton::Print, w - 227, 9, QKeySequence(), "Print", false, "Print net worth reports ...", {}, false},
-        {TitleBarButton::Help, w - 267, 9, QKeySequence(), "Help", false,
+        {TitleBarButton::Print, w - 272, 9, QKeySequence(), "Print", false, "Print net worth reports ...", {}, false},
+        {TitleBarButton::Help, w - 312, 9, QKeySequence(), "Help", false,
          "Download Quillmere's documentation from our web site, ...", nullptr, true},
     };
     for (const ButtonPlace &place : places) {
@@ -170,6 +160,8 @@ void AppDelegate::buildTitleBarButtons()
         std::function<void()> action = place.action;
         if (place.which == TitleBarButton::Help)
             action = [this, button] { helpButtonHandler(button); };
+        else if (place.which == TitleBarButton::Settings)
+            action = [this, button] { showPreferences(button); };
         seToolbarButton(button, base + QStringLiteral("N"), rollover, base + QStringLiteral("H"),
                         base + QStringLiteral("N"), place.key, action, platform::localized(place.tooltip), 5);
         if (place.which == TitleBarButton::Lock)
@@ -229,6 +221,15 @@ QWidget *AppDelegate::exportAnchor() const
     return m_window ? m_window->titleBarView() : nullptr;
 }
 
+// ---- Popovers at the title bar -------------------------------------------------------------
+
+void AppDelegate::showBelowTitleBarButton(PopoverController *popover, QWidget *anchor)
+{
+    // Below the button, the one side with room at a title bar; the popover keeps itself
+    // inside the window and its arrow at the button.
+    popover->showRelativeToRect(anchor->rect(), anchor, 3);
+}
+
 // ---- Message popover ---------------------------------------------------------------------
 
 PopoverController *AppDelegate::SimpleAlert()
@@ -256,8 +257,7 @@ void AppDelegate::showAlertMessage(const QString &message, QWidget *anchor)
     if (popover->shown())
         popover->forceClosePopover();
     setAlertText(popover, message);
-    // Qt's views are flipped, where the title bar's popovers prefer the minimum-y edge.
-    popover->showRelativeToRect(anchor->rect(), anchor, 1);
+    showBelowTitleBarButton(popover, anchor);
 }
 
 void AppDelegate::exportImportErrorMessage(const QString &message)
@@ -271,7 +271,7 @@ void AppDelegate::exportImportErrorMessage(const QString &message)
     if (!anchor)
         return;
     setAlertText(popover, message.size() > MessageMaxLength ? message.left(MessageMaxLength) : message);
-    popover->showRelativeToRect(anchor->rect(), anchor, 1);
+    showBelowTitleBarButton(popover, anchor);
 }
 
 // ---- Lock and help buttons ---------------------------------------------------------------
@@ -291,7 +291,7 @@ void AppDelegate::lockButtonHandler()
     if (!lock)
         return;
     setAlertText(popover, platform::localized("You haven't set your password yet ('Settings' form)! "));
-    popover->showRelativeToRect(lock->rect(), lock, 1);
+    showBelowTitleBarButton(popover, lock);
 }
 
 PopoverController *AppDelegate::exchangeRatePopover() const
@@ -327,5 +327,5 @@ void AppDelegate::helpButtonHandler(QObject *sender)
     if (!anchor)
         return;
     m_getManualPopover = PopoverController::createItemWarning(new AskManualDownload, this);
-    m_getManualPopover->showRelativeToRect(anchor->rect(), anchor, 1);
+    showBelowTitleBarButton(m_getManualPopover, anchor);
 }

@@ -1,6 +1,7 @@
 #include "shell/AskManualDownload.h"
 
 #include "platform/Strings.h"
+#include "shell/MakerInfo.h"
 #include "widgets/PopoverClosing.h"
 
 #include <QDesktopServices>
@@ -42,7 +43,7 @@ AskManualDownload::AskManualDownload(QWidget *parent)
 
 QUrl AskManualDownload::manualUrl()
 {
-    return QUrl(QStringLiteral("https://www.quillmere.org/manual/quillmere-user-manual.pdf"));
+    return QUrl(MakerInfo::manualUrl());
 }
 
 void AskManualDownload::yesClick()

@@ -5,6 +5,7 @@
 #include "widgets/TitleBarWindowDelegate.h"
 #include "widgets/WindowEdgeResizer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QStyle>
@@ -90,11 +91,15 @@ void AdaptiveTitleBarWindow::performClose()
 
 void AdaptiveTitleBarWindow::performMiniaturize()
 {
+    if (m_controlsLocked)
+        return;
     showMinimized();
 }
 
 void AdaptiveTitleBarWindow::performZoom()
 {
+    if (m_controlsLocked)
+        return;
     if (isMaximized())
         showNormal();
     else
@@ -109,8 +114,18 @@ void AdaptiveTitleBarWindow::toggleFullScreen()
         showFullScreen();
 }
 
+void AdaptiveTitleBarWindow::setWindowControlsLocked(bool locked)
+{
+    m_controlsLocked = locked;
+    for (int kind : {1, 2})
+        if (QAbstractButton *button = standardWindowButton(kind))
+            button->setEnabled(!locked);
+}
+
 void AdaptiveTitleBarWindow::titleBarDoubleClicked()
 {
+    if (m_controlsLocked)
+        return;
     switch (doubleClickAction()) {
     case DoubleClickAction::Zoom: performZoom(); break;
     case DoubleClickAction::Minimize: performMiniaturize(); break;

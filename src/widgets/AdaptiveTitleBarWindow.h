@@ -115,6 +115,12 @@ public:
     // A double click on the title bar's background: the user's choice of action.
     virtual void titleBarDoubleClicked();
 
+    // While locked the window can be neither zoomed, minimised nor resized from its edges,
+    // by its buttons, a double click or the pointer; the zoom and minimise buttons are
+    // disabled. Unlocking restores all of it.
+    void setWindowControlsLocked(bool locked);
+    bool windowControlsLocked() const { return m_controlsLocked; }
+
 public slots:
     // The standard buttons' actions.
     void performClose();
@@ -137,4 +143,5 @@ protected:
 
 private:
     TitleBarWindowDelegate *m_delegate = nullptr;
+    bool m_controlsLocked = false;
 };

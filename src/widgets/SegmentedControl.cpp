@@ -4,31 +4,63 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)
-    : QWidget(parent)
-    , m_group(new QButtonGroup(this))
+SegmentedControl::SegmentedControl(QWidget *parent) : QWidget(parent), m_group(new QButtonGroup(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_group->setExclusive(true);
-    for (int i = 0; i < titles.size(); ++i) {
-        auto *button = new QToolButton(this);
-        button->setText(titles[i]);
-        button->setCheckable(true);
-        button->setAutoRaise(false);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_group->addButton(button, i);
-        layout->addWidget(button);
-    }
-    if (!titles.isEmpty())
-        m_group->button(0)->setChecked(true);
+    // The selected segment must stand out in light and dark palettes alike.
+    setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid palette(mid); padding: 3px 10px; background: palette(button);"
+        " color: palette(button-text); }"
+        "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
+        " border-color: palette(highlight); }"
+        "QToolButton:disabled { color: palette(mid); }"));
+    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::segmentClicked);
     connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::selectionChanged);
 }
 
-int SegmentedControl::segmentCount() const
+SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)
+    : SegmentedControl(parent)
 {
-    return int(m_group->buttons().size());
+    setSegmentCount(int(titles.size()));
+    for (int i = 0; i < titles.size(); ++i)
+        setLabel(titles[i], i);
+    setSelectedSegment(0);
+}
+
+QAbstractButton *SegmentedControl::segment(int segment) const
+{
+    return m_buttons.value(segment);
+}
+
+void SegmentedControl::setSegmentCount(int count)
+{
+    while (m_buttons.size() > count)
+        delete m_buttons.takeLast();
+    while (m_buttons.size() < count) {
+        auto *button = new QToolButton(this);
+        button->setCheckable(true);
+        button->setAutoRaise(false);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_group->addButton(button, int(m_buttons.size()));
+        layout()->addWidget(button);
+        m_buttons << button;
+    }
+}
+
+void SegmentedControl::setLabel(const QString &label, int segment)
+{
+    if (QToolButton *button = m_buttons.value(segment))
+        button->setText(label);
+}
+
+QString SegmentedControl::label(int segment) const
+{
+    QToolButton *button = m_buttons.value(segment);
+    return button ? button->text() : QString();
 }
 
 int SegmentedControl::selectedSegment() const
@@ -36,13 +68,24 @@ int SegmentedControl::selectedSegment() const
     return m_group->checkedId();
 }
 
-void SegmentedControl::setSelectedSegment(int index)
+void SegmentedControl::setSelectedSegment(int segment)
 {
-    if (QAbstractButton *button = m_group->button(index))
+    if (QToolButton *button = m_buttons.value(segment)) {
         button->setChecked(true);
+    } else if (QAbstractButton *checked = m_group->checkedButton()) {
+        m_group->setExclusive(false);
+        checked->setChecked(false);
+        m_group->setExclusive(true);
+    }
 }
 
-QAbstractButton *SegmentedControl::segment(int index) const
+QSize SegmentedControl::sizeHint() const
 {
-    return m_group->button(index);
+    int width = 0, height = 0;
+    for (QToolButton *button : m_buttons) {
+        const QSize hint = button->sizeHint();
+        width += hint.width();
+        height = qMax(height, hint.height());
+    }
+    return {width, height};
 }

@@ -1,27 +1,42 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
-class QButtonGroup;
 class QAbstractButton;
+class QButtonGroup;
+class QToolButton;
 
-// A row of exclusive segments, one selected at a time (the window of months, the chart
-// settings' value, currency and width choices). Emits selectionChanged only when the user
-// picks a segment, not when the selection is set in code.
+// A row of joined toggle segments, exactly one of them selected, as the desktop's tab
+// switchers look: labels of equal weight side by side in one rounded frame.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
+    explicit SegmentedControl(QWidget *parent = nullptr);
+    // One segment per title, the first selected.
     explicit SegmentedControl(const QStringList &titles, QWidget *parent = nullptr);
 
-    int segmentCount() const;
+    void setSegmentCount(int count);
+    int segmentCount() const { return int(m_buttons.size()); }
+    void setLabel(const QString &label, int segment);
+    QString label(int segment) const;
+    // -1 when none is selected.
     int selectedSegment() const;
-    void setSelectedSegment(int index);
-    QAbstractButton *segment(int index) const;
+    // Selects without emitting `segmentClicked`.
+    void setSelectedSegment(int segment);
+    QToolButton *segmentButton(int segment) const { return m_buttons.value(segment); }
+    QAbstractButton *segment(int segment) const;
+
+    QSize sizeHint() const override;
 
 signals:
-    void selectionChanged(int index);
+    // The user clicked a segment.
+    void segmentClicked(int segment);
+    // The same click, for users that only follow the selection the user makes.
+    void selectionChanged(int segment);
 
 private:
     QButtonGroup *m_group;
+    QList<QToolButton *> m_buttons;
 };

@@ -1,5 +1,7 @@
 #include "widgets/WindowEdgeResizer.h"
 
+#include "widgets/AdaptiveTitleBarWindow.h"
+
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -62,6 +64,8 @@ QRect WindowEdgeResizer::resizedGeometry(const QRect &start, Qt::Edges edges, co
 bool WindowEdgeResizer::resizable() const
 {
     if (m_window->isMaximized() || m_window->isFullScreen())
+        return false;
+    if (auto *titled = qobject_cast<AdaptiveTitleBarWindow *>(m_window); titled && titled->windowControlsLocked())
         return false;
     return m_window->minimumSize() != m_window->maximumSize();
 }

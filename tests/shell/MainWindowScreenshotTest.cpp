@@ -30,7 +30,8 @@ TEST_F(MainWindowPicture, NewUserSeesTitleBarButtonsAndSidebar)
         if (button->isVisible() && button->size() == QSize(23, 23))
             ++titleBarButtons;
     }
-    EXPECT_EQ(titleBarButtons, 7);
+    // The seven tool buttons and the main menu button.
+    EXPECT_EQ(titleBarButtons, 8);
     int sidebarButtons = 0;
     for (QAbstractButton *button : delegate.nwSidebar()->findChildren<QAbstractButton *>())
         sidebarButtons += button->isVisible() ? 1 : 0;

@@ -34,9 +34,15 @@ TEST_F(TitleBar, ButtonsSitWhereTheLayoutPutsThem)
         int x;
         int yFromBottom;
     };
-    const Place places[] = {{Button::Lock, 90, 10},       {Button::Settings, w - 50, 8}, {Button::InfoAbout, w - 95, 7},
-                            {Button::Share, w - 137, 9},  {Button::Export, w - 182, 9},  {Button::Print, w - 227, 9},
-                            {Button::Help, w - 267, 9}};
+    // The main menu button holds the rightmost slot; the six tool buttons stand 45 points
+    // further left than they did without it.
+    const Place places[] = {{Button::Lock, 90, 10},       {Button::Settings, w - 95, 8}, {Button::InfoAbout, w - 140, 7},
+                            {Button::Share, w - 182, 9},  {Button::Export, w - 227, 9},  {Button::Print, w - 272, 9},
+                            {Button::Help, w - 312, 9}};
+    ASSERT_NE(delegate.mainMenuButton(), nullptr);
+    EXPECT_EQ(delegate.mainMenuButton()->parentWidget(), bar);
+    EXPECT_EQ(delegate.mainMenuButton()->geometry(), QRect(w - 50, 40 - 8 - 23, 23, 23));
+    EXPECT_EQ(delegate.mainMenuButton()->toolTip(), QStringLiteral("Main menu"));
     for (const Place &place : places) {
         QAbstractButton *button = delegate.titleBarButton(place.which);
         EXPECT_EQ(button->parentWidget(), bar);
@@ -137,13 +143,12 @@ TEST_F(TitleBar, HelpTogglesTheManualQuestionAtItsButton)
     }));
 }
 
-TEST_F(TitleBar, ScreensNotYetBuiltLeaveTheirButtonsDisabled)
+TEST_F(TitleBar, OnlyThePrintButtonWaitsForItsScreen)
 {
     AppDelegate &delegate = launch();
-    for (Button which : {Button::Lock, Button::Export, Button::Help})
+    for (Button which : {Button::Lock, Button::Settings, Button::InfoAbout, Button::Share, Button::Export, Button::Help})
         EXPECT_TRUE(delegate.titleBarButton(which)->isEnabled()) << int(which);
-    for (Button which : {Button::Settings, Button::InfoAbout, Button::Share, Button::Print})
-        EXPECT_FALSE(delegate.titleBarButton(which)->isEnabled()) << int(which);
+    EXPECT_FALSE(delegate.titleBarButton(Button::Print)->isEnabled());
 }
 
 TEST_F(TitleBar, FullScreenKeepsEveryImageButtonReachable)

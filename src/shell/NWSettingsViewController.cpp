@@ -1,0 +1,517 @@
+#include "shell/NWSettingsViewController.h"
+
+#include "exchange/Flags.h"
+#include "model/NWData.h"
+#include "model/QLX_Model.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "platform/Strings.h"
+#include "platform/UserNotificationCenter.h"
+#include "shell/AppDelegate.h"
+#include "widgets/SaveProgress.h"
+#include "widgets/SegmentedControl.h"
+#include "widgets/WindowAppearance.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+const QString NWSettingsViewController::ReminderIdentifier = QStringLiteral("MonthlyNetWorthReminder");
+
+namespace {
+const QString AppearanceKey = QStringLiteral("SelectedAppearance");
+const QString StartFormKey = QStringLiteral("ShowStartForm");
+const QString AnnualYearsKey = QStringLiteral("MaxAnnualYears");
+const QString DecimalsKey = QStringLiteral("MaxExchangeRateDecimals");
+constexpr int FirstYears = 5;
+constexpr int LastYears = 49;
+constexpr int MaxDecimals = 10;
+
+QLabel *sectionTitle(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, color);
+    label->setPalette(colours);
+}
+} // namespace
+
+NWSettingsViewController::NWSettingsViewController(platform::Preferences &preferences,
+                                                   platform::NotificationCenter &center, NWData &store,
+                                                   platform::UserNotificationCenter &reminders, QWidget *parent)
+    : QWidget(parent), m_preferences(preferences), m_center(center), m_store(store), m_reminders(reminders),
+      m_clearTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("settingsForm"));
+    // The success message goes away by itself; a timer the form owns, so a closed form
+    // leaves nothing behind.
+    m_clearTimer->setSingleShot(true);
+    m_clearTimer->setInterval(SuccessClearMs);
+    connect(m_clearTimer, &QTimer::timeout, this, [this] { m_error->clear(); });
+    build();
+    applyFieldColours();
+    loadValues();
+}
+
+void NWSettingsViewController::applyFieldColours()
+{
+    // The popover is filled with the base colour; fields filled with it too would not show
+    // where they are. They take the window colour instead, in light and dark alike.
+    QPalette fields;
+    fields.setColor(QPalette::Base, QApplication::palette().color(QPalette::Window));
+    setPalette(fields);
+}
+
+void NWSettingsViewController::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyFieldColours();
+    QWidget::changeEvent(event);
+}
+
+NWSettingsViewController::~NWSettingsViewController()
+{
+    if (m_chooser && m_chooser->isShown())
+        m_chooser->close();
+}
+
+void NWSettingsViewController::build()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(6);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(sectionTitle(platform::localized("Settings"), this));
+    top->addStretch();
+    m_close = new QPushButton(platform::localized("Close"), this);
+    m_close->setObjectName(QStringLiteral("closeBtn"));
+    connect(m_close, &QPushButton::clicked, this, &NWSettingsViewController::closeBtnClick);
+    top->addWidget(m_close);
+    column->addLayout(top);
+
+    column->addWidget(sectionTitle(platform::localized("Appearance"), this));
+    m_appearance = new SegmentedControl(this);
+    m_appearance->setSegmentCount(3);
+    m_appearance->setLabel(platform::localized("System"), 0);
+    m_appearance->setLabel(platform::localized("Light"), 1);
+    m_appearance->setLabel(platform::localized("Dark"), 2);
+    connect(m_appearance, &SegmentedControl::segmentClicked, this, [this] { appearanceChange(); });
+    column->addWidget(m_appearance);
+
+    m_showWelcome = new QCheckBox(platform::localized("Show the welcome form at start"), this);
+    connect(m_showWelcome, &QCheckBox::toggled, this, [this] { showWelcomePageChanged(); });
+    column->addWidget(m_showWelcome);
+
+    column->addWidget(sectionTitle(platform::localized("Monthly reminder"), this));
+    auto *reminder = new QHBoxLayout;
+    m_enableNotifications = new QCheckBox(platform::localized("Remind me on"), this);
+    m_notificationTime = new QDateTimeEdit(this);
+    m_notificationTime->setCalendarPopup(true);
+    // Minutes are as fine as a monthly reminder needs.
+    m_notificationTime->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
+                                         QLocale().timeFormat(QLocale::ShortFormat));
+    reminder->addWidget(m_enableNotifications);
+    reminder->addWidget(m_notificationTime, 1);
+    column->addLayout(reminder);
+
+    auto *numbers = new QFormLayout;
+    m_annualYears = new QComboBox(this);
+    for (int years = FirstYears; years <= LastYears; ++years)
+        m_annualYears->addItem(QString::number(years));
+    numbers->addRow(platform::localized("Years in the annual chart:"), m_annualYears);
+    m_decimals = new QComboBox(this);
+    for (int decimals = 1; decimals <= MaxDecimals; ++decimals)
+        m_decimals->addItem(QString::number(decimals));
+    numbers->addRow(platform::localized("Decimals of exchange rates:"), m_decimals);
+    column->addLayout(numbers);
+
+    column->addWidget(sectionTitle(platform::localized("Base currency"), this));
+    m_currencySegment = new SegmentedControl(this);
+    m_currencySegment->setSegmentCount(2);
+    m_currencySegment->setLabel(platform::localized("System currency"), 0);
+    m_currencySegment->setLabel(platform::localized("Base currency"), 1);
+    connect(m_currencySegment, &SegmentedControl::segmentClicked, this, [this] { currencySegmentChange(); });
+    column->addWidget(m_currencySegment);
+    auto *currency = new QHBoxLayout;
+    m_flag = new QLabel(this);
+    m_flag->setObjectName(QStringLiteral("baseCurrencyFlagCtl"));
+    m_currencyName = new QLabel(this);
+    m_currencyName->setObjectName(QStringLiteral("baseCurrencyCtl"));
+    m_currencyChange = new QPushButton(platform::localized("Change..."), this);
+    connect(m_currencyChange, &QPushButton::clicked, this, &NWSettingsViewController::changeBaseCurrencyClicked);
+    currency->addWidget(m_flag);
+    currency->addWidget(m_currencyName, 1);
+    currency->addWidget(m_currencyChange);
+    column->addLayout(currency);
+    m_currencyLabel1 = new QLabel(platform::localized("Amounts are kept in the base currency."), this);
+    m_currencyLabel2 = new QLabel(platform::localized("Changing it does not convert stored amounts."), this);
+    for (QLabel *label : {m_currencyLabel1, m_currencyLabel2}) {
+        label->setWordWrap(true);
+        column->addWidget(label);
+    }
+
+    column->addWidget(sectionTitle(platform::localized("Password"), this));
+    m_pwdCheck = new QCheckBox(platform::localized("Protect Quillmere with a password"), this);
+    connect(m_pwdCheck, &QCheckBox::toggled, this, [this] { passCheckChanged(); });
+    column->addWidget(m_pwdCheck);
+    auto *password = new QFormLayout;
+    m_password = new QLineEdit(this);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password2 = new QLineEdit(this);
+    m_password2->setEchoMode(QLineEdit::Password);
+    m_hint = new QLineEdit(this);
+    m_pwdLabel = new QLabel(platform::localized("Password:"), this);
+    m_pwd2Label = new QLabel(platform::localized("Repeat password:"), this);
+    m_hintLabel = new QLabel(platform::localized("Password hint:"), this);
+    password->addRow(m_pwdLabel, m_password);
+    password->addRow(m_pwd2Label, m_password2);
+    password->addRow(m_hintLabel, m_hint);
+    column->addLayout(password);
+    auto *save = new QHBoxLayout;
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("errorCtl"));
+    m_error->setWordWrap(true);
+    m_save = new QPushButton(platform::localized("Save"), this);
+    connect(m_save, &QPushButton::clicked, this, &NWSettingsViewController::saveAction);
+    save->addWidget(m_error, 1);
+    save->addWidget(m_save);
+    column->addLayout(save);
+
+    setFixedWidth(430);
+    adjustSize();
+    setFixedSize(430, sizeHint().height());
+}
+
+void NWSettingsViewController::loadValues()
+{
+    // Password group.
+    m_hint->setText(AppDelegate::getThePasswordHint().value_or(QString()));
+    m_password->clear();
+    m_password2->clear();
+    const bool hasPassword = AppDelegate::getThePassword().has_value();
+    {
+        const QSignalBlocker blocker(m_pwdCheck);
+        m_pwdCheck->setChecked(hasPassword);
+    }
+    updatePasswordGroup(hasPassword);
+
+    // Appearance: the stored choice, shown as the look the window actually has.
+    const std::optional<qint64> stored = m_preferences.integerValue(AppearanceKey);
+    int shown = 0;
+    if (stored) {
+        m_appearanceSelected = int(*stored);
+        shown = qBound(0, m_appearanceSelected, 2);
+        const bool dark = WindowAppearance::isDark(QApplication::palette());
+        if (shown == 2 && !dark)
+            shown = 1;
+        else if (shown == 1 && dark)
+            shown = 2;
+    }
+    m_appearance->setSelectedSegment(shown);
+
+    {
+        const QSignalBlocker blocker(m_showWelcome);
+        m_showWelcome->setChecked(m_preferences.boolValue(StartFormKey).value_or(true));
+    }
+
+    // Reminder: the scheduled one decides.
+    const QList<platform::UserNotification> scheduled = m_reminders.scheduledNotifications();
+    {
+        const QSignalBlocker a(m_enableNotifications), b(m_notificationTime);
+        if (!scheduled.isEmpty()) {
+            m_enableNotifications->setChecked(true);
+            m_notificationTime->setDateTime(scheduled.first().nextDate);
+        } else {
+            m_enableNotifications->setChecked(false);
+            m_notificationTime->setDateTime(m_reminders.clock().now().addMonths(1));
+        }
+    }
+    connect(m_enableNotifications, &QCheckBox::toggled, this, [this] { enableNotificationChange(); });
+    connect(m_notificationTime, &QDateTimeEdit::dateTimeChanged, this, [this] { notificationTimeChanged(); });
+
+    // Stored values outside the lists (written by hand or by another version) are
+    // clamped into them rather than shown as nothing.
+    const int years = int(std::clamp<qint64>(m_preferences.integerValue(AnnualYearsKey).value_or(10), FirstYears, LastYears));
+    m_annualYears->setCurrentIndex(years - FirstYears);
+    const int decimals = int(std::clamp<qint64>(m_preferences.integerValue(DecimalsKey).value_or(5), 1, MaxDecimals));
+    m_decimals->setCurrentIndex(decimals - 1);
+    connect(m_annualYears, &QComboBox::activated, this, [this] { annualMaxYearsChanged(); });
+    connect(m_decimals, &QComboBox::activated, this, [this] { numDecimalPlacesChanged(); });
+
+    displayBaseCurrency();
+}
+
+void NWSettingsViewController::setCurrencyChooser(CurrencyChooser *chooser)
+{
+    m_chooser = chooser;
+    displayBaseCurrency();
+}
+
+// ---- simple settings ------------------------------------------------------------------
+
+void NWSettingsViewController::appearanceChange()
+{
+    const int segment = m_appearance->selectedSegment();
+    if (segment == m_appearanceSelected)
+        return;
+    if (segment == 2)
+        QApplication::setPalette(WindowAppearance::darkPalette());
+    else if (segment == 1)
+        QApplication::setPalette(WindowAppearance::lightPalette());
+    else
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    m_appearanceSelected = segment;
+    m_preferences.setValue(AppearanceKey, segment);
+    m_preferences.sync();
+    m_center.post(QStringLiteral("CustmAppearanceChanged"));
+}
+
+void NWSettingsViewController::showWelcomePageChanged()
+{
+    m_preferences.setValue(StartFormKey, m_showWelcome->isChecked());
+    m_preferences.sync();
+}
+
+void NWSettingsViewController::annualMaxYearsChanged()
+{
+    m_preferences.setValue(AnnualYearsKey, m_annualYears->currentIndex() + FirstYears);
+    m_preferences.sync();
+    m_center.post(QStringLiteral("AnnualNotificationChanged"));
+}
+
+void NWSettingsViewController::numDecimalPlacesChanged()
+{
+    m_preferences.setValue(DecimalsKey, m_decimals->currentIndex() + 1);
+    m_preferences.sync();
+}
+
+// ---- reminder -------------------------------------------------------------------------
+
+void NWSettingsViewController::scheduleReminder(const QDateTime &date)
+{
+    platform::UserNotification reminder;
+    reminder.identifier = ReminderIdentifier;
+    reminder.title = platform::localized("Quillmere");
+    reminder.informativeText = platform::localized("It is time to log your monthly net worth records.");
+    reminder.deliveryDate = date;
+    reminder.repeatMonths = 1;
+    m_reminders.scheduleNotification(reminder);
+}
+
+void NWSettingsViewController::enableNotificationChange()
+{
+    if (m_enableNotifications->isChecked()) {
+        scheduleReminder(m_notificationTime->dateTime());
+    } else {
+        const QList<platform::UserNotification> scheduled = m_reminders.scheduledNotifications();
+        if (!scheduled.isEmpty())
+            m_reminders.removeScheduledNotification(scheduled.first().identifier);
+    }
+}
+
+void NWSettingsViewController::notificationTimeChanged()
+{
+    const QList<platform::UserNotification> scheduled = m_reminders.scheduledNotifications();
+    if (scheduled.isEmpty())
+        return;
+    m_reminders.removeScheduledNotification(scheduled.first().identifier);
+    scheduleReminder(m_notificationTime->dateTime());
+}
+
+// ---- base currency --------------------------------------------------------------------
+
+void NWSettingsViewController::setCurrencyLabelsActive(bool active)
+{
+    const QColor colour = active ? QColor(Qt::red) : palette().color(QPalette::PlaceholderText);
+    setTextColor(m_currencyLabel1, colour);
+    setTextColor(m_currencyLabel2, colour);
+}
+
+void NWSettingsViewController::displayBaseCurrency()
+{
+    const std::optional<QString> base = m_store.appData() ? m_store.appData()->baseCurrency() : std::nullopt;
+    const Flags flags;
+    if (base) {
+        m_currencySegment->setSelectedSegment(1);
+        m_currencyChange->setEnabled(m_chooser != nullptr);
+        setCurrencyLabelsActive(true);
+        m_flag->setText(flags.flagEmoji(*base).value_or(QString()));
+        const std::shared_ptr<QLX_Currency> currency = m_store.currencyFromCode(*base);
+        m_currencyName->setText(currency ? currency->FullName() : QString());
+    } else {
+        m_currencySegment->setSelectedSegment(0);
+        m_currencyChange->setEnabled(false);
+        setCurrencyLabelsActive(false);
+        const QLocale locale = m_store.getLocale();
+        const QString code = locale.currencySymbol(QLocale::CurrencyIsoCode);
+        m_flag->setText(flags.flagEmoji(code).value_or(QString()));
+        const QString name = locale.currencySymbol(QLocale::CurrencyDisplayName);
+        m_currencyName->setText(name.isEmpty() ? QString() : QStringLiteral("(%1)").arg(name));
+    }
+}
+
+QList<CurrencyChoice> NWSettingsViewController::currencyChoices() const
+{
+    QList<CurrencyChoice> rows;
+    const Flags flags;
+    for (const std::shared_ptr<QLX_Currency> &currency : m_store.supportedCurrencies()) {
+        if (!currency)
+            continue;
+        CurrencyChoice row;
+        row.code = currency->ShortName();
+        row.name = currency->FullName();
+        row.symbol = currency->Symbol();
+        row.flagEmoji = flags.flagEmoji(row.code).value_or(QString());
+        if (row.flagEmoji.isEmpty())
+            row.imageName = currency->ImageName();
+        rows << row;
+    }
+    // Plain, case-sensitive order of the names.
+    std::stable_sort(rows.begin(), rows.end(), [](const CurrencyChoice &a, const CurrencyChoice &b) {
+        return QString::compare(a.name, b.name, Qt::CaseSensitive) < 0;
+    });
+    return rows;
+}
+
+void NWSettingsViewController::changeBaseCurrencyClicked()
+{
+    if (!m_chooser)
+        return;
+    if (m_chooser->isShown()) {
+        m_chooser->close();
+        return;
+    }
+    QPointer<NWSettingsViewController> self(this);
+    m_chooser->open(m_currencyChange, currencyChoices(), [self](const QString &code) {
+        if (self)
+            self->baseCurrencyPicked(code);
+    });
+}
+
+void NWSettingsViewController::baseCurrencyPicked(const QString &code)
+{
+    if (m_chooser && m_chooser->isShown())
+        m_chooser->close();
+    if (code.isEmpty() || !m_store.appData())
+        return;
+    m_store.appData()->setBaseCurrency(code);
+    m_store.exchangeRateUpdateOnBaseCurrencyChange();
+    saveBaseCurrencyChange();
+}
+
+void NWSettingsViewController::currencySegmentChange()
+{
+    if (m_currencySegment->selectedSegment() == 1) {
+        m_currencyChange->setEnabled(m_chooser != nullptr);
+        setCurrencyLabelsActive(true);
+        return;
+    }
+    m_currencyChange->setEnabled(false);
+    setCurrencyLabelsActive(false);
+    if (!m_store.appData() || !m_store.appData()->baseCurrency())
+        return;
+    m_store.appData()->setBaseCurrency(std::nullopt);
+    // The old base currency's rates must not stay: the table is rebuilt for the locale's
+    // currency, and the rates are fetched again once saved.
+    m_store.setExchangeRates();
+    saveBaseCurrencyChange();
+}
+
+void NWSettingsViewController::saveBaseCurrencyChange()
+{
+    displayBaseCurrency();
+    const bool cleared = !m_store.appData()->baseCurrency();
+    QPointer<NWSettingsViewController> self(this);
+    platform::NotificationCenter *center = &m_center;
+    SaveProgress::saveWithProgress(this, QString(), [self, center, cleared](const QString &error) {
+        if (!error.isEmpty()) {
+            if (self)
+                self->showMessage(platform::localized("The base currency could not be saved: %1").arg(error),
+                                  errorColor());
+            return;
+        }
+        if (cleared)
+            center->post(QStringLiteral("ExchangeRateFetchAgain"));
+    });
+}
+
+// ---- password -------------------------------------------------------------------------
+
+void NWSettingsViewController::updatePasswordGroup(bool on)
+{
+    for (QLineEdit *field : {m_password, m_password2, m_hint})
+        field->setEnabled(on);
+    const QColor caption = on ? palette().color(QPalette::WindowText) : QColor(Qt::lightGray);
+    for (QLabel *label : {m_pwdLabel, m_pwd2Label, m_hintLabel})
+        setTextColor(label, caption);
+}
+
+void NWSettingsViewController::passCheckChanged()
+{
+    updatePasswordGroup(m_pwdCheck->isChecked());
+}
+
+void NWSettingsViewController::showMessage(const QString &text, const QColor &color)
+{
+    m_clearTimer->stop();
+    setTextColor(m_error, color);
+    m_error->setText(text);
+}
+
+void NWSettingsViewController::saveAction()
+{
+    m_clearTimer->stop();
+    m_error->clear();
+    bool stored = false;
+    if (!m_pwdCheck->isChecked()) {
+        stored = AppDelegate::setPassword(QString());
+        stored = AppDelegate::setPasswordHint(QString()) && stored;
+    } else {
+        const QString password = m_password->text();
+        if (password.isEmpty()) {
+            showMessage(platform::localized("Please enter a password."), errorColor());
+            return;
+        }
+        if (password != m_password2->text()) {
+            showMessage(platform::localized("Passwords don't match!"), errorColor());
+            return;
+        }
+        if (m_hint->text().isEmpty()) {
+            showMessage(platform::localized("Please enter a password hint."), errorColor());
+            return;
+        }
+        // The hint only follows a stored password: a refused password leaves both as
+        // they were.
+        stored = AppDelegate::setPassword(password) && AppDelegate::setPasswordHint(m_hint->text());
+    }
+    if (!stored) {
+        showMessage(platform::localized("The keychain refused to store the password."), errorColor());
+        return;
+    }
+    showMessage(platform::localized("Password information saved successfully."), successColor());
+    m_clearTimer->start();
+}
+
+void NWSettingsViewController::closeBtnClick()
+{
+    m_center.post(QStringLiteral("SettingsClosed"), platform::notificationObject(this));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "widgets/ModalOverlay.h"
+#include "widgets/SpringAnimation.h"
+#include "widgets/SubtleButton.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class NW_SecureTextField;
+class QLabel;
+class SafeImageView;
+
+
+// The lock screen: a password field with its unlock button, the hint line shown from the
+// second wrong try on, and a safe that spins once before the window opens. It only
+// compares; the application delegate decides what a right or wrong password does through
+// `completion` (false after a wrong try, true after the spin).
+class PasswordOverlayWindowController : public QWidget, public ModalOverlayContent, public SubtleButtonDelegate {
+    Q_OBJECT
+public:
+    // The unlock button's glyphs in the icon font: a closed and an open lock.
+    static constexpr char16_t LockedGlyph = 0xF13E;
+    static constexpr char16_t UnlockedGlyph = 0xF09C;
+
+    explicit PasswordOverlayWindowController(QWidget *parent = nullptr);
+    ~PasswordOverlayWindowController() override;
+
+    QWidget *lockView() const override { return m_lockView; }
+    NW_SecureTextField *pwdEditCtl() const { return m_pwdEditCtl; }
+    QLabel *hintLabel() const { return m_hintLabel; }
+    SafeImageView *safeLockImage() const { return m_safeLockImage; }
+    SubtleButton *customUnlockButton() const { return m_unlockButton; }
+    SpringAnimation *animation() const { return m_animation; }
+
+    void setPassword(const QString &password) { m_password = password; }
+    void setPasswordHint(const QString &hint) { m_passwordHint = hint; }
+    QString passwordHint() const { return m_passwordHint; }
+    int passwordErrorCount() const { return m_passwordErrorCount; }
+    void setCompletion(std::function<void(bool)> completion) { m_completion = std::move(completion); }
+
+    // Empties the field, hides the hint and puts the keyboard focus into the field.
+    void setFocusOnPasswordField();
+    // Compares the field with the password (canonically equal texts match, case counts).
+    void unlockBtnPress();
+    void subtleButtonEvent(int eventType, SubtleButton *button) override;
+
+    // Whether two texts are the same password: canonically equivalent, case-sensitive.
+    static bool passwordsMatch(const QString &typed, const QString &stored);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void animationDidStop();
+
+    QWidget *m_lockView;
+    NW_SecureTextField *m_pwdEditCtl;
+    QLabel *m_hintLabel;
+    SafeImageView *m_safeLockImage;
+    SubtleButton *m_unlockButton;
+    QPointer<SpringAnimation> m_animation;
+    QString m_password;
+    QString m_passwordHint;
+    int m_passwordErrorCount = 0;
+    bool m_spinning = false;
+    std::function<void(bool)> m_completion;
+};

@@ -1,0 +1,168 @@
+// The password and hint in the desktop's real keychain: a private session bus with its
+// own gnome-keyring, unlocked by a throwaway password in a temporary home, so the user's
+// keyring is never touched.
+//
+// The checks run in a child run of this program on that bus: the keychain library's bus
+// connection ends its process when the bus goes away, which must not be this one.
+#include "ShellFixture.h"
+
+#include "platform/KeychainDesktop.h"
+#include "platform/UserNotificationCenter.h"
+#include "shell/NWSettingsViewController.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+class DesktopKeychain : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        const QString dbus = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+        if (dbus.isEmpty() || keyring.isEmpty())
+            GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed (scripts/deps)";
+        ASSERT_TRUE(m_keyringHome.isValid());
+        QDir(m_keyringHome.path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(m_keyringHome.filePath(QStringLiteral("run")), QFileDevice::ReadOwner |
+                                  QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        m_bus.start(dbus, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                           QStringLiteral("--address=unix:path=") + m_keyringHome.filePath(QStringLiteral("bus"))});
+        ASSERT_TRUE(m_bus.waitForStarted(5000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return m_bus.canReadLine(); }, 10000));
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        ASSERT_FALSE(m_address.isEmpty());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_keyringHome.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_keyringHome.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_keyringHome.filePath(QStringLiteral("share")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_keyringHome.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        QProcess unlock;
+        unlock.setProcessEnvironment(env);
+        unlock.start(keyring, {QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        ASSERT_TRUE(unlock.waitForStarted(5000));
+        unlock.write("throwaway-unlock-password");
+        unlock.closeWriteChannel();
+        ASSERT_TRUE(unlock.waitForFinished(20000));
+        m_daemonStarted = true;
+        // The daemon leaves the unlocking process behind; its id comes from the bus, so
+        // that the test ends exactly the daemon it started.
+        QProcess ask;
+        ask.start(QStringLiteral("dbus-send"),
+                  {QStringLiteral("--bus=") + m_address, QStringLiteral("--print-reply"),
+                   QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
+                   QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                   QStringLiteral("string:org.freedesktop.secrets")});
+        if (ask.waitForFinished(10000)) {
+            const QString reply = QString::fromUtf8(ask.readAllStandardOutput());
+            const qsizetype at = reply.indexOf(QStringLiteral("uint32 "));
+            if (at >= 0)
+                m_daemonPid = reply.mid(at + 7).trimmed().toLongLong();
+        }
+
+    }
+
+    void TearDown() override
+    {
+        if (m_daemonPid > 0)
+            QProcess::execute(QStringLiteral("kill"), {QString::number(m_daemonPid)});
+        if (m_bus.state() != QProcess::NotRunning) {
+            // The keyring daemon leaves with its bus.
+            m_bus.terminate();
+            m_bus.waitForFinished(5000);
+        }
+        ShellFixture::TearDown();
+    }
+
+    QTemporaryDir m_keyringHome;
+    QProcess m_bus;
+    QString m_address;
+    bool m_daemonStarted = false;
+    qint64 m_daemonPid = 0;
+};
+
+TEST_F(DesktopKeychain, PasswordAndHintRoundTripAndNeverLandInTheApplicationsFiles)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    env.insert(QStringLiteral("QUILL_PRIVATE_KEYCHAIN_BUS"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DesktopKeychainChild.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// Runs only as the child above, on the private bus.
+class DesktopKeychainChild : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        if (qgetenv("QUILL_PRIVATE_KEYCHAIN_BUS") != "1")
+            GTEST_SKIP() << "runs as a child of DesktopKeychain";
+        ShellFixture::SetUp();
+        platform::Keychain::setShared(&m_desktop);
+    }
+
+    // What a user does: the settings form, the box ticked, the password twice, a hint, Save.
+    void saveThroughTheSettings(const QString &password, const QString &hint)
+    {
+        m_store->getApplicationData();
+        platform::FixedClock clock(QDateTime(QDate(2024, 1, 15), QTime(9, 0)));
+        platform::UserNotificationCenter reminders(*m_preferences, clock);
+        NWSettingsViewController form(*m_preferences, center(), *m_store, reminders);
+        form.pwdCheck()->setChecked(true);
+        form.passwordCtl()->setText(password);
+        form.password2Ctl()->setText(password);
+        form.hintCtl()->setText(hint);
+        form.saveButton()->click();
+        EXPECT_EQ(form.errorCtl()->text(), QStringLiteral("Password information saved successfully."));
+    }
+
+    // Whether any file under `folder` holds `needle`.
+    static bool anyFileHolds(const QString &folder, const QByteArray &needle)
+    {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
+                return true;
+        }
+        return false;
+    }
+
+    platform::KeychainDesktop m_desktop;
+};
+
+TEST_F(DesktopKeychainChild, RoundTrip)
+{
+    const QString password = QStringLiteral("Zq9-unique-keychain-secret");
+    const QString hint = QStringLiteral("Zq9-unique-hint-text");
+    // Nothing stored yet: the keychain answers "no item", not a failure.
+    EXPECT_EQ(AppDelegate::readThePassword().status, platform::KeychainRead::Status::NotFound);
+    saveThroughTheSettings(password, hint);
+    EXPECT_EQ(AppDelegate::getThePassword(), password);
+    EXPECT_EQ(AppDelegate::getThePasswordHint(), hint);
+    EXPECT_EQ(AppDelegate::readThePassword().status, platform::KeychainRead::Status::Found);
+    const QString home = testsupport::testHome();
+    for (const QString &folder : {home + QStringLiteral("/data"), home + QStringLiteral("/config"), m_folder.path()}) {
+        EXPECT_FALSE(anyFileHolds(folder, password.toUtf8())) << folder.toStdString();
+        EXPECT_FALSE(anyFileHolds(folder, hint.toUtf8())) << folder.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+// The settings form: each control writes its preference at once, the password group's
+// Save with its four messages, the base currency through a chooser, and the reminder.
+#include "ScopedFileSizeLimit.h"
+#include "ShellFixture.h"
+
+#include "model/QLX_Model.h"
+#include "platform/Clock.h"
+#include "platform/UserNotificationCenter.h"
+#include "shell/NWSettingsViewController.h"
+#include "widgets/SegmentedControl.h"
+#include "widgets/WindowAppearance.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// Stands in for the pick list: remembers the rows and lets the test pick.
+class FakeChooser : public CurrencyChooser {
+public:
+    void open(QWidget *, const QList<CurrencyChoice> &offered, Picked chosen) override
+    {
+        rows = offered;
+        picked = std::move(chosen);
+        shown = true;
+        ++opened;
+    }
+    bool isShown() const override { return shown; }
+    void close() override { shown = false; }
+
+    QList<CurrencyChoice> rows;
+    Picked picked;
+    bool shown = false;
+    int opened = 0;
+};
+
+class SettingsForm : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        m_store->getApplicationData();
+        m_reminders = std::make_unique<platform::UserNotificationCenter>(*m_preferences, m_clock);
+        m_reminders->setPresenter([this](const platform::UserNotification &n) {
+            m_shown << n.title + QStringLiteral(" / ") + n.informativeText;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        m_reminders.reset();
+        ShellFixture::TearDown();
+    }
+
+    NWSettingsViewController &open()
+    {
+        m_form = std::make_unique<NWSettingsViewController>(*m_preferences, center(), *m_store, *m_reminders);
+        m_form->setCurrencyChooser(&m_chooser);
+        m_form->show();
+        return *m_form;
+    }
+
+    void fillPassword(bool on, const QString &password, const QString &repeat, const QString &hint)
+    {
+        m_form->pwdCheck()->setChecked(on);
+        m_form->passwordCtl()->setText(password);
+        m_form->password2Ctl()->setText(repeat);
+        m_form->hintCtl()->setText(hint);
+    }
+
+    QString messageText() const { return m_form->errorCtl()->text(); }
+    QColor messageColor() const { return m_form->errorCtl()->palette().color(QPalette::WindowText); }
+
+    platform::FixedClock m_clock{QDateTime(QDate(2024, 1, 15), QTime(9, 0))};
+    std::unique_ptr<platform::UserNotificationCenter> m_reminders;
+    std::unique_ptr<NWSettingsViewController> m_form;
+    FakeChooser m_chooser;
+    QStringList m_shown;
+};
+
+struct PasswordCase {
+    const char *name;
+    bool on;
+    const char *password, *repeat, *hint;
+    const char *message;
+    bool red;
+    int itemsStored;
+};
+
+class SettingsPasswordSave : public SettingsForm, public ::testing::WithParamInterface<PasswordCase> {};
+
+TEST_P(SettingsPasswordSave, ShowsItsMessageInItsColourAndStoresOnlyOnSuccess)
+{
+    const PasswordCase &c = GetParam();
+    open();
+    fillPassword(c.on, QString::fromUtf8(c.password), QString::fromUtf8(c.repeat), QString::fromUtf8(c.hint));
+    m_form->saveButton()->click();
+    EXPECT_EQ(messageText(), QString::fromUtf8(c.message)) << c.name;
+    EXPECT_EQ(messageColor(), c.red ? NWSettingsViewController::errorColor() : NWSettingsViewController::successColor())
+        << c.name;
+    EXPECT_EQ(m_keychain.itemCount(), c.itemsStored) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsPasswordSave,
+    ::testing::Values(
+        PasswordCase{"empty password", true, "", "", "pet", "Please enter a password.", true, 0},
+        PasswordCase{"repetition differs", true, "s3cret", "s3creT", "pet", "Passwords don't match!", true, 0},
+        PasswordCase{"no hint", true, "s3cret", "s3cret", "", "Please enter a password hint.", true, 0},
+        PasswordCase{"stored", true, "s3cret", "s3cret", "pet", "Password information saved successfully.", false, 2},
+        PasswordCase{"off", false, "", "", "", "Password information saved successfully.", false, 2}));
+
+TEST_F(SettingsForm, TurningThePasswordOffStoresEmptyTextsAndTheSuccessGoesAfterTwoSeconds)
+{
+    storePassword(QStringLiteral("old"));
+    open();
+    EXPECT_TRUE(m_form->pwdCheck()->isChecked());
+    EXPECT_TRUE(m_form->passwordCtl()->isEnabled());
+    m_form->pwdCheck()->setChecked(false);
+    EXPECT_FALSE(m_form->passwordCtl()->isEnabled());
+    m_form->saveButton()->click();
+    EXPECT_EQ(m_keychain.readPassword(platform::Keychain::applicationService(), "UserAccount"), QString());
+    EXPECT_EQ(m_keychain.readPassword(platform::Keychain::applicationService(), "PasswordHint"), QString());
+    EXPECT_FALSE(AppDelegate::getThePassword().has_value());
+    EXPECT_FALSE(messageText().isEmpty());
+    QTest::qWait(NWSettingsViewController::SuccessClearMs / 2);
+    EXPECT_FALSE(messageText().isEmpty());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return messageText().isEmpty(); }, 5000));
+}
+
+TEST_F(SettingsForm, AKeychainThatRefusesTheWriteShowsARedError)
+{
+    open();
+    m_keychain.setFailingWrites(true);
+    fillPassword(true, QStringLiteral("s3cret"), QStringLiteral("s3cret"), QStringLiteral("pet"));
+    m_form->saveButton()->click();
+    EXPECT_EQ(messageColor(), NWSettingsViewController::errorColor());
+    EXPECT_EQ(messageText(), QStringLiteral("The keychain refused to store the password."));
+}
+
+TEST_F(SettingsForm, AnnualYearsAndDecimalsDefaultClampAndStore)
+{
+    open();
+    EXPECT_EQ(m_form->annualMaxYearsCtl()->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(m_form->annualMaxYearsCtl()->count(), 45);
+    EXPECT_EQ(m_form->numDecimalPlacesCtl()->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(m_form->numDecimalPlacesCtl()->itemText(9), QStringLiteral("10"));
+    m_form->annualMaxYearsCtl()->setCurrentIndex(44);
+    emit m_form->annualMaxYearsCtl()->activated(44);
+    EXPECT_EQ(m_preferences->integerValue("MaxAnnualYears"), 49);
+    EXPECT_EQ(postedCount("AnnualNotificationChanged"), 1);
+    m_form->numDecimalPlacesCtl()->setCurrentIndex(1);
+    emit m_form->numDecimalPlacesCtl()->activated(1);
+    EXPECT_EQ(m_preferences->integerValue("MaxExchangeRateDecimals"), 2);
+
+    m_preferences->setValue("MaxAnnualYears", 77);
+    m_preferences->setValue("MaxExchangeRateDecimals", 0);
+    open();
+    EXPECT_EQ(m_form->annualMaxYearsCtl()->currentText(), QStringLiteral("49"));
+    EXPECT_EQ(m_form->numDecimalPlacesCtl()->currentText(), QStringLiteral("1"));
+}
+
+TEST_F(SettingsForm, ChoosingTheStoredAppearancePostsNothingAndAnotherAppliesIt)
+{
+    const QPalette before = QApplication::palette();
+    m_preferences->setValue("SelectedAppearance", 1);
+    QApplication::setPalette(WindowAppearance::lightPalette());
+    open();
+    EXPECT_EQ(m_form->appearanceSegment()->selectedSegment(), 1);
+    m_form->appearanceSegment()->segmentButton(1)->click();
+    EXPECT_EQ(postedCount("CustmAppearanceChanged"), 0);
+    m_form->appearanceSegment()->segmentButton(2)->click();
+    EXPECT_EQ(postedCount("CustmAppearanceChanged"), 1);
+    EXPECT_EQ(m_preferences->integerValue("SelectedAppearance"), 2);
+    EXPECT_TRUE(WindowAppearance::isDark(QApplication::palette()));
+    QApplication::setPalette(before);
+}
+
+TEST_F(SettingsForm, SegmentZeroClearsTheBaseSavesAndAsksForRatesAgain)
+{
+    m_store->appData()->setBaseCurrency(QStringLiteral("USD"));
+    m_store->exchangeRateUpdateOnBaseCurrencyChange();
+    open();
+    const int refetched = postedCount("dataReFetched");
+    EXPECT_EQ(m_form->currencySegment()->selectedSegment(), 1);
+    EXPECT_TRUE(m_form->currencyChangeBtn()->isEnabled());
+    m_form->currencySegment()->segmentButton(0)->click();
+    EXPECT_FALSE(m_store->appData()->baseCurrency().has_value());
+    EXPECT_FALSE(m_form->currencyChangeBtn()->isEnabled());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount("ExchangeRateFetchAgain") == 1; }));
+    EXPECT_EQ(postedCount("dataReFetched"), refetched + 1);
+    // Saved: a fresh store over the same folder has no base currency either.
+    NWData reread(homeFolder(), *m_preferences, center());
+    reread.getApplicationData();
+    EXPECT_FALSE(reread.appData()->baseCurrency().has_value());
+}
+
+TEST_F(SettingsForm, SegmentOneAloneSavesNothing)
+{
+    open();
+    const int refetched = postedCount("dataReFetched");
+    m_form->currencySegment()->segmentButton(1)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(postedCount("dataReFetched"), refetched);
+    EXPECT_FALSE(m_store->appData()->baseCurrency().has_value());
+    open();
+    EXPECT_EQ(m_form->currencySegment()->selectedSegment(), 0);
+}
+
+TEST_F(SettingsForm, PickingACurrencySavesOnceAndClosesTheChooser)
+{
+    open();
+    const int refetched = postedCount("dataReFetched");
+    m_form->currencySegment()->segmentButton(1)->click();
+    m_form->currencyChangeBtn()->click();
+    ASSERT_TRUE(m_chooser.shown);
+    ASSERT_FALSE(m_chooser.rows.isEmpty());
+    for (qsizetype i = 1; i < m_chooser.rows.size(); ++i)
+        EXPECT_LE(QString::compare(m_chooser.rows.at(i - 1).name, m_chooser.rows.at(i).name), 0);
+    // A second press closes the chooser; a third opens it again.
+    m_form->currencyChangeBtn()->click();
+    EXPECT_FALSE(m_chooser.shown);
+    m_form->currencyChangeBtn()->click();
+    EXPECT_EQ(m_chooser.opened, 2);
+    m_chooser.picked(QStringLiteral("EUR"));
+    EXPECT_FALSE(m_chooser.shown);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount("dataReFetched") == refetched + 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(postedCount("dataReFetched"), refetched + 1);
+    EXPECT_EQ(m_store->appData()->baseCurrency(), QStringLiteral("EUR"));
+    EXPECT_FALSE(m_form->baseCurrencyCtl()->text().isEmpty());
+    EXPECT_EQ(postedCount("ExchangeRateFetchAgain"), 0);
+}
+
+TEST_F(SettingsForm, ABaseCurrencySaveThatFailsIsShownOnTheMessageLine)
+{
+    m_store->insertNewAssetCategory(QStringLiteral("House"), QString());
+    ASSERT_TRUE(m_store->saveDataAndWait().isEmpty());
+    open();
+    m_form->currencySegment()->segmentButton(1)->click();
+    m_form->currencyChangeBtn()->click();
+    {
+        ScopedFileSizeLimit full{rlim_t(10)};
+        ASSERT_TRUE(full.isActive());
+        m_chooser.picked(QStringLiteral("EUR"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !messageText().isEmpty(); }));
+    }
+    EXPECT_TRUE(messageText().startsWith(QStringLiteral("The base currency could not be saved: ")))
+        << messageText().toStdString();
+    EXPECT_EQ(messageColor(), NWSettingsViewController::errorColor());
+}
+
+TEST_F(SettingsForm, ReminderOnThenANewDateLeavesOneAtTheNewDateAndOffLeavesNone)
+{
+    open();
+    EXPECT_FALSE(m_form->enableNotifications()->isChecked());
+    EXPECT_EQ(m_form->notificationTime()->dateTime(), m_clock.now().addMonths(1));
+    // A date change while off schedules nothing.
+    m_form->notificationTime()->setDateTime(QDateTime(QDate(2024, 3, 3), QTime(8, 0)));
+    EXPECT_TRUE(m_reminders->scheduledNotifications().isEmpty());
+    m_form->enableNotifications()->setChecked(true);
+    ASSERT_EQ(m_reminders->scheduledNotifications().size(), 1);
+    const QDateTime later(QDate(2024, 2, 10), QTime(18, 30));
+    m_form->notificationTime()->setDateTime(later);
+    const QList<platform::UserNotification> scheduled = m_reminders->scheduledNotifications();
+    ASSERT_EQ(scheduled.size(), 1);
+    EXPECT_EQ(scheduled.first().deliveryDate, later);
+    EXPECT_EQ(scheduled.first().repeatMonths, 1);
+    EXPECT_EQ(scheduled.first().title, QStringLiteral("Quillmere"));
+    EXPECT_EQ(scheduled.first().informativeText, QStringLiteral("It is time to log your monthly net worth records."));
+    // The next opening shows it.
+    open();
+    EXPECT_TRUE(m_form->enableNotifications()->isChecked());
+    EXPECT_EQ(m_form->notificationTime()->dateTime(), later);
+    m_form->enableNotifications()->setChecked(false);
+    EXPECT_TRUE(m_reminders->scheduledNotifications().isEmpty());
+}
+
+} // namespace
