@@ -102,6 +102,17 @@ TEST_F(PiePage, TrackpadRotationTurnsItsOwnDonutUntilTheNextRefresh)
     EXPECT_NEAR(assets->startAngle(), Pi / 4 + Pi / 2, 1e-12);
     platform::NotificationCenter::defaultCenter().post("dataReFetched");
     EXPECT_DOUBLE_EQ(assets->startAngle(), Pi / 4);
+
+    // A gesture over the donut itself reaches the rotation view of its tab.
+    rotate(p.host(PieChartModel::LiabilityPie), -45.0);
+    EXPECT_NEAR(p.pie(PieChartModel::LiabilityPie)->startAngle(), Pi / 4 - Pi / 4, 1e-12);
+    // Over the single-tag, tag and type tabs no donut turns.
+    for (auto pie : {PieChartModel::SingleTagPie, PieChartModel::TagPie, PieChartModel::TypePie})
+        rotate(p.host(pie), 30.0);
+    for (int pie = 0; pie < PieChartModel::PieCount; ++pie)
+        if (pie != PieChartModel::LiabilityPie)
+            EXPECT_DOUBLE_EQ(p.pie(PieChartModel::Pie(pie))->startAngle(), pie == PieChartModel::SingleTagPie ? 0.0 : Pi / 4)
+                << pie;
 }
 
 TEST_F(PiePage, DraggingASliceTurnsThatDonutAndADragFromOutsideTurnsNothing)
