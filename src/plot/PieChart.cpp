@@ -59,6 +59,18 @@ QPointF PieChart::labelCentre(const Slice &slice, const PlotDrawContext &context
     return centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r);
 }
 
+std::optional<QPointF> PieChart::sliceMiddle(int index, const PlotDrawContext &context) const
+{
+    for (const Slice &slice : slices()) {
+        if (slice.index != index)
+            continue;
+        const double mid = (slice.startAngle + slice.endAngle) / 2.0;
+        const double r = (m_radius + m_hole) / 2.0;
+        return centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r);
+    }
+    return std::nullopt;
+}
+
 void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
 {
     painter.save();

@@ -65,6 +65,9 @@ public:
     // The slices of the positive values, in order.
     QList<Slice> slices() const;
     QPointF centre(const PlotDrawContext &context) const;
+    // The middle of a slice (its middle angle, halfway between hole and rim), y-up; none
+    // for a slice not drawn. Where a click surely lands on that slice.
+    std::optional<QPointF> sliceMiddle(int index, const PlotDrawContext &context) const;
     // Where a slice's label is centred, y-up.
     QPointF labelCentre(const Slice &slice, const PlotDrawContext &context) const;
 

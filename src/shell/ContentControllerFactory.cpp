@@ -1,6 +1,7 @@
 #include "shell/ContentControllerFactory.h"
 
 #include "charts/line/LineChartViewController.h"
+#include "charts/pie/BigPieChartViewController2.h"
 #include "model/NWData.h"
 #include "platform/Strings.h"
 #include "categories/CategoryViewController.h"
@@ -28,6 +29,8 @@ std::unique_ptr<ContentScreenController> ContentControllerFactory::create(Sideba
     case SidebarItem::LineChart:
         return std::make_unique<LineChartScreenController>();
     case SidebarItem::PieChart:
+        // Made once and kept for the run; it follows "dataReFetched" on its own.
+        return std::make_unique<ScreenWidgetController>(new BigPieChartViewController2);
     case SidebarItem::AnnualChart:
     case SidebarItem::Compare:
         break;

@@ -70,6 +70,10 @@ BigPieChartViewController2::BigPieChartViewController2(NWData &store, QWidget *p
 BigPieChartViewController2::~BigPieChartViewController2()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // The popover is deleted with the page's children, after the page's members are gone;
+    // its close block must not reach back into them then.
+    if (m_pointAnnotationPopover)
+        m_pointAnnotationPopover->setDidCloseBlock({});
 }
 
 QWidget *BigPieChartViewController2::rotationView(Pie pie) const

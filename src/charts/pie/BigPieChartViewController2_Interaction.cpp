@@ -8,12 +8,35 @@
 #include "widgets/PopoverController.h"
 #include "widgets/ZududerGraphHost.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr double Pi = 3.141592653589793;
+// The popover is made for amounts and month names; a slice shows a category's full name
+// and an amount with its share, so it widens to its texts, up to a limit past which the
+// name is elided.
+constexpr int MaxPopoverWidth = 460;
+
+void fitToTexts(NSPLotPointAnnotationController *content)
+{
+    int textWidth = 0;
+    for (QLabel *label : {content->amountCtl(), content->monthCtl()})
+        textWidth = std::max(textWidth, QFontMetrics(label->font()).horizontalAdvance(label->text()) + 4);
+    const int left = content->amountCtl()->x();
+    const int width = std::clamp(left + textWidth + left, content->width(), MaxPopoverWidth);
+    for (QLabel *label : {content->amountCtl(), content->monthCtl()}) {
+        label->resize(width - 2 * left, label->height());
+        const QFontMetrics metrics(label->font());
+        if (metrics.horizontalAdvance(label->text()) > label->width())
+            label->setText(metrics.elidedText(label->text(), Qt::ElideMiddle, label->width()));
+    }
+    content->resize(width, content->height());
 }
+} // namespace
 
 BigPieChartViewController2::Pie BigPieChartViewController2::pieOfHost(const QObject *host) const
 {
@@ -87,14 +110,18 @@ void BigPieChartViewController2::sliceWasSelected(Pie pie, int index)
     closeChartInfoView();
     const PieChartModel::SliceInfo info = m_model.sliceInfo(pie, index);
     auto *content = new NSPLotPointAnnotationController;
+    content->setValuesWithAmount(info.amount, QString(), info.name, info.color);
+    fitToTexts(content);
     PopoverController *popover = PopoverController::createWithCloseRules(content, true, true, true, this);
     popover->setAnimates(false);
     popover->setColor(NSPLotPointAnnotationController::valuePopupBackground());
     m_pointAnnotationPopover = popover;
     QPointer<NSPLotPointAnnotationController> weakContent(content);
     popover->setWillShowBlock([weakContent, info](PopoverController *) {
-        if (weakContent)
-            weakContent->setValuesWithAmount(info.amount, QString(), info.name, info.color);
+        if (!weakContent)
+            return;
+        weakContent->setValuesWithAmount(info.amount, QString(), info.name, info.color);
+        fitToTexts(weakContent);
     });
     popover->setDidCloseBlock([this, popover](PopoverController *) {
         if (m_pointAnnotationPopover == popover)

@@ -52,17 +52,11 @@ protected:
     // A point of the pie's slice `index`, in its host's coordinates.
     QPoint pointOnSlice(BigPieChartViewController2::Pie pie, int index)
     {
-        PieChart *chart = page().pie(pie);
         ZududerGraphHost *host = page().host(pie);
-        const PlotDrawContext context = host->graph().drawContext(host->rect());
-        for (const PieChart::Slice &slice : chart->slices()) {
-            if (slice.index != index)
-                continue;
-            const double mid = (slice.startAngle + slice.endAngle) / 2;
-            const double r = (chart->pieRadius() + chart->pieInnerRadius()) / 2;
-            const QPointF plotArea = chart->centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r);
-            return host->plotAreaPointToView(plotArea, host).toPoint();
-        }
+        const std::optional<QPointF> middle =
+            page().pie(pie)->sliceMiddle(index, host->graph().drawContext(host->rect()));
+        if (middle)
+            return host->plotAreaPointToView(*middle, host).toPoint();
         ADD_FAILURE() << "no slice " << index;
         return {};
     }
@@ -255,4 +249,20 @@ TEST_F(PiePage, PrintAndCopyHandTheChartsHostToTheShell)
     EXPECT_EQ(printed, QList<GraphHostView *>{p.host(PieChartModel::TagPie)});
 }
 
+} // namespace
+
+namespace {
+// Quitting with a slice popover open: the popover goes with the page and must not write
+// into the page's members once they are gone.
+TEST_F(PiePage, ThePageCanGoWhileASlicePopoverIsOpen)
+{
+    auto &p = page();
+    p.mainChartTabView()->setCurrentIndex(PieChartModel::AssetPie);
+    QApplication::processEvents();
+    QTest::mouseClick(p.host(PieChartModel::AssetPie), Qt::LeftButton, {}, pointOnSlice(PieChartModel::AssetPie, 0));
+    QPointer<PopoverController> popover = p.pointAnnotationPopover();
+    ASSERT_TRUE(popover);
+    m_window.reset();
+    EXPECT_FALSE(popover);
+}
 } // namespace
