@@ -266,3 +266,31 @@ TEST_F(PiePage, ThePageCanGoWhileASlicePopoverIsOpen)
     EXPECT_FALSE(popover);
 }
 } // namespace
+
+namespace {
+// Labels stand wholly beyond the rim: no grey label pixel lies on the donut.
+TEST_F(PiePage, LabelsStayOffTheDonut)
+{
+    auto &p = page();
+    for (auto which : {PieChartModel::AssetPie, PieChartModel::LiabilityPie, PieChartModel::NetWorthPie}) {
+        p.mainChartTabView()->setCurrentIndex(which);
+        QApplication::processEvents();
+        ZududerGraphHost *host = p.host(which);
+        const QImage image = host->imageOfLayer();
+        const QPointF centre = host->plotAreaPointToView(p.pie(which)->centre(host->graph().drawContext(host->rect())), host);
+        const double radius = p.pie(which)->pieRadius();
+        int greyOnDonut = 0, greyElsewhere = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const bool grey = c.alpha() > 200 && std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12
+                               && c.red() < 170;
+                if (!grey)
+                    continue;
+                (std::hypot(x - centre.x(), y - centre.y()) < radius - 1 ? greyOnDonut : greyElsewhere)++;
+            }
+        EXPECT_EQ(greyOnDonut, 0) << which;
+        EXPECT_GT(greyElsewhere, 0) << which;
+    }
+}
+} // namespace
