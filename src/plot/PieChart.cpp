@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 void PieChart::setPieRadius(double radius) { m_radius = radius; setNeedsDisplay(); }
@@ -59,6 +60,18 @@ QPointF PieChart::labelCentre(const Slice &slice, const PlotDrawContext &context
     return centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r);
 }
 
+std::optional<QPointF> PieChart::sliceMiddle(int index, const PlotDrawContext &context) const
+{
+    for (const Slice &slice : slices()) {
+        if (slice.index != index)
+            continue;
+        const double mid = (slice.startAngle + slice.endAngle) / 2.0;
+        const double r = (m_radius + m_hole) / 2.0;
+        return centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r);
+    }
+    return std::nullopt;
+}
+
 void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
 {
     painter.save();
@@ -96,8 +109,14 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
             const QString text = m_labelSource(slice.index);
             if (text.isEmpty())
                 continue;
-            const QPointF at = context.device(labelCentre(slice, context));
+            // The text stands wholly beyond the rim: its centre moves out by half its
+            // extent along the slice's middle direction.
             const QSizeF size = metrics.size(0, text);
+            const double mid = (slice.startAngle + slice.endAngle) / 2.0;
+            const double outward = std::fabs(std::cos(mid)) * size.width() / 2.0
+                                 + std::fabs(std::sin(mid)) * size.height() / 2.0;
+            const double r = m_radius + m_labelOffset + (m_labelOffset >= 0.0 ? outward : 0.0);
+            const QPointF at = context.device(centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r));
             painter.drawText(QRectF(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(), size.height()),
                              Qt::AlignCenter, text);
         }

@@ -40,8 +40,8 @@ public:
     void setOverlayFill(const Fill &fill);
     const LineStyle &borderLineStyle() const { return m_border; }
     void setBorderLineStyle(const LineStyle &style);
-    // Labels at their slice's middle angle, `labelOffset` points beyond the radius
-    // (negative: inside the slice).
+    // Labels at their slice's middle angle, `labelOffset` points beyond the radius with
+    // the whole text outside the rim (a negative offset centres them inside the slice).
     void setLabelSource(LabelSource source) { m_labelSource = std::move(source); }
     void setLabelOffset(double offset);
     double labelOffset() const { return m_labelOffset; }
@@ -65,7 +65,10 @@ public:
     // The slices of the positive values, in order.
     QList<Slice> slices() const;
     QPointF centre(const PlotDrawContext &context) const;
-    // Where a slice's label is centred, y-up.
+    // The middle of a slice (its middle angle, halfway between hole and rim), y-up; none
+    // for a slice not drawn. Where a click surely lands on that slice.
+    std::optional<QPointF> sliceMiddle(int index, const PlotDrawContext &context) const;
+    // The point `labelOffset` beyond the rim at a slice's middle angle, y-up.
     QPointF labelCentre(const Slice &slice, const PlotDrawContext &context) const;
 
     std::optional<std::pair<double, double>> xExtent() const override { return std::nullopt; }

@@ -3,6 +3,7 @@
 #include "charts/line/LineChartViewController.h"
 #include "charts/pie/AnnualViewController.h"
 #include "charts/pie/CompareViewController.h"
+#include "charts/pie/BigPieChartViewController2.h"
 #include "model/NWData.h"
 #include "platform/Strings.h"
 #include "categories/CategoryViewController.h"
@@ -73,12 +74,13 @@ std::unique_ptr<ContentScreenController> ContentControllerFactory::create(Sideba
         return std::make_unique<ScreenWidgetController>(new TagsViewController);
     case SidebarItem::LineChart:
         return std::make_unique<LineChartScreenController>(makeLineChart());
+    case SidebarItem::PieChart:
+        // Made once and kept for the run; it follows "dataReFetched" on its own.
+        return std::make_unique<ScreenWidgetController>(new BigPieChartViewController2);
     case SidebarItem::AnnualChart:
         return std::make_unique<AnnualScreenController>();
     case SidebarItem::Compare:
         return std::make_unique<CompareScreenController>();
-    case SidebarItem::PieChart:
-        break;
     }
     return std::make_unique<PlaceholderScreenController>(SidebarItems::info(item).tooltipText());
 }

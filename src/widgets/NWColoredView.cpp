@@ -1,0 +1,66 @@
+#include "widgets/NWColoredView.h"
+
+#include <QFile>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+QImage loadTile(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    for (const char *suffix : {".png", ".svg", ""}) {
+        const QString path = QStringLiteral(":/images/") + name + QLatin1String(suffix);
+        if (QFile::exists(path)) {
+            QImage image(path);
+            if (!image.isNull())
+                return image;
+        }
+    }
+    return {};
+}
+} // namespace
+
+NWColoredView::NWColoredView(QWidget *parent)
+    : QWidget(parent)
+    , m_color(QColor(Qt::white))
+{
+}
+
+NWColoredView::NWColoredView(Plain, QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void NWColoredView::setBackgroundColor(std::optional<QColor> color)
+{
+    m_color = std::move(color);
+    update();
+}
+
+void NWColoredView::setBackgroundImageName(const QString &name)
+{
+    m_imageName = name;
+    m_tile = loadTile(name);
+    update();
+}
+
+void NWColoredView::setBackgroundTile(const QImage &tile)
+{
+    m_tile = tile;
+    update();
+}
+
+void NWColoredView::paintEvent(QPaintEvent *event)
+{
+    if (!m_color && m_tile.isNull())
+        return;
+    QPainter painter(this);
+    if (m_color)
+        painter.fillRect(event->rect(), *m_color);
+    if (!m_tile.isNull()) {
+        // The brush origin at the window's origin keeps the tiles fixed to the window.
+        painter.setBrushOrigin(mapFrom(window(), QPoint(0, 0)));
+        painter.fillRect(rect(), QBrush(m_tile));
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+// A view that paints its background with a colour, a tiled image, or both (the image
+// over the colour). The tiles are fixed to the window, not to the view, so neighbouring
+// views with the same pattern meet without a seam and the pattern stays put while a view
+// moves. Also the base of the donut containers that carry trackpad rotation.
+class NWColoredView : public QWidget {
+    Q_OBJECT
+public:
+    // White, no pattern: what a view made in code starts with.
+    explicit NWColoredView(QWidget *parent = nullptr);
+    // Starts with neither colour nor pattern, as a view laid out by a screen's own code does.
+    struct Plain {};
+    NWColoredView(Plain, QWidget *parent = nullptr);
+
+    const std::optional<QColor> &backgroundColor() const { return m_color; }
+    void setBackgroundColor(std::optional<QColor> color);
+    // Resource image name (":/images/<name>.png" or .svg); empty for no pattern.
+    const QString &backgroundImageName() const { return m_imageName; }
+    void setBackgroundImageName(const QString &name);
+    // The pattern's tile itself (what the name loads).
+    const QImage &backgroundTile() const { return m_tile; }
+    void setBackgroundTile(const QImage &tile);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<QColor> m_color;
+    QString m_imageName;
+    QImage m_tile;
+};

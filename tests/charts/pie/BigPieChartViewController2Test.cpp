@@ -1,0 +1,296 @@
+#include "../line/ChartFixture.h"
+
+#include "charts/pie/BigPieChartViewController2.h"
+#include "plot/PieChart.h"
+#include "widgets/NSPLotPointAnnotationController.h"
+#include "widgets/PopoverController.h"
+#include "widgets/PopoverWindow.h"
+#include "TestSupport.h"
+#include "widgets/ZududerGraphHost.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QNativeGestureEvent>
+#include <QTabWidget>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+
+class PiePage : public ChartFixture {
+protected:
+    void SetUp() override
+    {
+        ChartFixture::SetUp();
+        const auto house = addAsset("House"), cash = addAsset("Cash"), car = addAsset("Car");
+        const auto loan = addLiability("Loan"), card = addLiability("Card");
+        addRecord(2026, 2, {makeLog(house, 600), makeLog(cash, 300), makeLog(car, 100)},
+                  {makeLog(loan, 150), makeLog(card, 50)});
+    }
+    BigPieChartViewController2 &page()
+    {
+        if (!m_page) {
+            m_window = std::make_unique<QWidget>();
+            m_window->resize(900, 600);
+            m_page = new BigPieChartViewController2(*m_store, m_window.get());
+            m_page->resize(900, 600);
+            m_window->show();
+            QApplication::processEvents();
+        }
+        return *m_page;
+    }
+    void rotate(QWidget *view, double degrees)
+    {
+        QNativeGestureEvent event(Qt::RotateNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(),
+                                  QPointF(), QPointF(), degrees, QPointF());
+        QApplication::sendEvent(view, &event);
+    }
+    // A point of the pie's slice `index`, in its host's coordinates.
+    QPoint pointOnSlice(BigPieChartViewController2::Pie pie, int index)
+    {
+        ZududerGraphHost *host = page().host(pie);
+        const std::optional<QPointF> middle =
+            page().pie(pie)->sliceMiddle(index, host->graph().drawContext(host->rect()));
+        if (middle)
+            return host->plotAreaPointToView(*middle, host).toPoint();
+        ADD_FAILURE() << "no slice " << index;
+        return {};
+    }
+    std::unique_ptr<QWidget> m_window;
+    BigPieChartViewController2 *m_page = nullptr;
+};
+
+TEST_F(PiePage, DonutsFitTheirHostsAndStartAtAQuarterOfPi)
+{
+    auto &p = page();
+    p.mainChartTabView()->setCurrentIndex(PieChartModel::AssetPie);
+    ZududerGraphHost *host = p.host(PieChartModel::AssetPie);
+    host->setMinimumHeight(400);
+    host->setMaximumHeight(400);
+    QApplication::processEvents();
+    p.viewHasResized();
+    ASSERT_EQ(host->height(), 400);
+    EXPECT_DOUBLE_EQ(p.pie(PieChartModel::AssetPie)->pieRadius(), 150.0);
+    EXPECT_DOUBLE_EQ(p.pie(PieChartModel::AssetPie)->pieInnerRadius(), 60.0);
+    EXPECT_DOUBLE_EQ(p.pie(PieChartModel::NetWorthPie)->startAngle(), Pi / 4);
+    EXPECT_EQ(p.pie(PieChartModel::AssetPie)->slices().size(), 3);
+    EXPECT_EQ(p.pie(PieChartModel::LiabilityPie)->slices().size(), 2);
+}
+
+TEST_F(PiePage, TrackpadRotationTurnsItsOwnDonutUntilTheNextRefresh)
+{
+    auto &p = page();
+    PieChart *assets = p.pie(PieChartModel::AssetPie);
+    rotate(p.rotationView(PieChartModel::AssetPie), 90.0);
+    EXPECT_NEAR(assets->startAngle(), Pi / 4 + Pi / 2, 1e-12);
+    EXPECT_DOUBLE_EQ(p.pie(PieChartModel::NetWorthPie)->startAngle(), Pi / 4);
+    // The same name from a view that is not the page's turns nothing.
+    QWidget stranger;
+    platform::NotificationCenter::defaultCenter().post(
+        "PieRotation_A", 30.0, QVariantMap{{"view", platform::notificationObject(&stranger)}});
+    platform::NotificationCenter::defaultCenter().post("PieRotation_A"); // no number
+    EXPECT_NEAR(assets->startAngle(), Pi / 4 + Pi / 2, 1e-12);
+    platform::NotificationCenter::defaultCenter().post("dataReFetched");
+    EXPECT_DOUBLE_EQ(assets->startAngle(), Pi / 4);
+
+    // A gesture over the donut itself reaches the rotation view of its tab.
+    rotate(p.host(PieChartModel::LiabilityPie), -45.0);
+    EXPECT_NEAR(p.pie(PieChartModel::LiabilityPie)->startAngle(), Pi / 4 - Pi / 4, 1e-12);
+    // Over the single-tag, tag and type tabs no donut turns.
+    for (auto pie : {PieChartModel::SingleTagPie, PieChartModel::TagPie, PieChartModel::TypePie})
+        rotate(p.host(pie), 30.0);
+    for (int pie = 0; pie < PieChartModel::PieCount; ++pie)
+        if (pie != PieChartModel::LiabilityPie)
+            EXPECT_DOUBLE_EQ(p.pie(PieChartModel::Pie(pie))->startAngle(), pie == PieChartModel::SingleTagPie ? 0.0 : Pi / 4)
+                << pie;
+}
+
+TEST_F(PiePage, DraggingASliceTurnsThatDonutAndADragFromOutsideTurnsNothing)
+{
+    auto &p = page();
+    p.mainChartTabView()->setCurrentIndex(PieChartModel::AssetPie);
+    QApplication::processEvents();
+    ZududerGraphHost *host = p.host(PieChartModel::AssetPie);
+    PieChart *assets = p.pie(PieChartModel::AssetPie);
+    const QPointF centre = host->plotAreaPointToView(assets->centre(host->graph().drawContext(host->rect())), host);
+    const double r = (assets->pieRadius() + assets->pieInnerRadius()) / 2;
+    auto drag = [&](double fromAngle, double toAngle) {
+        auto at = [&](double a) { return (centre + QPointF(std::cos(a) * r, -std::sin(a) * r)).toPoint(); };
+        QTest::mousePress(host, Qt::LeftButton, {}, at(fromAngle));
+        for (int step = 1; step <= 6; ++step) {
+            const QPoint pt = at(fromAngle + (toAngle - fromAngle) * step / 6);
+            QMouseEvent move(QEvent::MouseMove, pt, host->mapToGlobal(pt), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(host, &move);
+        }
+        QTest::mouseRelease(host, Qt::LeftButton, {}, at(toAngle));
+    };
+    const double before = assets->startAngle();
+    drag(0.3, 0.3 + Pi / 2);
+    // Pixel-rounded positions: the quarter turn to within a degree.
+    EXPECT_NEAR(assets->startAngle() - before, Pi / 2, 0.02);
+    EXPECT_DOUBLE_EQ(p.pie(PieChartModel::NetWorthPie)->startAngle(), Pi / 4);
+    EXPECT_EQ(p.currentPlot(), -1);
+    p.closeChartInfoView();
+
+    // From the middle of the hole: no slice pressed, nothing turns.
+    const double after = assets->startAngle();
+    QTest::mousePress(host, Qt::LeftButton, {}, centre.toPoint());
+    QMouseEvent move(QEvent::MouseMove, centre + QPointF(40, 40), host->mapToGlobal(centre + QPointF(40, 40)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(host, &move);
+    QTest::mouseRelease(host, Qt::LeftButton, {}, (centre + QPointF(40, 40)).toPoint());
+    EXPECT_DOUBLE_EQ(assets->startAngle(), after);
+}
+
+TEST_F(PiePage, MouseHitsOfAnotherHostAreNotThePagesBusiness)
+{
+    auto &p = page();
+    ZududerGraphHost elsewhere;
+    p.sliceTouchDown(PieChartModel::NetWorthPie, 0);
+    const double before = p.pie(PieChartModel::NetWorthPie)->startAngle();
+    auto post = [&](const char *type, double x, double y) {
+        platform::NotificationCenter::defaultCenter().post(
+            "ZududerMouseHit", platform::notificationObject(&elsewhere),
+            QVariantMap{{"type", type}, {"x", x}, {"y", y}, {"button", 0}});
+    };
+    post("mouseDown", 10, 10);
+    post("mouseDragged", 300, 10);
+    post("mouseUp", 300, 10);
+    EXPECT_DOUBLE_EQ(p.pie(PieChartModel::NetWorthPie)->startAngle(), before);
+    EXPECT_EQ(p.currentPlot(), int(PieChartModel::NetWorthPie)) << "the other host's release is not ours";
+}
+
+TEST_F(PiePage, ClickingASliceShowsItsPopoverAtTheClickedDonutAndASecondClickReplacesIt)
+{
+    auto &p = page();
+    p.mainChartTabView()->setCurrentIndex(PieChartModel::LiabilityPie);
+    QApplication::processEvents();
+    ZududerGraphHost *host = p.host(PieChartModel::LiabilityPie);
+    const QPoint click = pointOnSlice(PieChartModel::LiabilityPie, 0);
+    QTest::mouseClick(host, Qt::LeftButton, {}, click);
+    QPointer<PopoverController> first = p.pointAnnotationPopover();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return first->shown(); }));
+    auto *content = qobject_cast<NSPLotPointAnnotationController *>(first->contentView());
+    ASSERT_NE(content, nullptr);
+    QStringList texts;
+    for (QLabel *label : content->findChildren<QLabel *>())
+        texts.append(label->text().trimmed());
+    EXPECT_TRUE(texts.contains("Loan")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("$150 (75%)")) << texts.join('|').toStdString();
+    // The arrow points at the click on the liability host, not at another tab's host.
+    const QRect popoverRect = first->popoverWindow()->geometry();
+    const QPoint clickInWindow = host->mapTo(m_window.get(), click);
+    EXPECT_LT(std::abs(popoverRect.center().x() - clickInWindow.x()), popoverRect.width());
+
+    QTest::mouseClick(host, Qt::LeftButton, {}, pointOnSlice(PieChartModel::LiabilityPie, 1));
+    ASSERT_TRUE(p.pointAnnotationPopover());
+    EXPECT_NE(p.pointAnnotationPopover(), first.data());
+    EXPECT_TRUE(!first || !first->shown());
+    p.closeChartInfoView();
+}
+
+TEST_F(PiePage, LegendsAreOffAtFirstAndTheSwitchIsStored)
+{
+    auto &p = page();
+    EXPECT_FALSE(p.legendCheckBox()->isChecked());
+    EXPECT_FALSE(p.host(PieChartModel::NetWorthPie)->graph().legend.has_value());
+    p.legendCheckBox()->click();
+    EXPECT_EQ(prefs().boolValue("pieChartsShowLegend"), true);
+    ASSERT_TRUE(p.host(PieChartModel::AssetPie)->graph().legend.has_value());
+    EXPECT_EQ(p.host(PieChartModel::AssetPie)->graph().legend->entries.size(), 3);
+    EXPECT_EQ(p.host(PieChartModel::NetWorthPie)->graph().legend->entries[1].title, "Assets");
+}
+
+TEST_F(PiePage, TagMenusFollowTagChangesAndAPickIsStoredAndDrawn)
+{
+    auto &p = page();
+    EXPECT_EQ(p.tagCompareTypeCtl()->count(), 3);
+    EXPECT_EQ(p.tagSelectionCtl()->count(), 0);
+    const auto tag = m_store->insertNewTag("Home", QString(), "BLUE");
+    m_store->insertNewTag("Fun", QString(), "RED");
+    m_store->getAsset(*m_store->getAssetCategoryIdFromCategoryName("House"))->setTags({*tag->ID()});
+    platform::NotificationCenter::defaultCenter().post("TagRecordSave");
+    EXPECT_EQ(p.tagSelectionCtl()->count(), 2);
+    EXPECT_EQ(p.tagSelectionCtl()->currentIndex(), 0);
+    EXPECT_FALSE(prefs().contains("pieChartSelectedtagID"));
+    p.tagSelectionCtl()->setCurrentIndex(0);
+    platform::NotificationCenter::defaultCenter().post("dataReFetched");
+    EXPECT_EQ(p.pie(PieChartModel::SingleTagPie)->valueAt(0), 600.0);
+    p.tagCompareTypeCtl()->setCurrentIndex(PieChartModel::CompareAssets);
+    EXPECT_EQ(p.pie(PieChartModel::SingleTagPie)->valueAt(1), 400.0);
+    p.tagSelectionCtl()->setCurrentIndex(1);
+    EXPECT_EQ(prefs().stringValue("pieChartSelectedtagID"), m_store->appData()->tags()[1]->ID());
+}
+
+TEST_F(PiePage, WithTheLastRecordGoneEveryDonutIsEmpty)
+{
+    auto &p = page();
+    m_store->appData()->nwLogArray().clear();
+    platform::NotificationCenter::defaultCenter().post("dataReFetched");
+    for (int pie = 0; pie < PieChartModel::PieCount; ++pie)
+        EXPECT_TRUE(p.pie(PieChartModel::Pie(pie))->slices().isEmpty()) << pie;
+}
+
+TEST_F(PiePage, PrintAndCopyHandTheChartsHostToTheShell)
+{
+    auto &p = page();
+    QList<GraphHostView *> printed;
+    p.setPrintHandler([&](GraphHostView *host, int top, int bottom, int left, int right, bool landscape) {
+        printed.append(host);
+        EXPECT_EQ(QList<int>({top, bottom, left, right}), QList<int>({40, 200, 10, 10}));
+        EXPECT_FALSE(landscape);
+    });
+    p.printChart(PieChartModel::TagPie);
+    EXPECT_EQ(printed, QList<GraphHostView *>{p.host(PieChartModel::TagPie)});
+}
+
+} // namespace
+
+namespace {
+// Quitting with a slice popover open: the popover goes with the page and must not write
+// into the page's members once they are gone.
+TEST_F(PiePage, ThePageCanGoWhileASlicePopoverIsOpen)
+{
+    auto &p = page();
+    p.mainChartTabView()->setCurrentIndex(PieChartModel::AssetPie);
+    QApplication::processEvents();
+    QTest::mouseClick(p.host(PieChartModel::AssetPie), Qt::LeftButton, {}, pointOnSlice(PieChartModel::AssetPie, 0));
+    QPointer<PopoverController> popover = p.pointAnnotationPopover();
+    ASSERT_TRUE(popover);
+    m_window.reset();
+    EXPECT_FALSE(popover);
+}
+} // namespace
+
+namespace {
+// Labels stand wholly beyond the rim: no grey label pixel lies on the donut.
+TEST_F(PiePage, LabelsStayOffTheDonut)
+{
+    auto &p = page();
+    for (auto which : {PieChartModel::AssetPie, PieChartModel::LiabilityPie, PieChartModel::NetWorthPie}) {
+        p.mainChartTabView()->setCurrentIndex(which);
+        QApplication::processEvents();
+        ZududerGraphHost *host = p.host(which);
+        const QImage image = host->imageOfLayer();
+        const QPointF centre = host->plotAreaPointToView(p.pie(which)->centre(host->graph().drawContext(host->rect())), host);
+        const double radius = p.pie(which)->pieRadius();
+        int greyOnDonut = 0, greyElsewhere = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const bool grey = c.alpha() > 200 && std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12
+                               && c.red() < 170;
+                if (!grey)
+                    continue;
+                (std::hypot(x - centre.x(), y - centre.y()) < radius - 1 ? greyOnDonut : greyElsewhere)++;
+            }
+        EXPECT_EQ(greyOnDonut, 0) << which;
+        EXPECT_GT(greyElsewhere, 0) << which;
+    }
+}
+} // namespace
