@@ -1,4 +1,5 @@
 #include "shell/AppDelegate.h"
+#include "shell/PickListCurrencyChooser.h"
 
 #include "model/NWData.h"
 #include "platform/DesktopNotifier.h"
@@ -48,6 +49,10 @@ AppDelegate::AppDelegate(platform::Preferences &preferences, platform::Notificat
       m_center(center),
       m_controllerFactory(&ContentControllerFactory::create)
 {
+    // The settings form picks the base currency from the generic pick list unless a test
+    // installs another chooser.
+    m_defaultCurrencyChooser = std::make_unique<PickListCurrencyChooser>();
+    m_currencyChooser = m_defaultCurrencyChooser.get();
 }
 
 AppDelegate::AppDelegate()

@@ -31,6 +31,7 @@ struct Notification;
 class AboutWindowController;
 class AdaptiveTitleBarWindow;
 class CurrencyChooser;
+class PickListCurrencyChooser;
 class FreePopover;
 class ProgressHUD;
 class QToolButton;
@@ -297,6 +298,7 @@ private:
     QPointer<AboutWindowController> m_aboutSheet;
     QPointer<ProgressHUD> m_hud;
     CurrencyChooser *m_currencyChooser = nullptr;
+    std::unique_ptr<PickListCurrencyChooser> m_defaultCurrencyChooser;
     std::function<bool(const QUrl &)> m_urlOpener;
     std::array<QPointer<QAbstractButton>, 7> m_titleBarButtons{};
     std::array<QPointer<QAbstractButton>, 9> m_sidebarButtons{};

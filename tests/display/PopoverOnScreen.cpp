@@ -195,10 +195,14 @@ PopoverWindow *PopoverOnScreen::shownPopover()
     return found;
 }
 
-void PopoverOnScreen::expectOnScreenAsRendered(const char *name)
+void PopoverOnScreen::expectOnScreenAsRendered(const char *name, PopoverWindow *which)
 {
     SCOPED_TRACE(name);
-    PopoverWindow *popover = shownPopover();
+    PopoverWindow *popover = which;
+    if (popover)
+        testsupport::waitUntil([&] { return !popover->isAnimating() && popover->alphaValue() == 1.0; }, WaitMs);
+    else
+        popover = shownPopover();
     ASSERT_NE(popover, nullptr) << "no popover finished its fade";
     const QRect frame = popover->geometry();
     EXPECT_TRUE(window()->rect().contains(frame))

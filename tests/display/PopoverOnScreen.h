@@ -36,8 +36,9 @@ protected:
     // within a few seconds.
     PopoverWindow *shownPopover();
     // See the class comment. `name` names the pictures left in the test output folder
-    // (screen and render) when they differ.
-    void expectOnScreenAsRendered(const char *name);
+    // (screen and render) when they differ. Where two popovers show at once (a pick list
+    // opened from a form), `which` names the one to check.
+    void expectOnScreenAsRendered(const char *name, PopoverWindow *which = nullptr);
     // A screen (or any widget) of the window: the real screen under it matches its own
     // render, so no part of it was left unpainted.
     void expectWidgetOnScreenAsRendered(QWidget *widget, const char *name);

@@ -4,6 +4,19 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
+
+#include "categories/GenericSelectionVC.h"
+#include "shell/NWSettingsViewController.h"
+#include "shell/PasswordOverlayWindowController.h"
+#include "shell/NW_SecureTextField.h"
+#include "widgets/PopoverWindow.h"
+#include "widgets/PopoverController.h"
+#include "widgets/SegmentedControl.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QToolButton>
 
 using ShellPopoversOnScreen = PopoverOnScreen;
 
@@ -31,4 +44,50 @@ TEST_F(ShellPopoversOnScreen, TheRateListShowsInsideTheWindow)
     ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
     m_delegate->showExchangeRates();
     expectOnScreenAsRendered("exchange-rates");
+}
+
+TEST_F(ShellPopoversOnScreen, SettingsAndTheirCurrencyPickListShowInsideTheWindow)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    m_delegate->titleBarButton(AppDelegate::TitleBarButton::Settings)->click();
+    expectOnScreenAsRendered("settings");
+    auto *form = qobject_cast<NWSettingsViewController *>(m_delegate->settingsPopover()->contentView());
+    ASSERT_NE(form, nullptr);
+    form->currencySegment()->segmentButton(1)->click();
+    form->currencyChangeBtn()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return !window()->findChildren<GenericSelectionVC *>().isEmpty()
+            && window()->findChildren<GenericSelectionVC *>().first()->isVisible();
+    }));
+    PopoverWindow *pickList = nullptr;
+    for (PopoverWindow *candidate : window()->findChildren<PopoverWindow *>())
+        if (candidate->popoverController()
+            && qobject_cast<GenericSelectionVC *>(candidate->popoverController()->contentView()))
+            pickList = candidate;
+    ASSERT_NE(pickList, nullptr);
+    expectOnScreenAsRendered("currency-pick-list", pickList);
+}
+
+TEST_F(ShellPopoversOnScreen, TheLockButtonWithoutAPasswordSaysHowToSetOne)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    m_delegate->titleBarButton(AppDelegate::TitleBarButton::Lock)->click();
+    expectOnScreenAsRendered("no-password-yet");
+}
+
+TEST_F(ShellPopoversOnScreen, TheLockViewLiesInsideTheWindow)
+{
+    storePassword(QStringLiteral("s3cret"));
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    PasswordOverlayWindowController *lock = m_delegate->passcodeOverlayWindowController();
+    ASSERT_NE(lock, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lock->isVisible(); }));
+    // The overlay dims the window behind it, which its own render cannot show, so only its
+    // place is checked here.
+    // It springs in from outside; once still it lies inside the window.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return window()->rect().contains(QRect(lock->mapTo(window(), QPoint(0, 0)), lock->size())); }, 5000));
+    auto *field = lock->findChild<NW_SecureTextField *>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isVisible());
 }

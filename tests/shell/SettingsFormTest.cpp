@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QListWidget>
+#include "categories/GenericSelectionVC.h"
+#include "shell/PickListCurrencyChooser.h"
 #include <QToolButton>
 
 namespace {
@@ -238,6 +241,42 @@ TEST_F(SettingsForm, PickingACurrencySavesOnceAndClosesTheChooser)
     EXPECT_EQ(m_store->appData()->baseCurrency(), QStringLiteral("EUR"));
     EXPECT_FALSE(m_form->baseCurrencyCtl()->text().isEmpty());
     EXPECT_EQ(postedCount("ExchangeRateFetchAgain"), 0);
+}
+
+TEST_F(SettingsForm, TheRealPickListOffersTheCurrenciesAndAPickSetsTheBase)
+{
+    QWidget window;
+    window.resize(1000, 760);
+    open();
+    m_form->setParent(&window);
+    m_form->setGeometry(20, 20, m_form->sizeHint().width(), m_form->sizeHint().height());
+    PickListCurrencyChooser chooser;
+    m_form->setCurrencyChooser(&chooser);
+    window.show();
+    m_form->currencySegment()->segmentButton(1)->click();
+    m_form->currencyChangeBtn()->click();
+    GenericSelectionVC *list = chooser.pickList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(chooser.isShown());
+    EXPECT_EQ(list->ViewTitle(), QStringLiteral("Select currency"));
+    EXPECT_FALSE(list->multiSelect());
+    ASSERT_FALSE(list->selectionRecords().isEmpty());
+
+    // Another pick list's pick is not ours.
+    center().post(QStringLiteral("GenericSelectClosed"), platform::notificationObject(&window));
+    EXPECT_TRUE(chooser.isShown());
+
+    list->searchAction(QStringLiteral("Euro"));
+    qsizetype euro = -1;
+    for (qsizetype i = 0; i < list->displayedRecords().size(); ++i)
+        if (list->displayedRecords().at(i)->ID == QStringLiteral("EUR"))
+            euro = i;
+    ASSERT_GE(euro, 0);
+    list->mainTableView()->setCurrentRow(int(euro));
+    list->handleNewContactSelection();
+    EXPECT_FALSE(chooser.isShown());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_store->appData()->baseCurrency() == QStringLiteral("EUR"); }));
+    m_form->setParent(nullptr);
 }
 
 TEST_F(SettingsForm, ABaseCurrencySaveThatFailsIsShownOnTheMessageLine)
