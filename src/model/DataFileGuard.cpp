@@ -56,3 +56,19 @@ QString DataFileGuard::prepareForWrite()
     m_copyBeforeSave = false;
     return QString();
 }
+
+QString DataFileGuard::copyAside(const QString &what, QString *error)
+{
+    if (error)
+        error->clear();
+    if (!QFileInfo::exists(m_path))
+        return QString();
+    const QString target = datedSibling(what);
+    QFile file(m_path);
+    if (!file.copy(target)) {
+        if (error)
+            *error = QStringLiteral("The data file could not be copied aside (%1).").arg(file.errorString());
+        return QString();
+    }
+    return target;
+}

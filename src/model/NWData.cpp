@@ -225,23 +225,10 @@ QString NWData::restoreFromFilePath(const QString &path)
     if (!read.model)
         return read.error;
 
-    m_appData = std::move(read.model);
-    m_lastRestoreDroppedElements = read.droppedElements + read.repairedValues;
-    // A backup without a base currency is in the locale's currency; the table of the
-    // previous base must not outlive it. The euro rates are still today's, so the
-    // up-to-date flag stays as it is.
-    const bool upToDate = m_rates.exchangeRateIsUpToDate();
-    setExchangeRates();
-    m_rates.setExchangeRateIsUpToDate(upToDate);
-    exchangeRateUpdateOnBaseCurrencyChange();
-    for (const QLX_NWLogPtr &record : m_appData->nwLogArray()) {
-        record->setTS(double(DateUtilities::dayStampForMonth(ModelValues::int32Value(record->year()),
-                                                            ModelValues::int32Value(record->month()))));
-    }
-    prepareLoadedArchive();
-    const QString saveError = saveDataAndWait();
-    postDataReFetched();
-    return saveError;
+    const QString error = replaceArchive(std::move(read.model), QStringLiteral("before-restore"));
+    if (error.isEmpty())
+        m_lastRestoreDroppedElements = read.droppedElements + read.repairedValues;
+    return error;
 }
 
 QString NWData::restoreSuccessMessage() const
@@ -256,7 +243,13 @@ QString NWData::restoreSuccessMessage() const
 QString NWData::deleteAllRecords()
 {
     QString saveError;
+    m_lastCopyAsidePath.clear();
     if (m_appData) {
+        // The user's records are about to go: a dated copy first, and none at all means no delete.
+        QString copyError;
+        m_lastCopyAsidePath = m_guard.copyAside(QStringLiteral("before-delete-all"), &copyError);
+        if (!copyError.isEmpty())
+            return copyError;
         // Emptied, not removed: a list that was absent stays absent.
         m_appData->nwLogArray().clear();
         m_chartNwLogArray.clear();

@@ -102,6 +102,13 @@ public:
     // Replaces the archive with the backup at `path`, rebuilds the rates, sorts, saves and
     // posts "dataReFetched". "" or the error; on any read error nothing changes.
     QString restoreFromFilePath(const QString &path);
+    // Replaces the archive with `model` read from a CSV file with the restore's steps (rates,
+    // tag lists, order), keeping a dated copy of the data file first and putting the
+    // previous archive and rates back when the save fails. "" or the error.
+    QString importArchive(QLX_ModelPtr model);
+    // The dated copy of the data file the last restore, import or delete-all kept ("" when
+    // there was no data file to copy).
+    const QString &lastCopyAsidePath() const { return m_lastCopyAsidePath; }
     // How many elements and values of the backup the last successful restore left out or
     // repaired, as lastLoadDroppedElements() counts them; 0 after a failed restore. The
     // backup itself is not changed.
@@ -220,6 +227,11 @@ public:
 
 private:
     QString baseCurrencyCode() const;
+    // Copies the data file aside as `what`, installs `model` as restore and import do and
+    // saves; on a failed save the previous archive and rates come back. "" or the error.
+    QString replaceArchive(QLX_ModelPtr model, const QString &what);
+    // The rate table for the current archive's base currency.
+    void rebuildRatesForArchive();
     void prepareLoadedArchive();
     void postDataReFetched();
 
@@ -238,6 +250,7 @@ private:
     QString m_lastLoadError;
     int m_lastLoadDroppedElements = 0;
     int m_lastRestoreDroppedElements = 0;
+    QString m_lastCopyAsidePath;
 
     // Declared last: destroyed first, so queued writes finish while the rest still exists.
     platform::SerialQueue m_writer;

@@ -1,6 +1,7 @@
 #include "records/RecordRowText.h"
 
 #include "exchange/NWCurrencyFormatter.h"
+#include "exchange/PercentFormat.h"
 #include "model/DateUtilities.h"
 
 #include <QLocale>
@@ -14,12 +15,7 @@ QString RecordRowText::moneyText(double amount)
 
 QString RecordRowText::percentText(double fraction)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString number = locale.toString(fraction * 100, 'f', 1);
-    if (number == QStringLiteral("-") + locale.toString(0.0, 'f', 1))
-        number = locale.toString(0.0, 'f', 1);
-    return number + locale.percent();
+    return PercentFormat::percentText(fraction);
 }
 
 QString RecordRowText::changeText(double newer, double older)

@@ -233,9 +233,20 @@ public:
     void nwDeleteAllData();
     void nwRestoreAllData();
     void csvImporterClose();
+    // The document menu's backup, CSV export and CSV import commands.
+    void backupClick();
+    void exportToCSV();
+    void importFromCSV();
+    // A command's result with, on a line of its own and uncut, where the previous data file
+    // was copied (a plain result message when `copyPath` is empty).
+    void dataFileMessage(const QString &message, const QString &copyPath);
+    PopoverController *importCSVPopover() const;
     void csvImporterImport();
     void settingsClose();
     void nwPrintPopupClosed();
+    // The print button: opens the report panel, or closes the one that is shown.
+    void printAction();
+    PopoverController *reportSelection() const;
     void printNotificationHandler(const platform::Notification &notification);
     void setOpenFileChooser(OpenFileChooser chooser) { m_openFileChooser = std::move(chooser); }
 
@@ -317,6 +328,7 @@ private:
     std::function<void()> m_quit;
     bool m_closeQuits = false;
     QString m_keychainProblem;
+    QPointer<PopoverController> m_reportSelection;
     OpenFileChooser m_openFileChooser;
 
     QPointer<QTimer> m_exRateTimer;

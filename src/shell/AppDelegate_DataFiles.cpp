@@ -6,7 +6,16 @@
 #include "model/NWData.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
 #include "platform/Strings.h"
+#include "model/CSVExporter.h"
+#include "reports/CSVImportPanelVC.h"
+#include "widgets/FileChooser.h"
+#include "reports/PrintSettings.h"
+#include "reports/ReportChoiceController.h"
+#include "reports/ReportPrinter.h"
+#include "reports/TextMeasure.h"
 #include "shell/AskDeleteAllData.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/FreePopover.h"
@@ -15,7 +24,7 @@
 #include "widgets/PopoverController.h"
 
 #include <QAbstractButton>
-#include <QFileDialog>
+#include <QUrl>
 #include <QMenu>
 #include <exception>
 
@@ -23,17 +32,15 @@ void AppDelegate::buildBackupMenu()
 {
     m_backupMenu = new QMenu(m_window);
     m_backupMenu->setObjectName(QStringLiteral("backupMenu"));
-    // Backup and the CSV commands belong to the data-file commands, which are not part of
-    // the application yet; their items are there, disabled, so the menu keeps its shape.
     QAction *backup = m_backupMenu->addAction(platform::localized("Backup all data to a file..."));
-    backup->setEnabled(false);
+    connect(backup, &QAction::triggered, this, [this] { backupClick(); });
     QAction *restore = m_backupMenu->addAction(platform::localized("Restore all data from a file..."));
     connect(restore, &QAction::triggered, this, [this, restore] { restoreClick(restore); });
     m_backupMenu->addSeparator();
     QAction *exportCsv = m_backupMenu->addAction(platform::localized("Export all data to a CSV file..."));
-    exportCsv->setEnabled(false);
+    connect(exportCsv, &QAction::triggered, this, [this] { exportToCSV(); });
     QAction *importCsv = m_backupMenu->addAction(platform::localized("Import data from a CSV file..."));
-    importCsv->setEnabled(false);
+    connect(importCsv, &QAction::triggered, this, [this] { importFromCSV(); });
     m_backupMenu->addSeparator();
     QAction *deleteAll = m_backupMenu->addAction(platform::localized("Delete all data..."));
     connect(deleteAll, &QAction::triggered, this, [this, deleteAll] { deleteAllDataClick(deleteAll); });
@@ -84,7 +91,8 @@ void AppDelegate::nwDeleteAllData()
     // the old data, which the user would otherwise believe gone.
     const QString error = NWData::shared().deleteAllRecords();
     if (error.isEmpty())
-        exportImportErrorMessage(platform::localized("All net worth data successfully deleted."));
+        dataFileMessage(platform::localized("All net worth data successfully deleted."),
+                        NWData::shared().lastCopyAsidePath());
     else
         exportImportErrorMessage(platform::localized("Delete failed: %1").arg(error));
 }
@@ -93,7 +101,7 @@ void AppDelegate::nwRestoreAllData()
 {
     const QString title = platform::localized("Restore all records from a file");
     const QString path = m_openFileChooser ? m_openFileChooser(m_window, title)
-                                           : QFileDialog::getOpenFileName(m_window, title);
+                                           : FileChooser::chooseFileToOpen(m_window, title);
     if (path.isEmpty())
         return;
     QString error;
@@ -103,7 +111,7 @@ void AppDelegate::nwRestoreAllData()
         error = QString::fromUtf8(exception.what());
     }
     if (error.isEmpty())
-        exportImportErrorMessage(NWData::shared().restoreSuccessMessage());
+        dataFileMessage(NWData::shared().restoreSuccessMessage(), NWData::shared().lastCopyAsidePath());
     else
         exportImportErrorMessage(platform::localized("Restore failed: %1").arg(error));
 }
@@ -121,6 +129,81 @@ void AppDelegate::csvImporterImport()
     csvImporterClose();
     // The import panel installed new data; every view reloads, shown popover or not.
     m_center.post(QStringLiteral("dataReFetched"));
+    const QString copy = NWData::shared().lastCopyAsidePath();
+    if (!copy.isEmpty())
+        dataFileMessage(platform::localized("Net worth data successfully imported."), copy);
+}
+
+void AppDelegate::dataFileMessage(const QString &message, const QString &copyPath)
+{
+    if (copyPath.isEmpty()) {
+        exportImportErrorMessage(message);
+        return;
+    }
+    // The path goes on a line of its own, never cut: it is where the user's old data is.
+    const QString first = message.size() > MessageMaxLength ? message.left(MessageMaxLength) : message;
+    PopoverController *popover = SimpleAlert();
+    if (popover->shown())
+        popover->forceClosePopover();
+    showAlertMessage(first + QLatin1Char('\n') + platform::localized("Previous data kept in %1").arg(copyPath),
+                     exportAnchor());
+}
+
+void AppDelegate::backupClick()
+{
+    const QDate today = platform::Clock::current().now().date();
+    const QString name = QStringLiteral("quillBackup_%1_%2_%3.json").arg(today.day()).arg(today.month()).arg(today.year());
+    const QString path = FileChooser::chooseFileToSave(m_window, platform::localized("Backup all records to a file"), name);
+    if (path.isEmpty())
+        return;
+    QString error;
+    try {
+        error = NWData::shared().backupToFilePath(path);
+    } catch (const std::exception &exception) {
+        error = QString::fromUtf8(exception.what());
+    }
+    if (!error.isEmpty()) {
+        exportImportErrorMessage(platform::localized("Backup failed: %1").arg(error));
+        return;
+    }
+    // Where the last backup went, for the next one's suggestion.
+    m_preferences.setValue(QStringLiteral("exportPath"), QUrl::fromLocalFile(path).toString());
+    m_preferences.sync();
+    exportImportErrorMessage(platform::localized("Net worth data successfully exported to a file."));
+}
+
+void AppDelegate::exportToCSV()
+{
+    const QString path =
+        FileChooser::chooseFileToSave(m_window, platform::localized("Export all records to a CSV file"),
+                                      QStringLiteral("quillExport.csv"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    bool written = false;
+    try {
+        written = CSVExporter(NWData::shared().appData()).exportToCSV(path, &error);
+    } catch (const std::exception &exception) {
+        error = QString::fromUtf8(exception.what());
+    }
+    // A file that was not written is reported, never announced as exported.
+    if (!written)
+        exportImportErrorMessage(platform::localized("Export failed: %1")
+                                     .arg(error.isEmpty() ? platform::localized("There is no data to export.") : error));
+    else
+        exportImportErrorMessage(platform::localized("Net worth data successfully exported to selected CSV file."));
+}
+
+void AppDelegate::importFromCSV()
+{
+    if (PopoverController::closeIfShown(m_importCSVPopover))
+        return;
+    QWidget *anchor = exportAnchor();
+    if (!anchor)
+        return;
+    auto *panel = new CSVImportPanelVC(NWData::shared(), m_center);
+    m_importCSVPopover = PopoverController::createItemEdit(panel, this);
+    showBelowTitleBarButton(m_importCSVPopover, anchor);
 }
 
 void AppDelegate::settingsClose()
@@ -151,6 +234,36 @@ void AppDelegate::printNotificationHandler(const platform::Notification &notific
 
 void AppDelegate::printTheSelectedReport(int kind)
 {
-    // The printed reports are not part of the application yet; they plug in here.
-    (void)kind;
+    // The shared print settings keep what this job sets for the next one (the chart prints
+    // included); the printer reads the panel's choices back from the preferences.
+    const ReportPrinter printer(NWData::shared(), m_preferences, PrintSettings::shared(), TextMeasure::device());
+    printer.print(kind);
+}
+
+PopoverController *AppDelegate::importCSVPopover() const
+{
+    return m_importCSVPopover;
+}
+
+void AppDelegate::printAction()
+{
+    if (PopoverController::closeIfShown(m_reportSelection))
+        return;
+    QAbstractButton *button = titleBarButton(TitleBarButton::Print);
+    if (!button)
+        return;
+    // A fresh panel each time: it starts from today and the stored choices.
+    auto *panel = new ReportChoiceController(NWData::shared(), m_preferences, m_center, platform::Clock::current());
+    m_reportSelection = PopoverController::createItemEdit(panel, this);
+    m_reportSelection->setClosesWhenEscapeKeyPressed(false);
+    panel->setCloseRequest([popover = QPointer<PopoverController>(m_reportSelection)] {
+        if (popover)
+            popover->close();
+    });
+    showBelowTitleBarButton(m_reportSelection, button);
+}
+
+PopoverController *AppDelegate::reportSelection() const
+{
+    return m_reportSelection;
 }

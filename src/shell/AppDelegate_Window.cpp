@@ -148,7 +148,8 @@ void AppDelegate::buildTitleBarButtons()
          "Share, report issues, request features, ...", [this] { shareButtonHandler(); }, true},
         {TitleBarButton::Export, w - 227, 9, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "Document", false,
          "Backup or restore your data to/from a file, ...", [this] { exportButtonHandler(); }, true},
-        {TitleBarButton::Print, w - 272, 9, QKeySequence(), "Print", false, "Print net worth reports ...", {}, false},
+        {TitleBarButton::Print, w - 272, 9, QKeySequence(), "Print", false, "Print net worth reports ...",
+         [this] { printAction(); }, true},
         {TitleBarButton::Help, w - 312, 9, QKeySequence(), "Help", false,
          "Download Quillmere's documentation from our web site, ...", nullptr, true},
     };

@@ -348,7 +348,7 @@ TEST_F(NWDataFiles, DeleteAllEmptiesTheListsAndKeepsTheRest)
     EXPECT_TRUE(saved["nw_logs"].toArray().isEmpty());
 }
 
-TEST_F(NWDataFiles, DeleteAllReportsAFailedSaveAndKeepsTheFile)
+TEST_F(NWDataFiles, DeleteAllStopsWhenItsCopyOfTheFileCannotBeMade)
 {
     ASSERT_EQ(loadFile(kTwoRecords), "");
     const QByteArray before = readFile(dataFilePath());
@@ -359,11 +359,18 @@ TEST_F(NWDataFiles, DeleteAllReportsAFailedSaveAndKeepsTheFile)
         ASSERT_TRUE(full.isActive());
         error = store().deleteAllRecords();
     }
-    EXPECT_EQ(error, "File too large");
+    // A full disk already refuses the dated copy: nothing is deleted, in memory or on disk.
+    EXPECT_TRUE(error.startsWith("The data file could not be copied aside")) << error.toStdString();
     EXPECT_EQ(readFile(dataFilePath()), before);
-    // The lists are empty in memory all the same, and every view is told.
+    EXPECT_EQ(store().appData()->nwLogArray().size(), 2);
+    EXPECT_TRUE(m_posted.isEmpty());
+    EXPECT_TRUE(store().lastCopyAsidePath().isEmpty());
+
+    // With room, the copy holds the old file byte for byte and the lists go.
+    ASSERT_EQ(store().deleteAllRecords(), "");
+    EXPECT_TRUE(store().lastCopyAsidePath().contains("quill.json.before-delete-all-"));
+    EXPECT_EQ(readFile(store().lastCopyAsidePath()), before);
     EXPECT_TRUE(store().appData()->nwLogArray().isEmpty());
-    EXPECT_EQ(m_posted, QStringList{"dataReFetched"});
 }
 
 // Damage that costs only part of a file: what cannot be read is left out or repaired, the
@@ -474,4 +481,33 @@ TEST_F(NWDataFiles, TheStartRemovesTemporariesThatAKilledSaveLeftBehind)
     writeFile(stale, kTwoRecords);
     ASSERT_EQ(loadFile(kTwoRecords), "");
     EXPECT_EQ(filesInFolder(), (QStringList{"prefs.ini", "quill.json"}));
+}
+
+// A restore or an import whose save fails leaves the archive the file still holds.
+TEST_F(NWDataFiles, ReplacingTheArchivePutsThePreviousOneBackWhenTheSaveFails)
+{
+    ASSERT_EQ(store().getApplicationData(), "");
+    store().insertNewAssetCategory("Kept", "");
+    const QLX_ModelPtr previous = store().appData();
+    const QString backup = pathInFolder("backup.json");
+    writeFile(backup, kTwoRecords);
+    auto imported = std::make_shared<QLX_Model>();
+    imported->setTags({});
+    // No data file yet, so there is nothing to copy and the save is the first write.
+    ASSERT_FALSE(QFile::exists(dataFilePath()));
+    QString restoreError;
+    QString importError;
+    {
+        ScopedFileSizeLimit full{rlim_t(10)};
+        ASSERT_TRUE(full.isActive());
+        restoreError = store().restoreFromFilePath(backup);
+        importError = store().importArchive(imported);
+    }
+    EXPECT_EQ(restoreError, "File too large");
+    EXPECT_EQ(importError, "File too large");
+    EXPECT_EQ(store().appData(), previous);
+    EXPECT_EQ(store().appData()->assetscat().size(), 1);
+    EXPECT_TRUE(store().chartNwLogArray().isEmpty());
+    EXPECT_FALSE(QFile::exists(dataFilePath()));
+    EXPECT_EQ(store().importArchive(nullptr), "There is no data to import.");
 }

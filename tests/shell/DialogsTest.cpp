@@ -237,7 +237,11 @@ TEST_F(Dialogs, RestoreReportsItsOutcome)
     center().post("RestoreAllQUILLData");
     EXPECT_EQ(askedTitle, "Restore all records from a file");
     EXPECT_EQ(m_store->appData()->tags().size(), 1);
-    EXPECT_EQ(shownMessage(delegate), "Net worth data successfully loaded from selected file.");
+    EXPECT_EQ(shownMessage(delegate).section('\n', 0, 0), "Net worth data successfully loaded from selected file.");
+    // The data file before the restore was kept, and the message names the copy whole.
+    const QString copy = m_store->lastCopyAsidePath();
+    EXPECT_TRUE(copy.contains("quill.json.before-restore-"));
+    EXPECT_EQ(shownMessage(delegate).section('\n', 1), "Previous data kept in " + copy);
 
     delegate.SimpleAlert()->forceClosePopover();
     settle(delegate.SimpleAlert());
@@ -258,7 +262,7 @@ TEST_F(Dialogs, RestoreReportsItsOutcome)
                         "a_cat": [{"ID": "c1", "name": "Broken", "is_hidden": null}]})");
     }
     center().post("RestoreAllQUILLData");
-    EXPECT_EQ(shownMessage(delegate), "Data loaded; 2 entries could not be read and were left out.");
+    EXPECT_EQ(shownMessage(delegate).section('\n', 0, 0), "Data loaded; 2 entries could not be read and were left out.");
     EXPECT_EQ(m_store->appData()->tags().size(), 1);
 
     delegate.SimpleAlert()->forceClosePopover();
@@ -277,9 +281,14 @@ TEST_F(Dialogs, OtherRequestsOfTheShell)
     center().post("CSVImporterClose");
     center().post("SettingsClosed");
     center().post("nwPrintClose");
-    center().post("PrintNotification", 3);
-    center().post("PrintNotification");
+    center().post("PrintNotification", 6);
+    center().post("PrintNotification", -1);
     QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(printedPdfPath())) << "kinds outside 0 to 5 print nothing";
+    center().post("PrintNotification");
+    EXPECT_FALSE(QFile::exists(printedPdfPath())) << "printing waits for the main queue";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(printedPdfPath())) << "no object prints the statement";
     EXPECT_TRUE(delegate.window()->isVisible());
 }
 

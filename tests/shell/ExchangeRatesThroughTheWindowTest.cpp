@@ -60,7 +60,7 @@ protected:
         delegate.start();
         delegate.window()->setFrame(QRect(0, 0, 1280, 820), false);
         delegate.window()->activateWindow();
-        QTest::qWaitForWindowActive(delegate.window());
+        (void)QTest::qWaitForWindowActive(delegate.window()); // offscreen windows may never report active
         return delegate;
     }
 

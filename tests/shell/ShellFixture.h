@@ -5,7 +5,9 @@
 #include "platform/KeychainInMemory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "reports/PrintOperation.h"
 #include "shell/AppDelegate.h"
+#include "widgets/FileChooser.h"
 #include "widgets/PopoverWindow.h"
 #include "widgets/PopoverController.h"
 
@@ -41,11 +43,18 @@ protected:
         m_store = std::make_unique<NWData>(homeFolder(), *m_preferences, center());
         NWData::setShared(m_store.get());
         center().addObserver(&m_owner, QString(), [this](const platform::Notification &n) { m_posted << n.name; });
+        // Print jobs write a PDF in the test's folder in place of the modal print dialog.
+        PrintOperation::setPanel(PrintOperation::pdfFilePanel(printedPdfPath()));
     }
+
+    QString printedPdfPath() const { return m_folder.filePath(QStringLiteral("printed.pdf")); }
 
     void TearDown() override
     {
         m_delegate.reset();
+        PrintOperation::setPanel(nullptr);
+        FileChooser::setOpen(nullptr);
+        FileChooser::setSave(nullptr);
         center().removeObserver(&m_owner);
         NWData::setShared(nullptr);
         m_store.reset();

@@ -143,12 +143,12 @@ TEST_F(TitleBar, HelpTogglesTheManualQuestionAtItsButton)
     }));
 }
 
-TEST_F(TitleBar, OnlyThePrintButtonWaitsForItsScreen)
+TEST_F(TitleBar, EveryToolButtonIsEnabled)
 {
     AppDelegate &delegate = launch();
-    for (Button which : {Button::Lock, Button::Settings, Button::InfoAbout, Button::Share, Button::Export, Button::Help})
+    for (Button which : {Button::Lock, Button::Settings, Button::InfoAbout, Button::Share, Button::Export,
+                         Button::Print, Button::Help})
         EXPECT_TRUE(delegate.titleBarButton(which)->isEnabled()) << int(which);
-    EXPECT_FALSE(delegate.titleBarButton(Button::Print)->isEnabled());
 }
 
 TEST_F(TitleBar, FullScreenKeepsEveryImageButtonReachable)

@@ -1,0 +1,55 @@
+// Replacing the whole archive (restore from a backup, CSV import): the old data file is
+// copied aside first, and a save that fails puts the old archive back, so that neither a
+// mistaken command nor a full disk loses the user's data.
+#include "model/NWData.h"
+
+#include "model/DateUtilities.h"
+#include "model/ModelValues.h"
+
+QString NWData::importArchive(QLX_ModelPtr model)
+{
+    if (!model)
+        return QStringLiteral("There is no data to import.");
+    return replaceArchive(std::move(model), QStringLiteral("before-import"));
+}
+
+QString NWData::replaceArchive(QLX_ModelPtr model, const QString &what)
+{
+    QString copyError;
+    m_lastCopyAsidePath = m_guard.copyAside(what, &copyError);
+    if (!copyError.isEmpty())
+        return copyError;
+
+    const QLX_ModelPtr previous = m_appData;
+    m_appData = std::move(model);
+    rebuildRatesForArchive();
+    for (const QLX_NWLogPtr &record : m_appData->nwLogArray()) {
+        record->setTS(double(DateUtilities::dayStampForMonth(ModelValues::int32Value(record->year()),
+                                                            ModelValues::int32Value(record->month()))));
+    }
+    prepareLoadedArchive();
+    const QString saveError = saveDataAndWait();
+    if (!saveError.isEmpty()) {
+        // The file still holds the old data: the memory must match it again.
+        m_appData = previous;
+        if (m_appData) {
+            rebuildRatesForArchive();
+            sortNWArray(m_appData->nwLogArray());
+        } else {
+            m_chartNwLogArray.clear();
+        }
+    }
+    postDataReFetched();
+    return saveError;
+}
+
+void NWData::rebuildRatesForArchive()
+{
+    // A backup without a base currency is in the locale's currency; the table of the
+    // previous base must not outlive it. The euro rates are still today's, so the
+    // up-to-date flag stays as it is.
+    const bool upToDate = m_rates.exchangeRateIsUpToDate();
+    setExchangeRates();
+    m_rates.setExchangeRateIsUpToDate(upToDate);
+    exchangeRateUpdateOnBaseCurrencyChange();
+}

@@ -1,0 +1,121 @@
+#include "reports/CSVImportPanelVC.h"
+
+#include "model/CSVImporter.h"
+#include "model/NWData.h"
+#include "platform/NotificationCenter.h"
+#include "widgets/FileChooser.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CSVImportPanelVC::CSVImportPanelVC(NWData &store, platform::NotificationCenter &center, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_center(center)
+{
+    setObjectName(QStringLiteral("CSVImportPanelVC"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(8);
+    auto *title = new QLabel(QStringLiteral("Import data from a CSV file"), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+
+    auto *fileRow = new QHBoxLayout;
+    m_csvFileLabel = new QLabel(QStringLiteral("No file chosen"), this);
+    m_csvFileLabel->setObjectName(QStringLiteral("csvFileLabel"));
+    m_csvFileLabel->setMinimumWidth(260);
+    m_csvFileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_chooseButton = new QPushButton(QStringLiteral("Choose File..."), this);
+    m_chooseButton->setObjectName(QStringLiteral("chooseButton"));
+    fileRow->addWidget(m_csvFileLabel, 1);
+    fileRow->addWidget(m_chooseButton);
+    layout->addLayout(fileRow);
+
+    auto *warning = new QLabel(notCarriedText(), this);
+    warning->setObjectName(QStringLiteral("notCarriedLabel"));
+    warning->setWordWrap(true);
+    warning->setMaximumWidth(380);
+    layout->addWidget(warning);
+
+    m_messageLabel = new QLabel(this);
+    m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setMaximumWidth(380);
+    m_messageLabel->setAutoFillBackground(true);
+    layout->addWidget(m_messageLabel);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_importButton = new QPushButton(QStringLiteral("Import"), this);
+    m_importButton->setObjectName(QStringLiteral("importButton"));
+    m_importButton->setDefault(true);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_importButton);
+    layout->addLayout(buttons);
+
+    connect(m_chooseButton, &QPushButton::clicked, this, &CSVImportPanelVC::selectImportCSVFileBtnClick);
+    connect(m_importButton, &QPushButton::clicked, this, &CSVImportPanelVC::importClick);
+    connect(m_cancelButton, &QPushButton::clicked, this, &CSVImportPanelVC::cancelClick);
+}
+
+QString CSVImportPanelVC::notCarriedText()
+{
+    return QStringLiteral("Importing replaces all of your current data (a dated copy of the data file is kept). "
+                          "A CSV file does not carry tag colours, category types, depreciation, order and "
+                          "hidden flags, foreign-currency values and rates, the base currency or the goal.");
+}
+
+void CSVImportPanelVC::selectImportCSVFileBtnClick()
+{
+    const QString path = FileChooser::chooseFileToOpen(window(), QStringLiteral("Import inventory items from a CSV file"));
+    if (path.isEmpty())
+        return;
+    m_csvFileLabel->setText(path);
+    const CSVImporter::Result result = CSVImporter::readFile(path);
+    // A failed choice leaves nothing to import: Import must not install an earlier file the
+    // label no longer names.
+    m_importedModel = result.model;
+    if (!m_importedModel) {
+        showError(QStringLiteral("CSV import failed: %1")
+                      .arg(result.error.isEmpty() ? QStringLiteral("ERROR") : result.error));
+        return;
+    }
+    m_messageLabel->setText(QString());
+    m_messageLabel->setPalette(QPalette());
+}
+
+void CSVImportPanelVC::importClick()
+{
+    if (!m_importedModel) {
+        showError(QStringLiteral("Import Error"));
+        return;
+    }
+    const QString error = m_store.importArchive(m_importedModel);
+    if (!error.isEmpty()) {
+        showError(QStringLiteral("Import failed: %1").arg(error));
+        return;
+    }
+    m_importedModel.reset();
+    m_center.post(QStringLiteral("CSVImporterImport"));
+}
+
+void CSVImportPanelVC::cancelClick()
+{
+    m_center.post(QStringLiteral("CSVImporterClose"));
+}
+
+void CSVImportPanelVC::showError(const QString &text)
+{
+    m_messageLabel->setText(text);
+    QPalette palette = m_messageLabel->palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_messageLabel->setPalette(palette);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/QLX_Model.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+
+namespace platform {
+class NotificationCenter;
+}
+class NWData;
+
+// The CSV import panel: the user chooses a file in the export's layout, the panel reads it
+// into a new archive (nothing installed yet), and Import replaces all data with it. The
+// panel says before Import that everything is replaced and what a CSV file does not carry.
+class CSVImportPanelVC : public QWidget {
+    Q_OBJECT
+public:
+    CSVImportPanelVC(NWData &store, platform::NotificationCenter &center, QWidget *parent = nullptr);
+
+    // The archive read from the chosen file, or null.
+    const QLX_ModelPtr &importedModel() const { return m_importedModel; }
+    QLabel *csvFileLabel() const { return m_csvFileLabel; }
+    QLabel *messageLabel() const { return m_messageLabel; }
+    QPushButton *chooseButton() const { return m_chooseButton; }
+    QPushButton *importButton() const { return m_importButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+
+    void selectImportCSVFileBtnClick();
+    void importClick();
+    void cancelClick();
+
+    // What a CSV file leaves out, as the panel shows it.
+    static QString notCarriedText();
+
+private:
+    void showError(const QString &text);
+
+    NWData &m_store;
+    platform::NotificationCenter &m_center;
+    QLX_ModelPtr m_importedModel;
+    QPointer<QLabel> m_csvFileLabel;
+    QPointer<QLabel> m_messageLabel;
+    QPointer<QPushButton> m_chooseButton;
+    QPointer<QPushButton> m_importButton;
+    QPointer<QPushButton> m_cancelButton;
+};

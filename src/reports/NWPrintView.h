@@ -1,0 +1,91 @@
+#pragma once
+
+#include "model/QLX_NWLog.h"
+#include "reports/Printable.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class PrintSettings;
+class TextMeasure;
+class QPainter;
+
+namespace platform {
+class Preferences;
+}
+
+// The page model the printed reports share. A report is one tall strip of pages, each the
+// printable area of the paper (paper less margins); y grows downwards from the top of the
+// first page. Each report has one placement routine: run without a painter it only counts
+// the pages (done once, when the view is made), run with one it draws the page asked for.
+// Every page carries a footer with the date and time and "Page k of N".
+class NWPrintView : public Printable {
+public:
+    ~NWPrintView() override;
+
+    int pageCount() const override { return int(m_totalPages); }
+    void drawPage(QPainter &painter, int page) override;
+
+    double pageWidth() const { return m_pageWidth; }
+    unsigned pageHeight() const { return m_pageHeight; }
+    unsigned totalPages() const { return m_totalPages; }
+
+    // The record `distance` places after `record` (the very object) in `records`; null
+    // when it is not there or the index passes the end.
+    static QLX_NWLogPtr getPreviousLog(const QList<QLX_NWLogPtr> &records, const QLX_NWLogPtr &record, int distance);
+
+    // A text cut to its first `count` characters, never inside a surrogate pair.
+    static QString cutText(const QString &text, qsizetype count);
+    // Whole amounts through the money formatter, negatives in parentheses.
+    static QString moneyText(double amount);
+
+protected:
+    // Sets the print settings to portrait and sizes the page from them.
+    NWPrintView(PrintSettings &settings, const TextMeasure &measure);
+
+    // Where a placement draws: no painter for the dry run; otherwise only `page` is drawn.
+    struct Canvas {
+        QPainter *painter = nullptr;
+        int page = -1;
+        bool draws(int p) const { return painter && p == page; }
+    };
+
+    // The report's placement routine; returns how many pages it used.
+    virtual unsigned place(Canvas &canvas) = 0;
+    // Runs the placement dry and keeps its page count (at least 1).
+    void countPages();
+
+    QSizeF measure(const QString &text, const QFont &font) const;
+    void drawText(Canvas &canvas, int page, const QRectF &rect, const QString &text, const QFont &font,
+                  const QColor &color, Qt::Alignment alignment = Qt::AlignLeft) const;
+    void drawRule(Canvas &canvas, int page, double y, const QColor &color, double width) const;
+    // The footer of page `page`: date and time on the left, "Page k of N" on the right.
+    void drawFooter(Canvas &canvas, int page) const;
+    // `text` cut so that it fits `width` (truncate(length x width / measured width) characters).
+    QString fitText(const QString &text, const QFont &font, double width) const;
+
+    // The record the statement and all-tags reports print: the one of the stored month and
+    // year when a record has them, else the one given; with its comparison records.
+    struct ChosenRecords {
+        QLX_NWLogPtr current;
+        QLX_NWLogPtr pastMonth;
+        QLX_NWLogPtr pastYear;
+    };
+    static ChosenRecords chooseRecords(const platform::Preferences &preferences, const QString &monthKey,
+                                       const QString &yearKey, ChosenRecords given);
+    // "MARCH 2016" for the record's month, "" without a record.
+    static QString upperMonthYear(const QLX_NWLog *record);
+
+    static QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
+
+    double m_pageWidth = 0;
+    unsigned m_pageHeight = 0;
+    unsigned m_totalPages = 1;
+    QString m_footerDate;
+
+private:
+    const TextMeasure &m_measure;
+};

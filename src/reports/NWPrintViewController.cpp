@@ -1,0 +1,83 @@
+#include "reports/NWPrintViewController.h"
+
+#include "plot/GraphHostView.h"
+#include "reports/PrintOperation.h"
+#include "reports/PrintSettings.h"
+#include "reports/Printable.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+// One page: the chart laid out at its print rectangle, scaled to fit the printable area.
+class ChartPrintable : public Printable {
+public:
+    ChartPrintable(GraphHostView &view, QSizeF printable)
+        : m_view(view)
+        , m_printable(printable)
+    {
+    }
+    int pageCount() const override { return 1; }
+    void drawPage(QPainter &painter, int) override
+    {
+        const QSizeF size = m_view.printRect() ? m_view.printRect()->size() : QSizeF(m_view.size());
+        if (size.isEmpty())
+            return;
+        const double scale = std::min(1.0, std::min(m_printable.width() / size.width(), m_printable.height() / size.height()));
+        m_view.renderTo(painter, QRectF(QPointF(0, 0), size * scale));
+    }
+
+private:
+    GraphHostView &m_view;
+    QSizeF m_printable;
+};
+} // namespace
+
+QRectF NWPrintViewController::applyChartSettings(PrintSettings &settings, int topMargin, int bottomMargin,
+                                                 int leftMargin, int rightMargin, bool inLandscape)
+{
+    settings.setTopMargin(topMargin);
+    settings.setLeftMargin(leftMargin);
+    settings.setRightMargin(rightMargin);
+    settings.setBottomMargin(bottomMargin);
+    settings.setVerticallyCentered(false);
+    settings.setHorizontallyCentered(false);
+    settings.setHorizontalPagination(PrintSettings::Pagination::Fit);
+    settings.setVerticalPagination(PrintSettings::Pagination::Fit);
+    settings.setOrientation(inLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // Read only now: the paper's sides follow the orientation just set.
+    const QSizeF paper = settings.paperSize();
+    const double scale = settings.scalingFactor();
+    return QRectF(0, 0, (paper.width() - settings.leftMargin() - settings.rightMargin()) * scale,
+                  (paper.height() - settings.topMargin() - settings.bottomMargin()) * scale);
+}
+
+void NWPrintViewController::GenericPrint(GraphHostView *hostView, int topMargin, int bottomMargin, int leftMargin,
+                                         int rightMargin, bool inLandscape)
+{
+    if (!hostView)
+        return;
+    PrintSettings &settings = PrintSettings::shared();
+    const QRectF printRect = applyChartSettings(settings, topMargin, bottomMargin, leftMargin, rightMargin, inLandscape);
+    // Stays on the view until its next print.
+    hostView->setPrintRect(printRect);
+    ChartPrintable printable(*hostView, settings.printableSize());
+    PrintOperation operation(printable, settings);
+    operation.setJobTitle(hostView->window() ? hostView->window()->windowTitle() : QString());
+    operation.run();
+}
+
+bool NWPrintViewController::GenericChartToClipboard(GraphHostView *hostView)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    const QImage picture = hostView ? hostView->imageOfLayer() : QImage();
+    clipboard->clear();
+    if (picture.isNull())
+        return false;
+    clipboard->setImage(picture);
+    return !clipboard->image().isNull();
+}

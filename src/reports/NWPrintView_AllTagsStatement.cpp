@@ -1,0 +1,125 @@
+#include "reports/NWPrintView_AllTagsStatement.h"
+
+#include "model/NWData.h"
+#include "platform/Preferences.h"
+#include "reports/PrintFonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+double truncated(double value) { return std::trunc(value); }
+
+// The amount one side's logs add to a tag.
+double sideAmount(const QList<QLX_CategoryLogPtr> &logs, const QList<QLX_CategoryPtr> &categories,
+                  const QString &tagID)
+{
+    double sum = 0;
+    for (const QLX_CategoryLogPtr &log : logs) {
+        if (!log || !log->categoryID())
+            continue;
+        const auto category = std::find_if(categories.begin(), categories.end(), [&](const QLX_CategoryPtr &c) {
+            return c && c->ID() == log->categoryID();
+        });
+        if (category != categories.end() && (*category)->tags().contains(tagID))
+            sum += log->value().value_or(0.0);
+    }
+    return sum;
+}
+} // namespace
+
+NWPrintView_AllTagsStatement::NWPrintView_AllTagsStatement(PrintSettings &settings, QLX_NWLogPtr record,
+                                                           QLX_NWLogPtr prevMonthRecord, QLX_NWLogPtr prevYearRecord,
+                                                           const platform::Preferences &preferences,
+                                                           const TextMeasure &measure)
+    : NWPrintView(settings, measure)
+    , m_titleFont(PrintFonts::font(QStringLiteral("Helvetica Neue Bold"), 16))
+    , m_nameFont(PrintFonts::font(QStringLiteral("Helvetica Neue Regular"), 12))
+    , m_lineFont(PrintFonts::font(QStringLiteral("Helvetica Neue"), 12))
+{
+    m_name = preferences.stringValue(QStringLiteral("print_nameField_at")).value_or(QString());
+    m_printName = preferences.boolValue(QStringLiteral("print_includeName_at")).value_or(false) && !m_name.isEmpty();
+    m_sortBy = int(preferences.integerValue(QStringLiteral("sortBy_at")).value_or(0));
+    m_sortOrder = int(preferences.integerValue(QStringLiteral("sortOrder_at")).value_or(0));
+    m_records = chooseRecords(preferences, QStringLiteral("print_selectedMonth_at"),
+                              QStringLiteral("print_selectedYear_at"),
+                              ChosenRecords{std::move(record), std::move(prevMonthRecord), std::move(prevYearRecord)});
+    m_title = m_records.current
+        ? QStringLiteral("%1 %2").arg(QStringLiteral("ALL TAGS REPORT - "), upperMonthYear(m_records.current.get()))
+        : QStringLiteral("ALL TAGS REPORT");
+    m_titleHeight = measure.size(m_title, m_titleFont).height();
+    m_fullNameHeight = m_printName ? measure.size(m_name, m_nameFont).height() : 0;
+    m_singleCategoryItemHeight = measure.size(QStringLiteral("$1000"), m_lineFont).height();
+    if (const QLX_ModelPtr &model = NWData::shared().appData())
+        m_rows = tagRows(*model, m_records.current.get(), m_sortBy, m_sortOrder);
+    countPages();
+}
+
+QList<NWPrintView_AllTagsStatement::TagRow> NWPrintView_AllTagsStatement::tagRows(const QLX_Model &model,
+                                                                                const QLX_NWLog *record, int sortBy,
+                                                                                int sortOrder)
+{
+    QList<TagRow> rows;
+    for (const QLX_TagsPtr &tag : model.tags()) {
+        if (!tag)
+            continue;
+        TagRow row{tag->name().value_or(QString()), 0};
+        if (record && tag->ID()) {
+            row.amount = sideAmount(record->assetLogs(), model.assetscat(), *tag->ID())
+                - sideAmount(record->liabilityLogs(), model.liabilitycat(), *tag->ID());
+        }
+        rows.append(row);
+    }
+    const auto less = [sortBy](const TagRow &a, const TagRow &b) {
+        return sortBy == 0 ? QString::compare(a.name, b.name, Qt::CaseSensitive) < 0 : a.amount < b.amount;
+    };
+    if (sortOrder == 0)
+        std::stable_sort(rows.begin(), rows.end(), less);
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&less](const TagRow &a, const TagRow &b) { return less(b, a); });
+    return rows;
+}
+
+void NWPrintView_AllTagsStatement::drawPageDetails(Canvas &canvas, int page)
+{
+    if (page == 0) {
+        drawText(canvas, 0, QRectF(0, 1, m_pageWidth, m_titleHeight), m_title, m_titleFont, Qt::black);
+        if (m_printName) {
+            drawText(canvas, 0, QRectF(0, truncated(1 + m_titleHeight + 8), m_pageWidth, m_fullNameHeight), m_name,
+                     m_nameFont, Qt::black);
+        }
+    }
+    drawFooter(canvas, page);
+}
+
+unsigned NWPrintView_AllTagsStatement::place(Canvas &canvas)
+{
+    const QColor lineColor = rgb(0.1, 0.1, 0.1);
+    int page = 0;
+    const double y0 = truncated(m_titleHeight + 25 + 40);
+    drawPageDetails(canvas, 0);
+    double y = y0 + 8;
+    const double h = truncated(m_singleCategoryItemHeight);
+    for (const TagRow &row : m_rows) {
+        if (y + h + 16 > m_pageHeight) {
+            ++page;
+            drawPageDetails(canvas, page);
+            y = 65;
+        }
+        if (row.name.isEmpty())
+            continue;
+        if (canvas.draws(page)) {
+            const double top = double(m_pageHeight) * page + y;
+            drawText(canvas, page, QRectF(40, top, 200, h), fitText(row.name, m_lineFont, 200), m_lineFont, lineColor);
+            drawText(canvas, page, QRectF(240, top, 90, h), moneyText(row.amount), m_lineFont, lineColor,
+                     Qt::AlignRight);
+        }
+        y += h;
+    }
+    // The footer needs room below the last line; otherwise it goes on a page of its own.
+    if (y + 8 + 20 + 16 > m_pageHeight) {
+        ++page;
+        drawPageDetails(canvas, page);
+    }
+    return unsigned(page + 1);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "reports/NWPrintView.h"
+#include "reports/TextMeasure.h"
+
+namespace platform {
+class Preferences;
+}
+
+// The printed net-worth statement of one month: title, optionally the user's name, the
+// three totals, the changes against the records one and twelve places older, then one line
+// per asset and per liability category with its value and its share of the side's total.
+class NWPrintView_NWStatement : public NWPrintView {
+public:
+    // The month printed is the one stored under "print_selectedMonth"/"print_selectedYear"
+    // when a record has it, else `record`; the name line follows "print_nameField" and
+    // "print_includeName".
+    NWPrintView_NWStatement(PrintSettings &settings, QLX_NWLogPtr record, QLX_NWLogPtr prevMonthRecord,
+                            QLX_NWLogPtr prevYearRecord, const platform::Preferences &preferences,
+                            const TextMeasure &measure);
+
+    const QLX_NWLogPtr &currentLog() const { return m_records.current; }
+    const QLX_NWLogPtr &pastMonthLog() const { return m_records.pastMonth; }
+    const QLX_NWLogPtr &pastYearLog() const { return m_records.pastYear; }
+    const QString &title() const { return m_title; }
+    double changeHeights() const { return m_changeHeights; }
+
+    // A change's fraction: the difference over the size of the comparison amount, 0 when
+    // that amount is 0 (so a debt shrinking from -1000 to -500 is a rise of 50 %).
+    static double changeFraction(double current, double comparison);
+
+protected:
+    unsigned place(Canvas &canvas) override;
+
+private:
+    // The changes block from `y` on page 0; answers its height.
+    double placeChanges(Canvas &canvas, double y);
+    // Draws one side's category lines; moves `page` and `y` on.
+    void placeCategories(Canvas &canvas, bool assets, int &page, double &y, double lineHeight);
+    void drawHeader(Canvas &canvas);
+
+    ChosenRecords m_records;
+    QString m_name;
+    bool m_printName = false;
+    QString m_title;
+    QFont m_titleFont;
+    QFont m_nameFont;
+    QFont m_nwTitleFont;
+    QFont m_totalFont;
+    QFont m_headingFont;
+    QFont m_lineFont;
+    double m_titleHeight = 0;
+    double m_fullNameHeight = 0;
+    double m_nwTitleHeight = 0;
+    double m_networthHeight = 0;
+    double m_changeHeights = 0;
+    double m_singleCategoryItemHeight = 0;
+};

@@ -1,0 +1,27 @@
+#include "reports/PrintFonts.h"
+
+#include <QStringList>
+
+QFont PrintFonts::font(const QString &name, int size)
+{
+    static const QStringList families{QStringLiteral("Helvetica Neue"), QStringLiteral("Nimbus Sans"),
+                                      QStringLiteral("DejaVu Sans")};
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(size);
+    font.setKerning(true);
+    // Text, not outlines, in the PDF: the glyphs stay searchable and copyable.
+    font.setStyleStrategy(QFont::PreferDefault);
+    const QString face = name.section(QLatin1Char(' '), -1);
+    if (face == QLatin1String("Bold"))
+        font.setWeight(QFont::Bold);
+    else if (face == QLatin1String("Light"))
+        font.setWeight(QFont::Light);
+    else if (face == QLatin1String("Thin"))
+        font.setWeight(QFont::Thin);
+    else if (face == QLatin1String("Medium"))
+        font.setWeight(QFont::Medium);
+    else
+        font.setWeight(QFont::Normal);
+    return font;
+}
