@@ -16,6 +16,7 @@
 #include "widgets/GenericTableRowDecorator.h"
 #include "widgets/NSPLotPointAnnotationController.h"
 #include "widgets/PopoverController.h"
+#include "widgets/PopoverClosing.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -194,10 +195,7 @@ void CategoryDetailPane::chartValueSelected(const QLX_CategoryLogPtr &log, const
 
 void CategoryDetailPane::closeChartInfoView()
 {
-    QPointer<PopoverController> popover = m_pointPopover;
-    m_pointPopover = nullptr;
-    if (popover && popover->shown())
-        popover->forceClosePopover();
+    forceCloseAndForget(m_pointPopover);
 }
 
 QLX_CategoryLogPtr CategoryDetailPane::getLogSelectedObject(int *row) const

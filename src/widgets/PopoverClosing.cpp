@@ -3,6 +3,7 @@
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
 
+#include <QPointer>
 #include <QWidget>
 
 bool closeEnclosingPopover(QWidget *content)
@@ -21,4 +22,12 @@ bool closeEnclosingPopover(QWidget *content)
         return true;
     }
     return false;
+}
+
+void forceCloseAndForget(QPointer<PopoverController> &field)
+{
+    QPointer<PopoverController> popover = field;
+    field = nullptr;
+    if (popover && popover->shown())
+        popover->forceClosePopover();
 }

@@ -5,3 +5,11 @@ class QWidget;
 // A view shown in a popover closes itself by closing the popover that holds it, as a view
 // in a window of its own closes that window. False when `content` is in neither.
 bool closeEnclosingPopover(QWidget *content);
+
+class PopoverController;
+template <typename T> class QPointer;
+
+// Closes a chart's value popover at once and forgets it; the field is cleared before the
+// popover closes, so that a close handler that reaches back sees no popover. Nothing when the
+// field is empty or its popover already went.
+void forceCloseAndForget(QPointer<PopoverController> &popover);

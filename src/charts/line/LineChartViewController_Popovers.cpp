@@ -16,15 +16,13 @@
 #include "widgets/NSPLotPointAnnotationController.h"
 #include "widgets/NWDetailRecordInfo.h"
 #include "widgets/PopoverController.h"
+#include "widgets/PopoverClosing.h"
 
 void LineChartViewController::closeChartInfoViewWithReloadData(bool reload)
 {
     if (!m_pointAnnotationPopover)
         return;
-    QPointer<PopoverController> popover = m_pointAnnotationPopover;
-    m_pointAnnotationPopover = nullptr;
-    if (popover->shown())
-        popover->forceClosePopover();
+    forceCloseAndForget(m_pointAnnotationPopover);
     m_selectedIndex = -1;
     if (reload)
         m_hostView->graph().reloadData();

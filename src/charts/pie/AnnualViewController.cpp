@@ -10,6 +10,7 @@
 #include "widgets/ExNSPLotPointAnnotationController.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/PopoverController.h"
+#include "widgets/PopoverClosing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -239,12 +240,7 @@ void AnnualViewController::reloadAndRedraw()
 
 void AnnualViewController::closeChartInfoView()
 {
-    if (!m_popover)
-        return;
-    QPointer<PopoverController> popover = m_popover;
-    m_popover = nullptr;
-    if (popover->shown())
-        popover->forceClosePopover();
+    forceCloseAndForget(m_popover);
 }
 
 void AnnualViewController::barWasSelected(int index)

@@ -7,6 +7,7 @@
 #include "widgets/NSPLotPointAnnotationController.h"
 #include "widgets/PopoverController.h"
 #include "widgets/ZududerGraphHost.h"
+#include "widgets/PopoverClosing.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -96,12 +97,7 @@ void BigPieChartViewController2::sliceTouchDown(Pie pie, int)
 
 void BigPieChartViewController2::closeChartInfoView()
 {
-    if (!m_pointAnnotationPopover)
-        return;
-    QPointer<PopoverController> popover = m_pointAnnotationPopover;
-    m_pointAnnotationPopover = nullptr;
-    if (popover->shown())
-        popover->forceClosePopover();
+    forceCloseAndForget(m_pointAnnotationPopover);
 }
 
 void BigPieChartViewController2::sliceWasSelected(Pie pie, int index)

@@ -14,6 +14,7 @@
 #include "widgets/NamedColors.h"
 #include "widgets/PopoverController.h"
 #include "widgets/RoundedBox.h"
+#include "widgets/PopoverClosing.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -218,12 +219,7 @@ void CompareViewController::exchangeRateChanged(int field)
 
 void CompareViewController::closeChartInfoView()
 {
-    if (!m_popover)
-        return;
-    QPointer<PopoverController> popover = m_popover;
-    m_popover = nullptr;
-    if (popover->shown())
-        popover->forceClosePopover();
+    forceCloseAndForget(m_popover);
 }
 
 void CompareViewController::barWasSelected(int chart, int index)
