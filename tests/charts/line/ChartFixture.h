@@ -3,6 +3,7 @@
 #include "exchange/UserLocale.h"
 #include "model/NWData.h"
 #include "model/QLX_CategoryLog.h"
+#include "StoreRecords.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
@@ -70,27 +71,7 @@ protected:
     QLX_NWLogPtr addRecord(int year, int month, QList<QLX_CategoryLogPtr> assetLogs,
                            QList<QLX_CategoryLogPtr> liabilityLogs = {})
     {
-        QLX_NWLogPtr record = m_store->insertNewNWLog();
-        record->setYear(year);
-        record->setMonth(month);
-        double assets = 0, liabilities = 0;
-        for (const auto &log : assetLogs) {
-            log->setYear(year);
-            log->setMonth(month);
-            assets += log->value().value_or(0);
-        }
-        for (const auto &log : liabilityLogs) {
-            log->setYear(year);
-            log->setMonth(month);
-            liabilities += log->value().value_or(0);
-        }
-        record->setAssetLogs(assetLogs);
-        record->setLiabilityLogs(liabilityLogs);
-        record->setAssets(assets);
-        record->setLiabilities(liabilities);
-        record->setNw(assets - liabilities);
-        m_store->sortNWArray(m_store->appData()->nwLogArray());
-        return record;
+        return testsupport::addMonthlyRecord(*m_store, year, month, assetLogs, liabilityLogs);
     }
 
     // Fixture F: 17 records from June 2023 to October 2024, assets 150000 + 2500i + 50i²
