@@ -33,10 +33,20 @@ private:
     GraphHostView &m_view;
     QSizeF m_printable;
 };
+// Prints `hostView` laid out at `printRect` through the print panel, on the settings given.
+void printChart(GraphHostView &hostView, const QRectF &printRect, const PrintSettings &settings)
+{
+    // Stays on the view until its next print.
+    hostView.setPrintRect(printRect);
+    ChartPrintable printable(hostView, settings.printableSize());
+    PrintOperation operation(printable, settings);
+    operation.setJobTitle(hostView.window() ? hostView.window()->windowTitle() : QString());
+    operation.run();
+}
 } // namespace
 
 QRectF NWPrintViewController::applyChartSettings(PrintSettings &settings, int topMargin, int bottomMargin,
-                                                 int leftMargin, int rightMargin, bool inLandscape)
+                                                 int leftMargin, int rightMargin, std::optional<bool> inLandscape)
 {
     settings.setTopMargin(topMargin);
     settings.setLeftMargin(leftMargin);
@@ -46,7 +56,8 @@ QRectF NWPrintViewController::applyChartSettings(PrintSettings &settings, int to
     settings.setHorizontallyCentered(false);
     settings.setHorizontalPagination(PrintSettings::Pagination::Fit);
     settings.setVerticalPagination(PrintSettings::Pagination::Fit);
-    settings.setOrientation(inLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (inLandscape)
+        settings.setOrientation(*inLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     // Read only now: the paper's sides follow the orientation just set.
     const QSizeF paper = settings.paperSize();
     const double scale = settings.scalingFactor();
@@ -60,13 +71,15 @@ void NWPrintViewController::GenericPrint(GraphHostView *hostView, int topMargin,
     if (!hostView)
         return;
     PrintSettings &settings = PrintSettings::shared();
-    const QRectF printRect = applyChartSettings(settings, topMargin, bottomMargin, leftMargin, rightMargin, inLandscape);
-    // Stays on the view until its next print.
-    hostView->setPrintRect(printRect);
-    ChartPrintable printable(*hostView, settings.printableSize());
-    PrintOperation operation(printable, settings);
-    operation.setJobTitle(hostView->window() ? hostView->window()->windowTitle() : QString());
-    operation.run();
+    printChart(*hostView, applyChartSettings(settings, topMargin, bottomMargin, leftMargin, rightMargin, inLandscape),
+               settings);
+}
+
+void NWPrintViewController::printBtnHandler()
+{
+    // The summary's own margins; the orientation stays as the last job left it.
+    PrintSettings &settings = PrintSettings::shared();
+    printChart(*m_hostView, applyChartSettings(settings, 50, 30, 0, 20, std::nullopt), settings);
 }
 
 bool NWPrintViewController::GenericChartToClipboard(GraphHostView *hostView)
