@@ -2,6 +2,7 @@
 // history chart with its axes (the rules are NWSummaryChartRules').
 #include "reports/NWPrintViewController.h"
 
+#include "charts/line/LineChartAxes.h"
 #include "charts/line/LineChartColors.h"
 #include "exchange/NWCurrencyFormatter.h"
 #include "model/NWData.h"
@@ -385,25 +386,15 @@ void NWPrintViewController::setSymbolSize()
 void NWPrintViewController::configureAxes()
 {
     Graph &graph = m_hostView->graph();
+    // The line chart's axes, in the light page's colours.
+    LineChartAxes::applyLines(graph);
     Axis &x = graph.xAxis();
-    x.titleOffset = 14.0;
-    x.axisLineStyle = {1.0, rgba(0.5, 0.5, 0.5, 0.5), {}};
-    x.majorTickLineStyle = {1.0, rgba(0.5, 0.5, 0.5, 0.5), {}};
-    x.majorTickLength = 4.0;
-    x.tickDirection = Axis::TickDirection::Negative;
     x.labelTextStyle = lightText(11.0, 0.3);
     x.titleTextStyle = lightText(14.0, 0.3);
     Axis &y = graph.yAxis();
     y.title.clear();
-    y.titleOffset = -10.0;
-    y.axisLineStyle = {0.0, Qt::transparent, {}};
-    y.majorGridLineStyle = {1.0, rgba(0.5, 0.5, 0.5, 0.2), {}};
-    y.majorTickLineStyle = {0.0, Qt::transparent, {}};
-    y.tickDirection = Axis::TickDirection::Positive;
     y.labelTextStyle = lightText(11.0, 0.3);
     y.labelShadowColor = QColor(255, 255, 255, 64);
-    y.labelShadowOffset = QPointF(1.0, -1.0);
-    y.pinnedLowerOffset = 50.0;
 
     x.axisLabels.clear();
     x.majorTickLocations.clear();
@@ -428,7 +419,7 @@ void NWPrintViewController::configureAxes()
         const NWCurrencyFormatter money(0, NWCurrencyFormatter::ApplicationNegativeFormat);
         for (double value : axis->labelValues) {
             const QString text = percent ? LineChartModel::percentText(value, true) : money.stringFromNumber(value);
-            y.axisLabels.append({text, value, -30.0, Qt::AlignVCenter});
+            y.axisLabels.append({text, value, -y.majorTickLength - 30.0, Qt::AlignVCenter});
             y.majorTickLocations << value;
         }
         graph.plotSpace().setYRange(axis->range);

@@ -9,24 +9,15 @@
 
 #include <QLabel>
 #include <QTest>
+#include <memory>
 
-class SummaryPrintViewOnScreen : public PopoverOnScreen {
-protected:
-    void SetUp() override
-    {
-        PopoverOnScreen::SetUp();
-        // The lines fade in; the comparison wants them at their end.
-        PlotAnimation::setEnabled(false);
-    }
-    void TearDown() override
-    {
-        PlotAnimation::setEnabled(true);
-        PopoverOnScreen::TearDown();
-    }
-};
+using SummaryPrintViewOnScreen = PopoverOnScreen;
 
 TEST_F(SummaryPrintViewOnScreen, ShowsAsItRendersInAWindowOfItsOwn)
 {
+    // The lines fade in; the comparison wants them at their end.
+    PlotAnimation::setEnabled(false);
+    const std::shared_ptr<void> fadesBack(nullptr, [](void *) { PlotAnimation::setEnabled(true); });
     ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
     NWPrintViewController summary(NWData::shared(), center());
     ASSERT_FALSE(summary.dataArray().isEmpty());

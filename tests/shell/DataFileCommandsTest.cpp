@@ -3,9 +3,10 @@
 // a restore or an import replaces it.
 #include "ShellFixture.h"
 
+#include "../model/QueryTestArchive.h"
+#include "ScopedFileSizeLimit.h"
 #include "model/CSVExporter.h"
 #include "platform/Clock.h"
-#include "ScopedFileSizeLimit.h"
 #include "reports/CSVImportPanelVC.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/FileChooser.h"
@@ -187,14 +188,8 @@ TEST_F(DataFileCommands, ImportWhoseSaveFailsPutsThePreviousDataBack)
     // Nothing on disk yet, so nothing is copied aside and the save is the import's first write.
     ASSERT_FALSE(QFile::exists(dataFilePath()));
 
-    auto other = std::make_shared<QLX_Model>();
-    other->setAssetscat({});
-    other->setLiabilitycat({});
-    other->setTags({});
-    other->setTypes({});
-    other->setNwLogArray({});
     m_chosenPath = pathInFolder("import.csv");
-    ASSERT_TRUE(CSVExporter(other).exportToCSV(m_chosenPath));
+    ASSERT_TRUE(CSVExporter(querytest::emptyArchive()).exportToCSV(m_chosenPath));
     delegate.importFromCSV();
     auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
     ASSERT_NE(panel, nullptr);
