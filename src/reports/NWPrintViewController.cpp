@@ -14,6 +14,8 @@ namespace {
 // One page: the chart laid out at its print rectangle, scaled to fit the printable area.
 class ChartPrintable : public Printable {
 public:
+    static constexpr int PixelsPerPoint = 4;
+
     ChartPrintable(GraphHostView &view, QSizeF printable)
         : m_view(view)
         , m_printable(printable)
@@ -26,7 +28,19 @@ public:
         if (size.isEmpty())
             return;
         const double scale = std::min(1.0, std::min(m_printable.width() / size.width(), m_printable.height() / size.height()));
-        m_view.renderTo(painter, QRectF(QPointF(0, 0), size * scale));
+        // The graph sizes its texts in points as the screen measures them; painted straight
+        // onto a printer's painter they would come out several times too large and cut to
+        // the room measured for them. It is drawn at the print size into a picture of
+        // several pixels to the point, which the page then shows.
+        QImage picture((size * PixelsPerPoint).toSize(), QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull())
+            return;
+        picture.setDevicePixelRatio(PixelsPerPoint);
+        picture.fill(Qt::white);
+        QPainter graphPainter(&picture);
+        m_view.renderTo(graphPainter, QRectF(QPointF(0, 0), size));
+        graphPainter.end();
+        painter.drawImage(QRectF(QPointF(0, 0), size * scale), picture);
     }
 
 private:
