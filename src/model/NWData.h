@@ -106,6 +106,14 @@ public:
     // tag lists, order), keeping a dated copy of the data file first and putting the
     // previous archive and rates back when the save fails. "" or the error.
     QString importArchive(QLX_ModelPtr model);
+    // The first half of importArchive, for a caller that saves through the progress overlay:
+    // keeps the dated copy and installs `model` with the restore's steps, without saving.
+    // `previous` receives the archive it replaced, for putArchiveBack should the save fail.
+    // "" or the error (the archive unchanged then).
+    QString installImportedArchive(QLX_ModelPtr model, QLX_ModelPtr &previous);
+    // Puts back an archive that a failed save of a restore or an import replaced, with its
+    // rates and order, and posts "dataReFetched".
+    void putArchiveBack(QLX_ModelPtr previous);
     // The dated copy of the data file the last restore, import or delete-all kept ("" when
     // there was no data file to copy).
     const QString &lastCopyAsidePath() const { return m_lastCopyAsidePath; }
@@ -230,6 +238,9 @@ private:
     // Copies the data file aside as `what`, installs `model` as restore and import do and
     // saves; on a failed save the previous archive and rates come back. "" or the error.
     QString replaceArchive(QLX_ModelPtr model, const QString &what);
+    // Copies the data file aside as `what` and installs `model` (rates, tag lists, order);
+    // no save. "" or the copy's error, the archive unchanged then.
+    QString installArchive(QLX_ModelPtr model, const QString &what, QLX_ModelPtr &previous);
     // The rate table for the current archive's base currency.
     void rebuildRatesForArchive();
     void prepareLoadedArchive();

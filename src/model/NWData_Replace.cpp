@@ -13,14 +13,21 @@ QString NWData::importArchive(QLX_ModelPtr model)
     return replaceArchive(std::move(model), QStringLiteral("before-import"));
 }
 
-QString NWData::replaceArchive(QLX_ModelPtr model, const QString &what)
+QString NWData::installImportedArchive(QLX_ModelPtr model, QLX_ModelPtr &previous)
+{
+    if (!model)
+        return QStringLiteral("There is no data to import.");
+    return installArchive(std::move(model), QStringLiteral("before-import"), previous);
+}
+
+QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_ModelPtr &previous)
 {
     QString copyError;
     m_lastCopyAsidePath = m_guard.copyAside(what, &copyError);
     if (!copyError.isEmpty())
         return copyError;
 
-    const QLX_ModelPtr previous = m_appData;
+    previous = m_appData;
     m_appData = std::move(model);
     rebuildRatesForArchive();
     for (const QLX_NWLogPtr &record : m_appData->nwLogArray()) {
@@ -28,18 +35,33 @@ QString NWData::replaceArchive(QLX_ModelPtr model, const QString &what)
                                                             ModelValues::int32Value(record->month()))));
     }
     prepareLoadedArchive();
-    const QString saveError = saveDataAndWait();
-    if (!saveError.isEmpty()) {
-        // The file still holds the old data: the memory must match it again.
-        m_appData = previous;
-        if (m_appData) {
-            rebuildRatesForArchive();
-            sortNWArray(m_appData->nwLogArray());
-        } else {
-            m_chartNwLogArray.clear();
-        }
+    return QString();
+}
+
+void NWData::putArchiveBack(QLX_ModelPtr previous)
+{
+    // The file still holds the old data: the memory must match it again.
+    m_appData = std::move(previous);
+    if (m_appData) {
+        rebuildRatesForArchive();
+        sortNWArray(m_appData->nwLogArray());
+    } else {
+        m_chartNwLogArray.clear();
     }
     postDataReFetched();
+}
+
+QString NWData::replaceArchive(QLX_ModelPtr model, const QString &what)
+{
+    QLX_ModelPtr previous;
+    const QString installError = installArchive(std::move(model), what, previous);
+    if (!installError.isEmpty())
+        return installError;
+    const QString saveError = saveDataAndWait();
+    if (!saveError.isEmpty())
+        putArchiveBack(std::move(previous));
+    else
+        postDataReFetched();
     return saveError;
 }
 

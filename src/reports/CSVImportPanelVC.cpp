@@ -4,6 +4,7 @@
 #include "model/NWData.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/FileChooser.h"
+#include "widgets/SaveProgress.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -97,13 +98,34 @@ void CSVImportPanelVC::importClick()
         showError(QStringLiteral("Import Error"));
         return;
     }
-    const QString error = m_store.importArchive(m_importedModel);
+    if (m_saving)
+        return;
+    QLX_ModelPtr previous;
+    const QString error = m_store.installImportedArchive(m_importedModel, previous);
     if (!error.isEmpty()) {
         showError(QStringLiteral("Import failed: %1").arg(error));
         return;
     }
     m_importedModel.reset();
-    m_center.post(QStringLiteral("CSVImporterImport"));
+    m_saving = true;
+    m_importButton->setEnabled(false);
+    // The overlay posts "dataReFetched", then "CSVImporterImport" once the file holds the
+    // imported data; a failed save puts the previous archive back, as the file still has it.
+    NWData *store = &m_store;
+    QPointer<CSVImportPanelVC> self(this);
+    SaveProgress::saveWithProgress(
+        this, QStringLiteral("CSVImporterImport"),
+        [store](std::function<void(const QString &)> completion) { store->saveData(std::move(completion)); },
+        [self, store, previous](const QString &saveError) {
+            if (!saveError.isEmpty())
+                store->putArchiveBack(previous);
+            if (!self)
+                return;
+            self->m_saving = false;
+            self->m_importButton->setEnabled(true);
+            if (!saveError.isEmpty())
+                self->showError(QStringLiteral("Import failed: %1").arg(saveError));
+        });
 }
 
 void CSVImportPanelVC::cancelClick()

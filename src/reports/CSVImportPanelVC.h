@@ -30,6 +30,8 @@ public:
     QPushButton *cancelButton() const { return m_cancelButton; }
 
     void selectImportCSVFileBtnClick();
+    // Installs the chosen file's data and saves it behind the progress overlay; a failed
+    // save puts the previous data back and says "Import failed: …" in the panel.
     void importClick();
     void cancelClick();
 
@@ -42,6 +44,7 @@ private:
     NWData &m_store;
     platform::NotificationCenter &m_center;
     QLX_ModelPtr m_importedModel;
+    bool m_saving = false;
     QPointer<QLabel> m_csvFileLabel;
     QPointer<QLabel> m_messageLabel;
     QPointer<QPushButton> m_chooseButton;

@@ -14,6 +14,8 @@ namespace {
 // One page: the chart laid out at its print rectangle, scaled to fit the printable area.
 class ChartPrintable : public Printable {
 public:
+    static constexpr int PixelsPerPoint = 4;
+
     ChartPrintable(GraphHostView &view, QSizeF printable)
         : m_view(view)
         , m_printable(printable)
@@ -26,17 +28,39 @@ public:
         if (size.isEmpty())
             return;
         const double scale = std::min(1.0, std::min(m_printable.width() / size.width(), m_printable.height() / size.height()));
-        m_view.renderTo(painter, QRectF(QPointF(0, 0), size * scale));
+        // The graph sizes its texts in points as the screen measures them; painted straight
+        // onto a printer's painter they would come out several times too large and cut to
+        // the room measured for them. It is drawn at the print size into a picture of
+        // several pixels to the point, which the page then shows.
+        QImage picture((size * PixelsPerPoint).toSize(), QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull())
+            return;
+        picture.setDevicePixelRatio(PixelsPerPoint);
+        picture.fill(Qt::white);
+        QPainter graphPainter(&picture);
+        m_view.renderTo(graphPainter, QRectF(QPointF(0, 0), size));
+        graphPainter.end();
+        painter.drawImage(QRectF(QPointF(0, 0), size * scale), picture);
     }
 
 private:
     GraphHostView &m_view;
     QSizeF m_printable;
 };
+// Prints `hostView` laid out at `printRect` through the print panel, on the settings given.
+void printChart(GraphHostView &hostView, const QRectF &printRect, const PrintSettings &settings)
+{
+    // Stays on the view until its next print.
+    hostView.setPrintRect(printRect);
+    ChartPrintable printable(hostView, settings.printableSize());
+    PrintOperation operation(printable, settings);
+    operation.setJobTitle(hostView.window() ? hostView.window()->windowTitle() : QString());
+    operation.run();
+}
 } // namespace
 
 QRectF NWPrintViewController::applyChartSettings(PrintSettings &settings, int topMargin, int bottomMargin,
-                                                 int leftMargin, int rightMargin, bool inLandscape)
+                                                 int leftMargin, int rightMargin, std::optional<bool> inLandscape)
 {
     settings.setTopMargin(topMargin);
     settings.setLeftMargin(leftMargin);
@@ -46,7 +70,8 @@ QRectF NWPrintViewController::applyChartSettings(PrintSettings &settings, int to
     settings.setHorizontallyCentered(false);
     settings.setHorizontalPagination(PrintSettings::Pagination::Fit);
     settings.setVerticalPagination(PrintSettings::Pagination::Fit);
-    settings.setOrientation(inLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (inLandscape)
+        settings.setOrientation(*inLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     // Read only now: the paper's sides follow the orientation just set.
     const QSizeF paper = settings.paperSize();
     const double scale = settings.scalingFactor();
@@ -60,13 +85,15 @@ void NWPrintViewController::GenericPrint(GraphHostView *hostView, int topMargin,
     if (!hostView)
         return;
     PrintSettings &settings = PrintSettings::shared();
-    const QRectF printRect = applyChartSettings(settings, topMargin, bottomMargin, leftMargin, rightMargin, inLandscape);
-    // Stays on the view until its next print.
-    hostView->setPrintRect(printRect);
-    ChartPrintable printable(*hostView, settings.printableSize());
-    PrintOperation operation(printable, settings);
-    operation.setJobTitle(hostView->window() ? hostView->window()->windowTitle() : QString());
-    operation.run();
+    printChart(*hostView, applyChartSettings(settings, topMargin, bottomMargin, leftMargin, rightMargin, inLandscape),
+               settings);
+}
+
+void NWPrintViewController::printBtnHandler()
+{
+    // The summary's own margins; the orientation stays as the last job left it.
+    PrintSettings &settings = PrintSettings::shared();
+    printChart(*m_hostView, applyChartSettings(settings, 50, 30, 0, 20, std::nullopt), settings);
 }
 
 bool NWPrintViewController::GenericChartToClipboard(GraphHostView *hostView)

@@ -11,6 +11,7 @@
 #include "categories/TagsViewController.h"
 #include "categories/TypeViewController.h"
 #include "records/TableBaseViewController.h"
+#include "shell/ChartPrintWiring.h"
 #include "shell/DashboardController.h"
 #include "shell/LineChartScreenController.h"
 #include "shell/PlaceholderScreenController.h"
@@ -23,7 +24,7 @@ namespace {
 template <class Page>
 class ChartPageController : public ContentScreenController {
 public:
-    ChartPageController() : m_page(new Page) {}
+    ChartPageController() : m_page(new Page) { ChartPrintWiring::wire(*m_page); }
     ~ChartPageController() override
     {
         if (m_page && !m_page->parent())
@@ -76,7 +77,7 @@ std::unique_ptr<ContentScreenController> ContentControllerFactory::create(Sideba
         return std::make_unique<LineChartScreenController>(makeLineChart());
     case SidebarItem::PieChart:
         // Made once and kept for the run; it follows "dataReFetched" on its own.
-        return std::make_unique<ScreenWidgetController>(new BigPieChartViewController2);
+        return std::make_unique<ScreenWidgetController>(ChartPrintWiring::wired(new BigPieChartViewController2));
     case SidebarItem::AnnualChart:
         return std::make_unique<AnnualScreenController>();
     case SidebarItem::Compare:

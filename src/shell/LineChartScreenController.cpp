@@ -1,17 +1,14 @@
 #include "shell/LineChartScreenController.h"
 
 #include "charts/line/LineChartViewController.h"
-#include "reports/NWPrintViewController.h"
+#include "shell/ChartPrintWiring.h"
 
 LineChartScreenController::LineChartScreenController(LineChartViewController *chart, QObject *parent)
     : ContentScreenController(parent)
     , m_chart(chart)
 {
     // The chart's print and copy buttons appear once these are set.
-    m_chart->setPrintHandler(&NWPrintViewController::GenericPrint);
-    m_chart->setCopyHandler([](GraphHostView *view, int, int, int, int, bool) {
-        NWPrintViewController::GenericChartToClipboard(view);
-    });
+    ChartPrintWiring::wire(*m_chart);
 }
 
 LineChartScreenController::~LineChartScreenController()

@@ -234,8 +234,10 @@ void PopoverOnScreen::expectWidgetOnScreenAsRendered(QWidget *widget, const char
     SCOPED_TRACE(name);
     ASSERT_NE(widget, nullptr);
     ASSERT_TRUE(testsupport::waitUntil([&] { return widget->isVisible(); }, WaitMs));
-    const QRect frame(widget->mapTo(window(), QPoint(0, 0)), widget->size());
-    EXPECT_TRUE(window()->rect().contains(frame)) << "the widget leaves the window";
+    // Inside its own window: the main window, or a window of the test's own.
+    QWidget *top = widget->window();
+    const QRect frame(widget->mapTo(top, QPoint(0, 0)), widget->size());
+    EXPECT_TRUE(top->rect().contains(frame)) << "the widget leaves the window";
     Comparison last;
     const bool same = testsupport::waitUntil(
         [&] { return matches(last = compareWithScreen(widget, render(widget))); }, 3000);

@@ -1,10 +1,13 @@
 #include "ReportsFixture.h"
 
+#include "plot/Graph.h"
 #include "plot/GraphHostView.h"
 #include "reports/NWPrintViewController.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
 
 class ChartPrint : public ReportsFixture {};
 
@@ -49,4 +52,56 @@ TEST_F(ChartPrint, CopyReplacesTheClipboardWithThePicture)
     view.resize(320, 200);
     EXPECT_TRUE(NWPrintViewController::GenericChartToClipboard(&view));
     EXPECT_EQ(clipboard->image().size(), QSize(320, 200));
+}
+
+namespace {
+// The rectangle of `image` that holds ink: pixels clearly darker than the white paper.
+QRect inkBounds(const QImage &image)
+{
+    QRect bounds;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb pixel = rgb.pixel(x, y);
+            if (qRed(pixel) < 200 || qGreen(pixel) < 200 || qBlue(pixel) < 200)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    return bounds;
+}
+
+// The first page of the PDF at 72 dots to the inch: one pixel to the point.
+QImage pageImage(const QString &pdf, const QString &prefix)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefix});
+    process.waitForFinished(60000);
+    return QImage(prefix + QStringLiteral(".png"));
+}
+} // namespace
+
+TEST_F(ChartPrint, PrintedChartShowsItsTextsAsItsOwnPictureDoes)
+{
+    GraphHostView view;
+    view.resize(400, 300);
+    view.graph().titleTextStyle.fontSize = 24;
+    view.graph().titleTextStyle.color = Qt::black;
+    view.graph().setTitle(QStringLiteral("Net worth"));
+    NWPrintViewController::GenericPrint(&view, 40, 200, 10, 10, true);
+    const QImage page = pageImage(pdfPath(), m_folder.filePath(QStringLiteral("page")));
+    ASSERT_FALSE(page.isNull());
+    const QRect printRect = view.printRect()->toRect();
+    // The printable area starts at the left and top margins.
+    const QRect printed = inkBounds(page.copy(printRect.translated(10, 40)));
+    QImage picture(printRect.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, view.imageOfLayer());
+    painter.end();
+    const QRect drawn = inkBounds(picture);
+    ASSERT_FALSE(drawn.isEmpty());
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_NEAR(printed.width(), drawn.width(), 4) << "the title is printed at another size";
+    EXPECT_NEAR(printed.height(), drawn.height(), 4);
+    EXPECT_NEAR(printed.center().x(), drawn.center().x(), 4);
 }

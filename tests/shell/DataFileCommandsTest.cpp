@@ -3,6 +3,8 @@
 // a restore or an import replaces it.
 #include "ShellFixture.h"
 
+#include "../model/QueryTestArchive.h"
+#include "ScopedFileSizeLimit.h"
 #include "model/CSVExporter.h"
 #include "platform/Clock.h"
 #include "reports/CSVImportPanelVC.h"
@@ -163,7 +165,8 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     panel->chooseButton()->click();
     m_posted.clear();
     panel->importButton()->click();
-    EXPECT_EQ(postedCount("CSVImporterImport"), 1);
+    // The save runs behind the progress overlay; the panel hears of it when it is done.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount("CSVImporterImport") == 1; }));
     EXPECT_GE(postedCount("dataReFetched"), 1);
     ASSERT_EQ(m_store->appData()->tags().size(), 1);
     EXPECT_EQ(m_store->appData()->tags().first()->name(), QString("Imported"));
@@ -174,6 +177,44 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     EXPECT_NE(contents(dataFilePath()), before);
     EXPECT_TRUE(shownMessage(delegate).endsWith("Previous data kept in " + copy));
     EXPECT_TRUE(delegate.importCSVPopover() == nullptr || !delegate.importCSVPopover()->shown());
+}
+
+TEST_F(DataFileCommands, ImportWhoseSaveFailsPutsThePreviousDataBack)
+{
+    AppDelegate &delegate = launch();
+    m_store->insertNewAssetCategory("House", "");
+    const QLX_ModelPtr current = m_store->appData();
+    const QString baseBefore = m_store->appData()->baseCurrency().value_or(QString());
+    // Nothing on disk yet, so nothing is copied aside and the save is the import's first write.
+    ASSERT_FALSE(QFile::exists(dataFilePath()));
+
+    m_chosenPath = pathInFolder("import.csv");
+    ASSERT_TRUE(CSVExporter(querytest::emptyArchive()).exportToCSV(m_chosenPath));
+    delegate.importFromCSV();
+    auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
+    ASSERT_NE(panel, nullptr);
+    panel->chooseButton()->click();
+    ASSERT_NE(panel->importedModel(), nullptr);
+
+    m_posted.clear();
+    {
+        // A disk that takes no more than a few bytes: the write of the imported data fails.
+        ScopedFileSizeLimit full{rlim_t(10)};
+        ASSERT_TRUE(full.isActive());
+        panel->importButton()->click();
+        EXPECT_FALSE(panel->importButton()->isEnabled()) << "no second import while one saves";
+        ASSERT_TRUE(testsupport::waitUntil([&] { return panel->messageLabel()->text().startsWith("Import failed: "); }));
+    }
+    EXPECT_EQ(panel->messageLabel()->text(), "Import failed: File too large");
+    EXPECT_EQ(panel->messageLabel()->palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_TRUE(panel->importButton()->isEnabled());
+    EXPECT_EQ(postedCount("CSVImporterImport"), 0) << "a failed import is not reported as done";
+    EXPECT_GE(postedCount("dataReFetched"), 1);
+    EXPECT_EQ(m_store->appData(), current);
+    ASSERT_EQ(m_store->appData()->assetscat().size(), 1);
+    EXPECT_EQ(m_store->appData()->baseCurrency().value_or(QString()), baseBefore);
+    EXPECT_FALSE(QFile::exists(dataFilePath()));
+    EXPECT_TRUE(delegate.importCSVPopover() && delegate.importCSVPopover()->shown()) << "the panel stays to say why";
 }
 
 TEST_F(DataFileCommands, CorruptBackupChangesNeitherStoreNorFile)
