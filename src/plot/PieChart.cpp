@@ -16,6 +16,7 @@ void PieChart::setOverlayFill(const Fill &fill) { m_overlay = fill; setNeedsDisp
 void PieChart::setBorderLineStyle(const LineStyle &style) { m_border = style; setNeedsDisplay(); }
 void PieChart::setLabelOffset(double offset) { m_labelOffset = offset; setNeedsDisplay(); }
 void PieChart::setLabelTextStyle(const TextStyle &style) { m_labelStyle = style; setNeedsDisplay(); }
+void PieChart::setLabelShadow(const Shadow &shadow) { m_labelShadow = shadow; setNeedsDisplay(); }
 
 void PieChart::reloadData()
 {
@@ -117,8 +118,13 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
                                  + std::fabs(std::sin(mid)) * size.height() / 2.0;
             const double r = m_radius + m_labelOffset + (m_labelOffset >= 0.0 ? outward : 0.0);
             const QPointF at = context.device(centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r));
-            painter.drawText(QRectF(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(), size.height()),
-                             Qt::AlignCenter, text);
+            const QRectF rect(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(), size.height());
+            if (m_labelShadow.isVisible()) {
+                painter.setPen(m_labelShadow.color);
+                painter.drawText(rect.translated(m_labelShadow.offset.x(), -m_labelShadow.offset.y()), Qt::AlignCenter, text);
+                painter.setPen(m_labelStyle.color);
+            }
+            painter.drawText(rect, Qt::AlignCenter, text);
         }
     }
     painter.restore();

@@ -36,8 +36,9 @@ public:
     void setSliceDirection(Direction direction);
 
     void setFillSource(FillSource source) { m_fillSource = std::move(source); }
-    // Drawn over every slice (a shine); none for nothing.
+    // Drawn over every slice (a shine), laid over the pie's whole circle; none for nothing.
     void setOverlayFill(const Fill &fill);
+    const Fill &overlayFill() const { return m_overlay; }
     const LineStyle &borderLineStyle() const { return m_border; }
     void setBorderLineStyle(const LineStyle &style);
     // Labels at their slice's middle angle, `labelOffset` points beyond the radius with
@@ -46,6 +47,9 @@ public:
     void setLabelOffset(double offset);
     double labelOffset() const { return m_labelOffset; }
     void setLabelTextStyle(const TextStyle &style);
+    // Drawn under every label.
+    void setLabelShadow(const Shadow &shadow);
+    const Shadow &labelShadow() const { return m_labelShadow; }
 
     void setSliceTouchDown(SliceCallback callback) { m_touchDown = std::move(callback); }
     void setSliceWasSelected(SliceCallback callback) { m_selected = std::move(callback); }
@@ -88,6 +92,7 @@ private:
     LabelSource m_labelSource;
     double m_labelOffset = 10.0;
     TextStyle m_labelStyle;
+    Shadow m_labelShadow;
     SliceCallback m_touchDown;
     SliceCallback m_selected;
 };
