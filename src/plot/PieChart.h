@@ -3,6 +3,8 @@
 #include "plot/Plot.h"
 #include "plot/PlotStyles.h"
 
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 
 // A pie (or donut, with a hole) of the records' values, field 0 of the data source. Angles
@@ -81,6 +83,11 @@ public:
     std::optional<int> hitTest(const QPointF &plotAreaPoint, const PlotDrawContext &context) const override;
 
 private:
+    // The label laid out (shaped, measured) once for its text and the label font, and reused
+    // by every draw until the data or the style change: shaping text costs far more than
+    // drawing its glyphs.
+    const QStaticText &laidOutLabel(const QString &text) const;
+
     double m_radius = 50.0;
     double m_hole = 0.0;
     QPointF m_anchor{0.5, 0.5};
@@ -93,6 +100,7 @@ private:
     double m_labelOffset = 10.0;
     TextStyle m_labelStyle;
     Shadow m_labelShadow;
+    mutable QHash<QString, QStaticText> m_laidOutLabels;
     SliceCallback m_touchDown;
     SliceCallback m_selected;
 };

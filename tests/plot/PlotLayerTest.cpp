@@ -224,6 +224,41 @@ TEST_F(PlotLayerTest, RimShadeDarkensOnlyTheRimAndLabelShadowsFallDownRight)
     EXPECT_FALSE(anyRed);
 }
 
+// Labels are laid out once and reused: a new font or new texts after a reload still show.
+TEST_F(PlotLayerTest, PieLabelsFollowANewFontAndNewTexts)
+{
+    auto *pie = host.graph().addPlot(std::make_unique<PieChart>("pie"));
+    pie->setPieRadius(40.0);
+    pie->setDataSource([] { return 1; }, [](int, int) -> std::optional<double> { return 1.0; });
+    QString text = QStringLiteral("M");
+    pie->setLabelSource([&text](int) { return text; });
+    host.graph().reloadData();
+    // The width of the label's ink, in the columns right of the pie.
+    auto inkWidth = [&] {
+        const QImage image = host.imageOfLayer();
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 245; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    pie->setStartAngle(M_PI); // the single slice's middle points right
+    TextStyle style;
+    style.fontSize = 10;
+    pie->setLabelTextStyle(style);
+    const int small = inkWidth();
+    style.fontSize = 30;
+    pie->setLabelTextStyle(style);
+    const int large = inkWidth();
+    EXPECT_GT(large, 2 * small);
+    text = QStringLiteral("MMM");
+    host.graph().reloadData();
+    EXPECT_GT(inkWidth(), 2 * large);
+}
+
 TEST_F(PlotLayerTest, HorizontalDragIsAPanRequestKeptInsideTheGlobalRange)
 {
     PlotSpace &space = host.graph().plotSpace();
