@@ -53,15 +53,24 @@ Fixture &fixture()
     return f;
 }
 
-// Renders `page` into `image` with every graph drawn afresh (the hosts' cached layers would
-// otherwise be copied).
-void drawAfresh(QWidget *page, QImage &image)
+// Renders `page` into an image of its size at every iteration, with every graph drawn
+// afresh (the hosts' cached layers would otherwise be copied); with the tab of the
+// benchmark's argument in front when `tabs` is given.
+void drawEachIteration(benchmark::State &state, QWidget *page, QTabWidget *tabs = nullptr)
 {
-    for (GraphHostView *host : page->findChildren<GraphHostView *>())
-        host->graph().setNeedsDisplay();
-    image.fill(Qt::white);
-    page->render(&image);
-    benchmark::DoNotOptimize(image.bits());
+    if (tabs) {
+        tabs->setCurrentIndex(int(state.range(0)));
+        QApplication::processEvents();
+    }
+    QImage image(PageSize, QImage::Format_ARGB32_Premultiplied);
+    const QList<GraphHostView *> hosts = page->findChildren<GraphHostView *>();
+    for (auto _ : state) {
+        for (GraphHostView *host : hosts)
+            host->graph().setNeedsDisplay();
+        image.fill(Qt::white);
+        page->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
 }
 
 // Lays out and paints a page once, as it is shown.
@@ -102,13 +111,8 @@ void BM_PieDrawTab(benchmark::State &state)
 {
     Fixture &f = fixture();
     auto page = shownPage(std::make_unique<BigPieChartViewController2>(f.store));
-    const auto pie = PieChartModel::Pie(state.range(0));
-    page->mainChartTabView()->setCurrentIndex(pie);
-    QApplication::processEvents();
-    QImage image(PageSize, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
-        drawAfresh(page.get(), image);
-    state.counters["slices"] = double(page->model().numberOfRecords(pie));
+    drawEachIteration(state, page.get(), page->mainChartTabView());
+    state.counters["slices"] = double(page->model().numberOfRecords(PieChartModel::Pie(state.range(0))));
 }
 BENCHMARK(BM_PieDrawTab)->DenseRange(0, PieChartModel::PieCount - 1)->Unit(benchmark::kMillisecond);
 
@@ -126,9 +130,7 @@ void BM_AnnualDraw(benchmark::State &state)
 {
     Fixture &f = fixture();
     auto page = shownPage(std::make_unique<AnnualViewController>(f.store));
-    QImage image(PageSize, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
-        drawAfresh(page.get(), image);
+    drawEachIteration(state, page.get());
 }
 BENCHMARK(BM_AnnualDraw)->Unit(benchmark::kMillisecond);
 
@@ -159,11 +161,7 @@ void BM_CompareDrawTab(benchmark::State &state)
 {
     Fixture &f = fixture();
     auto page = shownPage(std::make_unique<CompareViewController>(f.store));
-    page->tabView()->setCurrentIndex(int(state.range(0)));
-    QApplication::processEvents();
-    QImage image(PageSize, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
-        drawAfresh(page.get(), image);
+    drawEachIteration(state, page.get(), page->tabView());
 }
 BENCHMARK(BM_CompareDrawTab)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
