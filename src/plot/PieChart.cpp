@@ -15,11 +15,18 @@ void PieChart::setSliceDirection(Direction direction) { m_direction = direction;
 void PieChart::setOverlayFill(const Fill &fill) { m_overlay = fill; setNeedsDisplay(); }
 void PieChart::setBorderLineStyle(const LineStyle &style) { m_border = style; setNeedsDisplay(); }
 void PieChart::setLabelOffset(double offset) { m_labelOffset = offset; setNeedsDisplay(); }
-void PieChart::setLabelTextStyle(const TextStyle &style) { m_labelStyle = style; setNeedsDisplay(); }
+void PieChart::setLabelTextStyle(const TextStyle &style)
+{
+    m_labelStyle = style;
+    m_laidOutLabels.clear();
+    setNeedsDisplay();
+}
+void PieChart::setLabelShadow(const Shadow &shadow) { m_labelShadow = shadow; setNeedsDisplay(); }
 
 void PieChart::reloadData()
 {
     Plot::reloadData();
+    m_laidOutLabels.clear(); // the labels' texts may change with the data
     // A pie has one field: the slice's value, read as field 0.
     for (int i = 0; i < m_x.size(); ++i) {
         m_y[i] = m_x[i];
@@ -72,53 +79,105 @@ std::optional<QPointF> PieChart::sliceMiddle(int index, const PlotDrawContext &c
     return std::nullopt;
 }
 
+namespace {
+
+// A ring between two circles about `c` (a disc when `inner` is 0); even-odd filled.
+QPainterPath ring(const QPointF &c, double outer, double inner)
+{
+    QPainterPath path;
+    path.addEllipse(c, outer, outer);
+    if (inner > 0.0)
+        path.addEllipse(c, inner, inner);
+    return path;
+}
+
+// A slice of the ring between `inner` and `outer` (a pie slice when `inner` is 0), from
+// `startDeg` over `sweepDeg` (Qt's arc angles: degrees, anticlockwise on screen). Built
+// from its arcs directly: subtracting the hole from a pie slice is a path boolean, many
+// times dearer to compute than the slice is to fill.
+QPainterPath ringSector(const QPointF &c, double outer, double inner, double startDeg, double sweepDeg)
+{
+    if (std::fabs(sweepDeg) >= 360.0 - 1e-9)
+        return ring(c, outer, inner);
+    const QRectF outerRect(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer);
+    QPainterPath path;
+    if (inner <= 0.0) {
+        path.moveTo(c);
+        path.arcTo(outerRect, startDeg, sweepDeg);
+    } else {
+        const QRectF innerRect(c.x() - inner, c.y() - inner, 2 * inner, 2 * inner);
+        path.arcMoveTo(outerRect, startDeg);
+        path.arcTo(outerRect, startDeg, sweepDeg);
+        path.arcTo(innerRect, startDeg + sweepDeg, -sweepDeg);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+const QStaticText &PieChart::laidOutLabel(const QString &text) const
+{
+    auto it = m_laidOutLabels.find(text);
+    if (it == m_laidOutLabels.end()) {
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(QTransform(), m_labelStyle.font());
+        it = m_laidOutLabels.insert(text, laidOut);
+    }
+    return *it;
+}
+
 void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF c = context.device(centre(context));
     const QRectF outer(c.x() - m_radius, c.y() - m_radius, 2 * m_radius, 2 * m_radius);
-    const QRectF inner(c.x() - m_hole, c.y() - m_hole, 2 * m_hole, 2 * m_hole);
-    QPainterPath hole;
-    if (m_hole > 0.0)
-        hole.addEllipse(inner);
-    for (const Slice &slice : slices()) {
+    const QList<Slice> drawn = slices();
+    painter.setPen(PlotPainting::pen(m_border));
+    for (const Slice &slice : drawn) {
         // Qt's arc angles are degrees, anticlockwise on screen: the same sense as y-up.
         const double startDeg = slice.startAngle * 180.0 / M_PI;
         const double sweepDeg = (slice.endAngle - slice.startAngle) * 180.0 / M_PI;
-        QPainterPath path(c);
-        path.arcTo(outer, startDeg, sweepDeg);
-        path.closeSubpath();
-        if (!hole.isEmpty())
-            path = path.subtracted(hole);
         const Fill fill = (m_fillSource ? m_fillSource(slice.index) : std::nullopt).value_or(Fill::fromColor(Qt::gray));
-        painter.setPen(PlotPainting::pen(m_border));
         painter.setBrush(PlotPainting::brush(fill, outer));
-        painter.drawPath(path);
-        if (!m_overlay.isNone()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(PlotPainting::brush(m_overlay, outer));
-            painter.drawPath(path);
-        }
+        painter.drawPath(ringSector(c, m_radius, m_hole, startDeg, sweepDeg));
+    }
+    if (!m_overlay.isNone() && !drawn.isEmpty()) {
+        // The slices fill the whole ring, so the overlay is laid over the ring once. A
+        // radial shade that starts clear leaves everything inside its start untouched: only
+        // the ring beyond it is filled.
+        double inner = m_hole;
+        if (m_overlay.kind == Fill::Kind::RadialGradient && m_overlay.gradientBegin.alpha() == 0)
+            inner = std::max(inner, std::clamp(m_overlay.gradientBeginPosition, 0.0, 1.0) * m_radius);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(PlotPainting::brush(m_overlay, outer));
+        painter.drawPath(ring(c, m_radius, inner));
     }
     if (m_labelSource) {
         painter.setFont(m_labelStyle.font());
-        painter.setPen(m_labelStyle.color);
-        const QFontMetricsF metrics(painter.font());
-        for (const Slice &slice : slices()) {
+        for (const Slice &slice : drawn) {
             const QString text = m_labelSource(slice.index);
             if (text.isEmpty())
                 continue;
+            const QStaticText &label = laidOutLabel(text);
             // The text stands wholly beyond the rim: its centre moves out by half its
             // extent along the slice's middle direction.
-            const QSizeF size = metrics.size(0, text);
+            const QSizeF size = label.size();
             const double mid = (slice.startAngle + slice.endAngle) / 2.0;
             const double outward = std::fabs(std::cos(mid)) * size.width() / 2.0
                                  + std::fabs(std::sin(mid)) * size.height() / 2.0;
             const double r = m_radius + m_labelOffset + (m_labelOffset >= 0.0 ? outward : 0.0);
             const QPointF at = context.device(centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r));
-            painter.drawText(QRectF(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(), size.height()),
-                             Qt::AlignCenter, text);
+            const QPointF topLeft(at.x() - size.width() / 2, at.y() - size.height() / 2);
+            if (m_labelShadow.isVisible()) {
+                painter.setPen(m_labelShadow.color);
+                painter.drawStaticText(topLeft + QPointF(m_labelShadow.offset.x(), -m_labelShadow.offset.y()), label);
+            }
+            painter.setPen(m_labelStyle.color);
+            painter.drawStaticText(topLeft, label);
         }
     }
     painter.restore();

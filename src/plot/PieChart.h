@@ -3,6 +3,8 @@
 #include "plot/Plot.h"
 #include "plot/PlotStyles.h"
 
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 
 // A pie (or donut, with a hole) of the records' values, field 0 of the data source. Angles
@@ -36,8 +38,9 @@ public:
     void setSliceDirection(Direction direction);
 
     void setFillSource(FillSource source) { m_fillSource = std::move(source); }
-    // Drawn over every slice (a shine); none for nothing.
+    // Drawn over every slice (a shine), laid over the pie's whole circle; none for nothing.
     void setOverlayFill(const Fill &fill);
+    const Fill &overlayFill() const { return m_overlay; }
     const LineStyle &borderLineStyle() const { return m_border; }
     void setBorderLineStyle(const LineStyle &style);
     // Labels at their slice's middle angle, `labelOffset` points beyond the radius with
@@ -46,6 +49,9 @@ public:
     void setLabelOffset(double offset);
     double labelOffset() const { return m_labelOffset; }
     void setLabelTextStyle(const TextStyle &style);
+    // Drawn under every label.
+    void setLabelShadow(const Shadow &shadow);
+    const Shadow &labelShadow() const { return m_labelShadow; }
 
     void setSliceTouchDown(SliceCallback callback) { m_touchDown = std::move(callback); }
     void setSliceWasSelected(SliceCallback callback) { m_selected = std::move(callback); }
@@ -77,6 +83,11 @@ public:
     std::optional<int> hitTest(const QPointF &plotAreaPoint, const PlotDrawContext &context) const override;
 
 private:
+    // The label laid out (shaped, measured) once for its text and the label font, and reused
+    // by every draw until the data or the style change: shaping text costs far more than
+    // drawing its glyphs.
+    const QStaticText &laidOutLabel(const QString &text) const;
+
     double m_radius = 50.0;
     double m_hole = 0.0;
     QPointF m_anchor{0.5, 0.5};
@@ -88,6 +99,8 @@ private:
     LabelSource m_labelSource;
     double m_labelOffset = 10.0;
     TextStyle m_labelStyle;
+    Shadow m_labelShadow;
+    mutable QHash<QString, QStaticText> m_laidOutLabels;
     SliceCallback m_touchDown;
     SliceCallback m_selected;
 };

@@ -1,6 +1,8 @@
 #include "plot/PlotPainting.h"
 
 #include <QLinearGradient>
+#include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 
 QPen PlotPainting::pen(const LineStyle &style)
@@ -39,6 +41,12 @@ QBrush PlotPainting::brush(const Fill &fill, const QRectF &bounds)
         QLinearGradient g(centre - QPointF(dx, dy) * half, centre + QPointF(dx, dy) * half);
         g.setColorAt(0.0, fill.gradientBegin);
         g.setColorAt(1.0, fill.gradientEnd);
+        return QBrush(g);
+    }
+    case Fill::Kind::RadialGradient: {
+        QRadialGradient g(bounds.center(), std::min(bounds.width(), bounds.height()) / 2.0);
+        g.setColorAt(std::clamp(fill.gradientBeginPosition, 0.0, 1.0), fill.gradientBegin);
+        g.setColorAt(std::clamp(fill.gradientEndPosition, 0.0, 1.0), fill.gradientEnd);
         return QBrush(g);
     }
     }

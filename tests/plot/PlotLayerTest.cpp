@@ -166,6 +166,99 @@ TEST_F(PlotLayerTest, SlicesLieAtTheirAnglesInBothDirectionsAndNotInTheHole)
     EXPECT_EQ(pie->hitTest(at(0, 70), context), 2);
 }
 
+// A white donut of two slices with a rim shade (clear to black over its outer tenth) and
+// labels in blue with a red shadow moved (4, -4) y-up: the shade darkens only the rim, on
+// every slice alike, and each label's shadow lies right of and below it.
+TEST_F(PlotLayerTest, RimShadeDarkensOnlyTheRimAndLabelShadowsFallDownRight)
+{
+    auto *pie = host.graph().addPlot(std::make_unique<PieChart>("pie"));
+    pie->setPieRadius(100.0);
+    pie->setPieInnerRadius(40.0);
+    pie->setStartAngle(M_PI / 2.0);
+    pie->setFillSource([](int) { return Fill::fromColor(Qt::white); });
+    pie->setDataSource([] { return 2; }, [](int, int) -> std::optional<double> { return 1.0; });
+    pie->setOverlayFill(Fill::fromRadialGradient(QColor(0, 0, 0, 0), 0.9, QColor(0, 0, 0, 255), 1.0));
+    TextStyle text;
+    text.fontSize = 20;
+    text.weight = QFont::Bold;
+    text.color = QColor(0, 0, 255);
+    pie->setLabelTextStyle(text);
+    pie->setLabelSource([](int) { return QStringLiteral("MM"); });
+    pie->setLabelShadow({QPointF(4, -4), QColor(255, 0, 0)});
+    host.graph().reloadData();
+
+    const QImage image = host.imageOfLayer();
+    const QPointF c(200, 150);
+    for (const double degrees : {0.0, 180.0}) { // one point on each slice
+        const QPointF dir(std::cos(degrees * M_PI / 180), -std::sin(degrees * M_PI / 180));
+        EXPECT_EQ(pixel(image, c + dir * 70), QColor(Qt::white)) << degrees << "°: inside the rim";
+        EXPECT_EQ(pixel(image, c + dir * 88), QColor(Qt::white)) << degrees << "°: inside the rim";
+        const QColor rim = pixel(image, c + dir * 98);
+        EXPECT_LT(rim.lightness(), 128) << degrees << "°: the rim is shaded";
+        EXPECT_EQ(rim.red(), rim.blue()) << "a grey shade";
+    }
+    // The labels stand beyond the rim to the right and left; red shadow pixels lie to the
+    // right of and below the blue text.
+    QPoint blueSum, redSum;
+    int blue = 0, red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 250; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.alpha() == 255 && p.blue() > 200 && p.red() < 60 && p.green() < 60)
+                blueSum += QPoint(x, y), ++blue;
+            if (p.alpha() == 255 && p.red() > 200 && p.blue() < 60 && p.green() < 60)
+                redSum += QPoint(x, y), ++red;
+        }
+    ASSERT_GT(blue, 20);
+    ASSERT_GT(red, 20);
+    EXPECT_GT(double(redSum.x()) / red, double(blueSum.x()) / blue + 1.0);
+    EXPECT_GT(double(redSum.y()) / red, double(blueSum.y()) / blue + 1.0);
+
+    // No shadow colour, no shadow.
+    pie->setLabelShadow({QPointF(4, -4), Qt::transparent});
+    const QImage plain = host.imageOfLayer();
+    bool anyRed = false;
+    for (int y = 0; y < plain.height() && !anyRed; ++y)
+        for (int x = 0; x < plain.width() && !anyRed; ++x)
+            anyRed = plain.pixelColor(x, y).red() > 200 && plain.pixelColor(x, y).blue() < 60;
+    EXPECT_FALSE(anyRed);
+}
+
+// Labels are laid out once and reused: a new font or new texts after a reload still show.
+TEST_F(PlotLayerTest, PieLabelsFollowANewFontAndNewTexts)
+{
+    auto *pie = host.graph().addPlot(std::make_unique<PieChart>("pie"));
+    pie->setPieRadius(40.0);
+    pie->setDataSource([] { return 1; }, [](int, int) -> std::optional<double> { return 1.0; });
+    QString text = QStringLiteral("M");
+    pie->setLabelSource([&text](int) { return text; });
+    host.graph().reloadData();
+    // The width of the label's ink, in the columns right of the pie.
+    auto inkWidth = [&] {
+        const QImage image = host.imageOfLayer();
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 245; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    pie->setStartAngle(M_PI); // the single slice's middle points right
+    TextStyle style;
+    style.fontSize = 10;
+    pie->setLabelTextStyle(style);
+    const int small = inkWidth();
+    style.fontSize = 30;
+    pie->setLabelTextStyle(style);
+    const int large = inkWidth();
+    EXPECT_GT(large, 2 * small);
+    text = QStringLiteral("MMM");
+    host.graph().reloadData();
+    EXPECT_GT(inkWidth(), 2 * large);
+}
+
 TEST_F(PlotLayerTest, HorizontalDragIsAPanRequestKeptInsideTheGlobalRange)
 {
     PlotSpace &space = host.graph().plotSpace();

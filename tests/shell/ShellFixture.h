@@ -92,6 +92,11 @@ protected:
 
     int postedCount(const QString &name) const { return int(m_posted.count(name)); }
 
+    // Thirty monthly records from April 2023 over one asset ("House", from 250000 up by 1500
+    // a month) and one liability ("Mortgage", from 180000 down by 900), saved as the data
+    // file the application finds.
+    void writeThirtyRecords();
+
     // The text of the message popover, or "" when it is not shown.
     static QString shownMessage(AppDelegate &delegate);
     // Runs the popover's animations to their end.

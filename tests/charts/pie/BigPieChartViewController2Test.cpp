@@ -64,6 +64,28 @@ protected:
     BigPieChartViewController2 *m_page = nullptr;
 };
 
+TEST_F(PiePage, EveryDonutHasARimShadeAndFaintLabelShadows)
+{
+    auto &p = page();
+    for (int pie = 0; pie < PieChartModel::PieCount; ++pie) {
+        SCOPED_TRACE(pie);
+        const Fill &overlay = p.pie(PieChartModel::Pie(pie))->overlayFill();
+        EXPECT_EQ(overlay.kind, Fill::Kind::RadialGradient);
+        EXPECT_EQ(overlay.gradientBegin, QColor::fromRgbF(0, 0, 0, 0));
+        EXPECT_DOUBLE_EQ(overlay.gradientBeginPosition, 0.97);
+        EXPECT_EQ(overlay.gradientEnd, QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.3f));
+        EXPECT_DOUBLE_EQ(overlay.gradientEndPosition, 1.0);
+        const Shadow &shadow = p.pie(PieChartModel::Pie(pie))->labelShadow();
+        EXPECT_EQ(shadow.offset, QPointF(1, -1)); // y-up: right and down
+        EXPECT_EQ(shadow.color, QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.25f));
+    }
+    // Re-made donuts after a refresh and an appearance change keep both.
+    p.nwDataReFetchedHandler();
+    p.colorSchemeChanged();
+    EXPECT_EQ(p.pie(PieChartModel::AssetPie)->overlayFill().kind, Fill::Kind::RadialGradient);
+    EXPECT_TRUE(p.pie(PieChartModel::AssetPie)->labelShadow().isVisible());
+}
+
 TEST_F(PiePage, DonutsFitTheirHostsAndStartAtAQuarterOfPi)
 {
     auto &p = page();
