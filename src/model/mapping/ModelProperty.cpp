@@ -343,6 +343,28 @@ QVariant fromRaw(const QJsonValue &value)
     return QVariant::fromValue(value);
 }
 
+bool toModel(const QVariant &value, ModelObjectPtr &out, const ModelClass &elementClass, const QString &key,
+             const QString &className, ModelErrors::Failure *failure)
+{
+    if (isNone(value)) {
+        out.reset();
+        return true;
+    }
+    if (value.typeId() != qMetaTypeId<ModelObjectPtr>())
+        return refuse(failure, key, className, value);
+    ModelObjectPtr object = value.value<ModelObjectPtr>();
+    if (object && !object->modelClass().isKindOf(elementClass)) {
+        if (failure) {
+            failure->name = QStringLiteral("InvalidArgumentException");
+            failure->reason = QStringLiteral("The value for the key \"%1\" of %2 cannot be a %3.")
+                                  .arg(key, className, object->modelClass().name());
+        }
+        return false;
+    }
+    out = std::move(object);
+    return true;
+}
+
 size_t hashOf(const QVariant &value)
 {
     if (!value.isValid() || ModelObject::isNullMarker(value))
