@@ -1,6 +1,7 @@
 #include "model/mapping/ManagedObject.h"
 
 #include "model/mapping/ManagedObjectContext.h"
+#include "model/mapping/ModelProperty.h"
 
 namespace {
 
@@ -11,32 +12,15 @@ platform::Error validationError(qint64 code, const QString &reason)
                             {platform::Error::LocalizedFailureReasonKey, reason}});
 }
 
-bool isIntegral(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool fits(EntityProperty::AttributeType type, const QVariant &value)
 {
     switch (type) {
     case EntityProperty::AttributeType::Text:
         return value.typeId() == QMetaType::QString;
     case EntityProperty::AttributeType::Number:
-        return isIntegral(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+        return ModelValues::isNumeric(value);
     case EntityProperty::AttributeType::Integer:
-        return isIntegral(value);
+        return ModelValues::isIntegral(value);
     case EntityProperty::AttributeType::Flag:
         return value.typeId() == QMetaType::Bool;
     case EntityProperty::AttributeType::Any:

@@ -317,13 +317,17 @@ bool ManagedObjectAdapter::storeValue(ManagedObject &record, const QString &key,
         return record.setAttributeValue(*managedKey, value);
     }
     case EntityProperty::Kind::Relationship: {
+        // Error 6 for a value the relationship cannot hold.
+        auto refuse = [&](const QString &className) {
+            fail(error, managedObjectAdapterError(
+                            ManagedObjectAdapterErrorUnsupportedRelationshipClass, SerializeDescription,
+                            entityProperty->isToMany()
+                                ? "Property of class %1 cannot be encoded into a to-many relationship."
+                                : "Property of class %1 cannot be encoded into an NSManagedObject.",
+                            {className}));
+            return false;
+        };
         if (!entityProperty->isToMany()) {
-            auto refuse = [&](const QString &className) {
-                fail(error, managedObjectAdapterError(
-                                ManagedObjectAdapterErrorUnsupportedRelationshipClass, SerializeDescription,
-                                "Property of class %1 cannot be encoded into an NSManagedObject.", {className}));
-                return false;
-            };
             if (!value.isValid())
                 return record.setToOneValue(*managedKey, nullptr); // no related model: no related record
             const ModelObjectPtr related =
@@ -336,12 +340,6 @@ bool ManagedObjectAdapter::storeValue(ManagedObject &record, const QString &key,
             // A related model that maps to another entity than the relationship's.
             return record.setToOneValue(*managedKey, relatedRecord) || refuse(related->modelClass().name());
         }
-        auto refuse = [&](const QString &className) {
-            fail(error, managedObjectAdapterError(
-                            ManagedObjectAdapterErrorUnsupportedRelationshipClass, SerializeDescription,
-                            "Property of class %1 cannot be encoded into a to-many relationship.", {className}));
-            return false;
-        };
         if (!value.isValid())
             return record.setToManyValue(*managedKey, {});
         if (value.typeId() != qMetaTypeId<ModelObjectList>())

@@ -15,25 +15,6 @@ namespace ModelValues {
 
 namespace {
 
-bool isNumeric(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isNone(const QVariant &value)
 {
     return !value.isValid() || ModelObject::isNullMarker(value);
@@ -69,6 +50,28 @@ bool forEachElement(const QVariant &value, F &&f)
 }
 
 } // namespace
+
+bool isIntegral(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumeric(const QVariant &value)
+{
+    return isIntegral(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
 
 QString kindName(const QVariant &value)
 {

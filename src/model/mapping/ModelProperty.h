@@ -99,6 +99,10 @@ namespace ModelValues {
 // "array", "dictionary", "model list", ...) for error texts.
 QString kindName(const QVariant &value);
 
+// Whether a value is an integer of any width, or any number (integer or floating point).
+bool isIntegral(const QVariant &value);
+bool isNumeric(const QVariant &value);
+
 bool toText(const QVariant &value, std::optional<QString> &out, const QString &key, const QString &className,
             ModelErrors::Failure *failure);
 bool toNumber(const QVariant &value, std::optional<double> &out, const QString &key, const QString &className,

@@ -16,18 +16,12 @@
 
 namespace {
 
+// Every kind of value, an empty list apart from an absent one, one part twice.
 TestItemPtr makeItem()
 {
-    auto item = std::make_shared<TestItem>();
-    item->name = QStringLiteral("House");
-    item->amount = 250000.5;
-    item->order = 3;
-    item->active = true;
+    TestItemPtr item = makeTestItem();
     item->labels.set({});
-    auto part = std::make_shared<TestPart>();
-    part->label = QStringLiteral("roof");
-    part->count = 2;
-    item->parts.set({part, part});
+    item->parts.set({item->parts.items.first(), item->parts.items.first()});
     item->carried = QJsonValue(QJsonObject{{"k", QJsonArray{1, "two", QJsonValue()}}});
     item->nested = QStringLiteral("inner");
     item->unmapped = QStringLiteral("kept too");
