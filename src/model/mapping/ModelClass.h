@@ -366,7 +366,9 @@ public:
                           std::move(m_archiving), std::move(m_managedObjectSerializing));
     }
 
-    // Marks the property added last as a reference to objects owned elsewhere.
+    // Marks the property added last as a reference to objects owned elsewhere. The JSON
+    // writer follows every mapped reference, so a back reference that closes a cycle is
+    // left unmapped there (a JSON key path of nullptr).
     ModelClassBuilder &weak()
     {
         Q_ASSERT(!m_rows.isEmpty());

@@ -29,7 +29,7 @@ inline const ModelClass &TestShelf::staticModelClass()
                                       .modelList("parts", "parts", &TestShelf::parts, {})
                                       .model("highlight", "highlight", &TestShelf::highlight)
                                       .weak()
-                                      .model("owner", "owner", &TestShelf::owner)
+                                      .model("owner", nullptr, &TestShelf::owner) // a back reference
                                       .weak()
                                       .build();
     return cls;

@@ -71,7 +71,7 @@ inline const ModelClass &MTag::staticModelClass()
     };
     static const ModelClass cls = ModelClassBuilder<MTag>("MTag")
                                       .text("name", "name", &MTag::name)
-                                      .model("category", "category", &MTag::category)
+                                      .model("category", nullptr, &MTag::category) // a back reference
                                       .weak()
                                       .managedObjectSerializing(serializing)
                                       .build();
