@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/mapping/ManagedObjectSerializing.h"
 #include "model/mapping/ModelProperty.h"
 
 #include <QHash>
@@ -21,10 +22,30 @@ public:
     using Factory = std::function<ModelObjectPtr()>;
     using TransformerForKey = std::function<std::shared_ptr<ValueTransformer>(const QString &key)>;
     using ClassForDictionary = std::function<const ModelClass *(const QJsonObject &dictionary)>;
+    using EncodingBehaviors = QHash<QString, ModelEncodingBehavior>;
+    using AllowedClasses = QHash<QString, QStringList>;
+    // Turns the property dictionary of an archive of an older layout ("externalRepresentation")
+    // into a property dictionary; no value when it cannot.
+    using ExternalRepresentationReader =
+        std::function<std::optional<QVariantMap>(const QVariant &externalRepresentation, quint64 version)>;
+
+    // The keyed-archiving class operations a class declares; whatever it leaves out it takes
+    // from its superclass, and the base answers apply above that.
+    struct Archiving {
+        std::optional<quint64> modelVersion;
+        // Replaces the default behaviour of the keys named.
+        EncodingBehaviors encodingBehaviors;
+        // Replaces the default allowed classes of the keys named; an empty list removes the
+        // key's entry.
+        AllowedClasses allowedSecureCodingClasses;
+        std::optional<bool> supportsSecureCoding;
+        ExternalRepresentationReader dictionaryValueFromArchivedExternalRepresentation;
+    };
 
     ModelClass(QString name, Factory factory, QList<ModelProperty> ownProperties,
                const ModelClass *superclass = nullptr, TransformerForKey transformerForKey = {},
-               ClassForDictionary classForParsingJSONDictionary = {});
+               ClassForDictionary classForParsingJSONDictionary = {}, Archiving archiving = {},
+               std::shared_ptr<const ManagedObjectSerializing> managedObjectSerializing = {});
 
     const QString &name() const { return m_name; }
     const ModelClass *superclass() const { return m_superclass; }
@@ -63,6 +84,27 @@ public:
     // empty when the class does not choose.
     const ClassForDictionary &classForParsingJSONDictionary() const { return m_classForDictionary; }
 
+    // Keyed archiving (see ModelObject::encodeWithCoder).
+    // The class's model version; 0 unless the class (or a superclass) says otherwise.
+    quint64 modelVersion() const { return m_archiving.modelVersion.value_or(0); }
+    // Every property key to its behaviour: conditional for a weak reference, unconditional
+    // for every other property, then the class's own answers.
+    EncodingBehaviors encodingBehaviorsByPropertyKey() const;
+    // For each key that is not excluded, the one coding class a secure decoder accepts for
+    // it (KeyedCoding): the declared model class for a model or a list of models, "Text",
+    // "TextList", and the boxed "Number" for numbers, integers and flags; no entry for a
+    // carried JSON value, whose class is not declared. Computed once, on first use.
+    const AllowedClasses &allowedSecureCodingClassesByPropertyKey() const;
+    // False unless the class says it supports secure coding.
+    bool supportsSecureCoding() const { return m_archiving.supportsSecureCoding.value_or(false); }
+    // The class's reading of an old-layout archive; none in the base.
+    std::optional<QVariantMap> dictionaryValueFromArchivedExternalRepresentation(const QVariant &representation,
+                                                                                 quint64 version) const;
+
+    // The managed-object mapping the class offers (its own, else its superclass's); null when
+    // it offers none.
+    const ManagedObjectSerializing *managedObjectSerializing() const { return m_managedObjectSerializing.get(); }
+
 private:
     QString m_name;
     Factory m_factory;
@@ -73,6 +115,11 @@ private:
     QList<ModelProperty> m_properties;
     QSet<QString> m_propertyKeys;
     QHash<QString, qsizetype> m_indexByKey;
+    Archiving m_archiving;
+    std::shared_ptr<const ManagedObjectSerializing> m_managedObjectSerializing;
+    // Shared so that the class stays copyable; filled once.
+    struct AllowedClassesCache;
+    std::shared_ptr<AllowedClassesCache> m_allowedClasses;
 };
 
 // Builds the property table of model class C from pointers to its data members, so that
@@ -216,6 +263,36 @@ public:
         return add(std::move(p));
     }
 
+    // One model object of class E (a to-one relation), converted through `transformer`.
+    template <class E>
+    ModelClassBuilder &model(const char *key, const char *jsonKeyPath, std::shared_ptr<E> C::*member,
+                             ModelProperty::TransformerFactory transformer = {})
+    {
+        ModelProperty p = row(key, jsonKeyPath, PropertyKind::Model);
+        const QString k = p.key, cls = m_name;
+        p.elementClass = []() -> const ModelClass & { return E::staticModelClass(); };
+        p.transformer = std::move(transformer);
+        p.get = [member](const ModelObject &o) -> QVariant {
+            const auto &object = self(o).*member;
+            return object ? QVariant::fromValue(ModelObjectPtr(object)) : QVariant();
+        };
+        p.set = [member, k, cls](ModelObject &o, const QVariant &v, ModelErrors::Failure *f) {
+            ModelObjectPtr generic;
+            if (!ModelValues::toModel(v, generic, E::staticModelClass(), k, cls, f))
+                return false;
+            self(o).*member = std::static_pointer_cast<E>(generic);
+            return true;
+        };
+        p.equal = [member](const ModelObject &a, const ModelObject &b) {
+            const auto &l = self(a).*member;
+            const auto &r = self(b).*member;
+            return l == r || (l && r && l->isEqual(*r));
+        };
+        // Presence only: hashing the object itself would walk a cycle for ever.
+        p.hash = [member](const ModelObject &o) { return size_t(self(o).*member ? 1 : 0); };
+        return add(std::move(p));
+    }
+
     // A JSON value the application only carries: read and written back unchanged.
     ModelClassBuilder &raw(const char *key, const char *jsonKeyPath, QJsonValue C::*member)
     {
@@ -248,10 +325,63 @@ public:
         return *this;
     }
 
+    // Keyed-archiving class operations.
+    ModelClassBuilder &modelVersion(quint64 version)
+    {
+        m_archiving.modelVersion = version;
+        return *this;
+    }
+    ModelClassBuilder &encodingBehavior(const char *key, ModelEncodingBehavior behavior)
+    {
+        m_archiving.encodingBehaviors.insert(QString::fromLatin1(key), behavior);
+        return *this;
+    }
+    ModelClassBuilder &allowedSecureCodingClasses(const char *key, QStringList classes)
+    {
+        m_archiving.allowedSecureCodingClasses.insert(QString::fromLatin1(key), std::move(classes));
+        return *this;
+    }
+    ModelClassBuilder &supportsSecureCoding(bool supports = true)
+    {
+        m_archiving.supportsSecureCoding = supports;
+        return *this;
+    }
+    ModelClassBuilder &dictionaryValueFromArchivedExternalRepresentation(ModelClass::ExternalRepresentationReader f)
+    {
+        m_archiving.dictionaryValueFromArchivedExternalRepresentation = std::move(f);
+        return *this;
+    }
+
+    // The class maps to a managed-object entity.
+    ModelClassBuilder &managedObjectSerializing(ManagedObjectSerializing serializing)
+    {
+        m_managedObjectSerializing = std::make_shared<const ManagedObjectSerializing>(std::move(serializing));
+        return *this;
+    }
+
     ModelClass build()
     {
         return ModelClass(m_name, []() -> ModelObjectPtr { return std::make_shared<C>(); }, std::move(m_rows),
-                          m_superclass, std::move(m_transformerForKey), std::move(m_classForDictionary));
+                          m_superclass, std::move(m_transformerForKey), std::move(m_classForDictionary),
+                          std::move(m_archiving), std::move(m_managedObjectSerializing));
+    }
+
+    // Marks the property added last as a reference to objects owned elsewhere. The JSON
+    // writer follows every mapped reference, so a back reference that closes a cycle is
+    // left unmapped there (a JSON key path of nullptr).
+    ModelClassBuilder &weak()
+    {
+        Q_ASSERT(!m_rows.isEmpty());
+        m_rows.last().weakReference = true;
+        return *this;
+    }
+
+    // Gives the property added last the class's own decoding from a keyed archive.
+    ModelClassBuilder &decodingWith(ModelProperty::Decoder decoder)
+    {
+        Q_ASSERT(!m_rows.isEmpty());
+        m_rows.last().decodeWithCoder = std::move(decoder);
+        return *this;
     }
 
     // Marks the property added last: a JSON value it refuses is dropped and counted, not
@@ -288,6 +418,8 @@ private:
     QList<ModelProperty> m_rows;
     ModelClass::TransformerForKey m_transformerForKey;
     ModelClass::ClassForDictionary m_classForDictionary;
+    ModelClass::Archiving m_archiving;
+    std::shared_ptr<const ManagedObjectSerializing> m_managedObjectSerializing;
 };
 
 // Declares the class hooks every model class needs: its static class object and the

@@ -82,4 +82,21 @@ platform::Error missingArrayError(const QString &className, const QString &kind)
          {platform::Error::LocalizedFailureReasonKey, reason}});
 }
 
+platform::Error managedObjectAdapterError(ManagedObjectAdapterErrorCode code, const char *description,
+                                          const char *reason, const QStringList &arguments)
+{
+    QString filled = platform::localized(reason);
+    for (const QString &argument : arguments)
+        filled = filled.arg(argument);
+    return platform::Error(ManagedObjectAdapterErrorDomain, code,
+                           {{platform::Error::LocalizedDescriptionKey, platform::localized(description)},
+                            {platform::Error::LocalizedFailureReasonKey, filled}});
+}
+
+platform::Error managedObjectAdapterErrorWithException(const Failure &failure)
+{
+    return withException(ManagedObjectAdapterErrorDomain, ManagedObjectAdapterErrorExceptionThrown,
+                         ManagedObjectAdapterThrownExceptionKey, failure);
+}
+
 } // namespace ModelErrors

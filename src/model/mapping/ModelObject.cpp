@@ -3,6 +3,8 @@
 #include "model/mapping/ModelClass.h"
 
 #include <QJsonValue>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 
 ModelObject::~ModelObject() = default;
@@ -21,14 +23,19 @@ ModelObjectPtr ModelObject::modelWithDictionary(const ModelClass &modelClass, co
                                                 platform::Error *error)
 {
     ModelObjectPtr object = modelClass.create();
-    if (!object)
+    if (!object || !object->initWithDictionary(dictionary, error))
         return nullptr;
+    return object;
+}
+
+bool ModelObject::initWithDictionary(const QVariantMap &dictionary, platform::Error *error)
+{
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {
         const QVariant value = isNullMarker(it.value()) ? QVariant() : it.value();
-        if (!object->validateAndSetValue(it.key(), value, true, error))
-            return nullptr;
+        if (!validateAndSetValue(it.key(), value, true, error))
+            return false;
     }
-    return object;
+    return true;
 }
 
 const QSet<QString> &ModelObject::propertyKeys() const
@@ -139,6 +146,15 @@ ModelObjectPtr ModelObject::copy() const
     return object;
 }
 
+// The objects being described on this thread: one met again is shown by class and address
+// only, so that a cycle ends.
+static thread_local QSet<const ModelObject *> describing;
+
+static QString shortDescription(const ModelObject &object)
+{
+    return QStringLiteral("<%1: 0x%2>").arg(object.modelClass().name(), QString::number(quintptr(&object), 16));
+}
+
 static QString describe(const QVariant &value)
 {
     if (!value.isValid() || ModelObject::isNullMarker(value))
@@ -155,17 +171,24 @@ static QString describe(const QVariant &value)
             parts.append(o ? o->description() : QStringLiteral("<null>"));
         return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
+    if (value.typeId() == qMetaTypeId<ModelObjectPtr>()) {
+        const ModelObjectPtr o = value.value<ModelObjectPtr>();
+        return o ? o->description() : QStringLiteral("<null>");
+    }
     return value.toString();
 }
 
 QString ModelObject::description() const
 {
+    if (describing.contains(this))
+        return shortDescription(*this);
+    describing.insert(this);
     QStringList parts;
     const QVariantMap values = dictionaryValue();
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         parts.append(it.key() + QStringLiteral(" = ") + describe(it.value()));
-    return QStringLiteral("<%1: 0x%2> {%3}")
-        .arg(modelClass().name(), QString::number(quintptr(this), 16), parts.join(QStringLiteral("; ")));
+    describing.remove(this);
+    return shortDescription(*this) + QStringLiteral(" {") + parts.join(QStringLiteral("; ")) + QLatin1Char('}');
 }
 
 size_t ModelObject::hash() const
@@ -182,9 +205,20 @@ bool ModelObject::isEqual(const ModelObject &other) const
         return true;
     if (&modelClass() != &other.modelClass())
         return false;
+    // The pairs being compared on this thread. Meeting one again means the comparison went
+    // round a cycle; whether the pair differs is decided where it was first met.
+    static thread_local QSet<QPair<const ModelObject *, const ModelObject *>> comparing;
+    const QPair<const ModelObject *, const ModelObject *> pair(this, &other);
+    if (comparing.contains(pair))
+        return true;
+    comparing.insert(pair);
+    bool equal = true;
     for (const ModelProperty &p : modelClass().properties()) {
-        if (!p.equal(*this, other))
-            return false;
+        if (!p.equal(*this, other)) {
+            equal = false;
+            break;
+        }
     }
-    return true;
+    comparing.remove(pair);
+    return equal;
 }

@@ -10,6 +10,8 @@
 #include <QVariantMap>
 #include <memory>
 
+class KeyedDecoder;
+class KeyedEncoder;
 class ModelClass;
 class ModelObject;
 
@@ -49,6 +51,23 @@ public:
         return std::static_pointer_cast<T>(modelWithDictionary(T::staticModelClass(), dictionary, error));
     }
 
+    // Applies each dictionary entry to this object through the validated set (forced), as
+    // modelWithDictionary does; false (and `error`) at the first refused entry.
+    bool initWithDictionary(const QVariantMap &dictionary, platform::Error *error = nullptr);
+
+    // Keyed archiving.
+    // Writes "ModelObjectVersion" and every property that is not excluded, by its class's
+    // encoding behaviour. A secure coder first checks that every such key has allowed
+    // classes; a failure is left in the coder (false).
+    bool encodeWithCoder(KeyedEncoder &coder) const;
+    // Fills this newly made object from the coder. False with no error in the coder when
+    // the archive cannot give an object (a newer model version, an old-layout archive the
+    // class cannot read); false with the coder's error on a failure.
+    bool initWithCoder(KeyedDecoder &coder);
+    // One property's value: the property's own decoding when the class has one, else the
+    // key restricted to its allowed classes (secure coder), else the key as written.
+    QVariant decodeValueForKey(const QString &key, KeyedDecoder &coder, quint64 modelVersion);
+
     // The property keys of this object's class.
     const QSet<QString> &propertyKeys() const;
 
@@ -83,7 +102,8 @@ public:
     size_t hash() const;
 
     // Same class exactly (not a subclass or a superclass) and every property equal; two
-    // properties without a value are equal.
+    // properties without a value are equal. Graphs with cycles compare too: a pair of
+    // objects met again while it is being compared counts as equal.
     bool isEqual(const ModelObject &other) const;
     bool operator==(const ModelObject &other) const { return isEqual(other); }
 
@@ -98,6 +118,7 @@ protected:
 
 private:
     friend class JSONAdapter;
+    friend class ManagedObjectAdapter;
     // The validated set: hook, then (when forced or the hook replaced the value) assignment.
     bool validateAndSetValue(const QString &key, const QVariant &value, bool forced, platform::Error *error);
     bool validateAndSetValue(const struct ModelProperty &property, const QVariant &value, bool forced,

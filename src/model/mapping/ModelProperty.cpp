@@ -15,25 +15,6 @@ namespace ModelValues {
 
 namespace {
 
-bool isNumeric(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isNone(const QVariant &value)
 {
     return !value.isValid() || ModelObject::isNullMarker(value);
@@ -69,6 +50,28 @@ bool forEachElement(const QVariant &value, F &&f)
 }
 
 } // namespace
+
+bool isIntegral(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumeric(const QVariant &value)
+{
+    return isIntegral(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
 
 QString kindName(const QVariant &value)
 {
@@ -341,6 +344,28 @@ QVariant fromRaw(const QJsonValue &value)
     if (value.isUndefined() || value.isNull())
         return QVariant();
     return QVariant::fromValue(value);
+}
+
+bool toModel(const QVariant &value, ModelObjectPtr &out, const ModelClass &elementClass, const QString &key,
+             const QString &className, ModelErrors::Failure *failure)
+{
+    if (isNone(value)) {
+        out.reset();
+        return true;
+    }
+    if (value.typeId() != qMetaTypeId<ModelObjectPtr>())
+        return refuse(failure, key, className, value);
+    ModelObjectPtr object = value.value<ModelObjectPtr>();
+    if (object && !object->modelClass().isKindOf(elementClass)) {
+        if (failure) {
+            failure->name = QStringLiteral("InvalidArgumentException");
+            failure->reason = QStringLiteral("The value for the key \"%1\" of %2 cannot be a %3.")
+                                  .arg(key, className, object->modelClass().name());
+        }
+        return false;
+    }
+    out = std::move(object);
+    return true;
 }
 
 size_t hashOf(const QVariant &value)

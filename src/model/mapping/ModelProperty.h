@@ -19,10 +19,17 @@ class ValueTransformer;
 //   Flag      bool                    never absent; takes a JSON flag or number only
 //   TextList  OptionalList<QString>   absent (null) apart from an empty list
 //   ModelList OptionalList<Ptr>       absent (null) apart from an empty list
+//   Model     std::shared_ptr<E>      one model object; null = no value
 //   Raw       QJsonValue              carried unchanged; undefined = no value
 // A null, array or object where an Int32 or Flag is declared, and an array or object
 // where a Text or Number is declared, is refused ("ModelObjectErrorDomain" 1).
-enum class PropertyKind { Text, Number, Int32, Flag, TextList, ModelList, Raw };
+enum class PropertyKind { Text, Number, Int32, Flag, TextList, ModelList, Model, Raw };
+
+// How a property is written to a keyed archive: not at all, always, or only where the
+// archive holds its model objects anyway (see KeyedEncoder).
+enum class ModelEncodingBehavior { Excluded = 0, Unconditional = 1, Conditional = 2 };
+
+class KeyedDecoder;
 
 // A list property that keeps "absent" (JSON null, or never set) apart from "empty". The
 // list is absent only while `null` is set and `items` is empty, so that elements appended
@@ -51,12 +58,15 @@ struct ModelProperty {
     using Equal = std::function<bool(const ModelObject &, const ModelObject &)>;
     using Hash = std::function<size_t(const ModelObject &)>;
     using TransformerFactory = std::function<std::shared_ptr<ValueTransformer>()>;
+    // The class's own decoding of this property from a keyed archive ("decode<Key>With
+    // Coder"): the object being decoded, the coder and the archive's model version.
+    using Decoder = std::function<QVariant(ModelObject &, KeyedDecoder &, quint64 modelVersion)>;
 
     QString key;
     // The JSON key path (components separated by "."); no value = the property is not mapped.
     std::optional<QString> jsonKeyPath;
     PropertyKind kind = PropertyKind::Raw;
-    // For a ModelList: the element class (a function, so that tables can refer to classes
+    // For a ModelList or a Model: the element class (a function, so that tables can refer to classes
     // defined later).
     std::function<const ModelClass &()> elementClass;
     // The property's "<key>JSONTransformer"; empty when it has none.
@@ -66,6 +76,11 @@ struct ModelProperty {
     // losing them is better than losing the object (the archive's version and base currency,
     // whose loss would fail the whole data file).
     bool dropsUnreadableValue = false;
+    // The property refers to model objects that something else owns (a back reference);
+    // a keyed archive writes it conditionally by default.
+    bool weakReference = false;
+    // The class's own decoding of this property; empty when the framework decodes it.
+    Decoder decodeWithCoder;
 
     Getter get;   // "no value" as an invalid QVariant
     Setter set;
@@ -84,6 +99,10 @@ namespace ModelValues {
 // "array", "dictionary", "model list", ...) for error texts.
 QString kindName(const QVariant &value);
 
+// Whether a value is an integer of any width, or any number (integer or floating point).
+bool isIntegral(const QVariant &value);
+bool isNumeric(const QVariant &value);
+
 bool toText(const QVariant &value, std::optional<QString> &out, const QString &key, const QString &className,
             ModelErrors::Failure *failure);
 bool toNumber(const QVariant &value, std::optional<double> &out, const QString &key, const QString &className,
@@ -97,6 +116,9 @@ bool toTextList(const QVariant &value, OptionalList<QString> &out, const QString
 // Checks every element against `elementClass` (exact class or a subclass of it).
 bool toModelList(const QVariant &value, OptionalList<ModelObjectPtr> &out, const ModelClass &elementClass,
                  const QString &key, const QString &className, ModelErrors::Failure *failure);
+// One model object of `elementClass` (exact class or a subclass of it); no value clears it.
+bool toModel(const QVariant &value, ModelObjectPtr &out, const ModelClass &elementClass, const QString &key,
+             const QString &className, ModelErrors::Failure *failure);
 bool toRaw(const QVariant &value, QJsonValue &out);
 
 QVariant fromText(const std::optional<QString> &value);

@@ -9,18 +9,7 @@ namespace {
 
 TestItemPtr makeItem()
 {
-    auto item = std::make_shared<TestItem>();
-    item->name = QStringLiteral("House");
-    item->amount = 250000.5;
-    item->order = 3;
-    item->active = true;
-    item->labels.set({QStringLiteral("a"), QStringLiteral("b")});
-    auto part = std::make_shared<TestPart>();
-    part->label = QStringLiteral("roof");
-    part->count = 2;
-    item->parts.set({part});
-    item->carried = QJsonValue(7.25);
-    return item;
+    return makeTestItem();
 }
 
 } // namespace

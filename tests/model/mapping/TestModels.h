@@ -83,6 +83,23 @@ inline const ModelClass &TestItem::staticModelClass()
 
 using TestItemPtr = std::shared_ptr<TestItem>;
 
+// An item with a value in every mapped property of a plain kind and one part.
+inline TestItemPtr makeTestItem()
+{
+    auto item = std::make_shared<TestItem>();
+    item->name = QStringLiteral("House");
+    item->amount = 250000.5;
+    item->order = 3;
+    item->active = true;
+    item->labels.set({QStringLiteral("a"), QStringLiteral("b")});
+    auto part = std::make_shared<TestPart>();
+    part->label = QStringLiteral("roof");
+    part->count = 2;
+    item->parts.set({part});
+    item->carried = QJsonValue(7.25);
+    return item;
+}
+
 // A subclass with one more property: never equal to a TestItem with the same values.
 class TestSpecialItem : public TestItem {
 public:
