@@ -36,35 +36,6 @@ protected:
         PlotAnimation::setEnabled(false);
     }
 
-    // Thirty monthly records from April 2023, saved as the data file the application finds.
-    void writeThirtyRecords()
-    {
-        m_store->getApplicationData();
-        const QLX_CategoryPtr house = m_store->insertNewAssetCategory("House", QString());
-        const QLX_CategoryPtr loan = m_store->insertNewLiabilityCategory("Mortgage", QString());
-        for (int i = 0; i < 30; ++i) {
-            QLX_NWLogPtr record = m_store->insertNewNWLog();
-            const int year = 2023 + (3 + i) / 12, month = (3 + i) % 12 + 1;
-            const double assets = 250000 + 1500 * i, liabilities = 180000 - 900 * i;
-            auto log = [&](const QLX_CategoryPtr &category, double value) {
-                auto l = std::make_shared<QLX_CategoryLog>();
-                l->setCategoryID(category->ID());
-                l->setYear(year);
-                l->setMonth(month);
-                l->setValue(value);
-                return l;
-            };
-            record->setYear(year);
-            record->setMonth(month);
-            record->setAssetLogs({log(house, assets)});
-            record->setLiabilityLogs({log(loan, liabilities)});
-            record->setAssets(assets);
-            record->setLiabilities(liabilities);
-            record->setNw(assets - liabilities);
-        }
-        ASSERT_EQ(m_store->saveDataAndWait(), QString());
-    }
-
     // Whether the picture of `chart` shows the net-worth line's blue halfway between its
     // points (the symbols cover the points themselves).
     static bool drawsTheLine(LineChartViewController *chart)

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "model/QLX_CategoryLog.h"
 #include "records/NWEntryViewController.h"
 #include "records/NWTableTextField.h"
 #include "records/TableBaseViewController.h"
@@ -38,4 +39,32 @@ void ShellFixture::typeInto(NWTableTextField *field, const QString &text)
     field->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Tab);
+}
+
+void ShellFixture::writeThirtyRecords()
+{
+    m_store->getApplicationData();
+    const QLX_CategoryPtr house = m_store->insertNewAssetCategory("House", QString());
+    const QLX_CategoryPtr loan = m_store->insertNewLiabilityCategory("Mortgage", QString());
+    for (int i = 0; i < 30; ++i) {
+        QLX_NWLogPtr record = m_store->insertNewNWLog();
+        const int year = 2023 + (3 + i) / 12, month = (3 + i) % 12 + 1;
+        const double assets = 250000 + 1500 * i, liabilities = 180000 - 900 * i;
+        auto log = [&](const QLX_CategoryPtr &category, double value) {
+            auto l = std::make_shared<QLX_CategoryLog>();
+            l->setCategoryID(category->ID());
+            l->setYear(year);
+            l->setMonth(month);
+            l->setValue(value);
+            return l;
+        };
+        record->setYear(year);
+        record->setMonth(month);
+        record->setAssetLogs({log(house, assets)});
+        record->setLiabilityLogs({log(loan, liabilities)});
+        record->setAssets(assets);
+        record->setLiabilities(liabilities);
+        record->setNw(assets - liabilities);
+    }
+    ASSERT_EQ(m_store->saveDataAndWait(), QString());
 }
