@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +14,19 @@ void PieChart::setCenterAnchor(const QPointF &anchor) { m_anchor = anchor; setNe
 void PieChart::setStartAngle(double radians) { m_startAngle = radians; setNeedsDisplay(); }
 void PieChart::setSliceDirection(Direction direction) { m_direction = direction; setNeedsDisplay(); }
 void PieChart::setOverlayFill(const Fill &fill) { m_overlay = fill; setNeedsDisplay(); }
+
+void PieChart::setLabelRotationRelativeToRadius(bool on)
+{
+    m_rotateLabels = on;
+    setNeedsDisplay();
+}
+
+void PieChart::setRimShade(const QColor &color, double startFraction)
+{
+    m_rimColor = color;
+    m_rimStart = std::clamp(startFraction, 0.0, 1.0);
+    setNeedsDisplay();
+}
 void PieChart::setBorderLineStyle(const LineStyle &style) { m_border = style; setNeedsDisplay(); }
 void PieChart::setLabelOffset(double offset) { m_labelOffset = offset; setNeedsDisplay(); }
 void PieChart::setLabelTextStyle(const TextStyle &style) { m_labelStyle = style; setNeedsDisplay(); }
@@ -101,7 +115,47 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
             painter.drawPath(path);
         }
     }
-    if (m_labelSource) {
+    if (m_rimColor.alpha() > 0 && m_radius > 0.0 && !slices().isEmpty()) {
+        QRadialGradient rim(c, m_radius);
+        QColor clear = m_rimColor;
+        clear.setAlpha(0);
+        rim.setColorAt(0.0, clear);
+        rim.setColorAt(m_rimStart, clear);
+        rim.setColorAt(1.0, m_rimColor);
+        QPainterPath ring;
+        ring.addEllipse(outer);
+        if (!hole.isEmpty())
+            ring = ring.subtracted(hole);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(rim);
+        painter.drawPath(ring);
+    }
+    if (m_labelSource && m_rotateLabels) {
+        painter.setFont(m_labelStyle.font());
+        painter.setPen(m_labelStyle.color);
+        const QFontMetricsF metrics(painter.font());
+        for (const Slice &slice : slices()) {
+            const QString text = m_labelSource(slice.index);
+            if (text.isEmpty())
+                continue;
+            // Along the radius the text's extent is its width: it starts `labelOffset`
+            // beyond the rim.
+            const QSizeF size = metrics.size(0, text);
+            const double mid = (slice.startAngle + slice.endAngle) / 2.0;
+            const double r = m_radius + m_labelOffset + size.width() / 2.0;
+            const QPointF at = context.device(centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r));
+            // Device angles turn the other way round (y down).
+            double degrees = -mid * 180.0 / M_PI;
+            if (std::cos(mid) < 0.0)
+                degrees += 180.0;
+            painter.save();
+            painter.translate(at);
+            painter.rotate(degrees);
+            painter.drawText(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()),
+                             Qt::AlignCenter, text);
+            painter.restore();
+        }
+    } else if (m_labelSource) {
         painter.setFont(m_labelStyle.font());
         painter.setPen(m_labelStyle.color);
         const QFontMetricsF metrics(painter.font());

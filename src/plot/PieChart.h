@@ -46,6 +46,13 @@ public:
     void setLabelOffset(double offset);
     double labelOffset() const { return m_labelOffset; }
     void setLabelTextStyle(const TextStyle &style);
+    // Labels turned to run along their slice's radius, read outward on the right half and
+    // inward on the left, so that none stands upside down.
+    void setLabelRotationRelativeToRadius(bool on);
+    bool labelRotationRelativeToRadius() const { return m_rotateLabels; }
+    // A rim darkening to `color` from `startFraction` of the radius out to the edge (a
+    // transparent colour for none).
+    void setRimShade(const QColor &color, double startFraction);
 
     void setSliceTouchDown(SliceCallback callback) { m_touchDown = std::move(callback); }
     void setSliceWasSelected(SliceCallback callback) { m_selected = std::move(callback); }
@@ -88,6 +95,9 @@ private:
     LabelSource m_labelSource;
     double m_labelOffset = 10.0;
     TextStyle m_labelStyle;
+    bool m_rotateLabels = false;
+    QColor m_rimColor = Qt::transparent;
+    double m_rimStart = 1.0;
     SliceCallback m_touchDown;
     SliceCallback m_selected;
 };

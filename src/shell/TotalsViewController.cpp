@@ -20,9 +20,11 @@
 
 #include <QEasingCurve>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,6 +35,7 @@ constexpr double RadiusAtStart = 0.75 * 0.5;
 constexpr double RadiusWithNames = 0.55 * 0.5;
 constexpr double RadiusWithoutNames = 0.65 * 0.5;
 constexpr double RadiusAfterResize = 0.6 * 0.5;
+constexpr double MinimumRadius = 0.15;
 } // namespace
 
 TotalsViewController::TotalsViewController(QWidget *parent)
@@ -211,8 +214,7 @@ void TotalsViewController::pieChartSettingsChange()
     setColorDictionary();
     applyLabelStyle();
     nwDataReFetchedHandler();
-    const double factor = m_donut.displayCategoryNameInLabel() ? RadiusWithNames : RadiusWithoutNames;
-    m_pieChart->setPieRadius(m_hostView->height() * factor);
+    setDonutRadius(m_donut.displayCategoryNameInLabel() ? RadiusWithNames : RadiusWithoutNames);
     m_hostView->graph().reloadData();
     m_hostView->graph().legend.reset();
 }
@@ -231,6 +233,8 @@ void TotalsViewController::upateChart(bool negative)
 {
     m_donut.setHasNegativeNW(negative);
     m_donut.reload();
+    // New labels may need another radius.
+    setDonutRadius(m_radiusShare);
     m_hostView->graph().reloadData();
 }
 
@@ -238,9 +242,7 @@ void TotalsViewController::resizedSplit()
 {
     if (!m_pieChart)
         return;
-    const double radius = m_hostView->height() * RadiusAfterResize;
-    m_pieChart->setPieRadius(radius);
-    m_pieChart->setPieInnerRadius(radius / 3.0);
+    setDonutRadius(RadiusAfterResize);
 }
 
 void TotalsViewController::resizeEvent(QResizeEvent *event)
@@ -280,14 +282,36 @@ void TotalsViewController::configureGraph()
     graph.legend.reset();
 }
 
-void TotalsViewController::applyLabelStyle()
+void TotalsViewController::setDonutRadius(double shareOfHeight)
+{
+    m_radiusShare = shareOfHeight;
+    double radius = m_hostView->height() * shareOfHeight;
+    // The labels run outward beyond the rim: the donut gives way so that the longest one
+    // stays inside its view, down to a small donut that still reads as one.
+    const QFontMetricsF metrics(donutLabelStyle().font());
+    double longest = 0.0;
+    for (int i = 0; i < m_donut.numberOfRecords(); ++i)
+        longest = std::max(longest, metrics.horizontalAdvance(m_donut.label(i)));
+    const double room = std::min(m_hostView->width(), m_hostView->height()) / 2.0 - longest
+                      - m_pieChart->labelOffset() - 2.0;
+    radius = std::max(std::min(radius, room), m_hostView->height() * MinimumRadius);
+    m_pieChart->setPieRadius(radius);
+    m_pieChart->setPieInnerRadius(radius / 3.0);
+}
+
+TextStyle TotalsViewController::donutLabelStyle() const
 {
     TextStyle style;
     style.fontFamily = QStringLiteral("DejaVu Sans Condensed");
     style.fontSize = 10;
     style.weight = QFont::Normal;
     style.color = NamedColors::color(QStringLiteral("SecondaryText"), this);
-    m_pieChart->setLabelTextStyle(style);
+    return style;
+}
+
+void TotalsViewController::applyLabelStyle()
+{
+    m_pieChart->setLabelTextStyle(donutLabelStyle());
 }
 
 void TotalsViewController::configureChart()
@@ -300,13 +324,14 @@ void TotalsViewController::configureChart()
     m_pieChart->setLabelSource([this](int index) { return m_donut.label(index); });
     m_pieChart->setSliceTouchDown([this](int) { m_dragging = true; });
     m_pieChart->setSliceWasSelected([this](int index) { sliceWasSelected(index); });
-    const double radius = m_hostView->height() * RadiusAtStart;
-    m_pieChart->setPieRadius(radius);
+    setDonutRadius(RadiusAtStart);
     m_pieChart->setCenterAnchor(QPointF(0.5, 0.5));
     m_pieChart->setStartAngle(Pi / 4.0);
     m_pieChart->setSliceDirection(PieChart::Direction::Clockwise);
     m_pieChart->setLabelOffset(5);
-    m_pieChart->setBorderLineStyle(LineStyle{1.0, QColor::fromRgbF(0, 0, 0, 0.3f), {}});
+    m_pieChart->setLabelRotationRelativeToRadius(true);
+    // A dark rim over the last 3 % of the radius.
+    m_pieChart->setRimShade(QColor::fromRgbF(0, 0, 0, 0.3f), 0.97);
     applyLabelStyle();
 
     // Fades in, its hole opening and the donut swinging round once it is there.

@@ -97,6 +97,9 @@ private:
     void configureGraph();
     void configureChart();
     void applyLabelStyle();
+    TextStyle donutLabelStyle() const;
+    // The radius as a share of the host's height, smaller where the labels need the room.
+    void setDonutRadius(double shareOfHeight);
     void showChartMenu(const QPoint &at, GraphHostView *host, bool pie);
     void saveGoal();
 
@@ -119,6 +122,7 @@ private:
 
     QPointF m_lastMousePosition;
     double m_lastAngle = 0.0;
+    double m_radiusShare = 0.375;
     bool m_dragging = false;
     bool m_isInitialized = false;
     bool m_welcomeScreenAlreadyShown = false;
