@@ -23,6 +23,12 @@ void Graph::setTitle(const QString &title)
     setNeedsDisplay();
 }
 
+void Graph::removeAllPlots()
+{
+    m_plots.clear();
+    setNeedsDisplay();
+}
+
 Plot *Graph::plotWithIdentifier(const QString &identifier) const
 {
     for (const auto &plot : m_plots)

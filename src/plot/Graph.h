@@ -59,6 +59,8 @@ public:
         setNeedsDisplay();
         return raw;
     }
+    // Removes (and deletes) every plot.
+    void removeAllPlots();
     Plot *plotWithIdentifier(const QString &identifier) const;
     QList<Plot *> allPlots() const;
     QList<const Plot *> constPlots() const;
