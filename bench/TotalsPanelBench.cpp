@@ -30,6 +30,8 @@ struct Fixture {
     Fixture()
     {
         PlotAnimation::setEnabled(false);
+        // The bars read the shared store.
+        NWData::setShared(&store);
         store.setAppData(ArchiveGenerator::makeModel());
         store.sortNWArray(store.appData()->nwLogArray());
         preferences.setValue("PieDisplayType", 1);

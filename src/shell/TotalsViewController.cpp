@@ -8,6 +8,7 @@
 #include "platform/Strings.h"
 #include "plot/PieChart.h"
 #include "plot/PlotAnimation.h"
+#include "shell/TotalsBarChart.h"
 #include "shell/TotalsTitleField.h"
 #include "shell/TotalsWelcomeView.h"
 #include "widgets/FreePopover.h"
@@ -101,8 +102,20 @@ void TotalsViewController::buildView()
     m_barSlot->setObjectName(QStringLiteral("totalsBarSlot"));
     auto *slotLayout = new QVBoxLayout(m_barSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
+    m_bars = new TotalsBarChart(m_barSlot);
+    m_bars->setObjectName(QStringLiteral("totalsBarHost"));
+    slotLayout->addWidget(m_bars);
     charts->addWidget(m_barSlot, 3);
     layout->addLayout(charts, 1);
+    // The stacked layers wear the donut's colours.
+    m_bars->setColorProvider([this](const QString &categoryID, bool asset) {
+        return m_colors.categoryColor(categoryID, asset);
+    });
+    // One value popover at a time, the donut's or the bars'.
+    connect(m_bars, &TotalsBarChart::valuePopoverShown, this, [this] { closeChartInfoView(); });
+    m_bars->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_bars, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { showChartMenu(at, m_bars); });
 
     m_menuButton = new ImageStateButton(m_hostView);
     m_menuButton->setObjectName(QStringLiteral("totalsMenuButton"));
@@ -119,7 +132,7 @@ void TotalsViewController::buildView()
 
     m_hostView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_hostView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { showChartMenu(at, m_hostView, true); });
+            [this](const QPoint &at) { showChartMenu(at, m_hostView); });
 }
 
 void TotalsViewController::registerObservers()
@@ -236,6 +249,12 @@ void TotalsViewController::upateChart(bool negative)
     // New labels may need another radius.
     setDonutRadius(m_radiusShare);
     m_hostView->graph().reloadData();
+    m_bars->reload(m_donut.pieChartType());
+}
+
+GraphHostView *TotalsViewController::hostViewB() const
+{
+    return m_bars->hostView();
 }
 
 void TotalsViewController::resizedSplit()

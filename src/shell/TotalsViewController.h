@@ -13,6 +13,7 @@
 
 class GraphHostView;
 class ImageStateButton;
+class TotalsBarChart;
 class NWColoredRotationView;
 class NWData;
 class PieChart;
@@ -39,6 +40,9 @@ public:
     // ---- parts, for the dashboard and for tests ----
     TotalsTitleField *titleField() const { return m_title; }
     ZududerGraphHost *hostView() const { return m_hostView; }
+    // The bars' hosting view.
+    GraphHostView *hostViewB() const;
+    TotalsBarChart *barChart() const { return m_bars; }
     PieChart *pieChart() const { return m_pieChart; }
     ImageStateButton *menuButton() const { return m_menuButton; }
     NWColoredRotationView *totalsBaseView() const { return m_base; }
@@ -82,7 +86,9 @@ public:
 
     // ---- print and copy ----
     void printPieChart();
+    void printBarChart();
     bool copyPieChart();
+    bool copyBarChart();
     QImage prepareForPrinting() const;
 
 protected:
@@ -100,7 +106,7 @@ private:
     TextStyle donutLabelStyle() const;
     // The radius as a share of the host's height, smaller where the labels need the room.
     void setDonutRadius(double shareOfHeight);
-    void showChartMenu(const QPoint &at, GraphHostView *host, bool pie);
+    void showChartMenu(const QPoint &at, GraphHostView *host);
     void saveGoal();
 
     NWData &m_store;
@@ -115,6 +121,7 @@ private:
     PieChart *m_pieChart = nullptr;
     ImageStateButton *m_menuButton = nullptr;
     QWidget *m_barSlot = nullptr;
+    TotalsBarChart *m_bars = nullptr;
     TotalsWelcomeView *m_startupView = nullptr;
     QPointer<FreePopover> m_firstStartSFBPopover;
     QPointer<PopoverController> m_menuPopover;

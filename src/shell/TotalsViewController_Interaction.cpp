@@ -8,6 +8,7 @@
 #include "platform/Strings.h"
 #include "plot/PieChart.h"
 #include "reports/NWPrintViewController.h"
+#include "shell/TotalsBarChart.h"
 #include "shell/TotalsWelcomeView.h"
 #include "widgets/FreePopover.h"
 #include "widgets/ImageStateButton.h"
@@ -61,6 +62,7 @@ void TotalsViewController::sliceWasSelected(int index)
     // A click makes the donut the one a following drag turns.
     m_dragging = true;
     closeChartInfoView();
+    m_bars->closeValuePopover();
     const TotalsDonutModel::SliceInfo info = m_donut.sliceInfo(index);
     auto *content = new NSPLotPointAnnotationController;
     PopoverController *popover = PopoverController::createWithCloseRules(content, true, true, true, this);
@@ -172,19 +174,30 @@ bool TotalsViewController::copyPieChart()
     return NWPrintViewController::GenericChartToClipboard(m_hostView);
 }
 
+void TotalsViewController::printBarChart()
+{
+    NWPrintViewController::GenericPrint(hostViewB(), 40, 200, 10, 10, false);
+}
+
+bool TotalsViewController::copyBarChart()
+{
+    return NWPrintViewController::GenericChartToClipboard(hostViewB());
+}
+
 QImage TotalsViewController::prepareForPrinting() const
 {
     return m_hostView->imageOfLayer();
 }
 
-void TotalsViewController::showChartMenu(const QPoint &at, GraphHostView *host, bool pie)
+void TotalsViewController::showChartMenu(const QPoint &at, GraphHostView *host)
 {
     QMenu menu(this);
     QAction *print = menu.addAction(platform::localized("Print chart"));
     QAction *copy = menu.addAction(platform::localized("Copy chart to clipboard"));
     QAction *chosen = menu.exec(host->mapToGlobal(at));
-    if (chosen == print && pie)
-        printPieChart();
-    else if (chosen == copy && pie)
-        copyPieChart();
+    const bool pie = host == m_hostView;
+    if (chosen == print)
+        pie ? printPieChart() : printBarChart();
+    else if (chosen == copy)
+        pie ? (void)copyPieChart() : (void)copyBarChart();
 }

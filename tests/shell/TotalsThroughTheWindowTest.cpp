@@ -8,9 +8,11 @@
 
 #include "charts/pie/PieChartMenuViewController.h"
 #include "shell/NWTrackedHyperlinkView.h"
+#include "plot/BarPlot.h"
 #include "plot/PieChart.h"
 #include "plot/PlotAnimation.h"
 #include "shell/DashboardController.h"
+#include "shell/TotalsBarChart.h"
 #include "shell/TotalsTitleField.h"
 #include "shell/TotalsViewController.h"
 #include "shell/TotalsWelcomeView.h"
@@ -98,6 +100,11 @@ TEST_F(TotalsThroughTheWindow, TheRightPaneShowsTheTitleLineDonutAndBarsNotAPlac
     EXPECT_GT(panel->pieChart()->pieRadius(), 40.0);
     for (QLabel *label : panel->findChildren<QLabel *>())
         EXPECT_NE(label->text(), "Totals") << "no placeholder left";
+    // Thirty months from April 2023: the bars of 2023, 2024 and 2025.
+    ASSERT_NE(panel->barChart(), nullptr);
+    EXPECT_TRUE(panel->barChart()->isVisible());
+    EXPECT_GT(panel->barChart()->width(), panel->hostView()->width()) << "the bars take the wider part";
+    EXPECT_EQ(panel->barChart()->model().visibleDataArray().size(), 3);
 
     QWidget *window = panel->window();
     const QImage picture = window->grab().toImage();
@@ -238,7 +245,7 @@ TEST_F(TotalsThroughTheWindow, TheWelcomeIsOfferedOnceAndUncheckingItKeepsItAway
     EXPECT_EQ(second->firstStartSFBPopover(), nullptr);
 }
 
-TEST_F(TotalsThroughTheWindow, AClickedSliceShowsItsValueAndTheDonutPrintsAndCopies)
+TEST_F(TotalsThroughTheWindow, SliceAndBarPopoversTakeTurnsAndBothChartsPrintAndCopy)
 {
     TotalsViewController *panel = launchOnThirtyRecords();
     ASSERT_NE(panel, nullptr);
@@ -257,9 +264,29 @@ TEST_F(TotalsThroughTheWindow, AClickedSliceShowsItsValueAndTheDonutPrintsAndCop
     EXPECT_TRUE(content->amountCtl()->text().contains("293,500")) << content->amountCtl()->text().toStdString();
     EXPECT_TRUE(content->monthCtl()->text().contains("Assets"));
 
+    // A bar's popover takes the place of the slice's, and the other way round.
+    TotalsBarChart *bars = panel->barChart();
+    const auto *netWorth = dynamic_cast<const BarPlot *>(bars->graph().plotWithIdentifier("NW_BAR_PLOT"));
+    ASSERT_NE(netWorth, nullptr);
+    const std::optional<QRectF> bar = netWorth->barRect(2, bars->graph().drawContext(bars->rect()));
+    ASSERT_TRUE(bar);
+    QTest::mouseClick(bars, Qt::LeftButton, {}, bars->plotAreaPointToView(bar->center(), bars).toPoint());
+    ASSERT_NE(bars->valuePopover(), nullptr);
+    EXPECT_EQ(panel->pointAnnotationPopover(), nullptr);
+    QTest::mouseClick(host, Qt::LeftButton, {}, at);
+    EXPECT_NE(panel->pointAnnotationPopover(), nullptr);
+    EXPECT_EQ(bars->valuePopover(), nullptr);
+
     panel->printPieChart();
     EXPECT_GT(QFileInfo(printedPdfPath()).size(), 0);
+    ASSERT_TRUE(QFile::remove(printedPdfPath()));
+    panel->printBarChart();
+    EXPECT_GT(QFileInfo(printedPdfPath()).size(), 0);
+    QApplication::clipboard()->clear();
     ASSERT_TRUE(panel->copyPieChart());
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(panel->copyBarChart());
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
 }
 
