@@ -1,19 +1,14 @@
 // The dashboard's totals panel on the large archive (360 monthly records over 200
 // categories): building the panel with the assets donut and drawing it into an image of its
 // size, and drawing it again once built. The target is a frame (16.7 ms) for each.
-#include "support/ArchiveGenerator.h"
 #include "support/BenchMain.h"
+#include "support/BenchStore.h"
 
-#include "model/NWData.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Preferences.h"
 #include "plot/GraphHostView.h"
-#include "plot/PlotAnimation.h"
 #include "shell/TotalsViewController.h"
 #include "widgets/ZududerGraphHost.h"
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -21,19 +16,10 @@ namespace {
 
 constexpr int Width = 860, Height = 290;
 
-struct Fixture {
-    QTemporaryDir folder;
-    platform::Preferences preferences{folder.filePath("prefs.ini")};
-    platform::NotificationCenter center;
-    NWData store{folder.path(), preferences, center};
-
+// The large archive, its donut showing assets with percent labels and names.
+struct Fixture : BenchStore {
     Fixture()
     {
-        PlotAnimation::setEnabled(false);
-        // The bars read the shared store.
-        NWData::setShared(&store);
-        store.setAppData(ArchiveGenerator::makeModel());
-        store.sortNWArray(store.appData()->nwLogArray());
         preferences.setValue("PieDisplayType", 1);
         preferences.setValue("PieLabelType", 2);
         preferences.setValue("NameInLabel", true);

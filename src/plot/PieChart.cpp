@@ -130,7 +130,7 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
         painter.setBrush(rim);
         painter.drawPath(ring);
     }
-    if (m_labelSource && m_rotateLabels) {
+    if (m_labelSource) {
         painter.setFont(m_labelStyle.font());
         painter.setPen(m_labelStyle.color);
         const QFontMetricsF metrics(painter.font());
@@ -138,41 +138,24 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
             const QString text = m_labelSource(slice.index);
             if (text.isEmpty())
                 continue;
-            // Along the radius the text's extent is its width: it starts `labelOffset`
-            // beyond the rim.
             const QSizeF size = metrics.size(0, text);
             const double mid = (slice.startAngle + slice.endAngle) / 2.0;
-            const double r = m_radius + m_labelOffset + size.width() / 2.0;
+            // The text stands wholly beyond the rim: its centre moves out by half its
+            // extent along the slice's middle direction, which for a turned label is
+            // half its width.
+            const double outward = m_rotateLabels ? size.width() / 2.0
+                                                  : std::fabs(std::cos(mid)) * size.width() / 2.0
+                                                        + std::fabs(std::sin(mid)) * size.height() / 2.0;
+            const double r = m_radius + m_labelOffset + (m_labelOffset >= 0.0 || m_rotateLabels ? outward : 0.0);
             const QPointF at = context.device(centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r));
-            // Device angles turn the other way round (y down).
-            double degrees = -mid * 180.0 / M_PI;
-            if (std::cos(mid) < 0.0)
-                degrees += 180.0;
             painter.save();
             painter.translate(at);
-            painter.rotate(degrees);
+            // Device angles turn the other way round (y down); the left half reads inward.
+            if (m_rotateLabels)
+                painter.rotate(-mid * 180.0 / M_PI + (std::cos(mid) < 0.0 ? 180.0 : 0.0));
             painter.drawText(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()),
                              Qt::AlignCenter, text);
             painter.restore();
-        }
-    } else if (m_labelSource) {
-        painter.setFont(m_labelStyle.font());
-        painter.setPen(m_labelStyle.color);
-        const QFontMetricsF metrics(painter.font());
-        for (const Slice &slice : slices()) {
-            const QString text = m_labelSource(slice.index);
-            if (text.isEmpty())
-                continue;
-            // The text stands wholly beyond the rim: its centre moves out by half its
-            // extent along the slice's middle direction.
-            const QSizeF size = metrics.size(0, text);
-            const double mid = (slice.startAngle + slice.endAngle) / 2.0;
-            const double outward = std::fabs(std::cos(mid)) * size.width() / 2.0
-                                 + std::fabs(std::sin(mid)) * size.height() / 2.0;
-            const double r = m_radius + m_labelOffset + (m_labelOffset >= 0.0 ? outward : 0.0);
-            const QPointF at = context.device(centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r));
-            painter.drawText(QRectF(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(), size.height()),
-                             Qt::AlignCenter, text);
         }
     }
     painter.restore();

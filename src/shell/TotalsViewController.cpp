@@ -119,13 +119,7 @@ void TotalsViewController::buildView()
 
     m_menuButton = new ImageStateButton(m_hostView);
     m_menuButton->setObjectName(QStringLiteral("totalsMenuButton"));
-    const QIcon menu = ImageStateButton::image(QStringLiteral("MenuN"));
-    m_menuButton->setActiveImage(menu);
-    m_menuButton->setPressedImage(menu);
-    m_menuButton->setInactiveImage(menu);
-    m_menuButton->setActiveNotKeyWindowImage(menu);
-    m_menuButton->setRolloverImage(ImageStateButton::image(QStringLiteral("MenuH")));
-    m_menuButton->setShownImage(menu);
+    m_menuButton->setSingleImage(QStringLiteral("MenuN"), QStringLiteral("MenuH"));
     m_menuButton->setToolTip(platform::localized("Show chart menu"));
     m_menuButton->setGeometry(4, 4, 23, 23);
     connect(m_menuButton, &QAbstractButton::clicked, this, &TotalsViewController::chartMenuHandler);

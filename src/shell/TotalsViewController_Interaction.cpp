@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double Pi = 3.141592653589793;
@@ -49,11 +50,9 @@ void TotalsViewController::chartMenuHandler()
 
 void TotalsViewController::closeChartInfoView()
 {
-    if (!m_pointAnnotationPopover)
-        return;
-    QPointer<PopoverController> popover = m_pointAnnotationPopover;
-    m_pointAnnotationPopover = nullptr;
-    if (popover->shown())
+    // Dropped before closing, so that the close block finds nothing left to clear.
+    const QPointer<PopoverController> popover = std::exchange(m_pointAnnotationPopover, nullptr);
+    if (popover && popover->shown())
         popover->forceClosePopover();
 }
 
@@ -64,16 +63,12 @@ void TotalsViewController::sliceWasSelected(int index)
     closeChartInfoView();
     m_bars->closeValuePopover();
     const TotalsDonutModel::SliceInfo info = m_donut.sliceInfo(index);
-    auto *content = new NSPLotPointAnnotationController;
-    PopoverController *popover = PopoverController::createWithCloseRules(content, true, true, true, this);
-    popover->setAnimates(false);
-    popover->setColor(NSPLotPointAnnotationController::valuePopupBackground());
+    PopoverController *popover = NSPLotPointAnnotationController::createValuePopover(
+        [info](NSPLotPointAnnotationController *content) {
+            content->setValuesWithAmount(info.amount, QString(), info.title, info.color);
+        },
+        this);
     m_pointAnnotationPopover = popover;
-    QPointer<NSPLotPointAnnotationController> weakContent(content);
-    popover->setWillShowBlock([weakContent, info](PopoverController *) {
-        if (weakContent)
-            weakContent->setValuesWithAmount(info.amount, QString(), info.title, info.color);
-    });
     popover->setDidCloseBlock([this, popover](PopoverController *) {
         if (m_pointAnnotationPopover == popover)
             m_pointAnnotationPopover = nullptr;

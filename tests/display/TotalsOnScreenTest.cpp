@@ -4,7 +4,6 @@
 #include "PopoverOnScreen.h"
 
 #include "plot/PieChart.h"
-#include "plot/PlotAnimation.h"
 #include "shell/AppDelegate.h"
 #include "shell/DashboardController.h"
 #include "shell/TotalsViewController.h"
@@ -17,19 +16,8 @@
 
 namespace {
 
-class TotalsOnScreen : public PopoverOnScreen {
+class TotalsOnScreen : public ChartOnScreen {
 protected:
-    void SetUp() override
-    {
-        PopoverOnScreen::SetUp();
-        PlotAnimation::setEnabled(false);
-    }
-    void TearDown() override
-    {
-        PlotAnimation::setEnabled(true);
-        PopoverOnScreen::TearDown();
-    }
-
     TotalsViewController *startOnThirtyRecords()
     {
         writeThirtyRecords();
