@@ -7,6 +7,8 @@
 #include "widgets/ColorHex.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
+#include <vector>
 
 namespace {
 const QString FontFamily = QStringLiteral("DejaVu Sans");
@@ -44,14 +46,15 @@ QString TotalsTitleLine::plainText(const QList<Run> &runs)
 float TotalsTitleLine::fittedSize(const QList<Run> &runs, double fieldWidth, const Measure &measure)
 {
     const double available = fieldWidth - FieldInset;
-    float size = LargestSize;
-    while (measure(runs, size) > available) {
-        const float smaller = size - 0.1f;
-        if (smaller < SmallestSize)
-            break;
-        size = smaller;
-    }
-    return size;
+    // The sizes tried, in the order a step-by-step shrink meets them.
+    std::vector<float> sizes{LargestSize};
+    while (sizes.back() - 0.1f >= SmallestSize)
+        sizes.push_back(sizes.back() - 0.1f);
+    // A line is never narrower at a larger size, so the first size that fits is found by
+    // halving: a handful of measures instead of seventy.
+    const auto fits = std::partition_point(sizes.begin(), sizes.end(),
+                                           [&](float size) { return measure(runs, size) > available; });
+    return fits == sizes.end() ? sizes.back() : *fits;
 }
 
 QFont TotalsTitleLine::font(Face face, float pointSize)

@@ -44,7 +44,8 @@ public:
     static QList<Run> runs(const Values &values);
     static QString plainText(const QList<Run> &runs);
     // The first size from 18 points down in steps of 0.1 (single precision) at which the
-    // runs fit in `fieldWidth` less the inset, or the last size not below 11 points.
+    // runs fit in `fieldWidth` less the inset, or the last size not below 11 points. The
+    // measure must not shrink as the size grows.
     static float fittedSize(const QList<Run> &runs, double fieldWidth, const Measure &measure);
     // The font of a run at a size, and the width the fonts give.
     static QFont font(Face face, float pointSize);
