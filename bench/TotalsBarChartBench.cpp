@@ -4,6 +4,7 @@
 // then drawing alone. The target is a frame (16.7 ms) for the build and draw together.
 #include "support/ArchiveGenerator.h"
 #include "support/BenchMain.h"
+#include "support/BenchStore.h"
 
 #include "model/NWData.h"
 #include "platform/NotificationCenter.h"
@@ -19,19 +20,7 @@ namespace {
 
 constexpr QSize ChartSize(560, 300);
 
-struct Fixture {
-    QTemporaryDir folder;
-    platform::Preferences preferences{folder.filePath("prefs.ini")};
-    platform::NotificationCenter center;
-    NWData store{folder.path(), preferences, center};
-
-    Fixture()
-    {
-        store.setAppData(ArchiveGenerator::makeModel());
-        store.sortNWArray(store.appData()->nwLogArray());
-        NWData::setShared(&store);
-    }
-};
+using Fixture = BenchStore;
 
 Fixture &fixture()
 {

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +14,13 @@ void PieChart::setCenterAnchor(const QPointF &anchor) { m_anchor = anchor; setNe
 void PieChart::setStartAngle(double radians) { m_startAngle = radians; setNeedsDisplay(); }
 void PieChart::setSliceDirection(Direction direction) { m_direction = direction; setNeedsDisplay(); }
 void PieChart::setOverlayFill(const Fill &fill) { m_overlay = fill; setNeedsDisplay(); }
+
+void PieChart::setLabelRotationRelativeToRadius(bool on)
+{
+    m_rotateLabels = on;
+    setNeedsDisplay();
+}
+
 void PieChart::setBorderLineStyle(const LineStyle &style) { m_border = style; setNeedsDisplay(); }
 void PieChart::setLabelOffset(double offset) { m_labelOffset = offset; setNeedsDisplay(); }
 void PieChart::setLabelTextStyle(const TextStyle &style)
@@ -163,21 +171,29 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
             if (text.isEmpty())
                 continue;
             const QStaticText &label = laidOutLabel(text);
-            // The text stands wholly beyond the rim: its centre moves out by half its
-            // extent along the slice's middle direction.
             const QSizeF size = label.size();
             const double mid = (slice.startAngle + slice.endAngle) / 2.0;
-            const double outward = std::fabs(std::cos(mid)) * size.width() / 2.0
-                                 + std::fabs(std::sin(mid)) * size.height() / 2.0;
-            const double r = m_radius + m_labelOffset + (m_labelOffset >= 0.0 ? outward : 0.0);
+            // The text stands wholly beyond the rim: its centre moves out by half its
+            // extent along the slice's middle direction, which for a turned label is
+            // half its width.
+            const double outward = m_rotateLabels ? size.width() / 2.0
+                                                  : std::fabs(std::cos(mid)) * size.width() / 2.0
+                                                        + std::fabs(std::sin(mid)) * size.height() / 2.0;
+            const double r = m_radius + m_labelOffset + (m_labelOffset >= 0.0 || m_rotateLabels ? outward : 0.0);
             const QPointF at = context.device(centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r));
-            const QPointF topLeft(at.x() - size.width() / 2, at.y() - size.height() / 2);
+            painter.save();
+            painter.translate(at);
+            // Device angles turn the other way round (y down); the left half reads inward.
+            if (m_rotateLabels)
+                painter.rotate(-mid * 180.0 / M_PI + (std::cos(mid) < 0.0 ? 180.0 : 0.0));
+            const QPointF topLeft(-size.width() / 2, -size.height() / 2);
             if (m_labelShadow.isVisible()) {
                 painter.setPen(m_labelShadow.color);
                 painter.drawStaticText(topLeft + QPointF(m_labelShadow.offset.x(), -m_labelShadow.offset.y()), label);
             }
             painter.setPen(m_labelStyle.color);
             painter.drawStaticText(topLeft, label);
+            painter.restore();
         }
     }
     painter.restore();

@@ -52,6 +52,10 @@ public:
     // Drawn under every label.
     void setLabelShadow(const Shadow &shadow);
     const Shadow &labelShadow() const { return m_labelShadow; }
+    // Labels turned to run along their slice's radius, read outward on the right half and
+    // inward on the left, so that none stands upside down.
+    void setLabelRotationRelativeToRadius(bool on);
+    bool labelRotationRelativeToRadius() const { return m_rotateLabels; }
 
     void setSliceTouchDown(SliceCallback callback) { m_touchDown = std::move(callback); }
     void setSliceWasSelected(SliceCallback callback) { m_selected = std::move(callback); }
@@ -101,6 +105,7 @@ private:
     TextStyle m_labelStyle;
     Shadow m_labelShadow;
     mutable QHash<QString, QStaticText> m_laidOutLabels;
+    bool m_rotateLabels = false;
     SliceCallback m_touchDown;
     SliceCallback m_selected;
 };

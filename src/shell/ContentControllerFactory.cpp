@@ -5,7 +5,6 @@
 #include "charts/pie/CompareViewController.h"
 #include "charts/pie/BigPieChartViewController2.h"
 #include "model/NWData.h"
-#include "platform/Strings.h"
 #include "categories/CategoryViewController.h"
 #include "categories/TagsFilterController.h"
 #include "categories/TagsViewController.h"
@@ -16,6 +15,7 @@
 #include "shell/LineChartScreenController.h"
 #include "shell/PlaceholderScreenController.h"
 #include "shell/ScreenWidgetController.h"
+#include "shell/TotalsViewController.h"
 
 namespace {
 
@@ -98,7 +98,13 @@ DashboardPanes ContentControllerFactory::dashboardPanes()
 {
     DashboardPanes panes;
     panes.recordsTable = new TableBaseViewController;
-    panes.totalsPanel = PlaceholderScreenController::makePlaceholderView(platform::localized("Totals"));
+    auto *totals = new TotalsViewController;
+    panes.totalsPanel = totals;
+    QPointer<TotalsViewController> totalsPanel(totals);
+    panes.totalsResizedSplit = [totalsPanel] {
+        if (totalsPanel)
+            totalsPanel->resizedSplit();
+    };
     LineChartViewController *lineChart = makeLineChart();
     panes.lineChart = lineChart;
     QPointer<LineChartViewController> chart(lineChart);

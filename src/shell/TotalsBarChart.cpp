@@ -139,17 +139,12 @@ void TotalsBarChart::barWasSelected(const QString &plotIdentifier, int index)
         m_model.valuePopover(plotIdentifier, plot && plot->barBasesVary(), index);
     if (!info)
         return;
-    auto *content = new NSPLotPointAnnotationController;
-    content->setValuesWithAmount(info->amount, info->title, QString(), info->color);
-    PopoverController *popover = PopoverController::createWithCloseRules(content, true, true, true, this);
-    popover->setAnimates(false);
-    popover->setColor(NSPLotPointAnnotationController::valuePopupBackground());
-    QPointer<NSPLotPointAnnotationController> guarded(content);
     const TotalsBarChartModel::ValuePopover texts = *info;
-    popover->setWillShowBlock([guarded, texts](PopoverController *) {
-        if (guarded)
-            guarded->setValuesWithAmount(texts.amount, texts.title, QString(), texts.color);
-    });
+    PopoverController *popover = NSPLotPointAnnotationController::createValuePopover(
+        [texts](NSPLotPointAnnotationController *content) {
+            content->setValuesWithAmount(texts.amount, texts.title, QString(), texts.color);
+        },
+        this);
     popover->setDidCloseBlock([this, popover](PopoverController *) {
         if (m_valuePopover == popover)
             m_valuePopover = nullptr;

@@ -207,3 +207,14 @@ bool ImageStateButton::eventFilter(QObject *watched, QEvent *event)
     }
     return QAbstractButton::eventFilter(watched, event);
 }
+
+void ImageStateButton::setSingleImage(const QString &name, const QString &rolloverName)
+{
+    const QIcon normal = image(name);
+    setActiveImage(normal);
+    setPressedImage(normal);
+    setInactiveImage(normal);
+    setActiveNotKeyWindowImage(normal);
+    setRolloverImage(image(rolloverName));
+    setShownImage(normal);
+}

@@ -33,6 +33,8 @@ public:
     // empty) for inactive and not-active-window. Both show the normal image at once.
     void setTitleBarImages(const QString &base);
     void setCommandBarImages(const QString &base, const QString &inactiveName = QString());
+    // One image in every state but the pointer over it (a chart's menu button).
+    void setSingleImage(const QString &name, const QString &rolloverName);
 
     QString groupIdentifier() const { return m_groupIdentifier; }
     void setGroupIdentifier(const QString &identifier) { m_groupIdentifier = identifier; }

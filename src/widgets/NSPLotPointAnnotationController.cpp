@@ -4,6 +4,7 @@
 #include "platform/Strings.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/NWDetailRecordInfo.h"
+#include "widgets/PopoverController.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QApplication>
@@ -122,4 +123,20 @@ void NSPLotPointAnnotationController::changeEvent(QEvent *event)
         if (m_amount)
             applyLineColors();
     QWidget::changeEvent(event);
+}
+
+PopoverController *NSPLotPointAnnotationController::createValuePopover(
+    const std::function<void(NSPLotPointAnnotationController *)> &fill, QObject *parent)
+{
+    auto *content = new NSPLotPointAnnotationController;
+    fill(content);
+    PopoverController *popover = PopoverController::createWithCloseRules(content, true, true, true, parent);
+    popover->setAnimates(false);
+    popover->setColor(valuePopupBackground());
+    QPointer<NSPLotPointAnnotationController> guarded(content);
+    popover->setWillShowBlock([guarded, fill](PopoverController *) {
+        if (guarded)
+            fill(guarded);
+    });
+    return popover;
 }

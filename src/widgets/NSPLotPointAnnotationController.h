@@ -3,8 +3,11 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "widgets/ImageStateButton.h"
+
+class PopoverController;
 class QLabel;
 
 // The content of the small popover a chart shows for a clicked point, bar or slice: the
@@ -19,6 +22,12 @@ public:
 
     // The popover's own background, light or dark.
     static QColor valuePopupBackground();
+    // A chart's value popover for one opening: a new content in a popover that closes on
+    // Esc, on losing the focus and when the application becomes inactive, shown without a
+    // fade in the value popup's colour. `fill` writes the texts now and again just before
+    // the popover shows.
+    static PopoverController *createValuePopover(const std::function<void(NSPLotPointAnnotationController *)> &fill,
+                                                 QObject *parent);
 
     // Texts as given; the date line is "<month> <year>". Leaves year() and month() alone.
     void setValuesWithAmount(const QString &amount, const QString &year, const QString &month, const QColor &color);

@@ -19,6 +19,7 @@ struct SaveState {
     QString error;
     bool saved = false;
     bool finished = false;
+    bool announceReload = true;
 };
 
 void showFailure(QWidget *cover, const QString &error)
@@ -41,7 +42,8 @@ void finish(const std::shared_ptr<SaveState> &state)
         return;
     state->finished = true;
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.post(QStringLiteral("dataReFetched"));
+    if (state->announceReload)
+        center.post(QStringLiteral("dataReFetched"));
     // The caller's notification says its change was saved; after a failure it was not.
     if (state->error.isEmpty() && !state->callerNotification.isEmpty())
         center.post(state->callerNotification);
@@ -50,6 +52,9 @@ void finish(const std::shared_ptr<SaveState> &state)
     else if (!state->error.isEmpty())
         showFailure(state->cover, state->error);
 }
+
+// Shows the overlay over `cover` while `save` runs, then finishes as `state` says.
+ProgressHUD *run(QWidget *cover, SaveProgress::SaveFunction save, const std::shared_ptr<SaveState> &state);
 
 } // namespace
 
@@ -69,7 +74,31 @@ ProgressHUD *SaveProgress::saveWithProgress(QWidget *cover, const QString &calle
     state->callerNotification = callerNotification;
     state->done = std::move(done);
     state->cover = cover;
+    return run(cover, std::move(save), state);
+}
 
+ProgressHUD *SaveProgress::saveQuietly(QWidget *cover, Done done)
+{
+    return saveQuietly(cover,
+                       [](std::function<void(const QString &)> completion) {
+                           NWData::shared().saveData(std::move(completion));
+                       },
+                       std::move(done));
+}
+
+ProgressHUD *SaveProgress::saveQuietly(QWidget *cover, SaveFunction save, Done done)
+{
+    auto state = std::make_shared<SaveState>();
+    state->done = std::move(done);
+    state->cover = cover;
+    state->announceReload = false;
+    return run(cover, std::move(save), state);
+}
+
+namespace {
+
+ProgressHUD *run(QWidget *cover, SaveProgress::SaveFunction save, const std::shared_ptr<SaveState> &state)
+{
     if (!cover) {
         save([state](const QString &error) {
             state->error = error;
@@ -113,3 +142,5 @@ ProgressHUD *SaveProgress::saveWithProgress(QWidget *cover, const QString &calle
         });
     return hud;
 }
+
+} // namespace

@@ -25,4 +25,10 @@ public:
     // The same around another save, such as a test's.
     static ProgressHUD *saveWithProgress(QWidget *cover, const QString &callerNotification,
                                          SaveFunction save, Done done);
+    // Saves the shared store under the overlay without posting anything: for a change that
+    // every screen already follows (a goal set in the line chart's settings), where a full
+    // reload of every view would only undo what the user is doing. Failures are shown as
+    // above when there is no `done`.
+    static ProgressHUD *saveQuietly(QWidget *cover, Done done = {});
+    static ProgressHUD *saveQuietly(QWidget *cover, SaveFunction save, Done done);
 };

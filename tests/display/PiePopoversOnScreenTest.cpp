@@ -21,19 +21,8 @@
 
 namespace {
 
-class PiePopoversOnScreen : public PopoverOnScreen {
+class PiePopoversOnScreen : public ChartOnScreen {
 protected:
-    void SetUp() override
-    {
-        PopoverOnScreen::SetUp();
-        PlotAnimation::setEnabled(false);
-    }
-    void TearDown() override
-    {
-        PlotAnimation::setEnabled(true);
-        PopoverOnScreen::TearDown();
-    }
-
     // Six months of a household with a few categories, tags and types, saved as the data
     // file the application finds.
     void writeHousehold()

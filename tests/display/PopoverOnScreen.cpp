@@ -1,5 +1,6 @@
 #include "PopoverOnScreen.h"
 
+#include "plot/PlotAnimation.h"
 #include "records/HoverTableView.h"
 #include "records/TableBaseViewController.h"
 #include "shell/DashboardController.h"
@@ -244,4 +245,16 @@ void PopoverOnScreen::expectWidgetOnScreenAsRendered(QWidget *widget, const char
     EXPECT_GT(last.compared, qint64(widget->width()) * widget->height() / 2)
         << "the render covers too little of the widget to compare";
     reportDifference(last, same, name, "shown", "widget");
+}
+
+void ChartOnScreen::SetUp()
+{
+    PopoverOnScreen::SetUp();
+    PlotAnimation::setEnabled(false);
+}
+
+void ChartOnScreen::TearDown()
+{
+    PlotAnimation::setEnabled(true);
+    PopoverOnScreen::TearDown();
 }

@@ -43,3 +43,11 @@ protected:
     // render, so no part of it was left unpainted.
     void expectWidgetOnScreenAsRendered(QWidget *widget, const char *name);
 };
+
+// The same for charts, whose fades and swings are switched off so that what the screen
+// shows is final at once.
+class ChartOnScreen : public PopoverOnScreen {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};

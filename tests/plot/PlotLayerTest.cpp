@@ -259,6 +259,35 @@ TEST_F(PlotLayerTest, PieLabelsFollowANewFontAndNewTexts)
     EXPECT_GT(inkWidth(), 2 * large);
 }
 
+TEST_F(PlotLayerTest, LabelsCanRunAlongTheirRadius)
+{
+    auto *pie = host.graph().addPlot(std::make_unique<PieChart>("pie"));
+    pie->setPieRadius(60.0);
+    // One slice, clockwise from 270°: its middle points straight up.
+    pie->setStartAngle(3 * M_PI / 2);
+    pie->setFillSource([](int) { return Fill::fromColor(Qt::white); });
+    pie->setDataSource([] { return 1; }, [](int, int) -> std::optional<double> { return 1.0; });
+    pie->setLabelSource([](int) { return QStringLiteral("WWWWWWWW"); });
+    pie->setLabelOffset(5);
+    TextStyle style;
+    style.color = Qt::black;
+    style.fontSize = 12;
+    pie->setLabelTextStyle(style);
+    host.graph().reloadData();
+    // Dark pixels above the donut and more than 12 points left or right of its axis.
+    auto inkBesideTheAxis = [this] {
+        const QImage image = host.grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < 150 - 65; ++y)
+            for (int x = 0; x < 400; ++x)
+                ink += std::abs(x - 200) > 12 && image.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT(inkBesideTheAxis(), 0) << "a level label spreads sideways";
+    pie->setLabelRotationRelativeToRadius(true);
+    EXPECT_EQ(inkBesideTheAxis(), 0) << "a turned label runs up the axis";
+}
+
 TEST_F(PlotLayerTest, HorizontalDragIsAPanRequestKeptInsideTheGlobalRange)
 {
     PlotSpace &space = host.graph().plotSpace();

@@ -39,6 +39,9 @@ protected:
         // The application's home folder exists before the store writes into it.
         QDir().mkpath(homeFolder());
         m_preferences = std::make_unique<platform::Preferences>(m_folder.filePath(QStringLiteral("prefs.ini")));
+        // The dashboard's welcome popover would stand over every test's window; the tests
+        // of the welcome itself remove this.
+        m_preferences->setValue(QStringLiteral("ShowStartForm"), false);
         platform::Keychain::setShared(&m_keychain);
         m_store = std::make_unique<NWData>(homeFolder(), *m_preferences, center());
         NWData::setShared(m_store.get());

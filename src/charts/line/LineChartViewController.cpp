@@ -125,13 +125,7 @@ void LineChartViewController::buildView()
     m_hostView = new GraphHostView(this);
 
     m_menuButton = new ImageStateButton(this);
-    const QIcon menu = ImageStateButton::image(QStringLiteral("MenuN"));
-    m_menuButton->setActiveImage(menu);
-    m_menuButton->setPressedImage(menu);
-    m_menuButton->setInactiveImage(menu);
-    m_menuButton->setActiveNotKeyWindowImage(menu);
-    m_menuButton->setRolloverImage(ImageStateButton::image(QStringLiteral("MenuH")));
-    m_menuButton->setShownImage(menu);
+    m_menuButton->setSingleImage(QStringLiteral("MenuN"), QStringLiteral("MenuH"));
     m_menuButton->setToolTip(QStringLiteral("Show chart types & settings menu"));
     m_menuButton->resize(23, 23);
     connect(m_menuButton, &QAbstractButton::clicked, this, &LineChartViewController::chartMenuHandler);

@@ -105,20 +105,13 @@ void BigPieChartViewController2::sliceWasSelected(Pie pie, int index)
     m_currentPlot = pie;
     closeChartInfoView();
     const PieChartModel::SliceInfo info = m_model.sliceInfo(pie, index);
-    auto *content = new NSPLotPointAnnotationController;
-    content->setValuesWithAmount(info.amount, QString(), info.name, info.color);
-    fitToTexts(content);
-    PopoverController *popover = PopoverController::createWithCloseRules(content, true, true, true, this);
-    popover->setAnimates(false);
-    popover->setColor(NSPLotPointAnnotationController::valuePopupBackground());
+    PopoverController *popover = NSPLotPointAnnotationController::createValuePopover(
+        [info](NSPLotPointAnnotationController *content) {
+            content->setValuesWithAmount(info.amount, QString(), info.name, info.color);
+            fitToTexts(content);
+        },
+        this);
     m_pointAnnotationPopover = popover;
-    QPointer<NSPLotPointAnnotationController> weakContent(content);
-    popover->setWillShowBlock([weakContent, info](PopoverController *) {
-        if (!weakContent)
-            return;
-        weakContent->setValuesWithAmount(info.amount, QString(), info.name, info.color);
-        fitToTexts(weakContent);
-    });
     popover->setDidCloseBlock([this, popover](PopoverController *) {
         if (m_pointAnnotationPopover == popover)
             m_pointAnnotationPopover = nullptr;

@@ -1,0 +1,43 @@
+#include "shell/TotalsTitleField.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+TotalsTitleField::TotalsTitleField(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("totalsTitle"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void TotalsTitleField::setRuns(const QList<TotalsTitleLine::Run> &runs, float pointSize)
+{
+    if (runs == m_runs && pointSize == m_pointSize)
+        return;
+    m_runs = runs;
+    m_pointSize = pointSize;
+    update();
+}
+
+QSize TotalsTitleField::sizeHint() const
+{
+    const QFontMetricsF metrics(TotalsTitleLine::font(TotalsTitleLine::Face::Bold, TotalsTitleLine::LargestSize));
+    return QSize(200, int(std::ceil(metrics.height())) + 8);
+}
+
+void TotalsTitleField::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double width = TotalsTitleLine::measureWithFonts(m_runs, m_pointSize);
+    double x = (this->width() - width) / 2.0;
+    const QFontMetricsF reference(TotalsTitleLine::font(TotalsTitleLine::Face::Bold, m_pointSize));
+    const double baseline = (height() - reference.height()) / 2.0 + reference.ascent();
+    for (const TotalsTitleLine::Run &run : m_runs) {
+        const QFont font = TotalsTitleLine::font(run.face, m_pointSize);
+        painter.setFont(font);
+        painter.setPen(run.color.isValid() ? run.color : palette().color(QPalette::WindowText));
+        painter.drawText(QPointF(x, baseline), run.text);
+        x += QFontMetricsF(font).horizontalAdvance(run.text);
+    }
+}

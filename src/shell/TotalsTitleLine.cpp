@@ -1,0 +1,94 @@
+#include "shell/TotalsTitleLine.h"
+
+#include "exchange/NWCurrencyFormatter.h"
+#include "model/NWData.h"
+#include "model/QLX_Model.h"
+#include "platform/Preferences.h"
+#include "widgets/ColorHex.h"
+
+#include <QFontMetricsF>
+#include <algorithm>
+#include <vector>
+
+namespace {
+const QString FontFamily = QStringLiteral("DejaVu Sans");
+const QString Separator = QStringLiteral("   ");
+} // namespace
+
+QList<TotalsTitleLine::Run> TotalsTitleLine::runs(const Values &values)
+{
+    const NWCurrencyFormatter formatter(0, NWCurrencyFormatter::ApplicationNegativeFormat);
+    const QColor labelColor = ColorHex::colorFromHex(QStringLiteral("797979FF"));
+    QList<Run> line;
+    auto group = [&](const char *label, double amount, const char *color) {
+        if (!line.isEmpty())
+            line.append({Separator, QColor(), Face::Plain});
+        // Each label ends in a blank and one more follows it, before the amount.
+        line.append({QString::fromLatin1(label) + QLatin1Char(' '), labelColor, Face::Thin});
+        line.append({formatter.stringFromNumber(amount), ColorHex::colorFromHex(QString::fromLatin1(color)), Face::Bold});
+    };
+    group("Net worth: ", values.netWorth, "54CCFFFF");
+    group("Assets: ", values.assets, "89BB43FF");
+    group("Liabilities: ", values.liabilities, "FF8A85FF");
+    if (values.goalDistance)
+        group("Distance from your goal: ", *values.goalDistance, "E9AE50FF");
+    return line;
+}
+
+QString TotalsTitleLine::plainText(const QList<Run> &runs)
+{
+    QString text;
+    for (const Run &run : runs)
+        text += run.text;
+    return text;
+}
+
+float TotalsTitleLine::fittedSize(const QList<Run> &runs, double fieldWidth, const Measure &measure)
+{
+    const double available = fieldWidth - FieldInset;
+    // The sizes tried, in the order a step-by-step shrink meets them.
+    std::vector<float> sizes{LargestSize};
+    while (sizes.back() - 0.1f >= SmallestSize)
+        sizes.push_back(sizes.back() - 0.1f);
+    // A line is never narrower at a larger size, so the first size that fits is found by
+    // halving: a handful of measures instead of seventy.
+    const auto fits = std::partition_point(sizes.begin(), sizes.end(),
+                                           [&](float size) { return measure(runs, size) > available; });
+    return fits == sizes.end() ? sizes.back() : *fits;
+}
+
+QFont TotalsTitleLine::font(Face face, float pointSize)
+{
+    QFont font(FontFamily);
+    font.setPointSizeF(pointSize);
+    font.setWeight(face == Face::Bold ? QFont::Bold : face == Face::Thin ? QFont::Thin : QFont::Normal);
+    return font;
+}
+
+double TotalsTitleLine::measureWithFonts(const QList<Run> &runs, float pointSize)
+{
+    double width = 0.0;
+    for (const Run &run : runs)
+        width += QFontMetricsF(font(run.face, pointSize)).horizontalAdvance(run.text);
+    return width;
+}
+
+double TotalsTitleLine::goalAmount(const NWData &store, const platform::Preferences &preferences)
+{
+    if (const QLX_ModelPtr &model = store.appData(); model && model->netWorthGoal())
+        return *model->netWorthGoal();
+    const bool amountType = preferences.integerValue(QStringLiteral("NWGoalTypeKey")) == 1;
+    return preferences.doubleValue(amountType ? QStringLiteral("nwGoalAmount") : QStringLiteral("nwGoalAgeAmount"))
+        .value_or(0.0);
+}
+
+std::optional<double> TotalsTitleLine::goalDistance(bool showGoal, const NWData &store,
+                                                    const platform::Preferences &preferences, double netWorth)
+{
+    if (!showGoal || !preferences.boolValue(QStringLiteral("nwShowGoal")).value_or(false))
+        return std::nullopt;
+    const double goal = goalAmount(store, preferences);
+    if (!(goal > 0.0))
+        return std::nullopt;
+    return goal - netWorth;
+}

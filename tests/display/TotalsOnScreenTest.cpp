@@ -1,0 +1,83 @@
+// The dashboard's totals panel on the real screen: the panel itself, the welcome popover,
+// the settings popover of the donut's button and a slice's value popover each show inside
+// the window what they render. Pictures are left in the test output folder for a reader.
+#include "PopoverOnScreen.h"
+
+#include "plot/PieChart.h"
+#include "shell/AppDelegate.h"
+#include "shell/DashboardController.h"
+#include "shell/TotalsViewController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/FreePopover.h"
+#include "widgets/ImageStateButton.h"
+#include "widgets/ZududerGraphHost.h"
+
+#include <QTest>
+
+namespace {
+
+class TotalsOnScreen : public ChartOnScreen {
+protected:
+    TotalsViewController *startOnThirtyRecords()
+    {
+        writeThirtyRecords();
+        if (!startWith(QString()))
+            return nullptr;
+        auto *dashboard = dynamic_cast<DashboardController *>(m_delegate->controller(SidebarItem::Dashboard));
+        TotalsViewController *panel = dashboard ? dashboard->view()->findChild<TotalsViewController *>() : nullptr;
+        EXPECT_NE(panel, nullptr);
+        if (panel)
+            EXPECT_TRUE(testsupport::waitUntil([&] { return panel->isVisible() && panel->height() > 150; }));
+        return panel;
+    }
+};
+
+TEST_F(TotalsOnScreen, ThePanelShowsOnScreenWhatItRenders)
+{
+    TotalsViewController *panel = startOnThirtyRecords();
+    ASSERT_NE(panel, nullptr);
+    expectWidgetOnScreenAsRendered(panel, "totals-panel");
+    window()->grab().save(testsupport::outputPath("totals-dashboard.png"));
+}
+
+TEST_F(TotalsOnScreen, TheWelcomeShowsInsideTheWindow)
+{
+    m_preferences->remove("ShowStartForm");
+    TotalsViewController *panel = startOnThirtyRecords();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return panel->firstStartSFBPopover() != nullptr; }));
+    FreePopover *welcome = panel->firstStartSFBPopover();
+    welcome->finishAnimations();
+    ASSERT_TRUE(welcome->isVisible());
+    QWidget *popover = welcome->popoverWindow();
+    EXPECT_TRUE(window()->rect().contains(QRect(popover->mapTo(window(), QPoint(0, 0)), popover->size())));
+    expectWidgetOnScreenAsRendered(popover, "totals-welcome");
+    window()->grab().save(testsupport::outputPath("totals-welcome.png"));
+}
+
+TEST_F(TotalsOnScreen, TheDonutsSettingsPopoverShowsInsideTheWindow)
+{
+    TotalsViewController *panel = startOnThirtyRecords();
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->menuButton(), Qt::LeftButton);
+    ASSERT_NE(panel->menuPopover(), nullptr);
+    expectOnScreenAsRendered("totals-settings");
+    window()->grab().save(testsupport::outputPath("totals-settings-popover.png"));
+}
+
+TEST_F(TotalsOnScreen, ASlicesValuePopoverShowsInsideTheWindow)
+{
+    TotalsViewController *panel = startOnThirtyRecords();
+    ASSERT_NE(panel, nullptr);
+    ZududerGraphHost *host = panel->hostView();
+    const std::optional<QPointF> middle = panel->pieChart()->sliceMiddle(1, host->graph().drawContext(host->rect()));
+    ASSERT_TRUE(middle);
+    const QPoint at = host->plotAreaPointToView(*middle, host).toPoint();
+    QTest::mouseMove(host, at);
+    QTest::mouseClick(host, Qt::LeftButton, {}, at);
+    ASSERT_NE(panel->pointAnnotationPopover(), nullptr);
+    expectOnScreenAsRendered("totals-slice");
+    window()->grab().save(testsupport::outputPath("totals-slice-popover.png"));
+}
+
+} // namespace
