@@ -27,14 +27,22 @@ void PieChart::setLabelTextStyle(const TextStyle &style)
 {
     m_labelStyle = style;
     m_laidOutLabels.clear();
+    m_labelPictures.clear();
     setNeedsDisplay();
 }
-void PieChart::setLabelShadow(const Shadow &shadow) { m_labelShadow = shadow; setNeedsDisplay(); }
+void PieChart::setLabelShadow(const Shadow &shadow)
+{
+    m_labelShadow = shadow;
+    m_labelPictures.clear();
+    setNeedsDisplay();
+}
 
 void PieChart::reloadData()
 {
     Plot::reloadData();
-    m_laidOutLabels.clear(); // the labels' texts may change with the data
+    // The labels' texts may change with the data.
+    m_laidOutLabels.clear();
+    m_labelPictures.clear();
     // A pie has one field: the slice's value, read as field 0.
     for (int i = 0; i < m_x.size(); ++i) {
         m_y[i] = m_x[i];
@@ -137,6 +145,39 @@ const QStaticText &PieChart::laidOutLabel(const QString &text) const
     return *it;
 }
 
+const QImage &PieChart::labelPicture(const QString &text, qreal scale) const
+{
+    const QString key = text + QLatin1Char('@') + QString::number(scale, 'g', 4);
+    auto it = m_labelPictures.find(key);
+    if (it != m_labelPictures.end())
+        return *it;
+    const QStaticText &label = laidOutLabel(text);
+    // The shadow's offset is y-up: it falls to the right and downwards for (1, -1).
+    const QPointF shadowAt(m_labelShadow.offset.x(), -m_labelShadow.offset.y());
+    const QRectF textRect(QPointF(0, 0), label.size());
+    QRectF bounds = textRect;
+    if (m_labelShadow.isVisible())
+        bounds |= textRect.translated(shadowAt);
+    QImage picture((bounds.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(m_labelStyle.font());
+        p.translate(-bounds.topLeft());
+        if (m_labelShadow.isVisible()) {
+            p.setPen(m_labelShadow.color);
+            p.drawStaticText(shadowAt, label);
+        }
+        p.setPen(m_labelStyle.color);
+        p.drawStaticText(QPointF(0, 0), label);
+    }
+    // Where the text's own top-left corner lies in the picture, kept with it as its offset.
+    picture.setOffset(QPoint(qRound(-bounds.left() * scale), qRound(-bounds.top() * scale)));
+    return *m_labelPictures.insert(key, picture);
+}
+
 void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
 {
     painter.save();
@@ -184,9 +225,20 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
             painter.save();
             painter.translate(at);
             // Device angles turn the other way round (y down); the left half reads inward.
-            if (m_rotateLabels)
-                painter.rotate(-mid * 180.0 / M_PI + (std::cos(mid) < 0.0 ? 180.0 : 0.0));
             const QPointF topLeft(-size.width() / 2, -size.height() / 2);
+            if (m_rotateLabels) {
+                // Turned glyphs are rasterised afresh at every angle, which is slow; the
+                // label is drawn once upright at the device's scale and its picture turned.
+                const QTransform device = painter.deviceTransform();
+                const qreal scale = std::max<qreal>(1.0, std::sqrt(std::fabs(device.determinant())));
+                painter.rotate(-mid * 180.0 / M_PI + (std::cos(mid) < 0.0 ? 180.0 : 0.0));
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                const QImage &picture = labelPicture(text, scale);
+                const QPointF textOrigin(picture.offset().x() / scale, picture.offset().y() / scale);
+                painter.drawImage(topLeft - textOrigin, picture);
+                painter.restore();
+                continue;
+            }
             if (m_labelShadow.isVisible()) {
                 painter.setPen(m_labelShadow.color);
                 painter.drawStaticText(topLeft + QPointF(m_labelShadow.offset.x(), -m_labelShadow.offset.y()), label);

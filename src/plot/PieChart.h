@@ -4,6 +4,7 @@
 #include "plot/PlotStyles.h"
 
 #include <QHash>
+#include <QImage>
 #include <QStaticText>
 #include <QString>
 
@@ -91,6 +92,7 @@ private:
     // by every draw until the data or the style change: shaping text costs far more than
     // drawing its glyphs.
     const QStaticText &laidOutLabel(const QString &text) const;
+    const QImage &labelPicture(const QString &text, qreal scale) const;
 
     double m_radius = 50.0;
     double m_hole = 0.0;
@@ -105,6 +107,8 @@ private:
     TextStyle m_labelStyle;
     Shadow m_labelShadow;
     mutable QHash<QString, QStaticText> m_laidOutLabels;
+    // Turned labels drawn upright with their shadow, per text and device scale.
+    mutable QHash<QString, QImage> m_labelPictures;
     bool m_rotateLabels = false;
     SliceCallback m_touchDown;
     SliceCallback m_selected;

@@ -225,9 +225,15 @@ TEST_F(PlotLayerTest, RimShadeDarkensOnlyTheRimAndLabelShadowsFallDownRight)
 }
 
 // Labels are laid out once and reused: a new font or new texts after a reload still show.
+// Upright labels keep their layout, turned ones a picture of it: both are dropped when the
+// font or the data change.
 TEST_F(PlotLayerTest, PieLabelsFollowANewFontAndNewTexts)
 {
+    for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "upright");
+    host.graph().removeAllPlots();
     auto *pie = host.graph().addPlot(std::make_unique<PieChart>("pie"));
+    pie->setLabelRotationRelativeToRadius(turned);
     pie->setPieRadius(40.0);
     pie->setDataSource([] { return 1; }, [](int, int) -> std::optional<double> { return 1.0; });
     QString text = QStringLiteral("M");
@@ -257,6 +263,7 @@ TEST_F(PlotLayerTest, PieLabelsFollowANewFontAndNewTexts)
     text = QStringLiteral("MMM");
     host.graph().reloadData();
     EXPECT_GT(inkWidth(), 2 * large);
+    }
 }
 
 TEST_F(PlotLayerTest, LabelsCanRunAlongTheirRadius)
