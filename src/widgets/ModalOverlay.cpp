@@ -182,9 +182,12 @@ void ModalOverlay::close()
     if (!m_shown)
         return;
     if (m_transition) {
-        // A close during the appearing push: the push ends first, so that the will and
+        // A close during a transition: the transition ends first, so that the will and
         // did notifications stay in pairs.
         m_transition->setCurrentTime(m_transition->duration());
+        // A second close during the closing slide has just finished that slide.
+        if (!m_shown)
+            return;
     }
     post("ModalOverlayWillCloseNotification");
     if (m_delegate)

@@ -261,6 +261,23 @@ TEST_F(OverlayTest, AnimatedShowAndCloseEndThroughTheirTransitions)
     delete content;
 }
 
+TEST_F(OverlayTest, ASecondCloseDuringTheClosingSlideEndsItOnce)
+{
+    ModalOverlay overlay;
+    auto *content = new LockContent;
+    overlay.setContentView(content);
+    window.show();
+    overlay.showInWindow(&window);
+    overlay.finishAnimations();
+    overlay.close();
+    overlay.close();
+    EXPECT_FALSE(overlay.isShown());
+    overlay.finishAnimations();
+    EXPECT_EQ(posted, (QStringList{"ModalOverlayWillShowNotification", "ModalOverlayDidShowNotification",
+                                   "ModalOverlayWillCloseNotification", "ModalOverlayDidCloseNotification"}));
+    delete content;
+}
+
 class Refusing : public ModalOverlayDelegate {
 public:
     bool modalOverlayShouldClose(ModalOverlay *) override { return allow; }
