@@ -31,6 +31,8 @@ QJsonObject toJson(const UserNotification &n)
                        {QStringLiteral("repeatMonths"), n.repeatMonths}};
 }
 
+bool schedulable(const UserNotification &n) { return !n.identifier.isEmpty() && n.deliveryDate.isValid(); }
+
 std::optional<UserNotification> fromJson(const QJsonObject &o)
 {
     UserNotification n;
@@ -40,7 +42,7 @@ std::optional<UserNotification> fromJson(const QJsonObject &o)
     n.deliveryDate = QDateTime::fromString(o.value(QStringLiteral("first")).toString(), Qt::ISODate);
     n.nextDate = QDateTime::fromString(o.value(QStringLiteral("next")).toString(), Qt::ISODate);
     n.repeatMonths = qBound(0, o.value(QStringLiteral("repeatMonths")).toInt(), 1200);
-    if (n.identifier.isEmpty() || !n.deliveryDate.isValid())
+    if (!schedulable(n))
         return std::nullopt;
     if (!n.nextDate.isValid())
         n.nextDate = n.deliveryDate;
@@ -115,6 +117,10 @@ void UserNotificationCenter::save() const
 
 void UserNotificationCenter::scheduleNotification(UserNotification notification)
 {
+    // Without a first date there is no showing to count from, and a repeating reminder would
+    // never be moved past now: such a reminder is refused, as it is when read back.
+    if (!schedulable(notification))
+        return;
     if (!notification.nextDate.isValid())
         notification.nextDate = notification.deliveryDate;
     removeScheduledNotification(notification.identifier);

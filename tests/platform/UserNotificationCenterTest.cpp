@@ -75,6 +75,14 @@ TEST_F(Reminders, ShownWhenDueThenMovedToTheNextMonth)
     EXPECT_EQ(shown.size(), 2);
 }
 
+TEST_F(Reminders, AReminderWithoutAFirstDateIsRefused)
+{
+    center->scheduleNotification(monthly(QDateTime()));
+    EXPECT_TRUE(center->scheduledNotifications().isEmpty());
+    center->checkSchedule(); // returns: nothing is due
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(Reminders, TwoMissedMonthsAreShownOnceAtStart)
 {
     center->scheduleNotification(monthly(QDateTime(QDate(2024, 1, 31), QTime(9, 0))));
