@@ -53,7 +53,7 @@ double NWPrintView_NWStatement::changeFraction(double current, double comparison
 {
     if (comparison == 0)
         return 0;
-    return (current - comparison) / std::fabs(comparison);
+    return ModelValues::changeFraction(current - comparison, comparison);
 }
 
 void NWPrintView_NWStatement::drawHeader(Canvas &canvas)
