@@ -46,12 +46,10 @@ QString DataFileGuard::prepareForWrite()
         m_copyBeforeSave = false;
         return QString();
     }
-    const QString target = datedSibling(QStringLiteral("before-repair"));
-    QFile file(m_path);
-    if (!file.copy(target)) {
-        return QStringLiteral("A copy of the data file could not be kept before repairing it (%1).")
-            .arg(file.errorString());
-    }
+    QString copyError;
+    const QString target = copyDated(QStringLiteral("before-repair"), &copyError);
+    if (target.isEmpty())
+        return QStringLiteral("A copy of the data file could not be kept before repairing it (%1).").arg(copyError);
     m_copyBeforeRepairPath = target;
     m_copyBeforeSave = false;
     return QString();
@@ -63,11 +61,19 @@ QString DataFileGuard::copyAside(const QString &what, QString *error)
         error->clear();
     if (!QFileInfo::exists(m_path))
         return QString();
+    QString copyError;
+    const QString target = copyDated(what, &copyError);
+    if (target.isEmpty() && error)
+        *error = QStringLiteral("The data file could not be copied aside (%1).").arg(copyError);
+    return target;
+}
+
+QString DataFileGuard::copyDated(const QString &what, QString *fileError) const
+{
     const QString target = datedSibling(what);
     QFile file(m_path);
     if (!file.copy(target)) {
-        if (error)
-            *error = QStringLiteral("The data file could not be copied aside (%1).").arg(file.errorString());
+        *fileError = file.errorString();
         return QString();
     }
     return target;

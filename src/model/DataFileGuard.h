@@ -38,6 +38,9 @@ public:
 
 private:
     QString datedSibling(const QString &what) const;
+    // Copies the data file to its dated sibling for `what`: the copy's path, or empty with the
+    // file error's text in `fileError`.
+    QString copyDated(const QString &what, QString *fileError) const;
 
     QString m_path;
     QString m_movedAsidePath;
