@@ -1,19 +1,15 @@
 #include "charts/pie/ChartNumberText.h"
 
-#include <array>
-#include <charconv>
+#include "widgets/FixedDecimalText.h"
+
 #include <cmath>
+#include <string>
 
 namespace ChartNumberText {
 
 QString fixed(double value, int decimals, int width)
 {
-    if (!std::isfinite(value))
-        return QString(std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf")).rightJustified(width);
-    std::array<char, 400> buffer; // the largest double in fixed notation fits
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, decimals);
-    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data()).rightJustified(width);
+    return FixedDecimalText::format(value, decimals).rightJustified(width);
 }
 
 long long leadingDigitUnit(double value)
