@@ -76,13 +76,6 @@ QPointF PieChart::centre(const PlotDrawContext &context) const
     return {m_anchor.x() * context.area.width(), m_anchor.y() * context.area.height()};
 }
 
-QPointF PieChart::labelCentre(const Slice &slice, const PlotDrawContext &context) const
-{
-    const double mid = (slice.startAngle + slice.endAngle) / 2.0;
-    const double r = m_radius + m_labelOffset;
-    return centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r);
-}
-
 std::optional<QPointF> PieChart::sliceMiddle(int index, const PlotDrawContext &context) const
 {
     for (const Slice &slice : slices()) {

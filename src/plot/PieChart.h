@@ -79,8 +79,6 @@ public:
     // The middle of a slice (its middle angle, halfway between hole and rim), y-up; none
     // for a slice not drawn. Where a click surely lands on that slice.
     std::optional<QPointF> sliceMiddle(int index, const PlotDrawContext &context) const;
-    // The point `labelOffset` beyond the rim at a slice's middle angle, y-up.
-    QPointF labelCentre(const Slice &slice, const PlotDrawContext &context) const;
 
     std::optional<std::pair<double, double>> xExtent() const override { return std::nullopt; }
     std::optional<std::pair<double, double>> yExtent() const override { return std::nullopt; }
