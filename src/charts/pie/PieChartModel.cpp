@@ -143,12 +143,9 @@ void PieChartModel::computeSingleTagSums()
     }
     m_selectedTagValue = s;
     m_selectedTagOtherValue = o;
-    for (const QLX_TagsPtr &t : m_store.appData()->tags()) {
-        if (t->ID() == tag) {
-            m_selectedTagName = t->name().value_or(QString());
-            break;
-        }
-    }
+    // A tag that has gone since it was chosen leaves no name behind.
+    const QLX_TagsPtr selected = m_store.getTag(tag);
+    m_selectedTagName = selected ? selected->name().value_or(QString()) : QString();
     m_selectedTagAllOtherName = m_compareType == CompareNetWorth ? QStringLiteral("Remaining net worth")
                                 : m_compareType == CompareAssets ? QStringLiteral("All other assets")
                                                                  : QStringLiteral("All other liabilities");

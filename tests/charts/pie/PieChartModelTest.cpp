@@ -113,6 +113,7 @@ TEST_F(PieChartModelTest, TagPieCountsTheFirstTagOnlyAndSingleTagPieTestsMembers
     // Single tag B against the net worth: 500 + 100 − 50 and 400 − 30.
     EXPECT_DOUBLE_EQ(model().selectedTagValue(), 550.0);
     EXPECT_DOUBLE_EQ(model().selectedTagOtherValue(), 370.0);
+    EXPECT_EQ(model().selectedTagName(), "Beta");
     EXPECT_EQ(model().selectedTagAllOtherName(), "Remaining net worth");
     model().setSingleTagCompareTypeIndex(PieChartModel::CompareLiabilities);
     model().getCurrentLogItem();
