@@ -137,7 +137,9 @@ void AppDelegate::runGuardedLaunchSteps()
                                 : QString();
         m_initializedAfterPwd = false;
         if (locked) {
-            showPwdWindow();
+            // The password just read: a second read that failed would leave the window
+            // neither locked nor shown.
+            showPwdWindow(stored.text);
         } else {
             setupMainWindow();
             m_currentView = m_contentView;

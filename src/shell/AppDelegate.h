@@ -157,7 +157,8 @@ public:
     // once, popovers and menus close, the title-bar buttons hide, the window cannot be
     // zoomed, minimised or resized and its close button quits, and the lock view asks for
     // the password. The right password undoes all of it.
-    void showPwdWindow();
+    // `password` is one just read from the keychain; without it the keychain is read now.
+    void showPwdWindow(std::optional<QString> password = std::nullopt);
     void showPasswordViewWithPassword(const QString &password, const QString &hint);
     // The close button while locked (and after): quits the application.
     void closingThisWindow();

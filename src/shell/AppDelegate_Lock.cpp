@@ -120,9 +120,10 @@ void AppDelegate::applyLockState(bool locked)
     }
 }
 
-void AppDelegate::showPwdWindow()
+void AppDelegate::showPwdWindow(std::optional<QString> password)
 {
-    const std::optional<QString> password = getThePassword();
+    if (!password)
+        password = getThePassword();
     if (!password)
         return;
     const QString hint = getThePasswordHint().value_or(QString());

@@ -261,6 +261,34 @@ TEST_F(PasswordLock, UnreadableKeychainLeavesTheWindowOpenAndSaysSoOnce)
     EXPECT_TRUE(delegate.keychainProblemMessage().isEmpty());
 }
 
+// Answers the first read of the password, then fails every read, as a keychain that goes
+// away during the launch.
+class KeychainFailingAfterFirstRead : public platform::KeychainInMemory {
+public:
+    platform::KeychainRead read(const QString &service, const QString &account) override
+    {
+        if (m_reads++ > 0)
+            return {platform::KeychainRead::Status::Failed, QString()};
+        return KeychainInMemory::read(service, account);
+    }
+
+private:
+    int m_reads = 0;
+};
+
+TEST_F(PasswordLock, LaunchLocksWithThePasswordItReadOnce)
+{
+    KeychainFailingAfterFirstRead keychain;
+    keychain.writePassword(platform::Keychain::applicationService(), QStringLiteral("UserAccount"),
+                           QStringLiteral("s3cret"));
+    platform::Keychain::setShared(&keychain);
+    AppDelegate &delegate = launch();
+    EXPECT_TRUE(delegate.pwdWinDisplayed()) << "locked, not a window with neither lock nor content";
+    EXPECT_FALSE(delegate.window()->contentView()->isVisible());
+    m_delegate.reset();
+    platform::Keychain::setShared(&m_keychain);
+}
+
 TEST(TitleArtwork, ChosenByTheLocalesLanguageCode)
 {
     const struct { QLocale locale; const char *image; } cases[] = {
