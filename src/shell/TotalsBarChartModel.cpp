@@ -2,27 +2,29 @@
 
 #include "charts/pie/BarChartScale.h"
 #include "charts/pie/ChartNumberText.h"
+#include "charts/pie/PieChartPalette.h"
 #include "exchange/NWCurrencyFormatter.h"
 #include "model/QLX_Model.h"
 #include "plot/Plot.h"
 #include "shell/RecordLogOrder.h"
+#include "shell/TotalsDonutModel.h"
 
 #include <cmath>
 #include <map>
 
 QColor TotalsBarChartModel::assetColor()
 {
-    return QColor::fromRgbF(0.28f, 0.73f, 0.24f);
+    return PieChartPalette::end(PieChartPalette::Green);
 }
 
 QColor TotalsBarChartModel::liabilityColor()
 {
-    return QColor::fromRgbF(0.98f, 0.10f, 0.34f);
+    return PieChartPalette::end(PieChartPalette::Red);
 }
 
 QColor TotalsBarChartModel::netWorthColor()
 {
-    return QColor::fromRgbF(0.28f, 0.66f, 0.99f);
+    return PieChartPalette::end(PieChartPalette::Blue);
 }
 
 void TotalsBarChartModel::reload(const QLX_Model *model, int displayType, int labelStyle)
@@ -208,23 +210,8 @@ std::optional<TotalsBarChartModel::ValuePopover> TotalsBarChartModel::valuePopov
     const double total = asset ? record.assets().value_or(0.0) : record.liabilities().value_or(0.0);
     popover.amount = QStringLiteral("%1 (%2%)")
                          .arg(NWCurrencyFormatter::currencyFormattedString(found->value, false),
-                              ChartNumberText::fixed(share(found->value, total), 0));
-    popover.title = categoryNameAbbrev(m_layerNames.value(plotIdentifier), 25, m_labelStyle);
+                              ChartNumberText::fixed(TotalsDonutModel::share(found->value, total), 0));
+    popover.title = TotalsDonutModel::categoryNameAbbrev(m_layerNames.value(plotIdentifier), 25, m_labelStyle);
     popover.color = asset ? assetColor() : liabilityColor();
     return popover;
-}
-
-double TotalsBarChartModel::share(double value, double total)
-{
-    if (total == 0.0 || !std::isfinite(total) || !std::isfinite(value))
-        return 0.0;
-    return value * 100.0 / total;
-}
-
-QString TotalsBarChartModel::categoryNameAbbrev(const QString &name, int maxLength, int labelStyle)
-{
-    const int limit = labelStyle == 0 ? maxLength + 5 : maxLength;
-    if (name.size() >= limit + 3)
-        return name.left(limit - 1) + QStringLiteral("...");
-    return name;
 }

@@ -92,13 +92,6 @@ public:
     // visible record at `index`.
     std::optional<ValuePopover> valuePopover(const QString &plotIdentifier, bool basesVary, int index) const;
 
-    // A log's share of a total in per cent; 0 when the total is 0 or either is not finite.
-    static double share(double value, double total);
-    // A category name cut to its first limit − 1 characters and "..." when it has at least
-    // limit + 3; the limit is `maxLength`, or `maxLength` + 5 when the labels show no value
-    // (label style 0).
-    static QString categoryNameAbbrev(const QString &name, int maxLength, int labelStyle);
-
 private:
     // A layer of one visible record: its log's value and the sum of the logs before it.
     struct Layer {

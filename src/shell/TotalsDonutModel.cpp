@@ -2,6 +2,7 @@
 
 #include "charts/pie/ChartNumberText.h"
 #include "charts/pie/PieChartModel.h"
+#include "charts/pie/PieChartPalette.h"
 #include "exchange/NWCurrencyFormatter.h"
 #include "model/NWData.h"
 #include "model/QLX_Model.h"
@@ -16,16 +17,12 @@
 namespace {
 constexpr double FillAngle = -30.0;
 const QString AllOther = QStringLiteral("All other");
-
-QColor rgb(float r, float g, float b)
-{
-    return QColor::fromRgbF(r, g, b, 1.0f);
-}
 } // namespace
 
-const QColor TotalsDonutModel::LiabilitiesColor = rgb(0.98f, 0.10f, 0.34f);
-const QColor TotalsDonutModel::AssetsColor = rgb(0.28f, 0.73f, 0.24f);
-const QColor TotalsDonutModel::NetWorthColor = rgb(0.28f, 0.66f, 0.99f);
+// The pie page's full shades.
+const QColor TotalsDonutModel::LiabilitiesColor = PieChartPalette::end(PieChartPalette::Red);
+const QColor TotalsDonutModel::AssetsColor = PieChartPalette::end(PieChartPalette::Green);
+const QColor TotalsDonutModel::NetWorthColor = PieChartPalette::end(PieChartPalette::Blue);
 
 TotalsDonutModel::TotalsDonutModel(NWData &store, platform::Preferences &preferences, const TotalsColorTables &colors)
     : m_store(store)
@@ -143,7 +140,12 @@ QString TotalsDonutModel::categoryName(const QLX_CategoryLogPtr &log) const
 
 QString TotalsDonutModel::categoryNameAbbrev(const QString &name, int maxLength) const
 {
-    const int limit = m_labelStyle == NoValue ? maxLength + 5 : maxLength;
+    return categoryNameAbbrev(name, maxLength, m_labelStyle);
+}
+
+QString TotalsDonutModel::categoryNameAbbrev(const QString &name, int maxLength, int labelStyle)
+{
+    const int limit = labelStyle == NoValue ? maxLength + 5 : maxLength;
     if (name.size() >= limit + 3)
         return name.left(limit - 1) + QStringLiteral("...");
     return name;
@@ -184,11 +186,11 @@ std::optional<Fill> TotalsDonutModel::sliceFill(int index) const
     if (m_type == NetWorth) {
         switch (index) {
         case 0:
-            return Fill::fromGradient(rgb(1.0f, 0.39f, 0.55f), LiabilitiesColor, FillAngle);
+            return PieChartPalette::gradient(PieChartPalette::Red);
         case 1:
-            return Fill::fromGradient(rgb(0.65f, 0.88f, 0.33f), AssetsColor, FillAngle);
+            return PieChartPalette::gradient(PieChartPalette::Green);
         case 2:
-            return Fill::fromGradient(rgb(0.33f, 0.96f, 1.0f), NetWorthColor, FillAngle);
+            return PieChartPalette::gradient(PieChartPalette::Blue);
         }
         return std::nullopt;
     }

@@ -64,9 +64,12 @@ public:
     int numberOfSegments() const { return m_segments; }
 
     // A name cut to fit a label: the limit grows by 5 when labels carry no value; a name of
-    // at least limit + 3 characters keeps limit − 1 of them and "...".
+    // at least limit + 3 characters keeps limit − 1 of them and "...". The bars' popovers
+    // cut their names the same way, with the label style they were given.
     QString categoryNameAbbrev(const QString &name, int maxLength) const;
-    // value × 100 / total; 0 for a total of 0.
+    static QString categoryNameAbbrev(const QString &name, int maxLength, int labelStyle);
+    // value × 100 / total; 0 for a total of 0 or a result that is not a number. The bars'
+    // popovers take their shares from here too.
     static double share(double value, double total);
     static QString percentText(double percent);
 

@@ -6,6 +6,7 @@
 #include "exchange/NWCurrencyFormatter.h"
 #include "plot/BarPlot.h"
 #include "shell/TotalsBarChart.h"
+#include "shell/TotalsDonutModel.h"
 #include "widgets/NSPLotPointAnnotationController.h"
 
 #include <QJsonArray>
@@ -279,7 +280,7 @@ TEST_F(TotalsBarChartTest, ShortensLongCategoryNamesAsTheDonutDoes)
     // characters and "...".
     const Case cases[] = {{27, 1, 27}, {28, 1, 27}, {32, 0, 32}, {33, 0, 32}};
     for (const Case &c : cases) {
-        const QString shown = TotalsBarChartModel::categoryNameAbbrev(QString(c.length, QLatin1Char('n')), 25, c.labelStyle);
+        const QString shown = TotalsDonutModel::categoryNameAbbrev(QString(c.length, QLatin1Char('n')), 25, c.labelStyle);
         EXPECT_EQ(shown.size(), c.shownLength) << c.length << " " << c.labelStyle;
         EXPECT_EQ(shown.endsWith(QStringLiteral("...")), c.shownLength != c.length);
     }
