@@ -1,6 +1,7 @@
 #include "reports/NWSummaryChartRules.h"
 
 #include "charts/line/LineChartModel.h"
+#include "charts/pie/ChartNumberText.h"
 #include "platform/Strings.h"
 
 #include <QDate>
@@ -132,13 +133,8 @@ qint64 NWSummaryChartRules::yLabelStep(double highest)
     const double third = std::trunc(highest / 3);
     if (!(third >= 1) || !std::isfinite(third))
         return 0;
-    qint64 value = qint64(third);
-    qint64 scale = 1;
-    while (value >= 10) {
-        value /= 10;
-        scale *= 10;
-    }
-    return value * scale;
+    // Beyond what a whole number holds, 0: no labels rather than an overflow.
+    return ChartNumberText::leadingDigitUnit(third);
 }
 
 QList<double> NWSummaryChartRules::yLabelValues(double highest, double lowest, qint64 step)

@@ -25,6 +25,7 @@ TEST_F(NWSummaryChart, LabelStepKeepsTheFirstDigitOfAThird)
     EXPECT_EQ(NWSummaryChartRules::yLabelStep(10368), 3000);
     EXPECT_EQ(NWSummaryChartRules::yLabelStep(99), 30);
     EXPECT_EQ(NWSummaryChartRules::yLabelStep(2), 0);
+    EXPECT_EQ(NWSummaryChartRules::yLabelStep(1e30), 0) << "beyond a whole number: no labels";
     EXPECT_TRUE(NWSummaryChartRules::yLabelValues(2, 0, 0).isEmpty());
     const QList<double> values = NWSummaryChartRules::yLabelValues(10368, -4000, 3000);
     EXPECT_EQ(values, (QList<double>{3000, 6000, 9000, -3000}));
