@@ -230,7 +230,9 @@ void URLConnectionOperation::connectionDidReceiveResponse(const HTTPURLResponse 
 void URLConnectionOperation::connectionDidReceiveData(const QByteArray &data)
 {
     QMutexLocker locker(&lock());
-    if (isFinished() || !m_outputStream)
+    // Bytes of a paused connection that were already on their way are dropped: the resumed
+    // request asks for everything after what was stored when the pause came.
+    if (!isExecuting() || !m_outputStream)
         return;
     // A sink that refuses bytes ends the transfer: retrying would spin, and dropping the
     // rest would hand a truncated body to the caller as success.

@@ -87,6 +87,13 @@ TEST_F(OperationTest, PausingAReadyOperationPostsNothingAndResumeRunsIt)
     EXPECT_EQ(operation->responseData(), QByteArray("hello"));
 }
 
+// An operation whose connection can hand it a chunk directly, as the network thread does.
+class OperationWithLateChunks : public HTTPRequestOperation {
+public:
+    using HTTPRequestOperation::HTTPRequestOperation;
+    void receive(const QByteArray &chunk) { connectionDidReceiveData(chunk); }
+};
+
 struct PausedDownload {
     std::shared_ptr<HTTPRequestOperation> operation;
     int completions = 0;
@@ -105,7 +112,7 @@ protected:
         first.etag = "\"v1\"";
         server.route("/big", first);
         auto download = std::make_shared<PausedDownload>();
-        download->operation = std::make_shared<HTTPRequestOperation>(URLRequest(server.url(QStringLiteral("/big"))));
+        download->operation = std::make_shared<OperationWithLateChunks>(URLRequest(server.url(QStringLiteral("/big"))));
         download->operation->setCompletionBlock([download] { ++download->completions; });
         download->operation->start();
         EXPECT_TRUE(testsupport::waitUntil([&] { return download->operation->totalBytesRead() == 1000; }));
@@ -135,6 +142,25 @@ TEST_F(PauseTest, PausingARunningOperationPostsFinishRunsNoCompletionAndResumeAs
     operation->resume();
     ASSERT_TRUE(testsupport::waitUntil([&] { return download->completions == 1; }));
     EXPECT_EQ(server.requests().last().header("Range"), QByteArray("bytes=1000-"));
+    EXPECT_EQ(operation->response().statusCode(), 206);
+    EXPECT_EQ(operation->responseData(), body);
+}
+
+TEST_F(PauseTest, BytesArrivingAfterThePauseAreDroppedSoTheResumedRangeFitsTheStoredPart)
+{
+    auto download = pauseAfterFirstBytes();
+    auto &operation = download->operation;
+    operation->pause();
+    // A chunk the network thread had in hand when the pause came.
+    std::static_pointer_cast<OperationWithLateChunks>(operation)->receive(QByteArray(500, 'a'));
+    EXPECT_EQ(operation->request().valueForHTTPHeaderField("Range"), QByteArray("bytes=1000-"));
+
+    TestHttpServer::Response rest{200, "application/octet-stream", body};
+    rest.acceptsRanges = true;
+    rest.etag = "\"v1\"";
+    server.route("/big", rest);
+    operation->resume();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return download->completions == 1; }));
     EXPECT_EQ(operation->response().statusCode(), 206);
     EXPECT_EQ(operation->responseData(), body);
 }
