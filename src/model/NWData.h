@@ -166,6 +166,8 @@ public:
     // and chartNwLogArray; false when it is not there. The caller saves.
     bool deleteNWLog(const QLX_NWLogPtr &record);
     bool haveNWLogWithYear(int year, int month) const;
+    // The first record of the list for that year and month (as the model reads them), or none.
+    QLX_NWLogPtr nwLogWithYear(int year, int month) const;
 
     // ---- Categories, tags and types -----------------------------------------------------
 

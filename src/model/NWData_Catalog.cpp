@@ -143,13 +143,17 @@ bool NWData::deleteNWLog(const QLX_NWLogPtr &record)
 
 bool NWData::haveNWLogWithYear(int year, int month) const
 {
+    return nwLogWithYear(year, month) != nullptr;
+}
+
+QLX_NWLogPtr NWData::nwLogWithYear(int year, int month) const
+{
     if (!m_appData)
-        return false;
-    return std::any_of(m_appData->nwLogArray().cbegin(), m_appData->nwLogArray().cend(),
-                       [&](const QLX_NWLogPtr &record) {
-                           return ModelValues::int32Value(record->year()) == year
-                               && ModelValues::int32Value(record->month()) == month;
-                       });
+        return nullptr;
+    for (const QLX_NWLogPtr &record : m_appData->nwLogArray())
+        if (record && ModelValues::int32Value(record->year()) == year && ModelValues::int32Value(record->month()) == month)
+            return record;
+    return nullptr;
 }
 
 // ---- Categories ----------------------------------------------------------------------------

@@ -224,14 +224,7 @@ QLX_NWLogPtr TableBaseViewController::getSelectedNWLogItem(int *row) const
 
 QLX_NWLogPtr TableBaseViewController::getSelectedNWLogItemFromYear(int year, int month)
 {
-    const QLX_ModelPtr &model = NWData::shared().appData();
-    if (!model)
-        return nullptr;
-    for (const QLX_NWLogPtr &record : model->nwLogArray()) {
-        if (int(record->year().value_or(0)) == year && int(record->month().value_or(0)) == month)
-            return record;
-    }
-    return nullptr;
+    return NWData::shared().nwLogWithYear(year, month);
 }
 
 // ---- Rate warning ----------------------------------------------------------------------------

@@ -121,13 +121,7 @@ void LineChartViewController::barSelected(const QString &plot, int index)
 
 QLX_NWLogPtr LineChartViewController::getSelectedNWLogItemFromYear(int year, int month) const
 {
-    const QLX_ModelPtr &model = m_store.appData();
-    if (!model)
-        return nullptr;
-    for (const QLX_NWLogPtr &record : model->nwLogArray())
-        if (record && int(record->year().value_or(-1)) == year && int(record->month().value_or(-1)) == month)
-            return record;
-    return nullptr;
+    return m_store.nwLogWithYear(year, month);
 }
 
 void LineChartViewController::showNWDetails(const platform::Notification &notification)

@@ -64,13 +64,7 @@ QString CompareModel::changePercent(double v1, double v2)
 
 QLX_NWLogPtr CompareModel::nwLogWithYear(int year, int month) const
 {
-    const QLX_ModelPtr &model = m_store.appData();
-    if (!model)
-        return nullptr;
-    for (const QLX_NWLogPtr &record : model->nwLogArray())
-        if (record && int(record->year().value_or(-1)) == year && int(record->month().value_or(-1)) == month)
-            return record;
-    return nullptr;
+    return m_store.nwLogWithYear(year, month);
 }
 
 CompareModel::Summary CompareModel::summary(int month1, int year1, int month2, int year2) const
