@@ -17,12 +17,13 @@ constexpr double TableLeft = 20;
 double truncated(double value) { return std::trunc(value); }
 } // namespace
 
-NWPrinView_GenericTable::NWPrinView_GenericTable(PrintSettings &settings, const QString &mainTitle,
+NWPrinView_GenericTable::NWPrinView_GenericTable(const PrintSettings &settings, const QString &mainTitle,
                                                  const QString &subTitle, const QString &period,
                                                  const QColor &titleColor, const QColor &subTitleColor,
                                                  QList<NWReportRecord> records, const TextMeasure &measure)
     : NWPrintView(settings, measure)
     , m_mainTitle(mainTitle)
+    , m_fullSubTitle(subTitle)
     , m_subTitle(subTitle)
     , m_period(period)
     , m_titleColor(titleColor)
@@ -35,16 +36,22 @@ NWPrinView_GenericTable::NWPrinView_GenericTable(PrintSettings &settings, const 
     , m_rowFont(PrintFonts::font(QStringLiteral("Helvetica Neue"), 12))
 {
     m_titleHeight = measure.size(m_mainTitle, m_titleFont).height();
-    const QSizeF subtitle = measure.size(m_subTitle, m_subtitleFont);
-    m_subtitleHeight = subtitle.height();
-    // A long tag list would run off the page: cut, keeping the closing parenthesis's place.
-    if (subtitle.width() > m_pageWidth - 10 && subtitle.width() > 0) {
-        const auto n = qsizetype(double(m_subTitle.size()) * (m_pageWidth - 10) / subtitle.width());
-        m_subTitle = cutText(m_subTitle, n) + QStringLiteral("...)");
-    }
+    m_subtitleHeight = measure.size(m_fullSubTitle, m_subtitleFont).height();
     m_tableHeaderHeight = measure.size(QStringLiteral("Log date"), m_tableTitleFont).height();
     m_tableRowHeight = m_tableHeaderHeight;
-    countPages();
+    layOut(settings);
+}
+
+void NWPrinView_GenericTable::pageSizeChanged()
+{
+    // A long tag list would run off the page: cut where the text still fits with the
+    // closing "...)" after it.
+    const double room = m_pageWidth - 10;
+    m_subTitle = m_fullSubTitle;
+    if (measure(m_fullSubTitle, m_subtitleFont).width() > room) {
+        const QString closing = QStringLiteral("...)");
+        m_subTitle = fitText(m_fullSubTitle, m_subtitleFont, room - measure(closing, m_subtitleFont).width()) + closing;
+    }
 }
 
 double NWPrinView_GenericTable::drawPageDetails(Canvas &canvas, int page)

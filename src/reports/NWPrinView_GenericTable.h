@@ -13,7 +13,7 @@
 // never split; each later page repeats the column titles.
 class NWPrinView_GenericTable : public NWPrintView {
 public:
-    NWPrinView_GenericTable(PrintSettings &settings, const QString &mainTitle, const QString &subTitle,
+    NWPrinView_GenericTable(const PrintSettings &settings, const QString &mainTitle, const QString &subTitle,
                             const QString &period, const QColor &titleColor, const QColor &subTitleColor,
                             QList<NWReportRecord> records, const TextMeasure &measure);
 
@@ -26,6 +26,7 @@ public:
 
 protected:
     unsigned place(Canvas &canvas) override;
+    void pageSizeChanged() override;
 
 private:
     // Title block (page 0), column titles and footer of page `page`; answers the body top
@@ -33,7 +34,8 @@ private:
     double drawPageDetails(Canvas &canvas, int page);
 
     QString m_mainTitle;
-    QString m_subTitle;
+    QString m_fullSubTitle;
+    QString m_subTitle; // as printed: cut to the page's width
     QString m_period;
     QColor m_titleColor;
     QColor m_subTitleColor;

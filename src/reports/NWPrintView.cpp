@@ -5,26 +5,37 @@
 #include "model/NWData.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
+#include "platform/UserLocale.h"
+#include "reports/MediumDateTimeFormat.h"
 #include "reports/PrintFonts.h"
 #include "reports/PrintSettings.h"
 #include "reports/TextMeasure.h"
 
 #include <QLocale>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <cmath>
 
-NWPrintView::NWPrintView(PrintSettings &settings, const TextMeasure &measure)
+NWPrintView::NWPrintView(const PrintSettings &settings, const TextMeasure &measure)
     : m_measure(measure)
 {
-    settings.setOrientation(QPageLayout::Portrait);
+    setPageSize(settings);
+    m_footerDate = MediumDateTimeFormat::text(platform::Clock::current().now(), platform::UserLocale::identifier());
+}
+
+void NWPrintView::setPageSize(const PrintSettings &settings)
+{
     const QSizeF printable = settings.printableSize();
     m_pageWidth = printable.width();
     m_pageHeight = printable.height() > 0 ? unsigned(printable.height()) : 0u;
-    const QDateTime now = platform::Clock::current().now();
-    const QLocale locale;
-    // The medium date style: abbreviated month, day and year, then the time.
-    m_footerDate = locale.toString(now.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ")
-        + locale.toString(now.time(), QLocale::ShortFormat);
+}
+
+void NWPrintView::layOut(const PrintSettings &settings)
+{
+    m_textLayer.clear();
+    setPageSize(settings);
+    pageSizeChanged();
+    countPages();
 }
 
 NWPrintView::~NWPrintView() = default;
@@ -57,10 +68,14 @@ void NWPrintView::drawText(Canvas &canvas, int page, const QRectF &rect, const Q
     if (!canvas.draws(page) || text.isEmpty())
         return;
     QPainter &painter = *canvas.painter;
-    painter.setFont(font);
     painter.setPen(color);
-    // Rows are never taller than their rectangle: a text that does not fit is not wrapped.
-    painter.drawText(rect, int(alignment | Qt::AlignTop | Qt::TextSingleLine), text);
+    // One line, never wrapped; names are cut to their columns before they get here.
+    m_textLayer.drawText(painter, rect, alignment, text, font);
+}
+
+QString NWPrintView::amendPdf(const QString &path)
+{
+    return m_textLayer.amend(path);
 }
 
 void NWPrintView::drawRule(Canvas &canvas, int page, double y, const QColor &color, double width) const
@@ -83,24 +98,28 @@ void NWPrintView::drawFooter(Canvas &canvas, int page) const
              Qt::AlignRight);
 }
 
-QString NWPrintView::cutText(const QString &text, qsizetype count)
+QString NWPrintView::fitText(const TextMeasure &measure, const QString &text, const QFont &font, double width)
 {
-    if (count >= text.size())
+    if (measure.size(text, font).width() <= width)
         return text;
-    if (count <= 0)
-        return QString();
-    // Cutting between the two halves of a surrogate pair would leave half a character.
-    if (text.at(count - 1).isHighSurrogate())
-        --count;
-    return text.left(count);
-}
-
-QString NWPrintView::fitText(const QString &text, const QFont &font, double width) const
-{
-    const double measured = measure(text, font).width();
-    if (measured <= width || measured <= 0)
-        return text;
-    return cutText(text, qsizetype(double(text.size()) * width / measured));
+    // Where a cut may fall: between graphemes, so no glyph is cut through and no emoji or
+    // combining mark is split from its base.
+    QList<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary())
+        ends.append(end);
+    // The widths of the beginnings grow with their length: the longest that fits is found
+    // by halving.
+    qsizetype low = 0; // ends[low - 1] fits (nothing, for 0)
+    qsizetype high = ends.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (measure.size(text.left(ends[middle - 1]), font).width() <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low == 0 ? QString() : text.left(ends[low - 1]);
 }
 
 QString NWPrintView::moneyText(double amount)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/QLX_NWLog.h"
+#include "reports/PdfTextLayer.h"
 #include "reports/Printable.h"
 
 #include <QColor>
@@ -20,14 +21,18 @@ class Preferences;
 // The page model the printed reports share. A report is one tall strip of pages, each the
 // printable area of the paper (paper less margins); y grows downwards from the top of the
 // first page. Each report has one placement routine: run without a painter it only counts
-// the pages (done once, when the view is made), run with one it draws the page asked for.
-// Every page carries a footer with the date and time and "Page k of N".
+// the pages (done when the view is laid out: when it is made, and again on the page the
+// print dialog returned), run with one it draws the page asked for. Every page carries a
+// footer with the date and time and "Page k of N".
 class NWPrintView : public Printable {
 public:
     ~NWPrintView() override;
 
+    // Sizes the page from the settings' printable area and counts the pages again.
+    void layOut(const PrintSettings &settings) override;
     int pageCount() const override { return int(m_totalPages); }
     void drawPage(QPainter &painter, int page) override;
+    QString amendPdf(const QString &path) override;
 
     double pageWidth() const { return m_pageWidth; }
     unsigned pageHeight() const { return m_pageHeight; }
@@ -37,14 +42,19 @@ public:
     // when it is not there or the index passes the end.
     static QLX_NWLogPtr getPreviousLog(const QList<QLX_NWLogPtr> &records, const QLX_NWLogPtr &record, int distance);
 
-    // A text cut to its first `count` characters, never inside a surrogate pair.
-    static QString cutText(const QString &text, qsizetype count);
+    // The longest beginning of `text` whose measured width fits `width`, cut between
+    // characters as the reader sees them (never inside an emoji or an accented letter);
+    // the whole text when it fits.
+    static QString fitText(const TextMeasure &measure, const QString &text, const QFont &font, double width);
     // Whole amounts through the money formatter, negatives in parentheses.
     static QString moneyText(double amount);
 
 protected:
-    // Sets the print settings to portrait and sizes the page from them.
-    NWPrintView(PrintSettings &settings, const TextMeasure &measure);
+    // Sizes the page from the settings (which the report set-up has turned to portrait);
+    // each report lays itself out (layOut()) once its own texts are measured.
+    NWPrintView(const PrintSettings &settings, const TextMeasure &measure);
+    // What a report measures against the page width, before its pages are counted.
+    virtual void pageSizeChanged() {}
 
     // Where a placement draws: no painter for the dry run; otherwise only `page` is drawn.
     struct Canvas {
@@ -64,8 +74,10 @@ protected:
     void drawRule(Canvas &canvas, int page, double y, const QColor &color, double width) const;
     // The footer of page `page`: date and time on the left, "Page k of N" on the right.
     void drawFooter(Canvas &canvas, int page) const;
-    // `text` cut so that it fits `width` (truncate(length x width / measured width) characters).
-    QString fitText(const QString &text, const QFont &font, double width) const;
+    QString fitText(const QString &text, const QFont &font, double width) const
+    {
+        return fitText(m_measure, text, font, width);
+    }
 
     // The record the statement and all-tags reports print: the one of the stored month and
     // year when a record has them, else the one given; with its comparison records.
@@ -87,5 +99,9 @@ protected:
     QString m_footerDate;
 
 private:
+    void setPageSize(const PrintSettings &settings);
+
     const TextMeasure &m_measure;
+    // Each drawing notes its glyphs here; layOut() starts a job afresh.
+    mutable PdfTextLayer m_textLayer;
 };

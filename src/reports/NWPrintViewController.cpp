@@ -16,16 +16,22 @@ class ChartPrintable : public Printable {
 public:
     static constexpr int PixelsPerPoint = 4;
 
-    ChartPrintable(GraphHostView &view, QSizeF printable)
+    explicit ChartPrintable(GraphHostView &view)
         : m_view(view)
-        , m_printable(printable)
     {
+    }
+    // The print rectangle follows the page the print dialog returned: the paper less the
+    // margins, times the page set-up's scale, as it was worked out before the dialog.
+    void layOut(const PrintSettings &settings) override
+    {
+        m_printable = settings.printableSize();
+        m_view.setPrintRect(QRectF(QPointF(0, 0), m_printable * settings.scalingFactor()));
     }
     int pageCount() const override { return 1; }
     void drawPage(QPainter &painter, int) override
     {
         const QSizeF size = m_view.printRect() ? m_view.printRect()->size() : QSizeF(m_view.size());
-        if (size.isEmpty())
+        if (size.isEmpty() || m_printable.isEmpty())
             return;
         const double scale = std::min(1.0, std::min(m_printable.width() / size.width(), m_printable.height() / size.height()));
         // The graph sizes its texts in points as the screen measures them; painted straight
@@ -48,11 +54,11 @@ private:
     QSizeF m_printable;
 };
 // Prints `hostView` laid out at `printRect` through the print panel, on the settings given.
-void printChart(GraphHostView &hostView, const QRectF &printRect, const PrintSettings &settings)
+void printChart(GraphHostView &hostView, const QRectF &printRect, PrintSettings &settings)
 {
-    // Stays on the view until its next print.
+    // Stays on the view until its next print, a cancelled one included.
     hostView.setPrintRect(printRect);
-    ChartPrintable printable(hostView, settings.printableSize());
+    ChartPrintable printable(hostView);
     PrintOperation operation(printable, settings);
     operation.setJobTitle(hostView.window() ? hostView.window()->windowTitle() : QString());
     operation.run();

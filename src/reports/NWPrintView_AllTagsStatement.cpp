@@ -28,7 +28,7 @@ double sideAmount(const QList<QLX_CategoryLogPtr> &logs, const QList<QLX_Categor
 }
 } // namespace
 
-NWPrintView_AllTagsStatement::NWPrintView_AllTagsStatement(PrintSettings &settings, QLX_NWLogPtr record,
+NWPrintView_AllTagsStatement::NWPrintView_AllTagsStatement(const PrintSettings &settings, QLX_NWLogPtr record,
                                                            QLX_NWLogPtr prevMonthRecord, QLX_NWLogPtr prevYearRecord,
                                                            const platform::Preferences &preferences,
                                                            const TextMeasure &measure)
@@ -52,7 +52,7 @@ NWPrintView_AllTagsStatement::NWPrintView_AllTagsStatement(PrintSettings &settin
     m_singleCategoryItemHeight = measure.size(QStringLiteral("$1000"), m_lineFont).height();
     if (const QLX_ModelPtr &model = NWData::shared().appData())
         m_rows = tagRows(*model, m_records.current.get(), m_sortBy, m_sortOrder);
-    countPages();
+    layOut(settings);
 }
 
 QList<NWPrintView_AllTagsStatement::TagRow> NWPrintView_AllTagsStatement::tagRows(const QLX_Model &model,

@@ -20,7 +20,7 @@ public:
         double amount = 0;
     };
 
-    NWPrintView_AllTagsStatement(PrintSettings &settings, QLX_NWLogPtr record, QLX_NWLogPtr prevMonthRecord,
+    NWPrintView_AllTagsStatement(const PrintSettings &settings, QLX_NWLogPtr record, QLX_NWLogPtr prevMonthRecord,
                                  QLX_NWLogPtr prevYearRecord, const platform::Preferences &preferences,
                                  const TextMeasure &measure);
 

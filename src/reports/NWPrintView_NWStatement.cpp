@@ -14,7 +14,7 @@ double truncated(double value) { return std::trunc(value); }
 double amountOf(const std::optional<double> &value) { return value.value_or(0.0); }
 } // namespace
 
-NWPrintView_NWStatement::NWPrintView_NWStatement(PrintSettings &settings, QLX_NWLogPtr record,
+NWPrintView_NWStatement::NWPrintView_NWStatement(const PrintSettings &settings, QLX_NWLogPtr record,
                                                  QLX_NWLogPtr prevMonthRecord, QLX_NWLogPtr prevYearRecord,
                                                  const platform::Preferences &preferences,
                                                  const TextMeasure &measure)
@@ -46,7 +46,7 @@ NWPrintView_NWStatement::NWPrintView_NWStatement(PrintSettings &settings, QLX_NW
     m_singleCategoryItemHeight = measure.size(QStringLiteral("$1000"), m_lineFont).height();
     Canvas dry;
     m_changeHeights = m_records.current ? placeChanges(dry, 0) : 0;
-    countPages();
+    layOut(settings);
 }
 
 double NWPrintView_NWStatement::changeFraction(double current, double comparison)

@@ -15,7 +15,7 @@ public:
     // The month printed is the one stored under "print_selectedMonth"/"print_selectedYear"
     // when a record has it, else `record`; the name line follows "print_nameField" and
     // "print_includeName".
-    NWPrintView_NWStatement(PrintSettings &settings, QLX_NWLogPtr record, QLX_NWLogPtr prevMonthRecord,
+    NWPrintView_NWStatement(const PrintSettings &settings, QLX_NWLogPtr record, QLX_NWLogPtr prevMonthRecord,
                             QLX_NWLogPtr prevYearRecord, const platform::Preferences &preferences,
                             const TextMeasure &measure);
 

@@ -4,8 +4,11 @@
 
 QFont PrintFonts::font(const QString &name, int size)
 {
+    // Symbola last, for the emoji in names: its glyphs are outlines, which a PDF embeds and
+    // prints. Left to the system's fallback, an emoji would come from the colour emoji
+    // font, whose bitmap glyphs a PDF can hold neither as ink nor as text.
     static const QStringList families{QStringLiteral("Helvetica Neue"), QStringLiteral("Nimbus Sans"),
-                                      QStringLiteral("DejaVu Sans")};
+                                      QStringLiteral("DejaVu Sans"), QStringLiteral("Symbola")};
     QFont font;
     font.setFamilies(families);
     font.setPixelSize(size);

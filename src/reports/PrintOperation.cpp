@@ -17,7 +17,7 @@ PrintOperation::Panel &installedPanel()
 }
 } // namespace
 
-PrintOperation::PrintOperation(Printable &printable, const PrintSettings &settings)
+PrintOperation::PrintOperation(Printable &printable, PrintSettings &settings)
     : m_printable(printable)
     , m_settings(settings)
 {
@@ -28,10 +28,22 @@ bool PrintOperation::run()
     const Panel &showPanel = panel();
     if (!showPanel)
         return false;
-    std::unique_ptr<QPagedPaintDevice> device = showPanel(m_jobTitle, m_settings);
-    if (!device)
+    const Device device = showPanel(m_jobTitle, m_settings);
+    if (!device.paintDevice)
         return false;
-    return render(*device, m_printable);
+    // Laid out only now: a page laid out before the dialog would keep the paper and
+    // orientation the dialog started from, and lose its last rows off a page the user turned.
+    m_settings.setPageLayout(device.paintDevice->pageLayout());
+    m_printable.layOut(m_settings);
+    if (!render(*device.paintDevice, m_printable))
+        return false;
+    if (!device.pdfPath.isEmpty()) {
+        // The pages are printed whatever this says; only the file's text layer lacks a part.
+        const QString error = m_printable.amendPdf(device.pdfPath);
+        if (!error.isEmpty())
+            qWarning("PrintOperation: %s", qPrintable(error));
+    }
+    return true;
 }
 
 bool PrintOperation::render(QPagedPaintDevice &device, Printable &printable)
@@ -64,8 +76,7 @@ const PrintOperation::Panel &PrintOperation::panel()
     return installedPanel();
 }
 
-std::unique_ptr<QPagedPaintDevice> PrintOperation::showPrintDialog(const QString &jobTitle,
-                                                                   const PrintSettings &settings)
+PrintOperation::Device PrintOperation::showPrintDialog(const QString &jobTitle, const PrintSettings &settings)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobTitle);
@@ -74,18 +85,23 @@ std::unique_ptr<QPagedPaintDevice> PrintOperation::showPrintDialog(const QString
     QPrintDialog dialog(printer.get(), QApplication::activeWindow());
     dialog.setWindowTitle(jobTitle);
     if (dialog.exec() != QDialog::Accepted)
-        return nullptr;
-    return printer;
+        return {};
+    // Printing to a PDF file: the file is there once the pages are.
+    const QString pdfPath = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
+    return Device{std::move(printer), pdfPath};
 }
 
-PrintOperation::Panel PrintOperation::pdfFilePanel(const QString &path)
+PrintOperation::Panel PrintOperation::pdfFilePanel(const QString &path, PageChoice choice)
 {
-    return [path](const QString &jobTitle, const PrintSettings &settings) -> std::unique_ptr<QPagedPaintDevice> {
+    return [path, choice](const QString &jobTitle, const PrintSettings &settings) -> Device {
         auto writer = std::make_unique<QPdfWriter>(path);
         writer->setTitle(jobTitle);
         writer->setCreator(QApplication::applicationName());
         writer->setResolution(300);
-        writer->setPageLayout(settings.pageLayout());
-        return writer;
+        QPageLayout layout = settings.pageLayout();
+        if (choice)
+            choice(layout);
+        writer->setPageLayout(layout);
+        return Device{std::move(writer), path};
     };
 }

@@ -7,26 +7,35 @@
 #include <memory>
 
 class Printable;
-class QPagedPaintDevice;
+#include <QPagedPaintDevice>
 class QWidget;
 
 // One print job: a printable, the shared print settings and a job title. The print panel
 // is a seam: the application shows the platform's print dialog (whose print-to-file makes
-// a PDF); tests put a PDF writer in its place.
+// a PDF); tests put a PDF writer in its place. The page layout the panel returns (paper,
+// orientation, margins the user chose) goes back into the settings, so the job is laid
+// out on it and the next job starts from it.
 class PrintOperation {
 public:
-    // Shows the panel for a job. Answers the device to print on, already set up with the
-    // job's title and page layout, or null when the user cancelled.
-    using Panel = std::function<std::unique_ptr<QPagedPaintDevice>(const QString &jobTitle,
-                                                                   const PrintSettings &settings)>;
+    // What the panel answers: the device to print on, set up with the job's title and the
+    // page layout the user chose (null when the user cancelled), and the PDF file it
+    // writes, when it writes one.
+    struct Device {
+        std::unique_ptr<QPagedPaintDevice> paintDevice;
+        QString pdfPath;
+    };
+    // Shows the panel for a job, starting from the settings' page layout.
+    using Panel = std::function<Device(const QString &jobTitle, const PrintSettings &settings)>;
+    // What the user changes in the panel's page set-up, for a panel that shows none.
+    using PageChoice = std::function<void(QPageLayout &layout)>;
 
-    PrintOperation(Printable &printable, const PrintSettings &settings);
+    PrintOperation(Printable &printable, PrintSettings &settings);
 
     void setJobTitle(const QString &title) { m_jobTitle = title; }
     const QString &jobTitle() const { return m_jobTitle; }
 
-    // Runs the job modally: panel, then every page. False when the panel was cancelled or
-    // the device could not be painted on.
+    // Runs the job modally: panel, then the layout on the page it returned, then every
+    // page. False when the panel was cancelled or the device could not be painted on.
     bool run();
 
     // Paints every page of `printable` on `device`, one point to the unit.
@@ -36,12 +45,13 @@ public:
     static void setPanel(Panel panel);
     static const Panel &panel();
     // The platform's print dialog over a high-resolution printer.
-    static std::unique_ptr<QPagedPaintDevice> showPrintDialog(const QString &jobTitle, const PrintSettings &settings);
-    // A PDF file at `path` in place of the panel, for tests and exports.
-    static Panel pdfFilePanel(const QString &path);
+    static Device showPrintDialog(const QString &jobTitle, const PrintSettings &settings);
+    // A PDF file at `path` in place of the panel, for tests and exports; `choice` stands
+    // for what a user changes in the dialog's page set-up.
+    static Panel pdfFilePanel(const QString &path, PageChoice choice = {});
 
 private:
     Printable &m_printable;
-    const PrintSettings &m_settings;
+    PrintSettings &m_settings;
     QString m_jobTitle;
 };

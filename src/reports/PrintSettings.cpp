@@ -42,6 +42,19 @@ QPageLayout PrintSettings::pageLayout() const
     return QPageLayout(m_pageSize, m_orientation, QMarginsF(m_left, m_top, m_right, m_bottom), QPageLayout::Point);
 }
 
+void PrintSettings::setPageLayout(const QPageLayout &layout)
+{
+    if (!layout.isValid())
+        return;
+    m_pageSize = layout.pageSize();
+    m_orientation = layout.orientation();
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    m_top = margins.top();
+    m_bottom = margins.bottom();
+    m_left = margins.left();
+    m_right = margins.right();
+}
+
 void PrintSettings::applyReportSettings()
 {
     m_top = 30;

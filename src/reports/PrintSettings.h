@@ -48,6 +48,9 @@ public:
     QSizeF printableSize() const;
     // The layout a print device is given: paper, orientation and margins.
     QPageLayout pageLayout() const;
+    // Takes the paper, orientation and margins of `layout`: what the user chose in the print
+    // dialog, which the job is then laid out on and the next job starts from.
+    void setPageLayout(const QPageLayout &layout);
 
     // The report printing's set-up: margins 30, 40, 18, 18, portrait, automatic pagination.
     void applyReportSettings();

@@ -88,6 +88,13 @@ int TokenField::heightForWidth(int width) const
     return int(std::ceil(bottom));
 }
 
+int TokenField::heightForLines(int lines) const
+{
+    const qreal line = TokenAttachmentCell(QString()).cellSize().height();
+    const qreal textHeight = QFontMetricsF(TokenAttachmentCell::tokenFont()).height();
+    return int(std::ceil(kMargin + std::max(line, textHeight) * lines + kLineGap * (lines - 1) + kMargin));
+}
+
 QSize TokenField::sizeHint() const
 {
     return QSize(200, heightForWidth(200));

@@ -36,6 +36,8 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // The height of `lines` lines of tokens.
+    int heightForLines(int lines) const;
 
 signals:
     // The user changed the tokens (not setObjectValue()).

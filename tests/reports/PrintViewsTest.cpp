@@ -5,7 +5,10 @@
 #include "reports/NWPrinView_GenericTable.h"
 #include "reports/NWPrintView_AllTagsStatement.h"
 #include "reports/NWPrintView_NWStatement.h"
+#include "reports/PrintFonts.h"
 #include "reports/ReportPrinter.h"
+
+#include <QTextBoundaryFinder>
 
 using namespace querytest;
 
@@ -64,13 +67,38 @@ TEST_F(PrintViews, AllTagsPagesCountTheFooterRoom)
     }
 }
 
-TEST_F(PrintViews, TextsAreCutBetweenCharactersNeverInsideASurrogatePair)
+TEST_F(PrintViews, NamesAreCutToTheLongestBeginningThatFitsNeverThroughACharacter)
 {
-    const QString text = QStringLiteral("ab") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("cd");
-    EXPECT_EQ(NWPrintView::cutText(text, 3), QStringLiteral("ab"));
-    EXPECT_EQ(NWPrintView::cutText(text, 4), text.left(4));
-    EXPECT_EQ(NWPrintView::cutText(text, 99), text);
-    EXPECT_EQ(NWPrintView::cutText(text, 0), QString());
+    const TextMeasure &measure = TextMeasure::device();
+    const QFont font = PrintFonts::font(QStringLiteral("Helvetica Neue"), 12);
+    const auto width = [&](const QString &text) { return measure.size(text, font).width(); };
+    const QString wallet = QStringLiteral("Wallet ") + QString::fromUcs4(U"\U0001F4B5") + QStringLiteral(" cash");
+    // A family of four behind a zero-width joiner is one character to the reader.
+    const QString family = QStringLiteral("Kids ") + QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467") + QStringLiteral(" fund");
+    const QString wide = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW iiiiiiiiiiiiiiiiiiiiiiiiiiiiii");
+    const struct {
+        QString text;
+        double width;
+    } cases[] = {
+        {wide, 200},   // wide letters first: a cut by the average width would overrun
+        {wallet, width(QStringLiteral("Wallet ")) + 1},
+        {wallet, width(wallet)},
+        {family, width(QStringLiteral("Kids ")) + 2},
+        {QStringLiteral("Cash"), 0},
+    };
+    for (const auto &c : cases) {
+        const QString cut = NWPrintView::fitText(measure, c.text, font, c.width);
+        EXPECT_TRUE(c.text.startsWith(cut)) << cut.toStdString();
+        EXPECT_LE(width(cut), c.width) << cut.toStdString();
+        // The longest such beginning: the next character would not fit.
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, c.text);
+        finder.setPosition(cut.size());
+        if (cut.size() < c.text.size())
+            EXPECT_GT(width(c.text.left(finder.toNextBoundary())), c.width) << cut.toStdString();
+    }
+    EXPECT_EQ(NWPrintView::fitText(measure, wallet, font, width(wallet)), wallet);
+    EXPECT_EQ(NWPrintView::fitText(measure, family, font, width(QStringLiteral("Kids ")) + 2), QStringLiteral("Kids "));
+    EXPECT_EQ(NWPrintView::fitText(measure, QStringLiteral("Cash"), font, 0), QString());
 }
 
 TEST_F(PrintViews, StatementChangesDivideByTheSizeOfTheComparisonAmount)

@@ -1,0 +1,369 @@
+#include "reports/PdfTextLayer.h"
+
+#include <QFile>
+#include <QFont>
+#include <QGlyphRun>
+#include <QImage>
+#include <QMap>
+#include <QPainter>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QtEndian>
+
+#include <bit>
+#include <cmath>
+
+namespace {
+
+// Colour emoji fonts hold bitmaps (CBDT, sbix), which the PDF writer can neither draw nor
+// outline.
+bool hasBitmapGlyphs(const QRawFont &font)
+{
+    return !font.fontTable("CBDT").isEmpty() || !font.fontTable("sbix").isEmpty();
+}
+
+// The run drawn as a picture of several pixels to the point, where its glyphs stand.
+void drawAsPicture(QPainter &painter, const QPointF &topLeft, const QGlyphRun &run)
+{
+    const QRawFont font = run.rawFont();
+    const QList<QPointF> positions = run.positions();
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(run.glyphIndexes());
+    if (positions.isEmpty())
+        return;
+    qreal left = positions.first().x(), right = left;
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        left = std::min(left, positions[i].x());
+        right = std::max(right, positions[i].x() + (i < advances.size() ? advances[i].x() : 0));
+    }
+    const qreal baseline = positions.first().y();
+    const QRectF bounds(left, baseline - font.ascent(), right - left, font.ascent() + font.descent());
+    if (bounds.isEmpty())
+        return;
+    constexpr int PixelsPerPoint = 8;
+    QImage picture((bounds.size() * PixelsPerPoint).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return;
+    picture.fill(Qt::transparent);
+    QPainter picturePainter(&picture);
+    picturePainter.setRenderHint(QPainter::SmoothPixmapTransform);
+    picturePainter.scale(PixelsPerPoint, PixelsPerPoint);
+    picturePainter.translate(-bounds.topLeft());
+    picturePainter.drawGlyphRun(QPointF(0, 0), run);
+    picturePainter.end();
+    painter.drawImage(QRectF(topLeft + bounds.topLeft(), QSizeF(picture.size()) / PixelsPerPoint), picture);
+}
+
+QString utf16Hex(const QString &text)
+{
+    QString hex;
+    for (QChar unit : text)
+        hex += QStringLiteral("%1").arg(unit.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return hex;
+}
+
+// One object of the file: where its text starts and its body up to "endobj".
+struct PdfObject {
+    qsizetype offset = -1;
+    QByteArray body;
+};
+
+QHash<int, PdfObject> objectsOf(const QByteArray &pdf)
+{
+    QHash<int, PdfObject> objects;
+    static const QRegularExpression start(QStringLiteral("(?:^|\\n)(\\d+) 0 obj\\b"));
+    // The writer's objects are text up to their streams; the match runs over a Latin-1 view.
+    const QString text = QString::fromLatin1(pdf);
+    auto it = start.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const qsizetype offset = match.capturedStart(1);
+        const qsizetype end = pdf.indexOf("endobj", match.capturedEnd());
+        if (end < 0)
+            break;
+        objects.insert(match.captured(1).toInt(), PdfObject{offset, pdf.mid(match.capturedEnd(), end - match.capturedEnd())});
+    }
+    return objects;
+}
+
+int reference(const QByteArray &body, const char *key)
+{
+    const QRegularExpression pattern(QLatin1String(key) + QStringLiteral("\\s*\\[?\\s*(\\d+) 0 R"));
+    const auto match = pattern.match(QString::fromLatin1(body));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// How many glyphs the file's font has: the bits set in its descriptor's set of glyphs,
+// else the widths of its "/W [0 [w0 w1 ...]]" (which the writer leaves out when every
+// glyph has the default width).
+int glyphCount(const QHash<int, PdfObject> &objects, const QByteArray &cidFont)
+{
+    const int descriptor = reference(cidFont, "/FontDescriptor");
+    const int set = descriptor < 0 ? -1 : reference(objects.value(descriptor).body, "/CIDSet");
+    if (set >= 0 && objects.contains(set)) {
+        const QByteArray &body = objects.value(set).body;
+        static const QRegularExpression lengthPattern(QStringLiteral("/Length\\s+(\\d+)\\s*>>"));
+        const auto length = lengthPattern.match(QString::fromLatin1(body));
+        const qsizetype start = body.indexOf("stream");
+        if (length.hasMatch() && start >= 0 && !body.contains("/Filter")) {
+            qsizetype at = start + 6;
+            if (at < body.size() && body.at(at) == '\r')
+                ++at;
+            if (at < body.size() && body.at(at) == '\n')
+                ++at;
+            int bits = 0;
+            for (char byte : body.mid(at, length.captured(1).toInt()))
+                bits += std::popcount(static_cast<unsigned char>(byte));
+            return bits;
+        }
+    }
+    static const QRegularExpression widths(QStringLiteral("/W\\s*\\[\\s*0\\s*\\[([^\\]]*)\\]"));
+    const auto match = widths.match(QString::fromLatin1(cidFont));
+    if (!match.hasMatch())
+        return -1;
+    return int(match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+}
+
+} // namespace
+
+void PdfTextLayer::clear()
+{
+    m_faces.clear();
+}
+
+QString PdfTextLayer::postScriptName(const QGlyphRun &run)
+{
+    // The font's "name" table, name 6: Windows names in UTF-16, Macintosh ones in Latin-1.
+    const QByteArray table = run.rawFont().fontTable("name");
+    if (table.size() < 6)
+        return QString();
+    const auto u16 = [&](qsizetype at) -> int {
+        return at + 2 <= table.size() ? qFromBigEndian<quint16>(table.constData() + at) : -1;
+    };
+    const int count = u16(2);
+    const int strings = u16(4);
+    QString macName;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype record = 6 + qsizetype(i) * 12;
+        const int platform = u16(record), nameID = u16(record + 6), length = u16(record + 8), offset = u16(record + 10);
+        if (nameID != 6 || length < 0 || offset < 0 || strings + offset + length > table.size())
+            continue;
+        const QByteArray bytes = table.mid(strings + offset, length);
+        if (platform == 3 || platform == 0) {
+            QString name;
+            for (qsizetype k = 0; k + 1 < bytes.size(); k += 2)
+                name += QChar(qFromBigEndian<quint16>(bytes.constData() + k));
+            return name;
+        }
+        if (platform == 1)
+            macName = QString::fromLatin1(bytes);
+    }
+    return macName;
+}
+
+void PdfTextLayer::note(const QGlyphRun &run, const QHash<quint32, QString> &astralGlyphs)
+{
+    Face &face = m_faces[postScriptName(run).replace(QLatin1Char(' '), QLatin1Char('_'))];
+    for (quint32 glyph : run.glyphIndexes()) {
+        // Glyph 0 is the writer's first glyph of every font; the others follow in the order met.
+        if (glyph != 0 && !face.glyphs.contains(glyph))
+            face.glyphs.append(glyph);
+        const auto astral = astralGlyphs.constFind(glyph);
+        if (astral != astralGlyphs.constEnd())
+            face.astral.insert(glyph, *astral);
+    }
+}
+
+void PdfTextLayer::drawText(QPainter &painter, const QRectF &rect, Qt::Alignment alignment, const QString &text,
+                            const QFont &font)
+{
+    if (text.isEmpty())
+        return;
+    QTextLayout layout(text, font, painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    QPointF topLeft = rect.topLeft();
+    if (alignment & Qt::AlignRight)
+        topLeft.rx() = rect.right() - line.naturalTextWidth();
+    else if (alignment & Qt::AlignHCenter)
+        topLeft.rx() = rect.center().x() - line.naturalTextWidth() / 2;
+
+    // The glyphs of the characters beyond the plane, per font: a character (or a sequence
+    // a font joins into one glyph) that became one glyph gives that glyph its text.
+    QHash<QString, QHash<quint32, QString>> astral;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = graphemes.toNextBoundary(); end > 0; start = end, end = graphemes.toNextBoundary()) {
+        const QString cluster = text.mid(start, end - start);
+        if (!std::any_of(cluster.begin(), cluster.end(), [](QChar c) { return c.isHighSurrogate(); }))
+            continue;
+        const QList<QGlyphRun> runs = layout.glyphRuns(int(start), int(end - start));
+        qsizetype glyphs = 0;
+        for (const QGlyphRun &run : runs)
+            glyphs += run.glyphIndexes().size();
+        if (glyphs == 1) {
+            astral[postScriptName(runs.first())].insert(runs.first().glyphIndexes().first(), cluster);
+            continue;
+        }
+        for (qsizetype i = start; i + 1 < end; ++i) {
+            if (!text.at(i).isHighSurrogate())
+                continue;
+            for (const QGlyphRun &run : layout.glyphRuns(int(i), 2))
+                for (quint32 glyph : run.glyphIndexes())
+                    astral[postScriptName(run)].insert(glyph, text.mid(i, 2));
+        }
+    }
+
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        note(run, astral.value(postScriptName(run)));
+        if (hasBitmapGlyphs(run.rawFont()))
+            drawAsPicture(painter, topLeft, run);
+        // Drawn in every case: where it leaves no ink it still puts the glyphs, and with
+        // them the text, into the file.
+        painter.drawGlyphRun(topLeft, run);
+    }
+}
+
+bool PdfTextLayer::needsAmending() const
+{
+    return std::any_of(m_faces.begin(), m_faces.end(), [](const Face &face) { return !face.astral.isEmpty(); });
+}
+
+QString PdfTextLayer::amend(const QString &path) const
+{
+    if (!needsAmending())
+        return QString();
+    QHash<QString, QHash<int, QString>> glyphText;
+    QHash<QString, int> glyphCounts;
+    for (auto face = m_faces.constBegin(); face != m_faces.constEnd(); ++face) {
+        if (face->astral.isEmpty())
+            continue;
+        for (auto glyph = face->astral.constBegin(); glyph != face->astral.constEnd(); ++glyph)
+            glyphText[face.key()].insert(int(face->glyphs.indexOf(glyph.key())) + 1, glyph.value());
+        glyphCounts.insert(face.key(), int(face->glyphs.size()) + 1);
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    const QByteArray pdf = in.readAll();
+    in.close();
+    QString error;
+    const QByteArray out = amended(pdf, glyphText, glyphCounts, &error);
+    if (!error.isEmpty() || out.size() == pdf.size())
+        return error;
+    // Written whole and linked in at the end: a failed write leaves the file as printed.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+        return file.errorString();
+    return QString();
+}
+
+QByteArray PdfTextLayer::amended(const QByteArray &pdf, const QHash<QString, QHash<int, QString>> &glyphText,
+                                 const QHash<QString, int> &glyphCounts, QString *error)
+{
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return pdf;
+    };
+    static const QRegularExpression trailerPattern(
+        QStringLiteral("trailer\\s*<<(.*?)>>\\s*startxref\\s*(\\d+)\\s*%%EOF\\s*$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString tail = QString::fromLatin1(pdf.right(1024));
+    const QRegularExpressionMatch trailer = trailerPattern.match(tail);
+    if (!trailer.hasMatch())
+        return fail(QStringLiteral("The PDF file has no trailer."));
+    const QString trailerBody = trailer.captured(1);
+    static const QRegularExpression sizePattern(QStringLiteral("/Size\\s+(\\d+)"));
+    static const QRegularExpression rootPattern(QStringLiteral("/Root\\s+(\\d+ \\d+ R)"));
+    static const QRegularExpression infoPattern(QStringLiteral("/Info\\s+(\\d+ \\d+ R)"));
+    const auto size = sizePattern.match(trailerBody);
+    const auto root = rootPattern.match(trailerBody);
+    if (!size.hasMatch() || !root.hasMatch())
+        return fail(QStringLiteral("The PDF file's trailer names no catalogue."));
+    const auto info = infoPattern.match(trailerBody);
+
+    // New versions of the character maps that need the characters, by object number.
+    QMap<int, QByteArray> replaced;
+    const QHash<int, PdfObject> objects = objectsOf(pdf);
+    static const QRegularExpression baseFont(QStringLiteral("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([^\\s/\\[\\]<>()]+)"));
+    for (auto object = objects.constBegin(); object != objects.constEnd(); ++object) {
+        const QByteArray &body = object->body;
+        if (!body.contains("/Subtype /Type0") && !body.contains("/Subtype/Type0"))
+            continue;
+        const auto name = baseFont.match(QString::fromLatin1(body));
+        if (!name.hasMatch() || !glyphText.contains(name.captured(1)))
+            continue;
+        const QString font = name.captured(1);
+        const int descendant = reference(body, "/DescendantFonts");
+        const int toUnicode = reference(body, "/ToUnicode");
+        // Another drawing into the same font numbered its glyphs otherwise: its texts
+        // cannot be told, and a wrong text is worse than none.
+        if (descendant < 0 || toUnicode < 0 || !objects.contains(toUnicode)
+            || glyphCount(objects, objects.value(descendant).body) != glyphCounts.value(font))
+            continue;
+        const QByteArray &map = objects.value(toUnicode).body;
+        const qsizetype streamStart = map.indexOf("stream");
+        const qsizetype cmapEnd = map.lastIndexOf("endcmap");
+        if (map.contains("/Filter") || streamStart < 0 || cmapEnd < streamStart)
+            continue;
+        qsizetype dataStart = streamStart + 6;
+        if (map.at(dataStart) == '\r')
+            ++dataStart;
+        if (map.at(dataStart) == '\n')
+            ++dataStart;
+        const qsizetype dataEnd = map.lastIndexOf("endstream");
+        QByteArray cmap = map.mid(dataStart, dataEnd - dataStart);
+        while (cmap.endsWith('\n') || cmap.endsWith('\r'))
+            cmap.chop(1);
+        // Mapped after what the writer mapped, so that these win over its empty entries.
+        QByteArray added;
+        const QHash<int, QString> &texts = glyphText.value(font);
+        QList<int> glyphs = texts.keys();
+        std::sort(glyphs.begin(), glyphs.end());
+        for (qsizetype i = 0; i < glyphs.size(); i += 100) {
+            const qsizetype n = std::min<qsizetype>(100, glyphs.size() - i);
+            added += QByteArray::number(n) + " beginbfchar\n";
+            for (qsizetype k = i; k < i + n; ++k)
+                added += QStringLiteral("<%1> <%2>\n")
+                             .arg(glyphs[k], 4, 16, QLatin1Char('0'))
+                             .arg(utf16Hex(texts.value(glyphs[k])))
+                             .toUpper()
+                             .toLatin1();
+            added += "endbfchar\n";
+        }
+        const qsizetype at = cmap.lastIndexOf("endcmap");
+        cmap.insert(at, added);
+        replaced.insert(toUnicode, QByteArray::number(toUnicode) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size())
+                                       + " >>\nstream\n" + cmap + "\nendstream\nendobj\n");
+    }
+    if (replaced.isEmpty())
+        return pdf;
+
+    // The incremental update: the new objects, their cross-reference section and a
+    // trailer that points back to the file's own.
+    QByteArray out = pdf;
+    if (!out.endsWith('\n'))
+        out += '\n';
+    QByteArray xref = "xref\n";
+    for (auto object = replaced.constBegin(); object != replaced.constEnd(); ++object) {
+        xref += QByteArray::number(object.key()) + " 1\n"
+            + QStringLiteral("%1 00000 n \n").arg(out.size(), 10, 10, QLatin1Char('0')).toLatin1();
+        out += object.value();
+    }
+    const qsizetype xrefOffset = out.size();
+    out += xref;
+    out += "trailer\n<< /Size " + size.captured(1).toLatin1() + " /Root " + root.captured(1).toLatin1();
+    if (info.hasMatch())
+        out += " /Info " + info.captured(1).toLatin1();
+    out += " /Prev " + trailer.captured(2).toLatin1() + " >>\nstartxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
+    return out;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class QFont;
+class QGlyphRun;
+class QPainter;
+
+// Draws the printed reports' texts so that every character of a name prints and can be
+// found in the PDF, emoji included.
+//
+// Qt's PDF writer has two gaps with emoji. A glyph of the colour emoji font is a bitmap,
+// which it leaves out (no ink); such a glyph is drawn here as a picture as well. And it
+// gives the text layer only characters of the Basic Multilingual Plane: the glyph of a
+// character beyond it (most emoji) is drawn but carries no text, so it can be neither
+// searched nor copied. This class keeps, for every font face, the glyphs in the order the
+// writer meets them (the order it numbers them in) and which of them stand for such
+// characters; amend() then adds those characters to the written file's text layer, as an
+// incremental update: the file's bytes stay as written, new versions of the fonts'
+// character maps are appended after them.
+class PdfTextLayer {
+public:
+    // Forgets the glyphs noted: a new print job starts.
+    void clear();
+
+    // Draws `text` in one line at the top of `rect`, placed across it as `alignment` says
+    // (left, right or centred), and notes its glyphs. The text is not cut to the rectangle.
+    void drawText(QPainter &painter, const QRectF &rect, Qt::Alignment alignment, const QString &text,
+                  const QFont &font);
+
+    // True when glyphs of characters beyond the Basic Multilingual Plane were drawn.
+    bool needsAmending() const;
+    // Adds the noted characters to the text layer of the PDF at `path`, which the drawing
+    // went into. A font whose glyphs in the file do not match the ones noted is left as it
+    // is. Returns an empty string, or why the file could not be amended.
+    QString amend(const QString &path) const;
+
+    // The PostScript name of the font a glyph run uses ("" when it has none): the name the
+    // PDF writer gives the font.
+    static QString postScriptName(const QGlyphRun &run);
+    // The PDF with the characters of `glyphText` (per font name, per glyph number of that
+    // font in the file) added to its fonts' character maps; `pdf` itself when no font
+    // needed it. A font is amended only when it has exactly `glyphCounts` glyphs.
+    static QByteArray amended(const QByteArray &pdf, const QHash<QString, QHash<int, QString>> &glyphText,
+                              const QHash<QString, int> &glyphCounts, QString *error = nullptr);
+
+private:
+    struct Face {
+        QList<quint32> glyphs;           // in the order the writer numbers them, after glyph 0
+        QHash<quint32, QString> astral;  // glyph -> the character beyond the plane it draws
+    };
+    void note(const QGlyphRun &run, const QHash<quint32, QString> &astralGlyphs);
+
+    QHash<QString, Face> m_faces; // by PostScript name
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QScrollArea>
+
+class TokenField;
+
+// A token field in a form: it grows a line at a time with its tokens, so that every token
+// can be seen and removed, up to `maximumLines` lines; past that it keeps that height and
+// scrolls, keeping the end where the user types in view.
+class TokenFieldArea : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TokenFieldArea(QWidget *parent = nullptr, int maximumLines = 5);
+
+    TokenField *tokenField() const { return m_field; }
+    int maximumLines() const { return m_maximumLines; }
+    // The height that shows every token at `width`, or the height of the maximum lines.
+    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override { return true; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // Its height for its width changed: a form in a popover sizes itself anew.
+    void heightChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int cappedHeight() const;
+    void tokensMayHaveMoved();
+
+    TokenField *m_field;
+    int m_maximumLines;
+    int m_lastHeight = -1;
+};

@@ -1,0 +1,440 @@
+// Every report of the report panel printed from a real household, on the page the user
+// chose in the print dialog, and read back from the PDF: every row there, every page
+// numbered, nothing outside the printable area, emoji in the text layer and in ink, and
+// long names cut where they still fit.
+#include "ReportsFixture.h"
+
+#include "reports/MediumDateTimeFormat.h"
+#include "reports/PrintFonts.h"
+#include "reports/ReportPrinter.h"
+
+#include <QImage>
+#include <QTextBoundaryFinder>
+#include <QXmlStreamReader>
+
+using namespace querytest;
+
+namespace {
+
+QString emoji(char32_t code) { return QString::fromUcs4(&code, 1); }
+
+// 60 characters each, wide letters first: a cut by the average letter width runs past the
+// column.
+const QString LongAsset = QStringLiteral("WWW Wealth Management Balanced Growth Portfolio, Joint Accts");
+const QString LongLiability = QStringLiteral("Home Equity Line of Credit, Bank of the Wide Western Meadows");
+const QString LongTag = QStringLiteral("MMMM Money Market and Municipal Bond Holdings for Retirement");
+const QString LongType = QStringLiteral("Tax-Advantaged Retirement Accounts (401k, IRA, Roth, 403b) X");
+
+// A coin is newer than the outline emoji font: it comes from the colour font, as a picture.
+const QString GoldCoins = QStringLiteral("Gold coins ") + emoji(U'\U0001FA99');
+
+struct Word {
+    QString text;
+    QRectF box; // points, y down from the page's top
+};
+
+struct PdfPage {
+    QSizeF size;
+    QList<Word> words;
+    // The words of one line, left to right: a word whose middle lies within the height of
+    // the line's first word stands on that line (an emoji's font is taller than the text's).
+    QList<QList<Word>> lines() const
+    {
+        QList<QList<Word>> result;
+        QList<Word> sorted = words;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Word &a, const Word &b) { return a.box.center().y() < b.box.center().y(); });
+        for (const Word &word : sorted) {
+            const QRectF *line = result.isEmpty() ? nullptr : &result.last().first().box;
+            if (!line || word.box.center().y() > line->bottom() || word.box.center().y() < line->top())
+                result.append(QList<Word>());
+            result.last().append(word);
+        }
+        for (QList<Word> &line : result)
+            std::stable_sort(line.begin(), line.end(), [](const Word &a, const Word &b) { return a.box.left() < b.box.left(); });
+        return result;
+    }
+    QString text() const
+    {
+        QStringList out;
+        for (const QList<Word> &line : lines()) {
+            QStringList texts;
+            for (const Word &word : line)
+                texts << word.text;
+            out << texts.join(QLatin1Char(' '));
+        }
+        return out.join(QLatin1Char('\n'));
+    }
+};
+
+// The PDF's words with their boxes, page by page (pdftotext's bounding-box output).
+QList<PdfPage> pdfWords(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000))
+        return {};
+    QByteArray html = process.readAllStandardOutput();
+    // The output is XHTML but for its doctype line.
+    html.replace("<!DOCTYPE", "<!-- ").replace("DTD/xhtml1-transitional.dtd\">", "-->");
+    QList<PdfPage> pages;
+    QXmlStreamReader xml(html);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto attribute = [&](const char *name) { return xml.attributes().value(QLatin1String(name)).toDouble(); };
+        if (xml.name() == QLatin1String("page")) {
+            pages.append(PdfPage{QSizeF(attribute("width"), attribute("height")), {}});
+        } else if (xml.name() == QLatin1String("word") && !pages.isEmpty()) {
+            const QRectF box(QPointF(attribute("xMin"), attribute("yMin")), QPointF(attribute("xMax"), attribute("yMax")));
+            pages.last().words.append(Word{xml.readElementText(), box});
+        }
+    }
+    return pages;
+}
+
+// The longest beginning of `text` that fits `width`, character by character: the plain
+// reference the printed cut is held to.
+QString referencePrefix(const QString &text, const QFont &font, double width)
+{
+    QString fitting;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        if (TextMeasure::device().size(text.left(end), font).width() > width)
+            break;
+        fitting = text.left(end);
+    }
+    return fitting;
+}
+
+// The page as the paper the user chose in the print dialog: A4 turned to landscape.
+PrintOperation::Panel landscapeA4Panel(const QString &path)
+{
+    return PrintOperation::pdfFilePanel(path, [](QPageLayout &layout) {
+        layout.setPageSize(QPageSize(QPageSize::A4));
+        layout.setOrientation(QPageLayout::Landscape);
+    });
+}
+
+} // namespace
+
+class ReportsOnChosenPages : public ReportsFixture {
+protected:
+    struct Paper {
+        const char *name;
+        bool landscapeA4;
+    };
+
+    // 150 categories (120 assets, 30 liabilities) with long and emoji names and foreign
+    // currencies, twelve tags, three types, 30 months of which some are under water.
+    void installHousehold()
+    {
+        auto model = emptyArchive();
+        const QStringList emojiNames = {QStringLiteral("Wallet ") + emoji(U'\U0001F4B5'),
+                                        QStringLiteral("House ") + emoji(U'\U0001F3E0') + QStringLiteral(" on Elm Street"),
+                                        emoji(U'\U0001F697') + QStringLiteral(" Family car"),
+                                        QStringLiteral("Piggy bank ") + emoji(U'\U0001F437')};
+        for (int i = 0; i < 12; ++i) {
+            const QString name = i == 0 ? LongTag
+                : i < 4             ? QStringLiteral("Tag %1 ").arg(i) + emoji(char32_t(U'\U0001F4B0' + i))
+                                    : QStringLiteral("Tag %1").arg(i);
+            model->tags().append(tag(QStringLiteral("t%1").arg(i), name));
+            m_tagNames << name;
+        }
+        model->types() = {type("y0", LongType), type("y1", "Cash and savings"), type("y2", "Property " + emoji(U'\U0001F3E1'))};
+        for (int i = 0; i < 120; ++i) {
+            QString name = i == 7 ? LongAsset
+                : i < 4           ? emojiNames[i]
+                : i == 5          ? GoldCoins
+                                  : QStringLiteral("Savings account %1").arg(i);
+            auto c = category(QStringLiteral("a%1").arg(i), name, {QStringLiteral("t%1").arg(i % 12)},
+                              QStringLiteral("y%1").arg(i % 3));
+            if (i % 10 == 5) {
+                c->setIsForeignCurrency(true);
+                c->setCurrency(i % 20 == 5 ? QStringLiteral("EUR") : QStringLiteral("JPY"));
+            }
+            model->assetscat().append(c);
+        }
+        for (int i = 0; i < 30; ++i) {
+            const QString name = i == 3 ? LongLiability
+                : i == 4               ? QStringLiteral("Credit card ") + emoji(U'\U0001F4B3')
+                                       : QStringLiteral("Loan %1").arg(i);
+            model->liabilitycat().append(category(QStringLiteral("l%1").arg(i), name, {QStringLiteral("t%1").arg(i % 12)},
+                                                  QStringLiteral("y%1").arg(i % 3)));
+        }
+        for (int m = 0; m < 30; ++m) {
+            auto r = record(2014 + m / 12, m % 12 + 1);
+            double assets = 0, liabilities = 0;
+            for (int i = 0; i < 120; ++i) {
+                const double value = 1000 + 37 * i + 11 * m;
+                r->assetLogs().append(log(QStringLiteral("a%1").arg(i), value, r->year().value_or(0), r->month().value_or(0)));
+                assets += value;
+            }
+            // Under water in the middle months: a loan larger than everything held.
+            for (int i = 0; i < 30; ++i) {
+                const double value = (m >= 10 && m < 16 ? 14000 : 2000) + 53 * i;
+                r->liabilityLogs().append(log(QStringLiteral("l%1").arg(i), value, r->year().value_or(0), r->month().value_or(0)));
+                liabilities += value;
+            }
+            r->setAssets(assets);
+            r->setLiabilities(liabilities);
+            r->setNw(assets - liabilities);
+            model->nwLogArray().prepend(r);
+        }
+        install(model);
+        m_preferences->setValue("print_fromMonth", 6);
+        m_preferences->setValue("print_fromYear", 2016);
+        m_preferences->setValue("print_toMonth", 1);
+        m_preferences->setValue("print_toYear", 2014);
+        m_preferences->setValue("ReportAssetCategoryKey", "a7");
+        m_preferences->setValue("ReportLiabilityCategoryKey", "l4");
+        QStringList allTags;
+        for (int i = 0; i < 12; ++i)
+            allTags << QStringLiteral("t%1").arg(i);
+        m_preferences->setValue("ReportTagIDsKey", allTags);
+        m_preferences->setValue("ReportTypeIDKey", "y0");
+    }
+
+    // Prints `kind` on `paper` and reads it back.
+    QList<PdfPage> print(int kind, const Paper &paper)
+    {
+        QFile::remove(pdfPath());
+        PrintOperation::setPanel(paper.landscapeA4 ? landscapeA4Panel(pdfPath()) : PrintOperation::pdfFilePanel(pdfPath()));
+        const ReportPrinter printer(*m_store, *m_preferences, PrintSettings::shared(), TextMeasure::device());
+        if (!printer.print(kind))
+            return {};
+        return pdfWords(pdfPath());
+    }
+
+    // The PDF and its first page as a picture in the test output, for a reader to look at.
+    QImage keepFirstPage(const QString &name) const
+    {
+        const QString base = testsupport::outputPath(name);
+        QFile::remove(base + QStringLiteral(".pdf"));
+        QFile::copy(pdfPath(), base + QStringLiteral(".pdf"));
+        QProcess process;
+        process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                   QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("72"),
+                                                   QStringLiteral("-png"), QStringLiteral("-singlefile"), pdfPath(), base});
+        process.waitForFinished(60000);
+        return QImage(base + QStringLiteral(".png"));
+    }
+
+    // How many pixels are dark inside `box` (points) of `page` of the last PDF, at 300 dpi.
+    int inkInside(int page, const QRectF &box) const
+    {
+        constexpr double Scale = 300.0 / 72;
+        const QRect pixels(QPointF(box.topLeft() * Scale).toPoint(), QPointF(box.bottomRight() * Scale).toPoint());
+        const QString base = m_folder.filePath(QStringLiteral("ink"));
+        QProcess process;
+        process.start(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                       QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-x"), QString::number(pixels.x()),
+                       QStringLiteral("-y"), QString::number(pixels.y()), QStringLiteral("-W"),
+                       QString::number(pixels.width()), QStringLiteral("-H"), QString::number(pixels.height()),
+                       QStringLiteral("-png"), QStringLiteral("-singlefile"), pdfPath(), base});
+        process.waitForFinished(60000);
+        const QImage image(base + QStringLiteral(".png"));
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 192;
+        return dark;
+    }
+
+    QStringList m_tagNames;
+};
+
+TEST_F(ReportsOnChosenPages, EveryReportPrintsEveryRowInsideThePageTheUserChose)
+{
+    installHousehold();
+    const QFont line = PrintFonts::font(QStringLiteral("Helvetica Neue"), 12);
+    const Paper papers[] = {{"portrait-letter", false}, {"landscape-a4", true}};
+    for (const Paper &paper : papers) {
+        for (int kind = 0; kind <= 5; ++kind) {
+            SCOPED_TRACE(std::string(paper.name) + " kind " + std::to_string(kind));
+            const QList<PdfPage> pages = print(kind, paper);
+            ASSERT_FALSE(pages.isEmpty());
+            QString all;
+            for (int k = 0; k < pages.size(); ++k) {
+                const PdfPage &page = pages[k];
+                const QString text = page.text();
+                all += text + QLatin1Char('\n');
+                // The paper chosen in the dialog is the paper printed on.
+                if (paper.landscapeA4)
+                    EXPECT_NEAR(page.size.width(), 842, 1);
+                else
+                    EXPECT_NEAR(page.size.width(), 612, 1);
+                EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(k + 1).arg(pages.size())))
+                    << "page " << k + 1 << ":\n" << text.toStdString();
+                // Margins 18 left and right, 30 top, 40 bottom.
+                const QRectF printable(18, 30, page.size.width() - 36, page.size.height() - 70);
+                for (const Word &word : page.words)
+                    // Edges compared: a glyph of the colour font has no width in the file.
+                    EXPECT_TRUE(word.box.left() >= printable.left() - 0.5 && word.box.right() <= printable.right() + 0.5
+                                && word.box.top() >= printable.top() - 0.5
+                                && word.box.bottom() <= printable.bottom() + 0.5)
+                        << "\"" << word.text.toStdString() << "\" at " << word.box.left() << ", " << word.box.top()
+                        << " to " << word.box.right() << ", " << word.box.bottom() << " on page " << k + 1;
+            }
+            // Every row of the fixture.
+            if (kind == 0) {
+                const QLX_ModelPtr &model = m_store->appData();
+                for (const auto *side : {&model->assetscat(), &model->liabilitycat()})
+                    for (const QLX_CategoryPtr &c : *side)
+                        EXPECT_TRUE(all.contains(referencePrefix(*c->categoryName(), line, 200).trimmed()))
+                            << c->categoryName()->toStdString();
+            } else if (kind == 5) {
+                for (const QString &name : std::as_const(m_tagNames))
+                    EXPECT_TRUE(all.contains(referencePrefix(name, line, 200).trimmed())) << name.toStdString();
+            } else {
+                for (int m = 0; m < 30; ++m) {
+                    const QString month = QLocale().toString(QDate(2014 + m / 12, m % 12 + 1, 1), QStringLiteral("MMMM yyyy"));
+                    EXPECT_EQ(all.count(month), 1) << month.toStdString();
+                }
+            }
+            // The emoji names' text is in the text layer.
+            const QString money = emoji(U'\U0001F4B5'), house = emoji(U'\U0001F3E0'), card = emoji(U'\U0001F4B3');
+            if (kind == 0) {
+                EXPECT_TRUE(all.contains(QStringLiteral("Wallet ") + money)) << all.toStdString();
+                EXPECT_TRUE(all.contains(QStringLiteral("House ") + house));
+                EXPECT_TRUE(all.contains(QStringLiteral("Credit card ") + card));
+                EXPECT_TRUE(all.contains(GoldCoins));
+            } else if (kind == 2) {
+                EXPECT_TRUE(all.contains(QStringLiteral("Category: Credit card ") + card)) << all.toStdString();
+            } else if (kind == 5) {
+                EXPECT_TRUE(all.contains(QStringLiteral("Tag 1 ") + emoji(U'\U0001F4B1'))) << all.toStdString();
+            }
+            const QImage first = keepFirstPage(QStringLiteral("report-%1-%2").arg(kind).arg(QLatin1String(paper.name)));
+            EXPECT_FALSE(first.isNull());
+            // Ink where the PDF says an emoji stands: drawn from outlines, not left blank.
+            if (kind == 0) {
+                int found = 0;
+                for (const Word &word : pages.first().words) {
+                    if (word.text != money && word.text != GoldCoins.right(2))
+                        continue;
+                    ++found;
+                    // A glyph of the colour font has no width in the file: an emoji is as wide as high.
+                    const QRectF box(word.box.topLeft(), QSizeF(std::max(word.box.width(), word.box.height()), word.box.height()));
+                    EXPECT_GT(inkInside(1, box), 20) << word.text.toStdString() << " has no ink";
+                }
+                EXPECT_EQ(found, 2);
+            }
+        }
+        // What the dialog chose stays in the shared settings for the next job.
+        const PrintSettings &settings = PrintSettings::shared();
+        EXPECT_EQ(settings.orientation(), paper.landscapeA4 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        EXPECT_EQ(settings.pageSize().id(), paper.landscapeA4 ? QPageSize::A4 : QPageSize::Letter);
+    }
+}
+
+TEST_F(ReportsOnChosenPages, SixtyCharacterNamesPrintTheLongestBeginningThatFitsTheColumn)
+{
+    installHousehold();
+    const QFont line = PrintFonts::font(QStringLiteral("Helvetica Neue"), 12);
+    const QFont subtitle = PrintFonts::font(QStringLiteral("Helvetica Neue Light"), 14);
+    for (const QString &name : {LongAsset, LongLiability, LongTag, LongType})
+        ASSERT_EQ(name.size(), 60) << name.toStdString();
+
+    // The words printed in the name column (x 40 to 240) on the line that starts with
+    // the name's first word.
+    const auto printedName = [](const QList<PdfPage> &pages, const QString &name) {
+        const QString first = name.section(QLatin1Char(' '), 0, 0);
+        for (const PdfPage &page : pages)
+            for (const QList<Word> &words : page.lines()) {
+                QStringList column;
+                for (const Word &word : words)
+                    if (word.box.left() >= 18 + 39 && word.box.left() < 18 + 240)
+                        column << word.text;
+                if (!column.isEmpty() && column.first() == first)
+                    return column.join(QLatin1Char(' '));
+            }
+        return QString();
+    };
+    const Paper papers[] = {{"portrait-letter", false}, {"landscape-a4", true}};
+    for (const Paper &paper : papers) {
+        SCOPED_TRACE(paper.name);
+        // Statement: category names in a column 200 points wide.
+        const QList<PdfPage> statement = print(0, paper);
+        for (const QString &name : {LongAsset, LongLiability}) {
+            const QString printed = printedName(statement, name);
+            EXPECT_TRUE(name.startsWith(printed)) << printed.toStdString();
+            EXPECT_LE(TextMeasure::device().size(printed, line).width(), 200) << printed.toStdString();
+            EXPECT_EQ(printed, referencePrefix(name, line, 200).trimmed());
+        }
+        // All tags: tag names in a column 200 points wide.
+        const QString printedTag = printedName(print(5, paper), LongTag);
+        EXPECT_EQ(printedTag, referencePrefix(LongTag, line, 200).trimmed());
+        EXPECT_LE(TextMeasure::device().size(printedTag, line).width(), 200);
+        // Period reports: the name in the subtitle, which spans the page and holds it whole.
+        for (const auto &[kind, subtitleText] : {std::pair{1, QStringLiteral("Category: ") + LongAsset},
+                                                 std::pair{4, QStringLiteral("Type: ") + LongType}}) {
+            const QList<PdfPage> pages = print(kind, paper);
+            ASSERT_FALSE(pages.isEmpty());
+            EXPECT_TRUE(pages.first().text().contains(subtitleText)) << pages.first().text().toStdString();
+        }
+        // The tags report's subtitle lists twelve tags, more than the page holds: it is cut
+        // where it still fits with the closing "...)".
+        const QList<PdfPage> tags = print(3, paper);
+        ASSERT_FALSE(tags.isEmpty());
+        QString printedSubtitle;
+        for (const QList<Word> &words : tags.first().lines())
+            if (words.first().text == QLatin1String("Selected")) {
+                for (const Word &word : words)
+                    printedSubtitle += (printedSubtitle.isEmpty() ? QString() : QStringLiteral(" ")) + word.text;
+            }
+        ASSERT_TRUE(printedSubtitle.endsWith(QStringLiteral("...)"))) << printedSubtitle.toStdString();
+        // The words lose their spacing next to an emoji: the printed beginning of the list
+        // is found by its letters.
+        const QString full = QStringLiteral("Selected tags: (") + m_tagNames.join(QLatin1Char(',')) + QLatin1Char(')');
+        const QString letters = printedSubtitle.chopped(4).remove(QLatin1Char(' '));
+        qsizetype end = 0;
+        for (qsizetype matched = 0; end < full.size() && matched < letters.size(); ++end) {
+            if (full.at(end) == QLatin1Char(' '))
+                continue;
+            ASSERT_EQ(full.at(end), letters.at(matched)) << printedSubtitle.toStdString();
+            ++matched;
+        }
+        const double pageWidth = (paper.landscapeA4 ? 842 : 612) - 36;
+        EXPECT_LE(TextMeasure::device().size(full.left(end) + QStringLiteral("...)"), subtitle).width(), pageWidth - 10);
+        EXPECT_GT(end, 40);
+    }
+}
+
+TEST_F(ReportsOnChosenPages, TheFooterShowsTheMediumDateAndMediumTime)
+{
+    installHousehold();
+    // The fixture's clock stands at 15 June 2016, 10:30.
+    for (int kind : {0, 1, 5}) {
+        const QList<PdfPage> pages = print(kind, {"portrait-letter", false});
+        ASSERT_FALSE(pages.isEmpty());
+        for (const PdfPage &page : pages) {
+            QString footer;
+            for (const QList<Word> &words : page.lines())
+                if (words.first().box.top() > page.size.height() - 40 - 20)
+                    for (const Word &word : words)
+                        footer += word.text + QLatin1Char(' ');
+            footer.replace(QChar(0x202F), QLatin1Char(' '));
+            EXPECT_TRUE(footer.startsWith(QStringLiteral("Jun 15, 2016, 10:30:00 AM Page "))) << footer.toStdString();
+        }
+    }
+}
+
+TEST(MediumDateTimeFormatTest, FollowsTheLocalesMediumStyles)
+{
+    const QDateTime moment(QDate(2016, 6, 15), QTime(14, 5, 9));
+    const struct {
+        const char *locale;
+        const char *text;
+    } cases[] = {
+        {"en_US", "Jun 15, 2016, 2:05:09 PM"},
+        {"en_GB", "15 Jun 2016, 14:05:09"},
+        {"de_DE", "15.06.2016, 14:05:09"},
+    };
+    for (const auto &c : cases) {
+        QString text = MediumDateTimeFormat::text(moment, QString::fromLatin1(c.locale));
+        text.replace(QChar(0x202F), QLatin1Char(' '));
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.locale;
+    }
+    EXPECT_EQ(MediumDateTimeFormat::text(QDateTime(), QStringLiteral("en_US")), QString());
+}
