@@ -229,8 +229,12 @@ public:
     void showExchangeRates(QObject *sender = nullptr);
     PopoverController *exchangeRatePopover() const;
     void exportButtonHandler();
+    // Restore and delete-all ask first, in a confirmation at the document button; from the
+    // application menu's own items (restoreMenu2(), deleteAllMenu2()), at the lock button.
     void restoreClick(QObject *sender);
     void deleteAllDataClick(QObject *sender);
+    QAction *restoreMenu2() const { return m_restoreMenu2; }
+    QAction *deleteAllMenu2() const { return m_deleteAllMenu2; }
     void nwDeleteAllData();
     void nwRestoreAllData();
     void csvImporterClose();
@@ -277,6 +281,8 @@ public:
     static const QString AppearanceKey; // "SelectedAppearance"
 
 private:
+    // Where the restore or delete-all confirmation opened by `sender` stands.
+    QWidget *confirmationAnchor(QObject *sender, QObject *secondItem);
     // Launch steps 3 to 9, guarded as one section.
     void runGuardedLaunchSteps();
     void registerObservers();
@@ -305,6 +311,8 @@ private:
     QPointer<QLabel> m_titleImage;
     QPointer<QMenu> m_backupMenu;
     QPointer<QMenu> m_mainMenu;
+    QPointer<QAction> m_restoreMenu2;
+    QPointer<QAction> m_deleteAllMenu2;
     QPointer<QToolButton> m_mainMenuButton;
     QPointer<QMenu> m_shareMenu;
     QPointer<AboutWindowController> m_aboutSheet;

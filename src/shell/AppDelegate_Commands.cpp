@@ -68,8 +68,8 @@ void AppDelegate::buildMainMenu()
     add("Exchange Rates...", [this](QAction *action) { showExchangeRates(action); });
     m_mainMenu->addSeparator();
     add("New Record", [this](QAction *) { addNewNWRecord(); });
-    add("Restore...", [this](QAction *action) { restoreClick(action); });
-    add("Delete All...", [this](QAction *action) { deleteAllDataClick(action); });
+    m_restoreMenu2 = add("Restore...", [this](QAction *action) { restoreClick(action); });
+    m_deleteAllMenu2 = add("Delete All...", [this](QAction *action) { deleteAllDataClick(action); });
     m_mainMenu->addSeparator();
     add("Manual", [this](QAction *action) { helpButtonHandler(action); });
     add("Product Page", [this](QAction *) { helpClick(); });

@@ -24,6 +24,7 @@
 #include "widgets/PopoverController.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QUrl>
 #include <QMenu>
 #include <exception>
@@ -73,16 +74,26 @@ void toggleConfirmation(QPointer<PopoverController> &slot, bool restore, QWidget
 }
 } // namespace
 
-void AppDelegate::restoreClick(QObject *)
+QWidget *AppDelegate::confirmationAnchor(QObject *sender, QObject *secondItem)
 {
-    // The application has no second restore item (in a menu bar) that would anchor the
-    // confirmation at the lock button.
-    toggleConfirmation(m_deleteAllPopover, true, titleBarButton(TitleBarButton::Export), this);
+    // The application menu's second restore and delete-all items hang their confirmation
+    // from the lock button, the document menu's from the document button.
+    QWidget *document = titleBarButton(TitleBarButton::Export);
+    QWidget *lock = titleBarButton(TitleBarButton::Lock);
+    QWidget *anchor = sender && sender == secondItem ? lock : document;
+    if (!anchor || !anchor->isVisible())
+        anchor = document && document->isVisible() ? document : static_cast<QWidget *>(m_mainMenuButton.data());
+    return anchor;
 }
 
-void AppDelegate::deleteAllDataClick(QObject *)
+void AppDelegate::restoreClick(QObject *sender)
 {
-    toggleConfirmation(m_deleteAllPopover, false, titleBarButton(TitleBarButton::Export), this);
+    toggleConfirmation(m_deleteAllPopover, true, confirmationAnchor(sender, m_restoreMenu2), this);
+}
+
+void AppDelegate::deleteAllDataClick(QObject *sender)
+{
+    toggleConfirmation(m_deleteAllPopover, false, confirmationAnchor(sender, m_deleteAllMenu2), this);
 }
 
 void AppDelegate::nwDeleteAllData()

@@ -11,6 +11,7 @@
 #include "shell/PasswordOverlayWindowController.h"
 #include "shell/NW_SecureTextField.h"
 #include "widgets/PopoverWindow.h"
+#include "widgets/PopoverWindowFrame.h"
 #include "widgets/PopoverController.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
@@ -90,4 +91,49 @@ TEST_F(ShellPopoversOnScreen, TheLockViewLiesInsideTheWindow)
     auto *field = lock->findChild<NW_SecureTextField *>();
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->isVisible());
+}
+
+// The application menu's Restore... and Delete All... ask at the lock button; the document
+// menu's own items at the document button. The arrow's tip lies over the button it names.
+TEST_F(ShellPopoversOnScreen, ConfirmationsFromTheMainMenuPointAtTheLockButton)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    QAction *documentRestore = nullptr;
+    for (QAction *action : m_delegate->backupMenu()->actions())
+        documentRestore = action->text().startsWith(QStringLiteral("Restore all data")) ? action : documentRestore;
+    ASSERT_NE(documentRestore, nullptr);
+    ASSERT_NE(m_delegate->restoreMenu2(), nullptr);
+    ASSERT_NE(m_delegate->deleteAllMenu2(), nullptr);
+    ASSERT_TRUE(m_delegate->mainMenu()->actions().contains(m_delegate->restoreMenu2()));
+
+    const struct {
+        QAction *item;
+        AppDelegate::TitleBarButton button;
+        const char *name;
+    } cases[] = {
+        {m_delegate->restoreMenu2(), AppDelegate::TitleBarButton::Lock, "restore-from-main-menu"},
+        {m_delegate->deleteAllMenu2(), AppDelegate::TitleBarButton::Lock, "delete-all-from-main-menu"},
+        {documentRestore, AppDelegate::TitleBarButton::Export, "restore-from-document-menu"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.item->trigger();
+        PopoverWindow *popover = shownPopover();
+        ASSERT_NE(popover, nullptr);
+        expectOnScreenAsRendered(c.name, popover);
+        QAbstractButton *button = m_delegate->titleBarButton(c.button);
+        const QRect buttonInWindow(button->mapTo(window(), QPoint(0, 0)), button->size());
+        const QRect popoverInWindow(popover->mapTo(window(), QPoint(0, 0)), popover->size());
+        const PopoverWindowFrame *frame = popover->frameView();
+        const qreal along = std::isnan(frame->arrowPosition()) ? frame->width() / 2.0 : frame->arrowPosition();
+        const qreal tipX = popoverInWindow.left() + frame->mapTo(popover, QPoint(0, 0)).x() + along;
+        EXPECT_GE(tipX, buttonInWindow.left()) << "the arrow stands left of the button";
+        EXPECT_LE(tipX, buttonInWindow.right()) << "the arrow stands right of the button";
+        // Hanging below the title bar, its arrow up to the button.
+        EXPECT_GE(popoverInWindow.top(), buttonInWindow.center().y());
+        // A second command closes it, as the shared confirmation does.
+        const QPointer<PopoverWindow> shown(popover);
+        c.item->trigger();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !shown || !shown->isVisible(); }));
+    }
 }
