@@ -13,6 +13,7 @@
 #include "records/NWEntryViewController.h"
 #include "records/TableBaseViewController.h"
 #include "widgets/ColorHex.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/GenericTableRowDecorator.h"
 #include "widgets/NSPLotPointAnnotationController.h"
 #include "widgets/PopoverController.h"
@@ -47,7 +48,7 @@ CategoryDetailPane::CategoryDetailPane(bool isAsset, QWidget *parent)
     : QWidget(parent), m_isAsset(isAsset)
 {
     m_hideZeroValue = new QCheckBox(platform::localized("Hide zero values"), this);
-    m_heading = new QLabel(this);
+    m_heading = new ElidedLabel(this);
     QFont headingFont = m_heading->font();
     headingFont.setBold(true);
     headingFont.setPointSizeF(headingFont.pointSizeF() + 1);

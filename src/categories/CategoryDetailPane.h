@@ -12,6 +12,7 @@ class CategoryLogListModel;
 class GenericTableRowDecorator;
 class PopoverController;
 class QCheckBox;
+class ElidedLabel;
 class QLabel;
 class QListView;
 
@@ -66,7 +67,7 @@ public:
     CategoryLogListModel *logModel() const { return m_model; }
     QCheckBox *hideZeroValue() const { return m_hideZeroValue; }
     // The name of the category shown.
-    QLabel *heading() const { return m_heading; }
+    ElidedLabel *heading() const { return m_heading; }
     CategoryChartView *chart() const { return m_chart; }
 
 protected:
@@ -81,7 +82,8 @@ private:
     CategoryLogListModel *m_model = nullptr;
     QListView *m_table = nullptr;
     QCheckBox *m_hideZeroValue = nullptr;
-    QLabel *m_heading = nullptr;
+    // A long name ends in "…" rather than running into the switch beside it.
+    ElidedLabel *m_heading = nullptr;
     CategoryChartView *m_chart = nullptr;
     QPointer<PopoverController> m_editPopover;
     QPointer<PopoverController> m_pointPopover;

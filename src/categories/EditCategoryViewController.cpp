@@ -8,6 +8,7 @@
 #include "widgets/PopoverClosing.h"
 #include "widgets/SaveProgress.h"
 #include "widgets/TokenField.h"
+#include "widgets/TokenFieldArea.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -37,8 +39,9 @@ void EditCategoryViewController::buildView()
 
     m_nameCtl = new QLineEdit(this);
     m_descCtl = new QLineEdit(this);
-    m_tokenField = new TokenField(this);
-    m_tokenField->setMinimumHeight(26);
+    // Grows with the tags, so that every one can be seen and removed, then scrolls.
+    m_tokenArea = new TokenFieldArea(this);
+    m_tokenField = m_tokenArea->tokenField();
     m_tokenNamesPopup = new QComboBox(this);
     m_addTokenButton = new QPushButton(platform::localized("Add tag"), this);
     m_typeNamesPopup = new QComboBox(this);
@@ -62,6 +65,7 @@ void EditCategoryViewController::buildView()
     m_saveButton->setDefault(true);
     m_cancelButton = new QPushButton(platform::localized("Cancel"), this);
 
+    connect(m_tokenArea, &TokenFieldArea::heightChanged, this, [this] { fitEnclosingPopover(this); });
     connect(m_saveButton, &QPushButton::clicked, this, &EditCategoryViewController::saveButtonClick);
     connect(m_cancelButton, &QPushButton::clicked, this, &EditCategoryViewController::cancelButtonClick);
     connect(m_addTokenButton, &QPushButton::clicked, this, &EditCategoryViewController::addTokenClick);
@@ -74,7 +78,7 @@ void EditCategoryViewController::buildView()
     form->setLabelAlignment(Qt::AlignRight);
     form->addRow(platform::localized("Name:"), m_nameCtl);
     form->addRow(platform::localized("Description:"), m_descCtl);
-    form->addRow(platform::localized("Tags:"), m_tokenField);
+    form->addRow(platform::localized("Tags:"), m_tokenArea);
     auto *tagRow = new QHBoxLayout;
     tagRow->addWidget(m_tokenNamesPopup, 1);
     tagRow->addWidget(m_addTokenButton);
@@ -129,10 +133,17 @@ void EditCategoryViewController::buildMenus()
     QList<std::shared_ptr<QLX_Currency>> currencies = store.supportedCurrencies().values();
     std::sort(currencies.begin(), currencies.end(),
               [](const auto &a, const auto &b) { return a->FullName() < b->FullName(); });
-    m_currencyCombo->clear();
-    for (const auto &currency : currencies)
-        m_currencyCombo->addItem(QStringLiteral("%1 - %2").arg(currency->FullName(), currency->Symbol()),
-                                 currency->ShortName());
+    {
+        // Filling the menu would choose its first currency and show that flag: a category
+        // that is not foreign shows no currency until "Foreign currency" is ticked.
+        const QSignalBlocker quiet(m_currencyCombo);
+        m_currencyCombo->clear();
+        for (const auto &currency : currencies)
+            m_currencyCombo->addItem(QStringLiteral("%1 - %2").arg(currency->FullName(), currency->Symbol()),
+                                     currency->ShortName());
+        m_currencyCombo->setCurrentIndex(-1);
+    }
+    CurrencyFlag::show(m_flagImageView, QString());
 
     const bool foreign = store.supportsForeignCurrencies();
     m_foreignCurrencyCheck->setVisible(foreign);
@@ -206,6 +217,8 @@ void EditCategoryViewController::setValues()
     }
     m_tokenField->setObjectValue(m_tokenFieldArray);
     m_tokenField->setCategoryTags(m_tokenObjectArray);
+    // Set before the popover shows: it opens tall enough for every tag.
+    fitEnclosingPopover(this);
 }
 
 void EditCategoryViewController::updateTagFieldValues()
@@ -261,14 +274,20 @@ void EditCategoryViewController::addTokenClick()
 
 void EditCategoryViewController::foreignCurrencyClick()
 {
-    m_currencyCombo->setEnabled(m_foreignCurrencyCheck->isChecked());
+    const bool foreign = m_foreignCurrencyCheck->isChecked();
+    m_currencyCombo->setEnabled(foreign);
+    // Ticked: a currency is shown (the menu's first until the user picks one); unticked,
+    // none, as the category has none.
+    if (foreign && m_currencyCombo->currentIndex() < 0 && m_currencyCombo->count() > 0)
+        m_currencyCombo->setCurrentIndex(0);
+    else if (!foreign)
+        m_currencyCombo->setCurrentIndex(-1);
 }
 
 void EditCategoryViewController::currencyChange()
 {
-    if (m_currencyCombo->currentIndex() < 0)
-        return;
-    CurrencyFlag::show(m_flagImageView, m_currencyCombo->currentData().toString());
+    CurrencyFlag::show(m_flagImageView,
+                       m_currencyCombo->currentIndex() < 0 ? QString() : m_currencyCombo->currentData().toString());
 }
 
 void EditCategoryViewController::depreciableChange()
@@ -289,6 +308,8 @@ void EditCategoryViewController::showError(const QString &text)
 {
     m_errorLabel->setText(text);
     m_errorLabel->show();
+    // The form grows by the message's lines rather than squeezing the fields.
+    fitEnclosingPopover(this);
 }
 
 void EditCategoryViewController::saveButtonClick()
@@ -363,7 +384,7 @@ void EditCategoryViewController::saveButtonClick()
                                            return;
                                        self->m_saving = false;
                                        if (!error.isEmpty())
-                                           self->showError(error);
+                                           self->showError(SaveProgress::failureText(error));
                                    });
 }
 

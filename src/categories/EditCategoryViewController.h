@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TokenField;
+class TokenFieldArea;
 
 // The form that adds or changes a category of either side: name, description, tags (tokens
 // added from a list of the store's tags), type, foreign currency with its flag, depreciation
@@ -56,6 +57,7 @@ public:
     QLineEdit *categoryDescCtl() const { return m_descCtl; }
     QLabel *errorLabel() const { return m_errorLabel; }
     TokenField *tokenField() const { return m_tokenField; }
+    TokenFieldArea *tokenArea() const { return m_tokenArea; }
     QComboBox *tokenNamesPopup() const { return m_tokenNamesPopup; }
     QPushButton *addTokenButton() const { return m_addTokenButton; }
     QComboBox *typeNamesPopup() const { return m_typeNamesPopup; }
@@ -88,6 +90,7 @@ private:
     QLineEdit *m_nameCtl = nullptr;
     QLineEdit *m_descCtl = nullptr;
     QLabel *m_errorLabel = nullptr;
+    TokenFieldArea *m_tokenArea = nullptr;
     TokenField *m_tokenField = nullptr;
     QComboBox *m_tokenNamesPopup = nullptr;
     QPushButton *m_addTokenButton = nullptr;

@@ -87,7 +87,8 @@ void NWCategoryCellView::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QStringList tokens = index.data(CategoryRoles::Tokens).toStringList();
     if (!tokens.isEmpty()) {
         TokenAttachmentCell::paintTokens(*painter, tokenRect(rect), tokens,
-                                         index.data(CategoryRoles::Tags).value<QList<QLX_TagsPtr>>());
+                                         index.data(CategoryRoles::Tags).value<QList<QLX_TagsPtr>>(),
+                                         NamedColors::color(QStringLiteral("SecondaryText"), widget));
     }
     painter->restore();
 }

@@ -74,8 +74,9 @@ public:
     // Fits the ranges to the entries (the y range always holds 0).
     void fitScreen();
 
-    // Grows the y values from 0 to their full size.
-    void animateY(int durationMs, QEasingCurve curve = QEasingCurve::OutBounce);
+    // Grows the y values from 0 to their full size along `curve` (chosen by each caller:
+    // the screens use the in-out bounce on a change and a gentle curve on appearing).
+    void animateY(int durationMs, QEasingCurve curve);
     double phaseY() const { return m_phaseY; }
 
     void setValueSelected(ValueSelected callback) { m_selected = std::move(callback); }

@@ -8,6 +8,7 @@
 #include "plot/CategoryChartValues.h"
 #include "plot/CategoryChartView.h"
 #include "records/CatLogCellView.h"
+#include "widgets/GenericTableRowDecorator.h"
 #include "widgets/PopoverClosing.h"
 
 #include <QCheckBox>
@@ -54,6 +55,13 @@ NWCategoryLogsController::NWCategoryLogsController(NWData &store, QWidget *paren
     m_name->setFont(title);
     m_name->setTextFormat(Qt::PlainText);
     layout->addWidget(m_name);
+    // The rows light up under the pointer and show a selection as every table's rows do.
+    // Nothing is selected or current when it opens: the first row looks like the others.
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GenericTableRowDecorator::install(m_table);
     layout->addWidget(m_table, 1);
     m_chart->setFixedHeight(120);
     layout->addWidget(m_chart);
@@ -67,6 +75,10 @@ NWCategoryLogsController::NWCategoryLogsController(NWData &store, QWidget *paren
     m_hideZeroSwitch->setChecked(m_hideZero);
     connect(m_hideZeroSwitch, &QAbstractButton::clicked, this, &NWCategoryLogsController::hideZeroValueChanged);
     connect(m_close, &QPushButton::clicked, this, &NWCategoryLogsController::closeButtonClick);
+    // Opened with the focus on Close (Return closes it): the list, given the focus first,
+    // would make its first row current and draw it as if the user had chosen it.
+    m_close->setDefault(true);
+    m_close->setFocus();
 }
 
 NWCategoryLogsController::~NWCategoryLogsController() = default;
@@ -77,7 +89,7 @@ void NWCategoryLogsController::setCategory(const QLX_CategoryPtr &category, bool
     m_isAsset = isAsset;
     fillTheDataArray();
     setupLineChart();
-    m_chart->animateY(YAxisAnimationMs);
+    m_chart->animateY(YAxisAnimationMs, QEasingCurve::InOutBounce);
 }
 
 void NWCategoryLogsController::fillTheDataArray()
@@ -109,10 +121,14 @@ void NWCategoryLogsController::reloadTable()
         auto *item = new QListWidgetItem(m_table);
         item->setSizeHint(QSize(10, 26));
         auto *cell = new CatLogCellView(m_table);
+        // The row under the cell takes the pointer, so it lights up and can be selected.
+        cell->setAttribute(Qt::WA_TransparentForMouseEvents);
         cell->logDate()->setText(locale.toString(date, QStringLiteral("MMMM yyyy")));
         cell->logAmount()->setText(formatter.stringFromNumber(log->value().value_or(0.0)));
         m_table->setItemWidget(item, cell);
     }
+    m_table->setCurrentItem(nullptr);
+    m_table->clearSelection();
 }
 
 CatLogCellView *NWCategoryLogsController::cellAt(int row) const
@@ -134,7 +150,7 @@ void NWCategoryLogsController::hideZeroValueChanged()
     m_store.preferences().sync();
     fillTheDataArray();
     setupLineChart();
-    m_chart->animateY(YAxisAnimationMs);
+    m_chart->animateY(YAxisAnimationMs, QEasingCurve::InOutBounce);
 }
 
 void NWCategoryLogsController::closeButtonClick()

@@ -3,6 +3,7 @@
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
 
+#include <QLayout>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,6 +21,33 @@ bool closeEnclosingPopover(QWidget *content)
     if (content && content->isWindow()) {
         content->close();
         return true;
+    }
+    return false;
+}
+
+bool fitEnclosingPopover(QWidget *content)
+{
+    if (!content)
+        return false;
+    for (QWidget *widget = content; widget; widget = widget->parentWidget()) {
+        if (auto *popover = qobject_cast<PopoverWindow *>(widget)) {
+            PopoverController *controller = popover->popoverController();
+            if (!controller || controller->contentView() != content)
+                return false;
+            // A nested layout (a form inside the view's box) keeps the heights it worked out
+            // for its rows until told: all of them are, before the height is asked for.
+            for (QLayout *layout : content->findChildren<QLayout *>())
+                layout->invalidate();
+            const int width = content->width() > 0 && content->testAttribute(Qt::WA_Resized)
+                ? content->width()
+                : content->sizeHint().width();
+            const int height = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                              : content->sizeHint().height();
+            const QSizeF size(width, std::max(height, content->minimumSizeHint().height()));
+            if (size != controller->contentSize())
+                controller->setContentSize(size);
+            return true;
+        }
     }
     return false;
 }

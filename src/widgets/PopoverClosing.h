@@ -6,6 +6,10 @@ class QWidget;
 // in a window of its own closes that window. False when `content` is in neither.
 bool closeEnclosingPopover(QWidget *content);
 
+// A view shown in a popover whose height follows its content (a field that grows with its
+// tokens) sizes the popover to its height for its width. False when it is in none.
+bool fitEnclosingPopover(QWidget *content);
+
 class PopoverController;
 template <typename T> class QPointer;
 

@@ -26,7 +26,7 @@ void showFailure(QWidget *cover, const QString &error)
 {
     if (!cover || !cover->isVisible())
         return;
-    auto *label = new QLabel(platform::localized("The data could not be saved: %1").arg(error));
+    auto *label = new QLabel(SaveProgress::failureText(error));
     label->setWordWrap(true);
     label->setFixedWidth(280);
     label->setContentsMargins(12, 10, 12, 10);
@@ -144,3 +144,8 @@ ProgressHUD *run(QWidget *cover, SaveProgress::SaveFunction save, const std::sha
 }
 
 } // namespace
+
+QString SaveProgress::failureText(const QString &error)
+{
+    return platform::localized("The data could not be saved: %1").arg(error);
+}

@@ -31,4 +31,7 @@ public:
     // above when there is no `done`.
     static ProgressHUD *saveQuietly(QWidget *cover, Done done = {});
     static ProgressHUD *saveQuietly(QWidget *cover, SaveFunction save, Done done);
+
+    // What a screen tells the user when a save failed with `error` (the system's words).
+    static QString failureText(const QString &error);
 };

@@ -123,20 +123,72 @@ void TokenAttachmentCell::draw(QPainter &painter, const QRectF &frame) const
     painter.restore();
 }
 
-int TokenAttachmentCell::paintTokens(QPainter &painter, const QRectF &area, const QStringList &tokens,
-                                     const QList<QLX_TagsPtr> &tags)
+QString TokenAttachmentCell::moreText(int leftOut)
 {
-    qreal x = area.left();
-    int drawn = 0;
+    return QStringLiteral("+%1").arg(leftOut);
+}
+
+TokenAttachmentCell::Row TokenAttachmentCell::layoutRow(const QRectF &area, const QStringList &tokens)
+{
+    Row row;
+    const qsizetype count = tokens.size();
+    QList<QSizeF> sizes;
+    qreal all = 0;
     for (const QString &token : tokens) {
-        const TokenAttachmentCell cell = forToken(token, tags);
-        const QSizeF size = cell.cellSize();
-        if (x + size.width() > area.right() + 0.5 && drawn > 0)
-            break;
-        const QRectF frame(x, area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
-        cell.draw(painter, frame);
-        x += size.width() + Spacing;
-        ++drawn;
+        sizes.append(TokenAttachmentCell(token).cellSize());
+        all += sizes.last().width() + (sizes.size() > 1 ? Spacing : 0);
     }
-    return drawn;
+    const QFontMetricsF metrics(tokenFont());
+    const auto frameAt = [&](qreal x, const QSizeF &size) {
+        return QRectF(x, area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
+    };
+    qsizetype shown = count;
+    qreal moreWidth = 0;
+    if (all > area.width() + 0.5) {
+        // Fewer fit once "+N" has its room; N is at most the count, so its widest text is kept free.
+        moreWidth = metrics.horizontalAdvance(moreText(int(count))) + Spacing;
+        qreal x = 0;
+        shown = 0;
+        while (shown < count && x + sizes[shown].width() <= area.width() - moreWidth + 0.5) {
+            x += sizes[shown].width() + Spacing;
+            ++shown;
+        }
+    }
+    qreal x = area.left();
+    for (qsizetype i = 0; i < shown; ++i) {
+        row.frames.append(frameAt(x, sizes[i]));
+        x += sizes[i].width() + Spacing;
+    }
+    if (shown == 0 && count > 0) {
+        // Not even the first fits: it is shortened to the room there is, so the row
+        // still names a tag.
+        const qreal room = area.width() - (count > 1 ? moreWidth : 0);
+        const qreal least = sizes.first().height() + 6;
+        if (room >= least) {
+            row.frames.append(frameAt(x, QSizeF(room, sizes.first().height())));
+            x += room + Spacing;
+            shown = 1;
+        }
+    }
+    if (shown < count) {
+        row.more = moreText(int(count - shown));
+        row.moreFrame = QRectF(x, area.top(), metrics.horizontalAdvance(row.more) + 1, area.height());
+    }
+    return row;
+}
+
+int TokenAttachmentCell::paintTokens(QPainter &painter, const QRectF &area, const QStringList &tokens,
+                                     const QList<QLX_TagsPtr> &tags, const QColor &moreColor)
+{
+    const Row row = layoutRow(area, tokens);
+    for (qsizetype i = 0; i < row.frames.size(); ++i)
+        forToken(tokens.at(i), tags).draw(painter, row.frames.at(i));
+    if (!row.more.isEmpty()) {
+        painter.save();
+        painter.setFont(tokenFont());
+        painter.setPen(moreColor);
+        painter.drawText(row.moreFrame, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, row.more);
+        painter.restore();
+    }
+    return int(row.frames.size());
 }

@@ -46,9 +46,19 @@ public:
 
     void draw(QPainter &painter, const QRectF &frame) const;
 
-    // Draws `tokens` left to right from the left of `area`, vertically centred, 3 points
-    // apart, as many as fit; answers how many were drawn.
+    // Where a row of tokens goes in `area`: left to right, vertically centred, 3 points
+    // apart, as many as fit whole; when some do not, "+N" after them says how many are
+    // left out (a first token too long for the row is shortened rather than left out).
+    struct Row {
+        QList<QRectF> frames; // of the first frames.size() tokens
+        QString more;         // "+N", or empty when every token is shown
+        QRectF moreFrame;
+    };
+    static Row layoutRow(const QRectF &area, const QStringList &tokens);
+    // "+N" for N tokens left out.
+    static QString moreText(int leftOut);
+    // Draws the row of layoutRow(), "+N" in `moreColor`; answers how many tokens were drawn.
     static int paintTokens(QPainter &painter, const QRectF &area, const QStringList &tokens,
-                           const QList<QLX_TagsPtr> &tags);
+                           const QList<QLX_TagsPtr> &tags, const QColor &moreColor);
     static constexpr qreal Spacing = 3.0;
 };

@@ -28,6 +28,7 @@ void TokenField::setObjectValue(const QStringList &tokens)
 {
     m_model.setTokens(tokens);
     updateGeometry();
+    emit heightForWidthChanged();
     update();
 }
 
@@ -160,6 +161,7 @@ void TokenField::changed(bool tokensDidChange)
 {
     if (tokensDidChange) {
         updateGeometry();
+        emit heightForWidthChanged();
         emit tokensChanged(m_model.tokens());
     }
     update();

@@ -42,6 +42,9 @@ public:
 signals:
     // The user changed the tokens (not setObjectValue()).
     void tokensChanged(const QStringList &tokens);
+    // The tokens changed, by the user or by setObjectValue(): the field's height for its
+    // width may have changed with them.
+    void heightForWidthChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,7 +2,6 @@
 
 #include "widgets/TokenField.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -17,18 +16,23 @@ TokenFieldArea::TokenFieldArea(QWidget *parent, int maximumLines)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The field takes the keyboard; the area only holds it.
     setFocusPolicy(Qt::NoFocus);
-    setWidgetResizable(true);
+    // The field is sized here, to the viewport's width and its own height for it.
+    setWidgetResizable(false);
     setWidget(m_field);
     setFocusProxy(m_field);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    // The field asks its parent, the viewport, for a new layout when its tokens change.
+    // Its height is set, not hinted: a form works it out before it is laid out (a popover
+    // takes its size from the form before it shows), which a height for a width is not.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport()->installEventFilter(this);
+    connect(m_field, &TokenField::heightForWidthChanged, this, [this] {
+        refreshHeight();
+        fitField();
+    });
     connect(m_field, &TokenField::tokensChanged, this, [this] {
         // Once the field has its new height: the end, where the next token is typed.
         QTimer::singleShot(0, this, [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });
     });
+    refreshHeight();
 }
 
 int TokenFieldArea::heightForWidth(int width) const
@@ -37,46 +41,36 @@ int TokenFieldArea::heightForWidth(int width) const
     return std::min(m_field->heightForWidth(width - frame), m_field->heightForLines(m_maximumLines)) + frame;
 }
 
-int TokenFieldArea::cappedHeight() const
+void TokenFieldArea::refreshHeight()
 {
-    return heightForWidth(width());
-}
-
-QSize TokenFieldArea::sizeHint() const
-{
-    const QSize field = m_field->sizeHint();
-    return QSize(field.width(), heightForWidth(field.width()));
-}
-
-QSize TokenFieldArea::minimumSizeHint() const
-{
-    const QSize field = m_field->minimumSizeHint();
-    return QSize(field.width(), m_field->heightForLines(1) + 2 * frameWidth());
+    const int height = heightForWidth(width() > 0 && testAttribute(Qt::WA_Resized) ? width() : sizeHint().width());
+    if (minimumHeight() == height && maximumHeight() == height)
+        return;
+    setFixedHeight(height);
+    emit heightChanged();
 }
 
 void TokenFieldArea::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
-    tokensMayHaveMoved();
+    // Another width may wrap the tokens into more or fewer lines.
+    refreshHeight();
 }
 
 bool TokenFieldArea::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == viewport() && event->type() == QEvent::LayoutRequest) {
-        // The scroll area fits the field to its new height for the viewport's width.
-        QEvent request(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(this, &request);
-        tokensMayHaveMoved();
-    }
+    if (watched == viewport() && event->type() == QEvent::Resize)
+        fitField();
     return QScrollArea::eventFilter(watched, event);
 }
 
-void TokenFieldArea::tokensMayHaveMoved()
+void TokenFieldArea::fitField()
 {
-    const int height = cappedHeight();
-    if (height == m_lastHeight)
+    const int width = viewport()->width();
+    if (width <= 0)
         return;
-    m_lastHeight = height;
-    updateGeometry();
-    emit heightChanged();
+    // At least the viewport's height, so the field's frame fills what shows.
+    const QSize size(width, std::max(m_field->heightForWidth(width), viewport()->height()));
+    if (m_field->size() != size)
+        m_field->resize(size);
 }

@@ -16,12 +16,9 @@ public:
     int maximumLines() const { return m_maximumLines; }
     // The height that shows every token at `width`, or the height of the maximum lines.
     int heightForWidth(int width) const override;
-    bool hasHeightForWidth() const override { return true; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 signals:
-    // Its height for its width changed: a form in a popover sizes itself anew.
+    // Its height changed: a form in a popover sizes itself anew.
     void heightChanged();
 
 protected:
@@ -29,10 +26,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    int cappedHeight() const;
-    void tokensMayHaveMoved();
+    // Takes the height its tokens need at its width; the form around follows.
+    void refreshHeight();
+    void fitField();
 
     TokenField *m_field;
     int m_maximumLines;
-    int m_lastHeight = -1;
 };

@@ -5,14 +5,25 @@
 #include "categories/CategoryDetailPane.h"
 #include "categories/CategoryListModel.h"
 #include "categories/CategoryReorder.h"
+#include "categories/CategoryRoles.h"
 #include "categories/CategoryViewController.h"
+#include "categories/EditCategoryViewController.h"
+#include "categories/NWCategoryCellView.h"
 #include "widgets/AskDeleteView.h"
 #include "widgets/CommandBar.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/PopoverController.h"
+#include "widgets/TokenAttachmentCell.h"
+#include "widgets/TokenField.h"
+#include "widgets/TokenFieldArea.h"
 
 #include <QListView>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QLayout>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
 
 using CategoryList = CategoriesFixture;
 
@@ -239,4 +250,133 @@ TEST_F(CategoryList, ADoubleClickLowInTheWindowAnchorsTheEditorAtTheEditButton)
         screen->categoryDoubleClickHandler(); // the second opening closes it
         ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->EditCategoryPopover(); }));
     }
+}
+
+// A category with nine tags, as a household labels its brokerage account.
+class CategoryWithNineTags : public CategoriesFixture {
+protected:
+    void SetUp() override
+    {
+        CategoriesFixture::SetUp();
+        const char *names[] = {"Retirement", "Long term", "Stocks", "Taxable", "Joint",
+                               "Index funds", "Dividends", "Rebalance yearly", "Fees to watch"};
+        const char *colours[] = {"BLUE", "RED", "YELLOW", "ORANGE", "GREEN", "PINK", "GRAY", "WHITE", "BLUE"};
+        QStringList ids;
+        for (int i = 0; i < 9; ++i)
+            ids << *store().insertNewTag(QString::fromUtf8(names[i]), "", QString::fromUtf8(colours[i]))->ID();
+        brokerage = addAsset("Brokerage account");
+        brokerage->setTags(ids);
+        addRecord(2026, 2, {makeLog(brokerage, 125000)});
+    }
+
+    QLX_CategoryPtr brokerage;
+};
+
+TEST_F(CategoryWithNineTags, TheEditorShowsEveryTokenInsideItsPopover)
+{
+    QWidget window;
+    window.resize(1100, 760);
+    auto *screen = new CategoryViewController(true, &window);
+    screen->resize(1100, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    screen->tableViewA()->selectionModel()->select(screen->listModel()->index(0), QItemSelectionModel::ClearAndSelect);
+    QTest::mouseClick(screen->editButtonA(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->EditCategoryPopover() && screen->EditCategoryPopover()->shown(); }));
+    auto *editor = qobject_cast<EditCategoryViewController *>(screen->EditCategoryPopover()->contentView());
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    TokenField *field = editor->tokenField();
+    ASSERT_EQ(field->objectValue().size(), 9);
+    // Every token lies inside the part of the field that shows, which is more than a line.
+    const QRect shown = editor->tokenArea()->viewport()->rect();
+    const QList<QRectF> tokens = field->tokenRects();
+    ASSERT_EQ(tokens.size(), 9);
+    for (const QRectF &token : tokens)
+        EXPECT_TRUE(QRectF(shown).contains(token.translated(field->pos()))) << token.top() << " " << token.bottom();
+    EXPECT_GT(tokens.last().top(), tokens.first().bottom()) << "nine tags take more than one line";
+    // The popover grew to the form's height: nothing squeezed, Save still inside it.
+    EXPECT_GE(editor->height(), editor->heightForWidth(editor->width()));
+    EXPECT_TRUE(editor->rect().contains(QRect(editor->saveButton()->mapTo(editor, QPoint(0, 0)), editor->saveButton()->size())));
+    editor->grab().save(testsupport::outputPath("category-editor-nine-tags.png"));
+
+    // A tag more from the list: the field and the popover grow a line when it needs one.
+    const int before = editor->height();
+    for (int i = 0; i < 6; ++i) {
+        store().insertNewTag(QStringLiteral("Extra tag %1").arg(i), "", "GREEN");
+    }
+    QTest::mouseClick(screen->editButtonA(), Qt::LeftButton); // closes
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->EditCategoryPopover(); }));
+    QTest::mouseClick(screen->editButtonA(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->EditCategoryPopover() && screen->EditCategoryPopover()->shown(); }));
+    editor = qobject_cast<EditCategoryViewController *>(screen->EditCategoryPopover()->contentView());
+    ASSERT_NE(editor, nullptr);
+    for (int i = 9; i < 15; ++i) {
+        editor->tokenNamesPopup()->setCurrentIndex(i);
+        QTest::mouseClick(editor->addTokenButton(), Qt::LeftButton);
+    }
+    // The popover slides to its new height.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return editor->height() == editor->sizeHint().height(); }));
+    EXPECT_GT(editor->height(), before);
+    ASSERT_EQ(editor->tokenField()->objectValue().size(), 15);
+    // Laid out anew: the field stands above the tag list, not over it.
+    EXPECT_LE(editor->tokenArea()->geometry().bottom(), editor->tokenNamesPopup()->geometry().top());
+    editor->grab().save(testsupport::outputPath("category-editor-fifteen-tags.png"));
+    // Past five lines the field keeps their height and scrolls, its end in view.
+    for (int i = 0; i < 20; ++i)
+        store().insertNewTag(QStringLiteral("More %1").arg(i), "", "PINK");
+    QStringList many = editor->tokenField()->objectValue();
+    for (int i = 0; i < 20; ++i)
+        many << QStringLiteral("More %1").arg(i);
+    editor->tokenField()->setFocus();
+    editor->tokenField()->setObjectValue(many);
+    QTest::keyClicks(editor->tokenField(), "More 19,");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->tokenArea()->height(), editor->tokenField()->heightForLines(5) + 2 * editor->tokenArea()->frameWidth());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return editor->tokenArea()->verticalScrollBar()->value() > 0; }));
+    EXPECT_EQ(editor->tokenArea()->verticalScrollBar()->value(), editor->tokenArea()->verticalScrollBar()->maximum());
+}
+
+TEST_F(CategoryWithNineTags, AListRowShowsTheTagsThatFitAndCountsTheRest)
+{
+    CategoryViewController screen(true);
+    screen.resize(980, 600);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    QListView *list = screen.tableViewA();
+    const QRect row = list->visualRect(screen.listModel()->index(0));
+    const QStringList tokens = screen.listModel()->index(0).data(CategoryRoles::Tokens).toStringList();
+    ASSERT_EQ(tokens.size(), 9);
+    const TokenAttachmentCell::Row laid = TokenAttachmentCell::layoutRow(NWCategoryCellView::tokenRect(row), tokens);
+    ASSERT_GT(laid.frames.size(), 0);
+    ASSERT_LT(laid.frames.size(), 9);
+    EXPECT_EQ(laid.more, QStringLiteral("+%1").arg(9 - laid.frames.size()));
+    // Whole tokens and the count, all inside the row.
+    for (const QRectF &frame : laid.frames)
+        EXPECT_LE(frame.right(), NWCategoryCellView::tokenRect(row).right() + 0.5);
+    EXPECT_LE(laid.moreFrame.left() + QFontMetricsF(TokenAttachmentCell::tokenFont()).horizontalAdvance(laid.more),
+              NWCategoryCellView::tokenRect(row).right() + 0.5);
+    EXPECT_GT(laid.moreFrame.left(), laid.frames.last().right());
+    // The count is drawn where it stands: ink there, none where no token stands.
+    const QImage picture = list->viewport()->grab().toImage();
+    const auto ink = [&](const QRect &area) {
+        const QColor background = picture.pixelColor(area.right() + 30, area.center().y());
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qAbs(picture.pixelColor(x, y).lightness() - background.lightness()) > 60;
+        return count;
+    };
+    EXPECT_GT(ink(laid.moreFrame.toAlignedRect()), 5);
+    picture.save(testsupport::outputPath("category-row-nine-tags.png"));
+
+    // Wide enough for all: no count.
+    const TokenAttachmentCell::Row wide = TokenAttachmentCell::layoutRow(QRectF(0, 0, 3000, 16), tokens);
+    EXPECT_EQ(wide.frames.size(), 9);
+    EXPECT_TRUE(wide.more.isEmpty());
+    // One long tag in a narrow row is shortened, not left out.
+    const TokenAttachmentCell::Row narrow = TokenAttachmentCell::layoutRow(QRectF(0, 0, 60, 16), {"Rebalance yearly"});
+    ASSERT_EQ(narrow.frames.size(), 1);
+    EXPECT_LE(narrow.frames.first().width(), 60);
+    EXPECT_TRUE(narrow.more.isEmpty());
 }

@@ -144,7 +144,9 @@ TEST_F(CategoryEditor, ARetryAfterAFailedSaveInsertsTheCategoryOnce)
     // The data file's place is taken by a folder: the save fails.
     QDir(m_folder.path()).mkdir("quill.json");
     const QString error = save(*editor);
-    EXPECT_FALSE(error.isEmpty());
+    // Said as the screens say it, with the system's reason after.
+    EXPECT_TRUE(error.startsWith("The data could not be saved: ")) << error.toStdString();
+    EXPECT_GT(error.size(), QString("The data could not be saved: ").size());
     EXPECT_FALSE(editor->errorLabel()->isHidden());
     EXPECT_EQ(m_posted.count("LiabilityCategorySave"), 0);
     ASSERT_EQ(store().appData()->liabilitycat().size(), 1);
@@ -176,4 +178,35 @@ TEST_F(CategoryEditor, TypedTokensJoinOnlyWhenTheyNameATag)
     ASSERT_EQ(save(*editor), "");
     EXPECT_EQ(editor->assetRecord()->tags(), QStringList{*home->ID()});
     EXPECT_EQ(editor->tokenFieldArray(), QStringList{"Home"});
+}
+
+TEST_F(CategoryEditor, ANewCategoryShowsNoCurrencyOrFlagUntilForeignIsTicked)
+{
+    auto editor = editorFor(true, nullptr);
+    ASSERT_TRUE(editor->foreignCurrencyCheck()->isVisibleTo(editor.get()));
+    ASSERT_GT(editor->currencyCombo()->count(), 10);
+    EXPECT_FALSE(editor->foreignCurrencyCheck()->isChecked());
+    EXPECT_FALSE(editor->currencyCombo()->isEnabled());
+    EXPECT_EQ(editor->currencyCombo()->currentIndex(), -1);
+    EXPECT_EQ(editor->currencyCombo()->currentText(), "");
+    EXPECT_TRUE(editor->flagImageView()->pixmap().isNull());
+    EXPECT_TRUE(editor->flagImageView()->text().isEmpty());
+
+    // Ticked, a currency shows with its flag; unticked again, neither.
+    editor->foreignCurrencyCheck()->click();
+    EXPECT_TRUE(editor->currencyCombo()->isEnabled());
+    EXPECT_GE(editor->currencyCombo()->currentIndex(), 0);
+    EXPECT_FALSE(editor->flagImageView()->pixmap().isNull() && editor->flagImageView()->text().isEmpty());
+    editor->foreignCurrencyCheck()->click();
+    EXPECT_EQ(editor->currencyCombo()->currentIndex(), -1);
+    EXPECT_TRUE(editor->flagImageView()->pixmap().isNull());
+    EXPECT_TRUE(editor->flagImageView()->text().isEmpty());
+
+    // A category kept in euros shows the euro and its flag.
+    auto savings = addAsset("Savings in Europe");
+    savings->setIsForeignCurrency(true);
+    savings->setCurrency("EUR");
+    auto euro = editorFor(true, savings);
+    EXPECT_EQ(euro->currencyCombo()->currentData().toString(), "EUR");
+    EXPECT_FALSE(euro->flagImageView()->pixmap().isNull() && euro->flagImageView()->text().isEmpty());
 }

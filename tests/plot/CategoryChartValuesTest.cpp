@@ -93,7 +93,7 @@ TEST_F(CategoryChartValuesTest, AClickReportsTheEntryWithItsPositionAndTheYAxisG
     EXPECT_EQ(clicks[0].second, middle);
 
     PlotAnimation::setEnabled(true);
-    view.animateY(40);
+    view.animateY(40, QEasingCurve::InOutBounce);
     EXPECT_EQ(view.phaseY(), 0.0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.phaseY() == 1.0; }, 5000));
     PlotAnimation::setEnabled(false);

@@ -5,11 +5,15 @@
 #include "plot/PlotAnimation.h"
 #include "records/CatLogCellView.h"
 #include "records/NWCategoryLogsController.h"
+#include "widgets/GenericTableRowDecorator.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -93,4 +97,47 @@ TEST_F(NWCategoryLogsControllerTest, ALogWithoutADateIsSkipped)
     popover.setCategory(cash, true);
     EXPECT_EQ(popover.tableView()->count(), 2);
     EXPECT_EQ(popover.chart()->entries().size(), 2);
+}
+
+TEST_F(NWCategoryLogsControllerTest, RowsLightUpUnderThePointerAndNoneLooksChosenAtFirst)
+{
+    NWCategoryLogsController popover(*m_store);
+    popover.setCategory(cash, true);
+    popover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    QListWidget *table = popover.tableView();
+    // It opens with the focus on Close, not on the list, which would make its first row
+    // current and draw it so.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(popover.closeButton()));
+    EXPECT_FALSE(table->currentIndex().isValid());
+    EXPECT_FALSE(table->selectionModel()->hasSelection());
+    const auto rowRect = [&](int row) { return table->visualItemRect(table->item(row)); };
+    // Every row drawn alike: the first no different from the second, beside the text.
+    const QImage before = table->viewport()->grab().toImage();
+    const int x = table->viewport()->width() / 2;
+    EXPECT_EQ(before.pixel(x, rowRect(0).top() + 2), before.pixel(x, rowRect(1).top() + 2));
+
+    GenericTableRowDecorator *rows = GenericTableRowDecorator::forView(table);
+    ASSERT_NE(rows, nullptr);
+    // The cells let the pointer through to their row.
+    QTest::mouseMove(table->viewport(), rowRect(1).center());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return rows->hoveredRow() == 1; }, 2000));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowRect(2).center());
+    EXPECT_EQ(table->currentRow(), 2);
+    EXPECT_TRUE(table->item(2)->isSelected());
+    const QImage after = table->viewport()->grab().toImage();
+    EXPECT_NE(after.pixel(x, rowRect(2).top() + 2), after.pixel(x, rowRect(0).top() + 2)) << "the chosen row's box";
+}
+
+TEST_F(NWCategoryLogsControllerTest, TheChartGrowsWithTheInOutBounceOverFourTenthsOfASecond)
+{
+    PlotAnimation::setEnabled(true);
+    NWCategoryLogsController popover(*m_store);
+    popover.setCategory(cash, true);
+    const QList<QVariantAnimation *> animations = popover.chart()->findChildren<QVariantAnimation *>();
+    ASSERT_EQ(animations.size(), 1);
+    EXPECT_EQ(animations.first()->easingCurve().type(), QEasingCurve::InOutBounce);
+    EXPECT_EQ(animations.first()->duration(), 400);
+    PlotAnimation::setEnabled(false);
 }
