@@ -75,10 +75,7 @@ NWCategoryLogsController::NWCategoryLogsController(NWData &store, QWidget *paren
     m_hideZeroSwitch->setChecked(m_hideZero);
     connect(m_hideZeroSwitch, &QAbstractButton::clicked, this, &NWCategoryLogsController::hideZeroValueChanged);
     connect(m_close, &QPushButton::clicked, this, &NWCategoryLogsController::closeButtonClick);
-    // Opened with the focus on Close (Return closes it): the list, given the focus first,
-    // would make its first row current and draw it as if the user had chosen it.
     m_close->setDefault(true);
-    m_close->setFocus();
 }
 
 NWCategoryLogsController::~NWCategoryLogsController() = default;
@@ -161,5 +158,9 @@ void NWCategoryLogsController::closeButtonClick()
 void NWCategoryLogsController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Opened with the focus on Close (Return closes it): the list, given the focus first,
+    // would make its first row current and draw it as if the user had chosen it. Set here,
+    // once it is in its popover: moving into another window clears a focus set before.
+    m_close->setFocus();
     m_chart->animateY(YAxisAppearMs, QEasingCurve::InOutSine);
 }

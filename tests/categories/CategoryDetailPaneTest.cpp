@@ -11,6 +11,7 @@
 #include "plot/PlotAnimation.h"
 #include "records/NWCategoryLogsController.h"
 #include "widgets/ColorHex.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/NSPLotPointAnnotationController.h"
 #include "widgets/NWDetailRecordInfo.h"
 #include "widgets/PopoverController.h"
@@ -219,4 +220,42 @@ TEST_F(CategoryPane, ShowHistoryOpensTheHistoryOfTheRowsSideAndASecondRequestClo
     EXPECT_TRUE(testsupport::waitUntil([&] { return !shown.screen->categoryLogPopover(); }));
     shown.screen->showAssetLogs(5); // no such row
     EXPECT_EQ(shown.screen->categoryLogPopover(), nullptr);
+}
+
+TEST_F(CategoryPane, ALongNameInTheHeadingEndsInAnEllipsisBeforeTheSwitch)
+{
+    const QString longName = QStringLiteral("Retirement savings account at First Hometown Mutual Bank, IRA");
+    const auto savings = addAsset(longName);
+    const auto cash = addAsset("Cash");
+    addRecord(2026, 3, {makeLog(savings, 100), makeLog(cash, 5)});
+    int shortened = 0;
+    for (const int width : {980, 1280}) {
+        CategoryViewController screen(true);
+        screen.resize(width, 620);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        for (const auto &[row, name] : {std::pair{0, longName}, std::pair{1, QStringLiteral("Cash")}}) {
+            screen.tableViewA()->selectionModel()->select(screen.listModel()->index(row),
+                                                          QItemSelectionModel::ClearAndSelect);
+            QCoreApplication::processEvents();
+            ElidedLabel *heading = screen.detailPane()->heading();
+            QCheckBox *hideZero = screen.detailPane()->findChild<QCheckBox *>();
+            ASSERT_NE(hideZero, nullptr);
+            // Side by side, never over each other.
+            EXPECT_LE(heading->geometry().right(), hideZero->geometry().left()) << width;
+            EXPECT_EQ(heading->text(), name);
+            const bool fits = heading->fontMetrics().horizontalAdvance(name) <= heading->contentsRect().width();
+            shortened += !fits;
+            if (!fits) {
+                EXPECT_TRUE(heading->shownText().endsWith(QChar(0x2026))) << heading->shownText().toStdString();
+                EXPECT_TRUE(longName.startsWith(heading->shownText().chopped(1))) << heading->shownText().toStdString();
+                EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->shownText()), heading->contentsRect().width());
+                EXPECT_EQ(heading->toolTip(), longName);
+            } else {
+                EXPECT_EQ(heading->shownText(), name);
+                EXPECT_TRUE(heading->toolTip().isEmpty());
+            }
+        }
+    }
+    EXPECT_GE(shortened, 1) << "at the smallest window the long name does not fit";
 }

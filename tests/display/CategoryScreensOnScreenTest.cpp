@@ -5,7 +5,10 @@
 
 #include "categories/CategoryDetailPane.h"
 #include "categories/CategoryListModel.h"
+#include "categories/CategoryRoles.h"
 #include "categories/CategoryViewController.h"
+#include "categories/EditCategoryViewController.h"
+#include "categories/NWCategoryCellView.h"
 #include "categories/MasterDetailViewController.h"
 #include "categories/CategoryExListModel.h"
 #include "charts/line/LineChartModel.h"
@@ -13,9 +16,19 @@
 #include "plot/CategoryChartView.h"
 #include "plot/GraphHostView.h"
 #include "plot/PlotAnimation.h"
+#include "records/NWCategoryLogsController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/GenericTableRowDecorator.h"
 #include "widgets/ImageStateButton.h"
+#include "widgets/PopoverController.h"
+#include "widgets/TokenAttachmentCell.h"
+#include "widgets/TokenField.h"
+#include "widgets/TokenFieldArea.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QTest>
 
 namespace {
@@ -96,6 +109,11 @@ TEST_F(CategoryScreensOnScreen, CategoryEditorAndDeleteConfirmation)
     ASSERT_NE(list, nullptr);
     QTest::mouseClick(list->addButtonA(), Qt::LeftButton);
     expectOnScreenAsRendered("category-editor-add");
+    // A new category is not foreign: no currency and no flag until it is ticked.
+    auto *adding = qobject_cast<EditCategoryViewController *>(list->EditCategoryPopover()->contentView());
+    ASSERT_NE(adding, nullptr);
+    EXPECT_EQ(adding->currencyCombo()->currentText(), QString());
+    EXPECT_TRUE(adding->flagImageView()->pixmap().isNull() && adding->flagImageView()->text().isEmpty());
     QTest::mouseClick(list->addButtonA(), Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !list->EditCategoryPopover(); }));
 
@@ -141,6 +159,13 @@ TEST_F(CategoryScreensOnScreen, HistoryFromTheRowMenuAndFromADetailRow)
     ASSERT_NE(list, nullptr);
     list->showAssetLogs(0);
     expectOnScreenAsRendered("history-from-asset-row");
+    // It opens with nothing chosen: no current row, the first drawn as the others.
+    auto *history = qobject_cast<NWCategoryLogsController *>(list->categoryLogPopover()->contentView());
+    ASSERT_NE(history, nullptr);
+    ASSERT_GE(history->tableView()->count(), 2);
+    EXPECT_FALSE(history->tableView()->currentIndex().isValid());
+    EXPECT_FALSE(history->tableView()->hasFocus());
+    EXPECT_NE(GenericTableRowDecorator::forView(history->tableView()), nullptr);
     list->showAssetLogs(0);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !list->categoryLogPopover(); }));
 
@@ -182,4 +207,39 @@ TEST_F(CategoryScreensOnScreen, LineChartSettingsTagFilterAndPointValue)
 
     chart->scatterSymbolSelected(LineChartModel::NetWorthPlot, 3);
     expectOnScreenAsRendered("line-chart-point-value");
+}
+
+TEST_F(CategoryScreensOnScreen, NineTagsAllShowInTheEditorAndTheRowCountsThoseItCannotShow)
+{
+    ASSERT_NE(startWith(Fixture), nullptr);
+    CategoryViewController *list = categories(true);
+    ASSERT_NE(list, nullptr);
+    // The first category takes nine tags, as a brokerage account might.
+    QStringList ids;
+    const char *names[] = {"Retirement", "Long term", "Stocks", "Taxable", "Joint",
+                           "Index funds", "Dividends", "Rebalance yearly", "Fees to watch"};
+    for (const char *name : names)
+        ids << *m_store->insertNewTag(QString::fromUtf8(name), "", "GREEN")->ID();
+    const QLX_CategoryPtr first = list->listModel()->categories().first();
+    first->setTags(ids);
+    center().post(QStringLiteral("dataReFetched"));
+    QCoreApplication::processEvents();
+    expectWidgetOnScreenAsRendered(list, "asset-screen-nine-tags");
+    const QRect row = list->tableViewA()->visualRect(list->listModel()->index(0));
+    const TokenAttachmentCell::Row laid =
+        TokenAttachmentCell::layoutRow(NWCategoryCellView::tokenRect(row), list->listModel()->index(0).data(CategoryRoles::Tokens).toStringList());
+    EXPECT_LT(laid.frames.size(), 9);
+    EXPECT_EQ(laid.more, QStringLiteral("+%1").arg(9 - laid.frames.size()));
+
+    clickRow(list->tableViewA(), 0);
+    QTest::mouseClick(list->editButtonA(), Qt::LeftButton);
+    expectOnScreenAsRendered("category-editor-nine-tags");
+    auto *editor = qobject_cast<EditCategoryViewController *>(list->EditCategoryPopover()->contentView());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->tokenField()->objectValue().size(), 9);
+    const QRect shown(editor->tokenArea()->viewport()->mapTo(window(), QPoint(0, 0)), editor->tokenArea()->viewport()->size());
+    for (const QRectF &token : editor->tokenField()->tokenRects()) {
+        const QRect onWindow(editor->tokenField()->mapTo(window(), token.topLeft().toPoint()), token.size().toSize());
+        EXPECT_TRUE(shown.contains(onWindow)) << onWindow.top() << " " << onWindow.bottom();
+    }
 }
