@@ -25,33 +25,47 @@ bool hasBitmapGlyphs(const QRawFont &font)
     return !font.fontTable("CBDT").isEmpty() || !font.fontTable("sbix").isEmpty();
 }
 
-// The run drawn as a picture of several pixels to the point, where its glyphs stand.
+// The run drawn as a picture of several pixels to the point, where its glyphs stand. The
+// glyphs are drawn at the picture's own size, untransformed: a colour font's bitmaps do
+// not come out through a scaled painter.
 void drawAsPicture(QPainter &painter, const QPointF &topLeft, const QGlyphRun &run)
 {
+    constexpr int PixelsPerPoint = 8;
     const QRawFont font = run.rawFont();
     const QList<QPointF> positions = run.positions();
-    const QList<QPointF> advances = font.advancesForGlyphIndexes(run.glyphIndexes());
-    if (positions.isEmpty())
+    const QList<quint32> glyphs = run.glyphIndexes();
+    if (positions.isEmpty() || positions.size() != glyphs.size())
         return;
+    // A bitmap glyph that is not loaded yet reports a placeholder advance: each glyph gets
+    // at least a square of the line's height, which an emoji fills, and the picture is
+    // transparent where nothing is drawn.
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    const qreal square = font.ascent() + font.descent();
     qreal left = positions.first().x(), right = left;
     for (qsizetype i = 0; i < positions.size(); ++i) {
         left = std::min(left, positions[i].x());
-        right = std::max(right, positions[i].x() + (i < advances.size() ? advances[i].x() : 0));
+        const qreal width = std::max({square, font.boundingRect(glyphs[i]).right(),
+                                      i < advances.size() ? advances[i].x() : 0.0});
+        right = std::max(right, positions[i].x() + width);
     }
     const qreal baseline = positions.first().y();
     const QRectF bounds(left, baseline - font.ascent(), right - left, font.ascent() + font.descent());
     if (bounds.isEmpty())
         return;
-    constexpr int PixelsPerPoint = 8;
+    QRawFont large = font;
+    large.setPixelSize(font.pixelSize() * PixelsPerPoint);
+    QGlyphRun enlarged = run;
+    enlarged.setRawFont(large);
+    QList<QPointF> placed;
+    for (const QPointF &position : positions)
+        placed.append((position - bounds.topLeft()) * PixelsPerPoint);
+    enlarged.setPositions(placed);
     QImage picture((bounds.size() * PixelsPerPoint).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return;
     picture.fill(Qt::transparent);
     QPainter picturePainter(&picture);
-    picturePainter.setRenderHint(QPainter::SmoothPixmapTransform);
-    picturePainter.scale(PixelsPerPoint, PixelsPerPoint);
-    picturePainter.translate(-bounds.topLeft());
-    picturePainter.drawGlyphRun(QPointF(0, 0), run);
+    picturePainter.drawGlyphRun(QPointF(0, 0), enlarged);
     picturePainter.end();
     painter.drawImage(QRectF(topLeft + bounds.topLeft(), QSizeF(picture.size()) / PixelsPerPoint), picture);
 }

@@ -4,11 +4,10 @@
 
 QFont PrintFonts::font(const QString &name, int size)
 {
-    // Symbola last, for the emoji in names: its glyphs are outlines, which a PDF embeds and
-    // prints. Left to the system's fallback, an emoji would come from the colour emoji
-    // font, whose bitmap glyphs a PDF can hold neither as ink nor as text.
+    // Emoji in names come from the system's colour emoji font; the reports draw those
+    // glyphs as pictures (PdfTextLayer).
     static const QStringList families{QStringLiteral("Helvetica Neue"), QStringLiteral("Nimbus Sans"),
-                                      QStringLiteral("DejaVu Sans"), QStringLiteral("Symbola")};
+                                      QStringLiteral("DejaVu Sans")};
     QFont font;
     font.setFamilies(families);
     font.setPixelSize(size);

@@ -25,7 +25,7 @@ const QString LongLiability = QStringLiteral("Home Equity Line of Credit, Bank o
 const QString LongTag = QStringLiteral("MMMM Money Market and Municipal Bond Holdings for Retirement");
 const QString LongType = QStringLiteral("Tax-Advantaged Retirement Accounts (401k, IRA, Roth, 403b) X");
 
-// A coin is newer than the outline emoji font: it comes from the colour font, as a picture.
+// An emoji of a later Unicode version than the others.
 const QString GoldCoins = QStringLiteral("Gold coins ") + emoji(U'\U0001FA99');
 
 struct Word {
@@ -307,7 +307,7 @@ TEST_F(ReportsOnChosenPages, EveryReportPrintsEveryRowInsideThePageTheUserChose)
             }
             const QImage first = keepFirstPage(QStringLiteral("report-%1-%2").arg(kind).arg(QLatin1String(paper.name)));
             EXPECT_FALSE(first.isNull());
-            // Ink where the PDF says an emoji stands: drawn from outlines, not left blank.
+            // Ink where the PDF says an emoji stands: the colour glyph drawn, not left blank.
             if (kind == 0) {
                 int found = 0;
                 for (const Word &word : pages.first().words) {
