@@ -7,6 +7,9 @@
 #include <QTest>
 
 #include "categories/GenericSelectionVC.h"
+#include "shell/AskCloudViewController.h"
+#include "shell/FirstStartViewController.h"
+#include "shell/SyncPreferencesController.h"
 #include "shell/NWSettingsViewController.h"
 #include "shell/PasswordOverlayWindowController.h"
 #include "shell/NW_SecureTextField.h"
@@ -90,4 +93,25 @@ TEST_F(ShellPopoversOnScreen, TheLockViewLiesInsideTheWindow)
     auto *field = lock->findChild<NW_SecureTextField *>();
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->isVisible());
+}
+
+// No command opens these forms; shown the way the other small dialogs are, at the document
+// button, they lie inside the window and the screen shows what they render.
+TEST_F(ShellPopoversOnScreen, TheUnopenedFormsShowInsideTheWindow)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    QWidget *anchor = m_delegate->titleBarButton(AppDelegate::TitleBarButton::Export);
+    ASSERT_NE(anchor, nullptr);
+    const std::pair<const char *, std::function<QWidget *()>> forms[] = {
+        {"ask-cloud", [] { return new AskCloudViewController; }},
+        {"first-start", [] { return new FirstStartViewController; }},
+        {"sync-preferences", [] { return new SyncPreferencesController; }},
+    };
+    for (const auto &[name, make] : forms) {
+        QPointer<PopoverController> popover = PopoverController::createItemWarning(make(), window());
+        popover->showRelativeToRect(anchor->rect(), anchor, 3);
+        expectOnScreenAsRendered(name);
+        popover->forceClosePopover();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !popover; }));
+    }
 }
