@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
+#include "shell/SmallDialogLayout.h"
 #include "widgets/PopoverClosing.h"
 
 #include <QCheckBox>
@@ -14,15 +15,8 @@ AskCloudViewController::AskCloudViewController(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("AskCloudViewController"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 14, 18, 14);
-    layout->setSpacing(8);
-
-    auto *title = new QLabel(platform::localized("Change where your data are kept?"), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
+    QVBoxLayout *layout = SmallDialogLayout::column(this);
+    SmallDialogLayout::addTitle(layout, platform::localized("Change where your data are kept?"));
 
     // The two places side by side, the switch going either way between them.
     auto *places = new QHBoxLayout;
@@ -39,19 +33,13 @@ AskCloudViewController::AskCloudViewController(QWidget *parent)
     places->addWidget(m_iCloudLabel, 1);
     layout->addLayout(places);
 
-    m_migrateData = new QCheckBox(platform::localized("Move my current data to the new place"), this);
+    m_migrateData = SmallDialogLayout::addCheckBox(layout, platform::localized("Move my current data to the new place"));
     m_migrateData->setObjectName(QStringLiteral("migrateDataCheckBox"));
-    layout->addWidget(m_migrateData);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(platform::localized("Cancel"), this);
-    m_ok = new QPushButton(platform::localized("OK"), this);
+    const SmallDialogLayout::Buttons buttons = SmallDialogLayout::addButtons(layout, platform::localized("OK"));
+    m_cancel = buttons.cancel;
+    m_ok = buttons.ok;
     m_ok->setObjectName(QStringLiteral("okButton"));
-    m_ok->setDefault(true);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_ok);
-    layout->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &AskCloudViewController::okClick);
     connect(m_cancel, &QPushButton::clicked, this, &AskCloudViewController::cancelClick);
     setFixedSize(380, 160);

@@ -1,6 +1,7 @@
 #include "shell/FirstStartViewController.h"
 
 #include "platform/Strings.h"
+#include "shell/SmallDialogLayout.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -9,16 +10,12 @@ FirstStartViewController::FirstStartViewController(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FirstStartViewController"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 16);
+    QVBoxLayout *layout = SmallDialogLayout::column(this);
     layout->setSpacing(10);
-
-    auto *title = new QLabel(platform::localized("Welcome to Quillmere"), this);
+    QLabel *title = SmallDialogLayout::addTitle(layout, platform::localized("Welcome to Quillmere"));
     QFont large = title->font();
-    large.setBold(true);
     large.setPointSizeF(large.pointSizeF() * 1.3);
     title->setFont(large);
-    layout->addWidget(title);
 
     const char *const paragraphs[] = {
         "Quillmere follows your net worth month by month: what you own, what you owe, and how "

@@ -1,6 +1,7 @@
 #include "shell/SyncPreferencesController.h"
 
 #include "platform/Strings.h"
+#include "shell/SmallDialogLayout.h"
 #include "widgets/PopoverController.h"
 
 #include <QCheckBox>
@@ -11,19 +12,11 @@ SyncPreferencesController::SyncPreferencesController(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("SyncPreferencesController"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 14, 18, 14);
-    layout->setSpacing(8);
+    QVBoxLayout *layout = SmallDialogLayout::column(this);
+    SmallDialogLayout::addTitle(layout, platform::localized("Sync"));
 
-    auto *title = new QLabel(platform::localized("Sync"), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
-
-    m_iCloudSyncCheck = new QCheckBox(platform::localized("Keep my data in cloud storage"), this);
+    m_iCloudSyncCheck = SmallDialogLayout::addCheckBox(layout, platform::localized("Keep my data in cloud storage"));
     m_iCloudSyncCheck->setObjectName(QStringLiteral("iCloudSyncCheck"));
-    layout->addWidget(m_iCloudSyncCheck);
     auto *note = new QLabel(platform::localized("Your categories and monthly records are then the same on "
                                                 "every computer you use."),
                             this);

@@ -351,6 +351,29 @@ TEST_F(Dialogs, SyncCheckBoxTogglesWithoutPostingAnything)
     EXPECT_TRUE(m_posted.isEmpty());
 }
 
+// The popover is filled with the base colour, so a check box in it takes the button colour
+// of the current look for its box, also after the look changes while it is open.
+TEST_F(Dialogs, CheckBoxesInTheFormsShowOnThePopoverInBothLooks)
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(WindowAppearance::lightPalette());
+    SyncPreferencesController sync;
+    AskCloudViewController cloud;
+    sync.show();
+    cloud.show();
+    for (QCheckBox *box : {sync.iCloudSyncCheck(), cloud.migrateDataCheckBox()})
+        EXPECT_EQ(box->palette().color(QPalette::Base), WindowAppearance::lightPalette().color(QPalette::Button));
+    QApplication::setPalette(WindowAppearance::darkPalette());
+    QCoreApplication::processEvents();
+    for (QCheckBox *box : {sync.iCloudSyncCheck(), cloud.migrateDataCheckBox()}) {
+        EXPECT_EQ(box->palette().color(QPalette::Base), WindowAppearance::darkPalette().color(QPalette::Button));
+        EXPECT_NE(box->palette().color(QPalette::Base), WindowAppearance::darkPalette().color(QPalette::Base));
+        EXPECT_EQ(box->palette().color(QPalette::WindowText), WindowAppearance::darkPalette().color(QPalette::WindowText))
+            << "the rest of the box's colours follow the look";
+    }
+    QApplication::setPalette(before);
+}
+
 // The forms that no command opens, as they look in a popover in the light and the dark
 // look; left in the test output for a reader. No text may be cut off at the form's edge.
 TEST_F(Dialogs, UnopenedFormsRenderInBothLooks)
