@@ -96,10 +96,13 @@ TEST_F(ShellPopoversOnScreen, TheLockViewLiesInsideTheWindow)
 }
 
 // No command opens these forms; shown the way the other small dialogs are, at the document
-// button, they lie inside the window and the screen shows what they render.
-TEST_F(ShellPopoversOnScreen, TheUnopenedFormsShowInsideTheWindow)
+// button, they lie inside the window and the screen shows what they render, at the default
+// size and at the smallest.
+class UnopenedFormsOnScreen : public PopoverOnScreen, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(UnopenedFormsOnScreen, ShowInsideTheWindow)
 {
-    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json"), GetParam()), nullptr);
     QWidget *anchor = m_delegate->titleBarButton(AppDelegate::TitleBarButton::Export);
     ASSERT_NE(anchor, nullptr);
     const std::pair<const char *, std::function<QWidget *()>> forms[] = {
@@ -115,3 +118,6 @@ TEST_F(ShellPopoversOnScreen, TheUnopenedFormsShowInsideTheWindow)
         ASSERT_TRUE(testsupport::waitUntil([&] { return !popover; }));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DefaultAndSmallest, UnopenedFormsOnScreen,
+                         ::testing::Values(QSize(1280, 860), QSize(980, 620)));
