@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
 
 namespace platform {
@@ -43,8 +44,13 @@ bool DesktopNotifier::notifyOverDBus(const QString &title, const QString &text)
     if (!m_bus.interface()->isServiceRegistered(Service).value())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
-    call << QCoreApplication::applicationName() << 0u << QStringLiteral("quillmere") << title << text << QStringList()
-         << QVariantMap() << -1;
+    // The installed icon bears the desktop entry's name; the entry also tells the service
+    // which application is speaking.
+    const QString entry = QGuiApplication::desktopFileName();
+    QVariantMap hints;
+    if (!entry.isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), entry);
+    call << QCoreApplication::applicationName() << 0u << entry << title << text << QStringList() << hints << -1;
     // Not waited for: the service answers with an id the application does not need.
     return m_bus.send(call);
 }
@@ -56,7 +62,7 @@ bool DesktopNotifier::show(const QString &title, const QString &text)
     if (m_useTray && QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
         static QSystemTrayIcon *tray = [] {
             auto *icon = new QSystemTrayIcon(QCoreApplication::instance());
-            icon->setIcon(QIcon::fromTheme(QStringLiteral("quillmere")));
+            icon->setIcon(QIcon::fromTheme(QGuiApplication::desktopFileName(), QGuiApplication::windowIcon()));
             return icon;
         }();
         tray->show();

@@ -2,9 +2,9 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
+#include "shell/SmallDialogLayout.h"
 #include "widgets/PopoverClosing.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,17 +13,10 @@ AskDeleteAllData::AskDeleteAllData(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("AskDeleteAllData"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 14, 18, 14);
-    layout->setSpacing(8);
-
-    m_titleCtl = new QLabel(platform::localized("Confirm deleting of all application data"), this);
+    QVBoxLayout *layout = SmallDialogLayout::column(this);
+    m_titleCtl = SmallDialogLayout::addTitle(layout, platform::localized("Confirm deleting of all application data"));
     m_titleCtl->setObjectName(QStringLiteral("titleCtl"));
-    QFont bold = m_titleCtl->font();
-    bold.setBold(true);
-    m_titleCtl->setFont(bold);
     m_titleCtl->setWordWrap(true);
-    layout->addWidget(m_titleCtl);
 
     m_messageCtl = new QLabel(platform::localized("This action will permanently delete all of your categories, tags, "
                                                   "types and monthly net worth records."),
@@ -32,14 +25,9 @@ AskDeleteAllData::AskDeleteAllData(QWidget *parent)
     m_messageCtl->setWordWrap(true);
     layout->addWidget(m_messageCtl);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(platform::localized("Cancel"), this);
-    m_ok = new QPushButton(platform::localized("OK"), this);
-    m_ok->setDefault(true);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_ok);
-    layout->addLayout(buttons);
+    const SmallDialogLayout::Buttons buttons = SmallDialogLayout::addButtons(layout, platform::localized("OK"));
+    m_cancel = buttons.cancel;
+    m_ok = buttons.ok;
     connect(m_ok, &QPushButton::clicked, this, &AskDeleteAllData::okActionClick);
     connect(m_cancel, &QPushButton::clicked, this, &AskDeleteAllData::cancelActionClick);
     setFixedSize(380, 150);

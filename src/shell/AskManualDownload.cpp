@@ -2,10 +2,10 @@
 
 #include "platform/Strings.h"
 #include "shell/MakerInfo.h"
+#include "shell/SmallDialogLayout.h"
 #include "widgets/PopoverClosing.h"
 
 #include <QDesktopServices>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,28 +14,17 @@ AskManualDownload::AskManualDownload(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("AskManualDownload"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 14, 18, 14);
-    layout->setSpacing(8);
-    auto *title = new QLabel(platform::localized("Quillmere's user manual"), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
+    QVBoxLayout *layout = SmallDialogLayout::column(this);
+    SmallDialogLayout::addTitle(layout, platform::localized("Quillmere's user manual"));
     auto *message = new QLabel(platform::localized("The user manual is a document on our web site. "
                                                    "Do you want to open it in your browser now?"),
                                this);
     message->setWordWrap(true);
     layout->addWidget(message);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(platform::localized("Cancel"), this);
-    m_yes = new QPushButton(platform::localized("Yes"), this);
-    m_yes->setDefault(true);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_yes);
-    layout->addLayout(buttons);
+    const SmallDialogLayout::Buttons buttons = SmallDialogLayout::addButtons(layout, platform::localized("Yes"));
+    m_cancel = buttons.cancel;
+    m_yes = buttons.ok;
     connect(m_yes, &QPushButton::clicked, this, &AskManualDownload::yesClick);
     connect(m_cancel, &QPushButton::clicked, this, &AskManualDownload::cancelClick);
     setFixedSize(360, 130);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QImage>
 #include <QString>
 #include <functional>
 
@@ -27,6 +28,10 @@ inline QString outputPath(const QString &name)
     return dir.filePath(name);
 }
 #endif
+
+// Mean difference per colour and alpha channel (0 to 255) between two pictures of the same
+// size; 255 when the sizes differ.
+double meanChannelDifference(const QImage &a, const QImage &b);
 
 // Processes events until `done` holds or `timeoutMs` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);

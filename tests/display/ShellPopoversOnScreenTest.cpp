@@ -7,6 +7,9 @@
 #include <QTest>
 
 #include "categories/GenericSelectionVC.h"
+#include "shell/AskCloudViewController.h"
+#include "shell/FirstStartViewController.h"
+#include "shell/SyncPreferencesController.h"
 #include "shell/NWSettingsViewController.h"
 #include "shell/PasswordOverlayWindowController.h"
 #include "shell/NW_SecureTextField.h"
@@ -137,3 +140,30 @@ TEST_F(ShellPopoversOnScreen, ConfirmationsFromTheMainMenuPointAtTheLockButton)
         ASSERT_TRUE(testsupport::waitUntil([&] { return !shown || !shown->isVisible(); }));
     }
 }
+
+// No command opens these forms; shown the way the other small dialogs are, at the document
+// button, they lie inside the window and the screen shows what they render, at the default
+// size and at the smallest.
+class UnopenedFormsOnScreen : public PopoverOnScreen, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(UnopenedFormsOnScreen, ShowInsideTheWindow)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json"), GetParam()), nullptr);
+    QWidget *anchor = m_delegate->titleBarButton(AppDelegate::TitleBarButton::Export);
+    ASSERT_NE(anchor, nullptr);
+    const std::pair<const char *, std::function<QWidget *()>> forms[] = {
+        {"ask-cloud", [] { return new AskCloudViewController; }},
+        {"first-start", [] { return new FirstStartViewController; }},
+        {"sync-preferences", [] { return new SyncPreferencesController; }},
+    };
+    for (const auto &[name, make] : forms) {
+        QPointer<PopoverController> popover = PopoverController::createItemWarning(make(), window());
+        popover->showRelativeToRect(anchor->rect(), anchor, 3);
+        expectOnScreenAsRendered(name);
+        popover->forceClosePopover();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !popover; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultAndSmallest, UnopenedFormsOnScreen,
+                         ::testing::Values(QSize(1280, 860), QSize(980, 620)));

@@ -7,6 +7,7 @@
 #include "platform/UserNotificationCenter.h"
 
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -146,12 +147,16 @@ class FakeNotificationServer : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     QStringList received;
+    QStringList icons;
+    QStringList desktopEntries;
 public slots:
     uint Notify(const QString &app, uint replaces, const QString &icon, const QString &summary, const QString &body,
                 const QStringList &actions, const QVariantMap &hints, int timeout)
     {
-        (void)app; (void)replaces; (void)icon; (void)actions; (void)hints; (void)timeout;
+        (void)app; (void)replaces; (void)actions; (void)timeout;
         received << summary + QStringLiteral(" / ") + body;
+        icons << icon;
+        desktopEntries << hints.value(QStringLiteral("desktop-entry")).toString();
         return 1;
     }
 };
@@ -193,6 +198,15 @@ TEST(DesktopNotifierTest, NotifyReachesTheServiceOnTheBusAndAMissingOneFallsBack
         EXPECT_EQ(fake.received,
                   QStringList{QStringLiteral("Quillmere / It is time to log your monthly net worth records.")});
         EXPECT_EQ(fellBack.size(), 1);
+
+        // The notification names the installed icon and desktop entry.
+        const QString before = QGuiApplication::desktopFileName();
+        QGuiApplication::setDesktopFileName(QStringLiteral("app.quillmere.Quillmere"));
+        EXPECT_TRUE(notifier.show(QStringLiteral("Quillmere"), QStringLiteral("second")));
+        QGuiApplication::setDesktopFileName(before);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return fake.received.size() == 2; }, 10000));
+        EXPECT_EQ(fake.icons.value(1), QStringLiteral("app.quillmere.Quillmere"));
+        EXPECT_EQ(fake.desktopEntries.value(1), QStringLiteral("app.quillmere.Quillmere"));
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("notifier-client"));
     QDBusConnection::disconnectFromBus(QStringLiteral("notifier-server"));

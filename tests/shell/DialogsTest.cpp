@@ -4,13 +4,19 @@
 #include "ShellFixture.h"
 #include "ScopedFileSizeLimit.h"
 
+#include "shell/AskCloudViewController.h"
 #include "shell/AskDeleteAllData.h"
 #include "shell/AskManualDownload.h"
+#include "shell/FirstStartViewController.h"
+#include "shell/SyncPreferencesController.h"
 #include "shell/NWTrackedHyperlinkView.h"
 #include "shell/NW_VerticallyCenteredTextFieldCell.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/WindowAppearance.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -290,6 +296,118 @@ TEST_F(Dialogs, OtherRequestsOfTheShell)
     QCoreApplication::processEvents();
     EXPECT_TRUE(QFile::exists(printedPdfPath())) << "no object prints the statement";
     EXPECT_TRUE(delegate.window()->isVisible());
+}
+
+TEST_F(Dialogs, CloudSwitchOkSaysWhetherToMoveTheDataAndCancelSaysNothing)
+{
+    struct Case {
+        bool migrate;
+        int posted;
+    };
+    for (const Case &c : {Case{true, 1}, Case{false, 0}}) {
+        QVariantList objects;
+        QObject owner;
+        center().addObserver(&owner, "StoreSwitchConfirmed",
+                             [&](const platform::Notification &n) { objects << n.object; });
+        auto *dialog = new AskCloudViewController;
+        EXPECT_FALSE(dialog->actionConfirmed());
+        EXPECT_FALSE(dialog->migrateDataCheckBox()->isChecked());
+        PopoverHost host(dialog);
+        host.show();
+        if (c.migrate)
+            dialog->migrateDataCheckBox()->click();
+        QPointer<AskCloudViewController> alive(dialog);
+        dialog->okButton()->click();
+        ASSERT_EQ(objects.size(), 1) << c.migrate;
+        EXPECT_EQ(objects.first().toInt(), c.posted);
+        EXPECT_TRUE(objects.first().canConvert<int>());
+        if (alive)
+            EXPECT_TRUE(alive->actionConfirmed());
+        EXPECT_TRUE(host.closed());
+    }
+
+    m_posted.clear();
+    auto *dialog = new AskCloudViewController;
+    PopoverHost host(dialog);
+    host.show();
+    dialog->migrateDataCheckBox()->click();
+    dialog->cancelButton()->click();
+    EXPECT_FALSE(dialog->actionConfirmed());
+    EXPECT_TRUE(host.closed());
+    EXPECT_EQ(postedCount("StoreSwitchConfirmed"), 0);
+}
+
+TEST_F(Dialogs, SyncCheckBoxTogglesWithoutPostingAnything)
+{
+    SyncPreferencesController form;
+    ASSERT_NE(form.CloudPopover(), nullptr);
+    EXPECT_FALSE(form.CloudPopover()->shown());
+    form.show();
+    m_posted.clear();
+    form.iCloudSyncCheck()->click();
+    EXPECT_TRUE(form.iCloudSyncCheck()->isChecked());
+    QTest::keyClick(form.iCloudSyncCheck(), Qt::Key_Space);
+    EXPECT_FALSE(form.iCloudSyncCheck()->isChecked());
+    EXPECT_TRUE(m_posted.isEmpty());
+}
+
+// The popover is filled with the base colour, so a check box in it takes the button colour
+// of the current look for its box, also after the look changes while it is open.
+TEST_F(Dialogs, CheckBoxesInTheFormsShowOnThePopoverInBothLooks)
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(WindowAppearance::lightPalette());
+    SyncPreferencesController sync;
+    AskCloudViewController cloud;
+    sync.show();
+    cloud.show();
+    for (QCheckBox *box : {sync.iCloudSyncCheck(), cloud.migrateDataCheckBox()})
+        EXPECT_EQ(box->palette().color(QPalette::Base), WindowAppearance::lightPalette().color(QPalette::Button));
+    QApplication::setPalette(WindowAppearance::darkPalette());
+    QCoreApplication::processEvents();
+    for (QCheckBox *box : {sync.iCloudSyncCheck(), cloud.migrateDataCheckBox()}) {
+        EXPECT_EQ(box->palette().color(QPalette::Base), WindowAppearance::darkPalette().color(QPalette::Button));
+        EXPECT_NE(box->palette().color(QPalette::Base), WindowAppearance::darkPalette().color(QPalette::Base));
+        EXPECT_EQ(box->palette().color(QPalette::WindowText), WindowAppearance::darkPalette().color(QPalette::WindowText))
+            << "the rest of the box's colours follow the look";
+    }
+    QApplication::setPalette(before);
+}
+
+// The forms that no command opens, as they look in a popover in the light and the dark
+// look; left in the test output for a reader. No text may be cut off at the form's edge.
+TEST_F(Dialogs, UnopenedFormsRenderInBothLooks)
+{
+    const QPalette before = QApplication::palette();
+    struct Look {
+        const char *name;
+        QPalette palette;
+    };
+    for (const Look &look : {Look{"light", WindowAppearance::lightPalette()}, Look{"dark", WindowAppearance::darkPalette()}}) {
+        QApplication::setPalette(look.palette);
+        const std::pair<const char *, std::function<QWidget *()>> forms[] = {
+            {"ask-cloud", [] { return new AskCloudViewController; }},
+            {"first-start", [] { return new FirstStartViewController; }},
+            {"sync-preferences", [] { return new SyncPreferencesController; }},
+        };
+        for (const auto &[name, make] : forms) {
+            QWidget *form = make();
+            PopoverHost host(form);
+            host.show();
+            for (QLabel *label : form->findChildren<QLabel *>()) {
+                EXPECT_TRUE(form->rect().contains(QRect(label->mapTo(form, QPoint(0, 0)), label->size()))) << name;
+                if (!label->wordWrap())
+                    EXPECT_LE(label->sizeHint().width(), label->width()) << name << " " << label->text().toStdString();
+                else
+                    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name << " " << label->text().toStdString();
+            }
+            for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
+                EXPECT_LE(button->sizeHint().width(), button->width()) << name << " " << button->text().toStdString();
+            const QImage picture = host.popover->popoverWindow()->grab().toImage();
+            EXPECT_TRUE(picture.save(testsupport::outputPath(QStringLiteral("%1-%2.png").arg(name, look.name))));
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 TEST(TrackedHyperlink, PointerTurnsIntoAHandOverTheField)

@@ -1,0 +1,184 @@
+// The built program on the real X server, as a desktop sees it: its main window carries the
+// application's icon in _NET_WM_ICON (which a taskbar shows) and a WM_CLASS whose class is
+// the desktop entry's StartupWMClass, so the desktop ties the window to the entry. The
+// properties are read through an X connection of the test's own, as a window manager does.
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct XcbFree {
+    void operator()(void *p) const { std::free(p); }
+};
+template <typename T> using XcbReply = std::unique_ptr<T, XcbFree>;
+
+class XConnection {
+public:
+    XConnection() : m_connection(xcb_connect(nullptr, &m_screen)) {}
+    ~XConnection() { xcb_disconnect(m_connection); }
+    bool isValid() const { return xcb_connection_has_error(m_connection) == 0; }
+
+    xcb_window_t root() const
+    {
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < m_screen; ++i)
+            xcb_screen_next(&it);
+        return it.data->root;
+    }
+    xcb_atom_t atom(const char *name) const
+    {
+        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr));
+        return reply ? reply->atom : XCB_ATOM_NONE;
+    }
+    // The property's bytes, or none when the window does not have it.
+    std::optional<QByteArray> property(xcb_window_t window, xcb_atom_t property) const
+    {
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 24),
+            nullptr));
+        if (!reply || reply->type == XCB_ATOM_NONE)
+            return std::nullopt;
+        // The length is in bytes whatever the property's format.
+        return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    }
+    // The mapped top-level windows of process `pid` (by _NET_WM_PID).
+    QList<xcb_window_t> shownWindowsOf(qint64 pid) const
+    {
+        QList<xcb_window_t> found;
+        XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root()), nullptr));
+        if (!tree)
+            return found;
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+                continue;
+            const std::optional<QByteArray> owner = property(children[i], pidAtom);
+            if (owner && owner->size() == 4 && *reinterpret_cast<const quint32 *>(owner->constData()) == quint32(pid))
+                found << children[i];
+        }
+        return found;
+    }
+
+private:
+    int m_screen = 0;
+    xcb_connection_t *m_connection;
+};
+
+// The icons of a _NET_WM_ICON value: width, height, then width × height ARGB pixels, repeated.
+QList<QImage> iconsOf(const QByteArray &value)
+{
+    QList<QImage> icons;
+    const auto *words = reinterpret_cast<const quint32 *>(value.constData());
+    const qsizetype count = value.size() / 4;
+    qsizetype at = 0;
+    while (at + 2 <= count) {
+        const quint32 width = words[at], height = words[at + 1];
+        if (width == 0 || height == 0 || width > 1024 || height > 1024 || at + 2 + qsizetype(width) * height > count)
+            return {}; // malformed
+        QImage image(int(width), int(height), QImage::Format_ARGB32);
+        for (quint32 y = 0; y < height; ++y)
+            std::memcpy(image.scanLine(int(y)), words + at + 2 + y * width, width * 4);
+        icons << image;
+        at += 2 + qsizetype(width) * height;
+    }
+    return icons;
+}
+
+QString desktopEntryValue(const QString &key)
+{
+    QFile entry(QStringLiteral(":/app.quillmere.Quillmere.desktop"));
+    if (!entry.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : entry.readAll().split('\n'))
+        if (line.startsWith(key.toUtf8() + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
+    return {};
+}
+
+} // namespace
+
+TEST(InstalledIdentityOnScreen, TheMainWindowCarriesTheIconAndTheEntrysWindowClass)
+{
+    XConnection x;
+    ASSERT_TRUE(x.isValid());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QDir(home.path()).mkpath(QStringLiteral("config/Quillmere"));
+    {
+        // No rate download leaves the machine: the reference rates are asked of a closed port.
+        QFile config(home.filePath(QStringLiteral("config/Quillmere/Quillmere.conf")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[General]\nReferenceRateBaseURL=http://127.0.0.1:9\n");
+    }
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    for (const char *name : {"DISPLAY", "XAUTHORITY"})
+        if (qEnvironmentVariableIsSet(name))
+            environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char *name : {"data", "config", "cache"})
+        environment.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(name).toUpper()), home.filePath(name));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath("no-bus"));
+
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(QStringLiteral(QUILL_APP_EXECUTABLE), {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+
+    QList<xcb_window_t> windows;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            windows = x.shownWindowsOf(app.processId());
+            return !windows.isEmpty() || app.state() == QProcess::NotRunning;
+        },
+        30000));
+    ASSERT_FALSE(windows.isEmpty()) << "no window of the program was shown: " << app.readAll().toStdString();
+    ASSERT_EQ(windows.size(), 1) << "only the main window shows at start";
+
+    const std::optional<QByteArray> wmClass = x.property(windows.first(), XCB_ATOM_WM_CLASS);
+    ASSERT_TRUE(wmClass.has_value());
+    const QList<QByteArray> names = wmClass->split('\0');
+    ASSERT_GE(names.size(), 2);
+    EXPECT_EQ(names[0].toStdString(), "quillmere") << "the instance is the program's name";
+    const QString startupClass = desktopEntryValue(QStringLiteral("StartupWMClass"));
+    EXPECT_FALSE(startupClass.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(names[1]).toStdString(), startupClass.toStdString());
+
+    const std::optional<QByteArray> iconValue = x.property(windows.first(), x.atom("_NET_WM_ICON"));
+    ASSERT_TRUE(iconValue.has_value()) << "the window has no icon for the taskbar";
+    const QList<QImage> icons = iconsOf(*iconValue);
+    ASSERT_FALSE(icons.isEmpty()) << "the icon property is malformed";
+    const QImage largest =
+        *std::max_element(icons.begin(), icons.end(), [](const QImage &a, const QImage &b) { return a.width() < b.width(); });
+    EXPECT_GE(largest.width(), 64);
+    // It is the application's own icon, not a stand-in.
+    const QImage own = QIcon(QStringLiteral(":/icons/app.quillmere.Quillmere.svg")).pixmap(largest.size()).toImage();
+    ASSERT_EQ(own.size(), largest.size());
+    EXPECT_LT(testsupport::meanChannelDifference(largest, own), 3.0);
+    EXPECT_TRUE(largest.save(testsupport::outputPath(QStringLiteral("window-icon.png"))));
+
+    // The program quits on SIGTERM the way its own Quit does.
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAll().toStdString();
+}
