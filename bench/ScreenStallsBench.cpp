@@ -1,0 +1,243 @@
+// What the user feels on the screens with the large archive (360 monthly records over 200
+// categories): opening the record editor, the first visit of the comparison page, one step
+// of a window resize on each graph page, and bringing each chart page or tab to the front.
+// Every figure is the main thread's whole cost (the benchmark's time) beside its longest
+// stall between two ticks of a 1 ms timer ("stall_ms"), the minimum of five runs. The target
+// is a frame (16.7 ms) of stall for each. Run pinned to one core (taskset -c 0).
+#include "support/BenchMain.h"
+#include "support/BenchStore.h"
+#include "support/StallProbe.h"
+
+#include "charts/line/LineChartViewController.h"
+#include "charts/pie/AnnualViewController.h"
+#include "charts/pie/BigPieChartViewController2.h"
+#include "charts/pie/CompareViewController.h"
+#include "platform/Clock.h"
+#include "records/NWEntryViewController.h"
+#include "shell/ContentControllerFactory.h"
+#include "shell/TotalsViewController.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTabWidget>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <functional>
+#include <sys/resource.h>
+#include <memory>
+
+namespace {
+
+const QSize PageSize(1128, 680);
+
+struct Fixture : BenchStore {
+    platform::FixedClock clock{QDateTime(QDate(2026, 3, 15), QTime(10, 0))};
+
+    Fixture()
+    {
+        platform::Clock::setCurrent(&clock);
+        preferences.setValue("PieLabelType2", 1);
+        preferences.setValue("PieLabelType", 2);
+        preferences.setValue("NameInLabel", true);
+        preferences.setValue("pieChartsShowLegend", true);
+        preferences.setValue("TrendLine", true);
+        preferences.setValue("ShowStartForm", false);
+        preferences.setValue("nwShowTrend", true);
+        preferences.setValue("nwShowGoal", true);
+        preferences.setValue("NWGoalTypeKey", 1);
+        preferences.setValue("nwGoalAmount", 2500000.0);
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// Lets the event loop finish what is pending (layouts, paints, deferred work).
+void settle()
+{
+    StallProbe::run([] {});
+}
+
+// A top-level window of the page's size, shown and painted, as the main window holds a page.
+struct Window {
+    QWidget window;
+    Window()
+    {
+        window.resize(PageSize);
+        window.show();
+        settle();
+    }
+};
+
+// A new record's editor over the window, as the records table opens it: made, filled from
+// the newest record, laid out and painted. Closing it is not measured.
+void BM_OpenRecordEditor(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Window host;
+    for (auto _ : state) {
+        QPointer<NWEntryViewController> editor;
+        StallProbe::measure(state, [&] {
+            editor = new NWEntryViewController(&host.window);
+            editor->setPreviousEntry(f.store.appData()->nwLogArray().first());
+            editor->setValuesForNWLog(nullptr);
+            editor->setGeometry(200, 40, 700, 600);
+            editor->show();
+        });
+        delete editor.data();
+        settle();
+    }
+}
+BENCHMARK(BM_OpenRecordEditor)->Apply(StallProbe::configure);
+
+// The comparison page made, filled and painted, as on the first press of its button.
+void BM_CompareFirstVisit(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Window host;
+    for (auto _ : state) {
+        std::unique_ptr<CompareViewController> page;
+        StallProbe::measure(state, [&] {
+            page = std::make_unique<CompareViewController>(f.store, &host.window);
+            page->setGeometry(QRect(QPoint(), PageSize));
+            page->show();
+        });
+        page.reset();
+        settle();
+    }
+}
+BENCHMARK(BM_CompareFirstVisit)->Apply(StallProbe::configure);
+
+enum Page { Totals, LineChart, Pie, Annual, CompareStatistics };
+
+std::unique_ptr<QWidget> makePage(Page page)
+{
+    Fixture &f = fixture();
+    switch (page) {
+    case Totals: {
+        auto panel = std::make_unique<TotalsViewController>(f.store);
+        panel->nwDataReFetchedHandler();
+        return panel;
+    }
+    case LineChart:
+        return std::make_unique<LineChartViewController>(f.store, f.clock);
+    case Pie:
+        return std::make_unique<BigPieChartViewController2>(f.store);
+    case Annual:
+        return std::make_unique<AnnualViewController>(f.store);
+    case CompareStatistics: {
+        auto compare = std::make_unique<CompareViewController>(f.store);
+        compare->tabView()->setCurrentIndex(2);
+        return compare;
+    }
+    }
+    return nullptr;
+}
+
+// One step of a window resize on each graph page (0 totals panel, 1 line chart, 2 pie,
+// 3 annual, 4 comparison statistics): the page grows or shrinks by a few points, lays out
+// and paints, as a window edge dragged by the pointer asks for.
+void BM_ResizeStep(benchmark::State &state)
+{
+    std::unique_ptr<QWidget> page = makePage(Page(state.range(0)));
+    page->resize(PageSize);
+    page->show();
+    settle();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const QSize size = PageSize + QSize(step % 2 ? 7 : 0, step % 2 ? 4 : 0);
+        StallProbe::measure(state, [&] { page->resize(size); });
+    }
+}
+BENCHMARK(BM_ResizeStep)->DenseRange(Totals, CompareStatistics)->Apply(StallProbe::configure);
+
+// A chart tab brought to the front and painted: the pie page's tabs (0 net worth,
+// 1 assets, 2 liabilities, 3 single tag, 4 tags, 5 types) from the net worth tab or back
+// to it, and the comparison page's statistics tab (6) from its summary.
+void BM_ChartTab(benchmark::State &state)
+{
+    const int which = int(state.range(0));
+    const bool compare = which == 6;
+    std::unique_ptr<QWidget> page = makePage(compare ? CompareStatistics : Pie);
+    QTabWidget *tabs = compare ? static_cast<CompareViewController *>(page.get())->tabView()
+                               : static_cast<BigPieChartViewController2 *>(page.get())->mainChartTabView();
+    const int target = compare ? 2 : which;
+    const int other = target == 0 ? 1 : 0;
+    page->resize(PageSize);
+    page->show();
+    settle();
+    for (auto _ : state) {
+        tabs->setCurrentIndex(other);
+        settle();
+        StallProbe::measure(state, [&] { tabs->setCurrentIndex(target); });
+    }
+}
+BENCHMARK(BM_ChartTab)->DenseRange(0, 6)->Apply(StallProbe::configure);
+
+// The annual chart page shown again, as every press of its button refreshes it.
+void BM_AnnualShow(benchmark::State &state)
+{
+    auto page = std::make_unique<AnnualViewController>(fixture().store);
+    page->resize(PageSize);
+    page->show();
+    settle();
+    for (auto _ : state) {
+        page->hide();
+        settle();
+        StallProbe::measure(state, [&] {
+            page->updateChart();
+            page->show();
+        });
+    }
+}
+BENCHMARK(BM_AnnualShow)->Apply(StallProbe::configure);
+
+// Every page of the sidebar made and shown once, as a user visiting each in turn; the
+// process's peak resident memory afterwards ("peak_mb", the target is under 150 MB) beside
+// the longest stall of a visit.
+void BM_VisitEveryPage(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    (void)f;
+    Window host;
+    std::vector<std::unique_ptr<ContentScreenController>> screens;
+    for (auto _ : state) {
+        double total = 0.0, stall = 0.0;
+        for (const SidebarItemInfo &info : SidebarItems::all()) {
+            const StallProbe::Result visit = StallProbe::run([&] {
+                screens.push_back(ContentControllerFactory::create(info.item));
+                ContentScreenController *screen = screens.back().get();
+                screen->view()->setParent(&host.window);
+                screen->view()->setGeometry(QRect(QPoint(), PageSize));
+                screen->aboutToShow();
+                screen->view()->show();
+                screen->view()->raise();
+                screen->didShow(true);
+            });
+            total += visit.totalMs;
+            stall = std::max(stall, visit.longestStallMs);
+        }
+        state.SetIterationTime(total / 1e3);
+        state.counters["stall_ms"] = stall;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["peak_mb"] = double(usage.ru_maxrss) / 1024.0;
+        screens.clear();
+        settle();
+    }
+}
+BENCHMARK(BM_VisitEveryPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runWidgetBenchmarks(argc, argv, [] {
+        std::printf("Archive: 360 monthly records over 200 categories; page %d x %d\n", PageSize.width(),
+                    PageSize.height());
+    });
+}
