@@ -51,9 +51,14 @@ void NWCategoryLogCellView::setPrepulated(bool prePopulated)
 
 QColor NWCategoryLogCellView::valueColor() const
 {
-    if (m_isPrePopulated)
+    return valueColorFor(m_isAsset, m_isPrePopulated);
+}
+
+QColor NWCategoryLogCellView::valueColorFor(bool asset, bool prePopulated)
+{
+    if (prePopulated)
         return QColor::fromRgbF(0.7f, 0.7f, 0.7f, 1.0f);
-    return m_isAsset ? QColor::fromRgbF(0.37f, 0.77f, 0.39f, 1.0f) : QColor::fromRgbF(0.99f, 0.31f, 0.49f, 1.0f);
+    return asset ? QColor::fromRgbF(0.37f, 0.77f, 0.39f, 1.0f) : QColor::fromRgbF(0.99f, 0.31f, 0.49f, 1.0f);
 }
 
 void NWCategoryLogCellView::updateValueColor()

@@ -30,6 +30,9 @@ public:
     void setPrepulated(bool prePopulated);
     // The colour the value is shown in now.
     QColor valueColor() const;
+    // The colour of a value: grey while pre-filled, else green for an asset and red for a
+    // liability.
+    static QColor valueColorFor(bool asset, bool prePopulated);
 
     // A click at `position` (in the cell) gives the keyboard to the text field under it,
     // unless Shift or Ctrl is held.

@@ -3,6 +3,7 @@
 #include "model/NWData.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
+#include "records/CategoryRowPool.h"
 #include "records/HoverEditTableView.h"
 #include "records/NSCategoryLogRowView.h"
 #include "records/NWCategoryLogCellView.h"
@@ -60,6 +61,13 @@ NWEntryViewController::NWEntryViewController(QWidget *parent)
 NWEntryViewController::~NWEntryViewController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    returnRowsToPool();
+}
+
+void NWEntryViewController::prepareRows()
+{
+    const QLX_ModelPtr &model = NWData::shared().appData();
+    CategoryRowPool::shared().prepare(model ? int(model->assetscat().size() + model->liabilitycat().size()) : 0);
 }
 
 // ---- View ----------------------------------------------------------------------------------
@@ -90,6 +98,7 @@ void NWEntryViewController::buildView()
         table->verticalHeader()->setDefaultSectionSize(kCategoryRowHeight);
         table->setRowViewFactory([](int) { return std::make_unique<NSCategoryLogRowView>(); });
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setItemDelegate(new PooledRowDelegate(table));
     }
 
     m_noteLabel = new NWTextField(this);

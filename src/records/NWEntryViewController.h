@@ -34,6 +34,10 @@ public:
     explicit NWEntryViewController(QWidget *parent = nullptr);
     ~NWEntryViewController() override;
 
+    // Has the rows for every category of the shared store's archive made ahead, in idle
+    // turns of the event loop, so that an opening finds them ready.
+    static void prepareRows();
+
     RecordEditorModel &model() { return *m_model; }
     const RecordEditorModel &model() const { return *m_model; }
 
@@ -95,6 +99,8 @@ private:
     void buildPeriodLists();
     void reloadPeriodLists();
     void reloadCategoryTable(RecordEditorModel::Side side);
+    // The category rows go back to the pool for the next editor.
+    void returnRowsToPool();
     void fillCell(RecordEditorModel::Side side, int row, NWCategoryLogCellView *cell);
     void showError(const QString &text);
     void finishSave(const QString &error);

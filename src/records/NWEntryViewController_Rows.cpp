@@ -3,6 +3,7 @@
 #include "records/NWEntryViewController.h"
 
 #include "platform/Notification.h"
+#include "records/CategoryRowPool.h"
 #include "records/HoverEditTableView.h"
 #include "records/NWCategoryLogCellView.h"
 #include "records/NWNonTabTableTextField.h"
@@ -37,14 +38,25 @@ void NWEntryViewController::reloadCategoryTable(Side side)
 {
     QStandardItemModel *rows = side == Side::Assets ? m_assetRows : m_liabilityRows;
     HoverEditTableView *table = tableFor(side);
+    // The rows shown before go back to the pool as the model lets them go.
     rows->clear();
-    rows->setColumnCount(1);
     const int count = int(m_model->categories(side).size());
+    rows->setColumnCount(1);
+    rows->setRowCount(count);
+    CategoryRowPool &pool = CategoryRowPool::shared();
     for (int row = 0; row < count; ++row) {
-        rows->appendRow(new QStandardItem);
-        auto *cell = new NWCategoryLogCellView;
+        NWCategoryLogCellView *cell = pool.take();
         fillCell(side, row, cell);
         table->setIndexWidget(rows->index(row, 0), cell);
+    }
+}
+
+void NWEntryViewController::returnRowsToPool()
+{
+    CategoryRowPool &pool = CategoryRowPool::shared();
+    for (HoverEditTableView *table : {m_assetsTableView, m_liabilitiesTableView}) {
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            pool.giveBack(table->cellAt(row));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "records/AskDeleteContentViewController.h"
 #include "records/HoverTableView.h"
 #include "records/NWCellDelegate.h"
+#include "records/NWEntryViewController.h"
 #include "records/RecordsTableModel.h"
 #include "records/TableRowView.h"
 #include "records/NWTableRowView.h"
@@ -45,6 +46,8 @@ TableBaseViewController::TableBaseViewController(QWidget *parent)
     center.addObserver(this, QStringLiteral("ExchangeRateParserDone"),
                        [this](const auto &) { exchangeRateNotificationHandler(); });
     center.addObserver(this, QStringLiteral("CustmAppearanceChanged"), [this](const auto &) { darkModeChanged(); });
+
+    NWEntryViewController::prepareRows();
 
     // The delete confirmation is one popover for the run.
     m_askDeletePopover = new PopoverController(new AskDeleteContentViewController, this);
@@ -182,6 +185,7 @@ void TableBaseViewController::nwDataReFetchedHandler()
     // now stands; a record that is gone takes its selection, and Edit and Delete, with it.
     const QLX_NWLogPtr selected = m_selectedRecord.lock();
     m_model->reload();
+    NWEntryViewController::prepareRows();
     const int row = rowOfRecord(selected);
     if (row >= 0)
         m_tableView->setRowSelected(row);

@@ -2,7 +2,10 @@
 
 #include "widgets/ImageStateButton.h"
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
+#include <QPainter>
 
 QString CurrencyFlag::regionFlag(const QString &code)
 {
@@ -20,6 +23,30 @@ QString CurrencyFlag::regionFlag(const QString &code)
     return flag;
 }
 
+QPixmap CurrencyFlag::regionFlagPixmap(const QString &code, const QFont &font, qreal devicePixelRatio)
+{
+    const QString flag = regionFlag(code);
+    if (flag.isEmpty())
+        return QPixmap();
+    static QHash<QString, QPixmap> cache;
+    const QString key = flag + QLatin1Char('|') + font.key() + QLatin1Char('|') + QString::number(devicePixelRatio);
+    const auto found = cache.constFind(key);
+    if (found != cache.cend())
+        return *found;
+    const QFontMetrics metrics(font);
+    const QSize size(std::max(1, metrics.horizontalAdvance(flag)), std::max(1, metrics.height()));
+    QPixmap picture(size * devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setFont(font);
+        painter.drawText(QRect(QPoint(), size), Qt::AlignCenter, flag);
+    }
+    cache.insert(key, picture);
+    return picture;
+}
+
 void CurrencyFlag::show(QLabel *label, const QString &currencyCode, int size)
 {
     if (!label)
@@ -29,7 +56,10 @@ void CurrencyFlag::show(QLabel *label, const QString &currencyCode, int size)
         label->clear();
     } else if (ImageStateButton::hasImage(currencyCode)) {
         label->setPixmap(ImageStateButton::image(currencyCode).pixmap(size, size));
+    } else if (const QPixmap flag = regionFlagPixmap(currencyCode, label->font(), label->devicePixelRatioF());
+               !flag.isNull()) {
+        label->setPixmap(flag);
     } else {
-        label->setText(regionFlag(currencyCode));
+        label->clear();
     }
 }

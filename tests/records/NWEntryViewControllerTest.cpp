@@ -8,6 +8,7 @@
 #include "records/NWNonTabTableTextField.h"
 #include "records/NWTableTextField.h"
 #include "records/NWTextField.h"
+#include "widgets/CurrencyFlag.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -275,6 +277,55 @@ TEST_F(EditorWidget, CancelWritesNothing)
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(store().appData()->nwLogArray().isEmpty());
     EXPECT_FALSE(QFile::exists(dataFilePath()));
+}
+
+// An editor's rows are kept for the next one: the next editor shows its own data in them,
+// with nothing left of the last (an open edit, a rate field, a flag), and edits as before.
+TEST_F(EditorWidget, TheNextEditorReusesTheRowsWithNothingLeftOver)
+{
+    addRecord(2026, 2, {makeLog(cash, 1000), makeLog(euros, 92.13, 100, 0.9213)}, {makeLog(loan, 300)});
+    open();
+    QLabel *flag = editor->cellAt(Side::Assets, 1)->currencyFlag();
+    ASSERT_FALSE(flag->pixmap().isNull());
+    // The flag is one picture per currency, made once.
+    EXPECT_EQ(flag->pixmap().cacheKey(),
+              CurrencyFlag::regionFlagPixmap(QStringLiteral("EUR"), flag->font(), flag->devicePixelRatioF()).cacheKey());
+    QSet<NWCategoryLogCellView *> firstRows;
+    for (Side side : {Side::Assets, Side::Liabilities})
+        for (int row = 0; row < editor->tableFor(side)->model()->rowCount(); ++row)
+            firstRows.insert(editor->cellAt(side, row));
+    // An edit left open in the euro row, the keyboard still in it.
+    type(Side::Assets, 1, QStringLiteral("55"));
+    editor.reset();
+
+    // The euro account became a domestic one meanwhile.
+    euros->setIsForeignCurrency(false);
+    euros->setCurrency(QString());
+    open();
+    int reused = 0;
+    for (Side side : {Side::Assets, Side::Liabilities}) {
+        for (int row = 0; row < editor->tableFor(side)->model()->rowCount(); ++row) {
+            NWCategoryLogCellView *cell = editor->cellAt(side, row);
+            reused += firstRows.contains(cell) ? 1 : 0;
+            EXPECT_FALSE(cell->exchangeRateField()->isEnabled());
+            EXPECT_TRUE(cell->currencyFlag()->pixmap().isNull());
+            EXPECT_TRUE(cell->currencyFlag()->toolTip().isEmpty());
+            EXPECT_TRUE(cell->isPrePopulated());
+            EXPECT_FALSE(cell->valueLabel()->hasFocus());
+        }
+    }
+    EXPECT_EQ(reused, 3);
+    EXPECT_EQ(editor->cellAt(Side::Assets, 1)->categoryLabel()->text(), QStringLiteral("Euro account"));
+    EXPECT_EQ(valueField(Side::Assets, 1)->text(), QStringLiteral("$92.13"));
+    EXPECT_EQ(editor->model().records(Side::Assets)[1].categoryValue, 92.13);
+    EXPECT_EQ(editor->cellAt(Side::Liabilities, 0)->valueColor(),
+              NWCategoryLogCellView::valueColorFor(false, true));
+
+    // The reused rows edit as new ones did.
+    type(Side::Assets, 0, QStringLiteral("250"), Qt::Key_Tab);
+    EXPECT_TRUE(valueField(Side::Assets, 1)->hasFocus());
+    EXPECT_EQ(editor->model().records(Side::Assets)[0].categoryValue, 250);
+    EXPECT_EQ(editor->totalAssetLabel()->text(), QStringLiteral("$342.13"));
 }
 
 } // namespace
