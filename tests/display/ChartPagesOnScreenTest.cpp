@@ -9,6 +9,7 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 using ChartPagesOnScreen = PopoverOnScreen;
@@ -43,6 +44,10 @@ TEST_F(ChartPagesOnScreen, ComparisonShowsTheNewestNetWorthBesideTheStatistics)
     window()->grab().save(testsupport::outputPath(QStringLiteral("compare-summary.png")));
     page->tabView()->setCurrentIndex(1);
     window()->grab().save(testsupport::outputPath(QStringLiteral("compare-detailed.png")));
+    // The category rows are painted by the table itself: the screen shows them as rendered.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->assetsTableView()->isVisible(); }));
+    EXPECT_GT(page->assetsTableView()->model()->rowCount(), 0);
+    expectWidgetOnScreenAsRendered(page->assetsTableView(), "compare-detailed-assets");
     page->tabView()->setCurrentIndex(2);
     ASSERT_TRUE(testsupport::waitUntil([&] { return page->chartHost(0)->isVisible(); }));
     QCoreApplication::processEvents();

@@ -147,8 +147,8 @@ TEST_F(ChartPagesThroughTheWindow, ComparisonPageShowsTwoMonthsAndTheStatistics)
     m_window->grab().save(testsupport::outputPath("compare-summary.png"));
 
     page->tabView()->setCurrentIndex(1);
-    EXPECT_EQ(page->assetsTableView()->rowCount(), 1);
-    EXPECT_EQ(page->liabilitiesTableView()->rowCount(), 1);
+    EXPECT_EQ(page->assetsTableView()->model()->rowCount(), 1);
+    EXPECT_EQ(page->liabilitiesTableView()->model()->rowCount(), 1);
     m_window->grab().save(testsupport::outputPath("compare-detailed.png"));
 
     page->tabView()->setCurrentIndex(2);

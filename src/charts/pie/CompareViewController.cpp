@@ -2,14 +2,14 @@
 // category); the statistics charts are in CompareViewController_Statistics.cpp.
 #include "charts/pie/CompareViewController.h"
 
+#include "charts/pie/CompareCategoryDelegate.h"
+#include "charts/pie/CompareCategoryRows.h"
+
 #include "model/NWData.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
-#include "records/NWCategoryLogCellViewEx.h"
-#include "records/NWTableTextField.h"
-#include "records/NWNonTabTableTextField.h"
 #include "widgets/NamedColors.h"
 #include "widgets/RoundedBox.h"
 
@@ -22,11 +22,11 @@
 #include <QLocale>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int AmountWidth = 120;
+constexpr int AmountWidth = CompareCategoryDelegate::AmountWidth;
 
 QLabel *amountLabel(QWidget *parent)
 {
@@ -202,7 +202,13 @@ QWidget *CompareViewController::buildCategoryTable(bool assets)
     m_log2Labels << log2;
     layout->addWidget(header);
 
-    auto *table = new QTableWidget(0, 1, section);
+    // Rows are painted by a delegate: some two hundred categories would otherwise each need
+    // a row of widgets before the page's first paint.
+    auto *rows = new CompareCategoryRows(m_model, assets, this);
+    (assets ? m_assetRows : m_liabilityRows) = rows;
+    auto *table = new QTableView(section);
+    table->setModel(rows);
+    table->setItemDelegate(new CompareCategoryDelegate(table));
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
@@ -332,32 +338,8 @@ void CompareViewController::compareDateChangeMenuHandler()
 
 void CompareViewController::fillCategoryTable(bool assets)
 {
-    QTableWidget *table = assets ? m_assetsTable : m_liabilitiesTable;
-    const int rows = m_model.categoryCount(assets);
-    if (table->rowCount() != rows)
-        table->setRowCount(rows);
-    for (int row = 0; row < rows; ++row) {
-        auto *cell = qobject_cast<NWCategoryLogCellViewEx *>(table->cellWidget(row, 0));
-        if (!cell) {
-            cell = new NWCategoryLogCellViewEx;
-            cell->setAsAsset(assets);
-            cell->valueLabel()->setReadOnly(true);
-            cell->valueLabel()->setFixedWidth(AmountWidth);
-            cell->valueLabel2()->setFixedWidth(AmountWidth);
-            cell->valueLabelDiff()->setFixedWidth(AmountWidth);
-            // Amounts here are in the base currency: no rate to show or edit.
-            cell->exchangeRateField()->hide();
-            table->setCellWidget(row, 0, cell);
-        }
-        const CompareModel::CategoryRow values = m_model.categoryRow(assets, row);
-        cell->categoryLabel()->setText(values.name);
-        cell->valueLabel()->setText(values.value1);
-        cell->setPrepulated(false);
-        cell->valueLabel2()->setText(values.value2);
-        cell->valueLabelDiff()->setText(values.diff);
-        cell->currencyFlag()->clear();
-        cell->exchangeRateField()->clear();
-    }
+    // The rows' texts are made as the table paints them.
+    (assets ? m_assetRows : m_liabilityRows)->reload();
 }
 
 void CompareViewController::recalculateAssetTotals()

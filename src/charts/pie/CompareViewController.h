@@ -16,7 +16,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QTableWidget;
+class QTableView;
+class CompareCategoryRows;
 class QTabWidget;
 class QToolButton;
 class RoundedBox;
@@ -57,8 +58,9 @@ public:
     QLabel *summaryField(int index) const { return m_summary[index]; }
     QComboBox *logMonth(int column) const { return column == 1 ? m_logMonth1 : m_logMonth2; }
     QComboBox *logYear(int column) const { return column == 1 ? m_logYear1 : m_logYear2; }
-    QTableWidget *assetsTableView() const { return m_assetsTable; }
-    QTableWidget *liabilitiesTableView() const { return m_liabilitiesTable; }
+    // The category tables; their rows are painted from CompareCategoryRows.
+    QTableView *assetsTableView() const { return m_assetsTable; }
+    QTableView *liabilitiesTableView() const { return m_liabilitiesTable; }
     // log1, log2 and difference totals of the asset (or liability) table.
     QLabel *totalField(bool assets, int index) const { return (assets ? m_assetTotals : m_liabilityTotals)[index]; }
 
@@ -107,7 +109,8 @@ private:
     std::array<QLabel *, 12> m_summary{};
     RoundedBox *m_periodOneBox = nullptr, *m_periodTwoBox = nullptr, *m_horizontalLine = nullptr;
     QComboBox *m_logMonth1 = nullptr, *m_logYear1 = nullptr, *m_logMonth2 = nullptr, *m_logYear2 = nullptr;
-    QTableWidget *m_assetsTable = nullptr, *m_liabilitiesTable = nullptr;
+    QTableView *m_assetsTable = nullptr, *m_liabilitiesTable = nullptr;
+    CompareCategoryRows *m_assetRows = nullptr, *m_liabilityRows = nullptr;
     std::array<QLabel *, 3> m_assetTotals{}, m_liabilityTotals{};
     QList<QLabel *> m_log1Labels, m_log2Labels;
     std::array<QLineEdit *, 4> m_rateFields{};

@@ -3,8 +3,7 @@
 #include "charts/pie/CompareViewController.h"
 #include "plot/BarPlot.h"
 #include "plot/GraphHostView.h"
-#include "records/NWCategoryLogCellViewEx.h"
-#include "records/NWTableTextField.h"
+#include "charts/pie/CompareCategoryRows.h"
 #include "widgets/NSPLotPointAnnotationController.h"
 #include "widgets/PopoverController.h"
 
@@ -12,7 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableWidget>
+#include <QImage>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -65,9 +65,51 @@ TEST_F(CompareViewControllerTest, WithoutRecordsFieldsAreEmptyAndChangesDashes)
     EXPECT_EQ(summary().mid(6), QStringList(6, "-"));
     EXPECT_EQ(page->totalField(true, 0)->text(), "-");
     EXPECT_EQ(page->totalField(false, 2)->text(), "-");
-    auto *cell = qobject_cast<NWCategoryLogCellViewEx *>(page->assetsTableView()->cellWidget(0, 0));
-    ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->valueLabel()->text(), "$0");
+    const QModelIndex cash = page->assetsTableView()->model()->index(0, 0);
+    EXPECT_EQ(cash.data(CompareCategoryRows::Value1Role).toString(), "$0");
+}
+
+// The category tables' rows are painted, not built of widgets: name, first amount (green
+// for an asset, red for a liability), second amount and difference in their columns.
+TEST_F(CompareViewControllerTest, CategoryRowsArePaintedWithBothMonthsAndTheDifference)
+{
+    addRecord(2026, 3, {makeLog(cash, 1200)}, {makeLog(loan, 800)});
+    addRecord(2025, 1, {makeLog(cash, 200)}, {makeLog(loan, 1000)});
+    open();
+    EXPECT_TRUE(page->assetsTableView()->findChildren<QLineEdit *>().isEmpty());
+    struct Case {
+        QTableView *table;
+        QStringList texts;
+        QColor firstAmount;
+    };
+    const QList<Case> cases{
+        {page->assetsTableView(), {"Cash", "$1,200", "$200", "$1,000"}, QColor::fromRgbF(0.37f, 0.77f, 0.39f)},
+        {page->liabilitiesTableView(), {"Loan", "$800", "$1,000", "($200)"}, QColor::fromRgbF(0.99f, 0.31f, 0.49f)},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(c.table->model()->rowCount(), 1);
+        const QModelIndex row = c.table->model()->index(0, 0);
+        EXPECT_EQ((QStringList{row.data().toString(), row.data(CompareCategoryRows::Value1Role).toString(),
+                               row.data(CompareCategoryRows::Value2Role).toString(),
+                               row.data(CompareCategoryRows::DiffRole).toString()}),
+                  c.texts);
+        // The first amount's colour shows in the first amount column only.
+        const QImage image = c.table->viewport()->grab().toImage();
+        const QRect rowRect = c.table->visualRect(row);
+        auto columnHasColour = [&](int column) {
+            const int right = rowRect.right() - 4 - column * 126;
+            for (int x = right - 120; x <= right; ++x)
+                for (int y = rowRect.top(); y <= rowRect.bottom(); ++y) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (qAbs(pixel.hueF() - c.firstAmount.hueF()) < 0.03 && pixel.saturationF() > 0.4)
+                        return true;
+                }
+            return false;
+        };
+        EXPECT_TRUE(columnHasColour(2));
+        EXPECT_FALSE(columnHasColour(1));
+        EXPECT_FALSE(columnHasColour(0));
+    }
 }
 
 TEST_F(CompareViewControllerTest, ListsChooseThePeriodsAndThePopupsFollowCrosswise)
