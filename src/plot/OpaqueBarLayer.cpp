@@ -78,3 +78,54 @@ bool OpaqueBarLayer::draw(QPainter &painter, const QList<QRectF> &bars, const QC
     }
     return true;
 }
+
+bool OpaqueBarLayer::drawRounded(QPainter &painter, const QList<QRectF> &bars, const QColor &fill,
+                                 const QColor &outline, double outlineWidth, double cornerRadius)
+{
+    const QTransform world = painter.worldTransform();
+    if (world.type() > QTransform::TxScale)
+        return false;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QTransform toPixels = world * QTransform::fromScale(ratio, ratio);
+    const bool outlined = outline.alpha() > 0 && outlineWidth > 0.0;
+    // The outline reaches half its width beyond the bar, and antialiasing a pixel more.
+    const double reach = (outlined ? outlineWidth / 2.0 : 0.0) * std::sqrt(std::fabs(toPixels.determinant())) + 2.0;
+    QRectF mappedBounds;
+    for (const QRectF &bar : bars)
+        mappedBounds |= toPixels.mapRect(bar);
+    QRect bounds = mappedBounds.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    if (painter.device())
+        bounds &= QRect(0, 0, int(painter.device()->width() * ratio), int(painter.device()->height() * ratio));
+    if (bounds.isEmpty())
+        return true;
+
+    auto layerOf = [&](const QBrush &brush, const QPen &pen) {
+        QImage layer(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHint(QPainter::Antialiasing, true);
+        layerPainter.setTransform(toPixels * QTransform::fromTranslate(-bounds.left(), -bounds.top()));
+        layerPainter.setBrush(brush);
+        layerPainter.setPen(pen);
+        for (const QRectF &bar : bars)
+            layerPainter.drawRoundedRect(bar, cornerRadius, cornerRadius);
+        return layer;
+    };
+    auto composite = [&](const QImage &layer, double alpha) {
+        painter.save();
+        painter.setWorldTransform(QTransform());
+        painter.setOpacity(painter.opacity() * alpha);
+        painter.drawImage(QRectF(QPointF(bounds.topLeft()) / ratio, QSizeF(bounds.size()) / ratio), layer);
+        painter.restore();
+    };
+    if (fill.alpha() > 0)
+        composite(layerOf(QColor(fill.red(), fill.green(), fill.blue()), Qt::NoPen), fill.alphaF());
+    if (outlined) {
+        // As the plots' pens are (PlotPainting::pen), in the opaque colour.
+        QPen pen(QColor(outline.red(), outline.green(), outline.blue()), outlineWidth);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        composite(layerOf(Qt::NoBrush, pen), outline.alphaF());
+    }
+    return true;
+}

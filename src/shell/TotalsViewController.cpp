@@ -53,9 +53,8 @@ TotalsViewController::TotalsViewController(NWData &store, QWidget *parent)
 {
     setObjectName(QStringLiteral("totalsPanel"));
     buildView();
+    // The colours themselves are made once, by the first load of the settings and data below.
     m_colors.setGreenOrRedShadeColorScheme(TotalsColorTables::shadeSchemeFromPreferences(m_preferences));
-    m_colors.setColorArrayForDisplayType(m_donut.pieChartType());
-    setColorDictionary();
     registerObservers();
     configureGraph();
     configureChart();
@@ -218,8 +217,8 @@ void TotalsViewController::pieChartSettingsChange()
 {
     m_donut.loadPieChartSettings();
     m_colors.setColorArrayForDisplayType(m_donut.pieChartType());
-    setColorDictionary();
     applyLabelStyle();
+    // Makes the colour dictionary for the new colour array along with the data.
     nwDataReFetchedHandler();
     setDonutRadius(m_donut.displayCategoryNameInLabel() ? RadiusWithNames : RadiusWithoutNames);
     m_hostView->graph().reloadData();

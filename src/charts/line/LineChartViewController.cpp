@@ -461,8 +461,10 @@ void LineChartViewController::lineChartSettingsChanged()
 
 void LineChartViewController::goalSettingsChanged()
 {
+    // The goal's amount and whether it shows change together: one reload for both.
+    m_loaded = true;
+    m_model.getNWGoalAmount();
     lineChartSettingsChanged();
-    nwDataReFetchedHandler();
 }
 
 void LineChartViewController::areaChartSettingChanged()

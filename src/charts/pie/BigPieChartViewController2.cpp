@@ -276,9 +276,8 @@ void BigPieChartViewController2::viewHasResized()
         const double radius = m_hosts[p]->height() * RadiusOfHeight;
         m_pies[p]->setPieRadius(radius);
         m_pies[p]->setPieInnerRadius(radius / HoleDivisor);
-        if (p == PieChartModel::NetWorthPie)
-            configureLegend();
     }
+    // The legends do not depend on the size: they are made with the data, not here.
 }
 
 void BigPieChartViewController2::configureLegend()

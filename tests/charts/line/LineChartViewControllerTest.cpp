@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -182,4 +183,29 @@ TEST_F(LineChartViewControllerTest, TheWindowControlIsStoredAndAppliedAndAPanSta
     const PlotRange after = shown->hostView()->graph().plotSpace().xRange();
     EXPECT_LT(after.location, visible.location);
     EXPECT_GE(after.location, 2023 * 12 + 6 - 1.0); // not before the first month, less one step
+}
+
+// A goal change redraws each chart as often as any other setting change does (one reload,
+// not one for the setting and another for the data) and shows the new amount.
+TEST_F(LineChartViewControllerTest, AGoalChangeReloadsOnceAndShowsTheNewGoal)
+{
+    prefs().setValue("nwShowGoal", true);
+    prefs().setValue("NWGoalTypeKey", 1);
+    prefs().setValue("nwGoalAmount", 500000.0);
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post("LineChartSettingsChange");
+    QSignalSpy redraws(&shown->hostView()->graph(), &Graph::needsDisplay);
+    center.post("LineChartSettingsChange");
+    const qsizetype perSetting = redraws.count();
+    ASSERT_GT(perSetting, 0);
+
+    redraws.clear();
+    prefs().setValue("nwGoalAmount", 750000.0);
+    center.post("GoalSettingsChange");
+    EXPECT_EQ(redraws.count(), perSetting);
+    const Plot *goal = shown->hostView()->graph().plotWithIdentifier(LineChartModel::GoalPlot);
+    ASSERT_NE(goal, nullptr);
+    EXPECT_FALSE(goal->isHidden());
+    ASSERT_GT(goal->recordCount(), 0);
+    EXPECT_EQ(goal->yAt(0), 750000.0);
 }
