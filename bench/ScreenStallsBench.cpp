@@ -14,6 +14,9 @@
 #include "charts/pie/CompareViewController.h"
 #include "platform/Clock.h"
 #include "records/NWEntryViewController.h"
+#if __has_include("records/CategoryRowPool.h")
+#include "records/CategoryRowPool.h"
+#endif
 #include "shell/ContentControllerFactory.h"
 #include "shell/TotalsViewController.h"
 
@@ -78,6 +81,12 @@ void BM_OpenRecordEditor(benchmark::State &state)
 {
     Fixture &f = fixture();
     Window host;
+#if __has_include("records/CategoryRowPool.h")
+    // As the records table has them made at start, in idle turns of the event loop.
+    NWEntryViewController::prepareRows();
+    while (CategoryRowPool::shared().parkedCount() < 200)
+        settle();
+#endif
     for (auto _ : state) {
         QPointer<NWEntryViewController> editor;
         StallProbe::measure(state, [&] {
