@@ -14,8 +14,8 @@
 #include "charts/pie/CompareViewController.h"
 #include "platform/Clock.h"
 #include "records/NWEntryViewController.h"
-#if __has_include("records/CategoryRowPool.h")
-#include "records/CategoryRowPool.h"
+#if __has_include("records/CategoryTablePool.h")
+#include "records/CategoryTablePool.h"
 #endif
 #include "shell/ContentControllerFactory.h"
 #include "shell/TotalsViewController.h"
@@ -81,10 +81,11 @@ void BM_OpenRecordEditor(benchmark::State &state)
 {
     Fixture &f = fixture();
     Window host;
-#if __has_include("records/CategoryRowPool.h")
+#if __has_include("records/CategoryTablePool.h")
     // As the records table has them made at start, in idle turns of the event loop.
     NWEntryViewController::prepareRows();
-    while (CategoryRowPool::shared().parkedCount() < 200)
+    while (CategoryTablePool::shared().parkedRowCount(CategoryTablePool::Assets) < 150 ||
+           CategoryTablePool::shared().parkedRowCount(CategoryTablePool::Liabilities) < 50)
         settle();
 #endif
     for (auto _ : state) {

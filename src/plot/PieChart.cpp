@@ -1,5 +1,6 @@
 #include "plot/PieChart.h"
 
+#include "plot/Graph.h"
 #include "plot/PlotPainting.h"
 
 #include <QPaintEngine>

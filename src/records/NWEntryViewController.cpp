@@ -3,9 +3,8 @@
 #include "model/NWData.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
-#include "records/CategoryRowPool.h"
+#include "records/CategoryTablePool.h"
 #include "records/HoverEditTableView.h"
-#include "records/NSCategoryLogRowView.h"
 #include "records/NWCategoryLogCellView.h"
 #include "records/NWDateCellView.h"
 #include "records/NWNonTabTableTextField.h"
@@ -30,7 +29,6 @@ const QString kCategoryValueEditFinished = QStringLiteral("CategoryValueEditFini
 const QString kTableTextFieldEditFinished = QStringLiteral("TableTextFieldEditFinished");
 const QString kExchangeRateFetchAgain = QStringLiteral("ExchangeRateFetchAgain");
 const QString kRecordSave = QStringLiteral("nwRecordSave");
-const int kCategoryRowHeight = 28;
 const int kPeriodRowHeight = 22;
 
 QLabel *captionLabel(const QString &text, QWidget *parent)
@@ -61,13 +59,16 @@ NWEntryViewController::NWEntryViewController(QWidget *parent)
 NWEntryViewController::~NWEntryViewController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    returnRowsToPool();
+    CategoryTablePool &pool = CategoryTablePool::shared();
+    pool.giveBack(CategoryTablePool::Assets, m_assetsTableView);
+    pool.giveBack(CategoryTablePool::Liabilities, m_liabilitiesTableView);
 }
 
 void NWEntryViewController::prepareRows()
 {
     const QLX_ModelPtr &model = NWData::shared().appData();
-    CategoryRowPool::shared().prepare(model ? int(model->assetscat().size() + model->liabilitycat().size()) : 0);
+    CategoryTablePool::shared().prepare(model ? int(model->assetscat().size()) : 0,
+                                        model ? int(model->liabilitycat().size()) : 0);
 }
 
 // ---- View ----------------------------------------------------------------------------------
@@ -88,18 +89,16 @@ void NWEntryViewController::buildView()
 
     buildPeriodLists();
 
-    m_assetsTableView = new HoverEditTableView(this);
-    m_liabilitiesTableView = new HoverEditTableView(this);
-    m_assetRows = new QStandardItemModel(this);
-    m_liabilityRows = new QStandardItemModel(this);
-    m_assetsTableView->setModel(m_assetRows);
-    m_liabilitiesTableView->setModel(m_liabilityRows);
-    for (HoverEditTableView *table : {m_assetsTableView, m_liabilitiesTableView}) {
-        table->verticalHeader()->setDefaultSectionSize(kCategoryRowHeight);
-        table->setRowViewFactory([](int) { return std::make_unique<NSCategoryLogRowView>(); });
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        table->setItemDelegate(new PooledRowDelegate(table));
-    }
+    // The category tables come with their rows from the pool, and go back to it.
+    CategoryTablePool &pool = CategoryTablePool::shared();
+    m_assetsTableView = pool.take(CategoryTablePool::Assets);
+    m_liabilitiesTableView = pool.take(CategoryTablePool::Liabilities);
+    m_assetsTableView->setParent(this);
+    m_liabilitiesTableView->setParent(this);
+    m_assetsTableView->show();
+    m_liabilitiesTableView->show();
+    m_assetRows = static_cast<QStandardItemModel *>(m_assetsTableView->model());
+    m_liabilityRows = static_cast<QStandardItemModel *>(m_liabilitiesTableView->model());
 
     m_noteLabel = new NWTextField(this);
     m_noteLabel->setPlaceholderText(platform::localized("Note"));

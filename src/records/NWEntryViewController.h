@@ -99,8 +99,6 @@ private:
     void buildPeriodLists();
     void reloadPeriodLists();
     void reloadCategoryTable(RecordEditorModel::Side side);
-    // The category rows go back to the pool for the next editor.
-    void returnRowsToPool();
     void fillCell(RecordEditorModel::Side side, int row, NWCategoryLogCellView *cell);
     void showError(const QString &text);
     void finishSave(const QString &error);

@@ -3,7 +3,6 @@
 #include "records/NWEntryViewController.h"
 
 #include "platform/Notification.h"
-#include "records/CategoryRowPool.h"
 #include "records/HoverEditTableView.h"
 #include "records/NWCategoryLogCellView.h"
 #include "records/NWNonTabTableTextField.h"
@@ -36,27 +35,20 @@ std::optional<Side> NWEntryViewController::sideOfTable(QObject *table) const
 
 void NWEntryViewController::reloadCategoryTable(Side side)
 {
+    // The table's rows are reused as they are: only a change in the number of categories
+    // removes rows (and their cells) or adds rows that get new cells.
     QStandardItemModel *rows = side == Side::Assets ? m_assetRows : m_liabilityRows;
     HoverEditTableView *table = tableFor(side);
-    // The rows shown before go back to the pool as the model lets them go.
-    rows->clear();
     const int count = int(m_model->categories(side).size());
-    rows->setColumnCount(1);
-    rows->setRowCount(count);
-    CategoryRowPool &pool = CategoryRowPool::shared();
+    if (rows->rowCount() != count)
+        rows->setRowCount(count);
     for (int row = 0; row < count; ++row) {
-        NWCategoryLogCellView *cell = pool.take();
+        NWCategoryLogCellView *cell = table->cellAt(row);
+        if (!cell) {
+            cell = new NWCategoryLogCellView(table->viewport());
+            table->setIndexWidget(rows->index(row, 0), cell);
+        }
         fillCell(side, row, cell);
-        table->setIndexWidget(rows->index(row, 0), cell);
-    }
-}
-
-void NWEntryViewController::returnRowsToPool()
-{
-    CategoryRowPool &pool = CategoryRowPool::shared();
-    for (HoverEditTableView *table : {m_assetsTableView, m_liabilitiesTableView}) {
-        for (int row = 0; row < table->model()->rowCount(); ++row)
-            pool.giveBack(table->cellAt(row));
     }
 }
 

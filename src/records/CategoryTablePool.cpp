@@ -1,0 +1,117 @@
+#include "records/CategoryTablePool.h"
+
+#include "platform/ShutdownHooks.h"
+#include "records/HoverEditTableView.h"
+#include "records/NSCategoryLogRowView.h"
+#include "records/NWCategoryLogCellView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTimer>
+
+CategoryTablePool &CategoryTablePool::shared()
+{
+    // Made on first use and deleted before the application object goes, as widgets must be.
+    static CategoryTablePool *pool = [] {
+        auto *made = new CategoryTablePool;
+        platform::addShutdownHook([made] { delete made; });
+        return made;
+    }();
+    return *pool;
+}
+
+CategoryTablePool::CategoryTablePool()
+    : m_preparer(new QTimer(this))
+{
+    m_preparer->setInterval(0);
+    connect(m_preparer, &QTimer::timeout, this, &CategoryTablePool::prepareSome);
+}
+
+CategoryTablePool::~CategoryTablePool()
+{
+    for (const QPointer<HoverEditTableView> &table : m_parked)
+        delete table.data();
+}
+
+HoverEditTableView *CategoryTablePool::makeTable()
+{
+    auto *table = new HoverEditTableView;
+    auto *rows = new QStandardItemModel(0, 1, table);
+    table->setModel(rows);
+    table->verticalHeader()->setDefaultSectionSize(RowHeight);
+    table->setRowViewFactory([](int) { return std::make_unique<NSCategoryLogRowView>(); });
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return table;
+}
+
+HoverEditTableView *CategoryTablePool::take(Side side)
+{
+    HoverEditTableView *table = m_parked[side];
+    m_parked[side] = nullptr;
+    if (!table)
+        table = makeTable();
+    m_taken[side] = table;
+    return table;
+}
+
+void CategoryTablePool::giveBack(Side side, HoverEditTableView *table)
+{
+    if (!table)
+        return;
+    if (m_taken[side] == table)
+        m_taken[side] = nullptr;
+    // The keyboard leaves the table before the table leaves its window, so that an open edit
+    // ends while the table is still there to hear of it.
+    if (table->isAncestorOf(QApplication::focusWidget()))
+        QApplication::focusWidget()->clearFocus();
+    if (m_parked[side]) {
+        delete table;
+        return;
+    }
+    table->hide();
+    table->setParent(nullptr);
+    table->clearSelection();
+    table->setHoveredRow(-1);
+    table->scrollToTop();
+    m_parked[side] = table;
+}
+
+int CategoryTablePool::parkedRowCount(Side side) const
+{
+    return m_parked[side] ? m_parked[side]->model()->rowCount() : 0;
+}
+
+void CategoryTablePool::prepare(int assetRows, int liabilityRows)
+{
+    m_wanted = {assetRows, liabilityRows};
+    if (!m_preparer->isActive())
+        m_preparer->start();
+}
+
+void CategoryTablePool::prepareSome()
+{
+    for (Side side : {Assets, Liabilities}) {
+        if (m_taken[side])
+            continue;
+        if (!m_parked[side])
+            m_parked[side] = makeTable();
+        HoverEditTableView *table = m_parked[side];
+        auto *rows = static_cast<QStandardItemModel *>(table->model());
+        const int have = rows->rowCount();
+        if (have >= m_wanted[side])
+            continue;
+        const int more = std::min(RowsPerTurn, m_wanted[side] - have);
+        rows->setRowCount(have + more);
+        for (int row = have; row < have + more; ++row) {
+            auto *cell = new NWCategoryLogCellView(table->viewport());
+            // Styled now rather than on the first showing.
+            cell->ensurePolished();
+            for (QWidget *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                child->ensurePolished();
+            table->setIndexWidget(rows->index(row, 0), cell);
+        }
+        return;
+    }
+    m_preparer->stop();
+}

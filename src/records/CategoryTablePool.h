@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <array>
+
+class HoverEditTableView;
+class QTimer;
+
+// The record editor's two category tables with their rows, kept between openings. Making
+// some two hundred rows of fields, styling and laying them out costs far more than a frame,
+// and an editor is made anew for every opening: so an editor takes its tables from here and
+// gives them back when it goes, rows and all, and the rows the archive needs are made ahead,
+// a few per turn of the event loop, while the application is idle. Whole tables move, not
+// single rows: moving a widget between windows walks the window's focus chain, which for a
+// row at a time would cost the square of the rows.
+class CategoryTablePool : public QObject {
+    Q_OBJECT
+public:
+    enum Side { Assets = 0, Liabilities = 1 };
+    // Rows made per turn of the event loop while preparing: a few milliseconds of work.
+    static constexpr int RowsPerTurn = 8;
+    static constexpr int RowHeight = 28;
+
+    static CategoryTablePool &shared();
+
+    // The parked table of `side` (its rows as the last editor left them, or made ahead), or a
+    // new empty one. Its model is a one-column QStandardItemModel owned by the table.
+    HoverEditTableView *take(Side side);
+    // Parks `table` again, hidden and without the keyboard; a second table of the same side
+    // is deleted.
+    void giveBack(Side side, HoverEditTableView *table);
+    // Makes rows in idle turns until the parked tables have `assetRows` and
+    // `liabilityRows` rows.
+    void prepare(int assetRows, int liabilityRows);
+
+    // The rows of the parked table of `side` (0 when none is parked).
+    int parkedRowCount(Side side) const;
+
+private:
+    CategoryTablePool();
+    ~CategoryTablePool() override;
+    static HoverEditTableView *makeTable();
+    void prepareSome();
+
+    std::array<QPointer<HoverEditTableView>, 2> m_parked;
+    // The tables an editor holds: they come back, so none is made ahead meanwhile.
+    std::array<QPointer<HoverEditTableView>, 2> m_taken;
+    std::array<int, 2> m_wanted{};
+    QTimer *m_preparer = nullptr;
+};
