@@ -8,8 +8,6 @@
 #include "support/BenchStore.h"
 #include "support/StallProbe.h"
 
-#include "charts/line/LineChartViewController.h"
-#include "charts/pie/AnnualViewController.h"
 #include "charts/pie/BigPieChartViewController2.h"
 #include "charts/pie/CompareViewController.h"
 #include "platform/Clock.h"
@@ -18,7 +16,8 @@
 #include "records/CategoryTablePool.h"
 #endif
 #include "shell/ContentControllerFactory.h"
-#include "shell/TotalsViewController.h"
+#include "shell/ContentScreenController.h"
+#include "shell/SidebarItem.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -121,49 +120,45 @@ void BM_CompareFirstVisit(benchmark::State &state)
 }
 BENCHMARK(BM_CompareFirstVisit)->Apply(StallProbe::configure);
 
-enum Page { Totals, LineChart, Pie, Annual, CompareStatistics };
+enum Page { Dashboard, LineChart, Pie, Annual, CompareStatistics };
 
-std::unique_ptr<QWidget> makePage(Page page)
-{
-    Fixture &f = fixture();
-    switch (page) {
-    case Totals: {
-        auto panel = std::make_unique<TotalsViewController>(f.store);
-        panel->nwDataReFetchedHandler();
-        return panel;
-    }
-    case LineChart:
-        return std::make_unique<LineChartViewController>(f.store, f.clock);
-    case Pie:
-        return std::make_unique<BigPieChartViewController2>(f.store);
-    case Annual:
-        return std::make_unique<AnnualViewController>(f.store);
-    case CompareStatistics: {
-        auto compare = std::make_unique<CompareViewController>(f.store);
-        compare->tabView()->setCurrentIndex(2);
-        return compare;
-    }
-    }
-    return nullptr;
-}
+// A page as the shell makes and shows it (its screen controller's hooks around the showing),
+// in a window of the page's size.
+struct ShownPage {
+    std::unique_ptr<ContentScreenController> screen;
+    QWidget *view = nullptr;
 
-// One step of a window resize on each graph page (0 totals panel, 1 line chart, 2 pie,
+    explicit ShownPage(Page page)
+    {
+        fixture();
+        static const SidebarItem items[] = {SidebarItem::Dashboard, SidebarItem::LineChart, SidebarItem::PieChart,
+                                            SidebarItem::AnnualChart, SidebarItem::Compare};
+        screen = ContentControllerFactory::create(items[page]);
+        view = screen->view();
+        screen->aboutToShow();
+        view->resize(PageSize);
+        view->show();
+        screen->didShow(true);
+        if (page == CompareStatistics)
+            static_cast<CompareViewController *>(view)->tabView()->setCurrentIndex(2);
+        settle();
+    }
+};
+
+// One step of a window resize on each graph page (0 dashboard, 1 line chart, 2 pie,
 // 3 annual, 4 comparison statistics): the page grows or shrinks by a few points, lays out
 // and paints, as a window edge dragged by the pointer asks for.
 void BM_ResizeStep(benchmark::State &state)
 {
-    std::unique_ptr<QWidget> page = makePage(Page(state.range(0)));
-    page->resize(PageSize);
-    page->show();
-    settle();
+    ShownPage page(Page(state.range(0)));
     int step = 0;
     for (auto _ : state) {
         ++step;
         const QSize size = PageSize + QSize(step % 2 ? 7 : 0, step % 2 ? 4 : 0);
-        StallProbe::measure(state, [&] { page->resize(size); });
+        StallProbe::measure(state, [&] { page.view->resize(size); });
     }
 }
-BENCHMARK(BM_ResizeStep)->DenseRange(Totals, CompareStatistics)->Apply(StallProbe::configure);
+BENCHMARK(BM_ResizeStep)->DenseRange(Dashboard, CompareStatistics)->Apply(StallProbe::configure);
 
 // A chart tab brought to the front and painted: the pie page's tabs (0 net worth,
 // 1 assets, 2 liabilities, 3 single tag, 4 tags, 5 types) from the net worth tab or back
@@ -172,14 +167,11 @@ void BM_ChartTab(benchmark::State &state)
 {
     const int which = int(state.range(0));
     const bool compare = which == 6;
-    std::unique_ptr<QWidget> page = makePage(compare ? CompareStatistics : Pie);
-    QTabWidget *tabs = compare ? static_cast<CompareViewController *>(page.get())->tabView()
-                               : static_cast<BigPieChartViewController2 *>(page.get())->mainChartTabView();
+    ShownPage page(compare ? CompareStatistics : Pie);
+    QTabWidget *tabs = compare ? static_cast<CompareViewController *>(page.view)->tabView()
+                               : static_cast<BigPieChartViewController2 *>(page.view)->mainChartTabView();
     const int target = compare ? 2 : which;
     const int other = target == 0 ? 1 : 0;
-    page->resize(PageSize);
-    page->show();
-    settle();
     for (auto _ : state) {
         tabs->setCurrentIndex(other);
         settle();
@@ -191,16 +183,14 @@ BENCHMARK(BM_ChartTab)->DenseRange(0, 6)->Apply(StallProbe::configure);
 // The annual chart page shown again, as every press of its button refreshes it.
 void BM_AnnualShow(benchmark::State &state)
 {
-    auto page = std::make_unique<AnnualViewController>(fixture().store);
-    page->resize(PageSize);
-    page->show();
-    settle();
+    ShownPage page(Annual);
     for (auto _ : state) {
-        page->hide();
+        page.view->hide();
         settle();
         StallProbe::measure(state, [&] {
-            page->updateChart();
-            page->show();
+            page.screen->aboutToShow();
+            page.view->show();
+            page.screen->didShow(true);
         });
     }
 }

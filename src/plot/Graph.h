@@ -81,14 +81,7 @@ public:
     // The topmost visible plot element under a host point, searched from the last plot down.
     std::optional<Hit> hitTest(const QPointF &hostPoint, const QRectF &bounds) const;
 
-    void setNeedsDisplay()
-    {
-        ++m_generation;
-        emit needsDisplay();
-    }
-    // Counts the changes asked for by setNeedsDisplay(): a drawing cached under an older
-    // generation is out of date.
-    quint64 generation() const { return m_generation; }
+    void setNeedsDisplay() { emit needsDisplay(); }
 
 signals:
     void needsDisplay();
@@ -106,5 +99,4 @@ private:
     Axis m_y{Axis::Coordinate::Y};
     std::vector<std::unique_ptr<Plot>> m_plots;
     std::function<void()> m_areaSelected;
-    quint64 m_generation = 0;
 };

@@ -82,10 +82,9 @@ void GraphHostView::paintEvent(QPaintEvent *)
             m_layer = QImage(grown, QImage::Format_ARGB32_Premultiplied);
             m_layer.setDevicePixelRatio(ratio);
         }
+        // Cleared whole: a plain fill of the image is far cheaper than a painter's fill of a part.
+        m_layer.fill(Qt::transparent);
         QPainter layerPainter(&m_layer);
-        layerPainter.setCompositionMode(QPainter::CompositionMode_Source);
-        layerPainter.fillRect(rect(), Qt::transparent);
-        layerPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         layerPainter.setClipRect(rect());
         m_graph->draw(layerPainter, rect());
         m_layerPixels = pixels;

@@ -1,9 +1,7 @@
 #include "plot/PieChart.h"
 
-#include "plot/Graph.h"
 #include "plot/PlotPainting.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -187,60 +185,9 @@ const QImage &PieChart::labelPicture(const QString &text, qreal scale) const
     return *m_labelPictures.insert(key, picture);
 }
 
-double PieChart::reach() const
-{
-    double labels = 0.0;
-    if (m_labelSource) {
-        for (const Slice &slice : slices()) {
-            const QString text = m_labelSource(slice.index);
-            if (text.isEmpty())
-                continue;
-            const QSizeF size = laidOutLabel(text).size();
-            labels = std::max(labels, std::hypot(size.width(), size.height()));
-        }
-        if (labels > 0.0)
-            labels += std::fabs(m_labelOffset) + std::hypot(m_labelShadow.offset.x(), m_labelShadow.offset.y());
-    }
-    return m_radius + labels + m_border.width + 2.0;
-}
-
 void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
 {
-    const QPointF c = context.device(centre(context));
-    const QTransform world = painter.worldTransform();
-    // Only raster pictures are cached: a printer or PDF gets the shapes themselves.
-    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
-    if (!raster || !graph() || world.type() > QTransform::TxScale || std::fabs(world.m11() - world.m22()) > 1e-9 ||
-        world.m11() <= 0.0) {
-        drawAround(painter, c);
-        return;
-    }
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const double scale = world.m11() * ratio;
-    if (m_drawing.image.isNull() || m_drawing.radius != m_radius || m_drawing.hole != m_hole ||
-        m_drawing.scale != scale || m_drawing.generation != graph()->generation()) {
-        // Whole device pixels from the centre to the picture's edge.
-        const double reachPixels = std::ceil(reach() * scale);
-        QImage image(QSize(int(2 * reachPixels), int(2 * reachPixels)).expandedTo(QSize(1, 1)),
-                     QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(scale);
-        image.fill(Qt::transparent);
-        {
-            QPainter picture(&image);
-            picture.setRenderHints(painter.renderHints());
-            picture.setFont(painter.font());
-            drawAround(picture, QPointF(reachPixels / scale, reachPixels / scale));
-        }
-        m_drawing = {m_radius, m_hole, scale, reachPixels / scale, graph()->generation(), image};
-    }
-    // The picture is set on whole device pixels, its centre within half a pixel of the pie's.
-    const QPointF devicePixel = world.map(c) * ratio;
-    const QPointF snapped(std::round(devicePixel.x()) / ratio, std::round(devicePixel.y()) / ratio);
-    painter.save();
-    painter.setWorldTransform(QTransform());
-    const double side = 2.0 * m_drawing.reach * world.m11();
-    painter.drawImage(QRectF(snapped - QPointF(side / 2.0, side / 2.0), QSizeF(side, side)), m_drawing.image);
-    painter.restore();
+    drawAround(painter, context.device(centre(context)));
 }
 
 void PieChart::drawAround(QPainter &painter, const QPointF &c) const

@@ -93,17 +93,6 @@ private:
     const QImage &labelPicture(const QString &text, qreal scale) const;
     // Draws the pie and its labels about the device point `c`.
     void drawAround(QPainter &painter, const QPointF &c) const;
-    // How far from the centre the pie and its labels may reach.
-    double reach() const;
-
-    // The pie drawn into an image about its centre, kept while the graph asks for no
-    // redraw: a resize that keeps the radius moves the picture instead of drawing afresh.
-    struct Drawing {
-        double radius = 0.0, hole = 0.0, scale = 0.0, reach = 0.0;
-        quint64 generation = 0;
-        QImage image;
-    };
-    mutable Drawing m_drawing;
 
     double m_radius = 50.0;
     double m_hole = 0.0;
