@@ -71,27 +71,18 @@ QPointF GraphHostView::plotAreaPointToView(const QPointF &plotAreaPoint, const Q
 void GraphHostView::paintEvent(QPaintEvent *)
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
-    if (!m_layerValid || m_layerPixels != pixels) {
-        // A window being resized would otherwise allocate a new layer at every step: the
-        // layer grows in steps and a smaller size reuses its top-left corner.
-        if (m_layer.isNull() || m_layer.width() < pixels.width() || m_layer.height() < pixels.height() ||
-            m_layer.devicePixelRatio() != ratio) {
-            constexpr int Step = 64;
-            const QSize grown((pixels.width() + Step - 1) / Step * Step, (pixels.height() + Step - 1) / Step * Step);
-            m_layer = QImage(grown, QImage::Format_ARGB32_Premultiplied);
-            m_layer.setDevicePixelRatio(ratio);
-        }
-        // Cleared whole: a plain fill of the image is far cheaper than a painter's fill of a part.
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!m_layerValid || m_layer.size() != pixels) {
+        if (m_layer.size() != pixels)
+            m_layer = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        m_layer.setDevicePixelRatio(ratio);
         m_layer.fill(Qt::transparent);
         QPainter layerPainter(&m_layer);
-        layerPainter.setClipRect(rect());
         m_graph->draw(layerPainter, rect());
-        m_layerPixels = pixels;
         m_layerValid = true;
     }
     QPainter painter(this);
-    painter.drawImage(QRectF(rect()), m_layer, QRectF(QPointF(), QSizeF(pixels)));
+    painter.drawImage(QPointF(0, 0), m_layer);
 }
 
 void GraphHostView::resizeEvent(QResizeEvent *event)

@@ -49,10 +49,7 @@ private:
 
     Graph *m_graph;
     std::optional<QRectF> m_printRect;
-    // The graph drawn at the view's size into the top-left corner (m_layerPixels) of an
-    // image that may be larger.
     QImage m_layer;
-    QSize m_layerPixels;
     bool m_layerValid = false;
     QPointF m_pressPoint;
     QPointF m_lastDragPoint;
