@@ -131,11 +131,6 @@ void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
             OpaqueBarLayer::draw(painter, shared, m_fill.color, m_line.isVisible() ? m_line.color : QColor(Qt::transparent),
                                  m_line.width)) {
             // Narrow bars show neither their rounding nor their antialiasing.
-        } else if (plainColours && (m_fill.color.alpha() < 255 || m_line.color.alpha() < 255) &&
-                   OpaqueBarLayer::drawRounded(painter, shared, m_fill.color,
-                                               m_line.isVisible() ? m_line.color : QColor(Qt::transparent),
-                                               m_line.width, m_cornerRadius)) {
-            // Translucent bars are blended once per layer rather than once per bar.
         } else {
             painter.setRenderHint(QPainter::Antialiasing, true);
             for (const QRectF &r : shared)

@@ -16,11 +16,4 @@ namespace OpaqueBarLayer {
 
 bool draw(QPainter &painter, const QList<QRectF> &bars, const QColor &fill, const QColor &outline, double outlineWidth);
 
-// The same for bars of any width, antialiased and rounded by `cornerRadius`: the bars are
-// drawn opaque into one layer for the fill and one for the outline, and each layer is
-// composited once at its colour's alpha, instead of one translucent blend per bar. Bars
-// must not overlap. Answers false (drawing nothing) when the painter is rotated or sheared.
-bool drawRounded(QPainter &painter, const QList<QRectF> &bars, const QColor &fill, const QColor &outline,
-                 double outlineWidth, double cornerRadius);
-
 } // namespace OpaqueBarLayer

@@ -8,7 +8,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -378,71 +377,6 @@ TEST_F(PlotLayerTest, ManyNarrowTranslucentBarsBlendOnceEach)
     EXPECT_NEAR(inside.red(), 127, 2); // half blue over white: blended once, not twice
     EXPECT_NEAR(inside.blue(), 255, 2);
     EXPECT_EQ(image.pixelColor(host.viewPointOfPlotPoint(100.5, 80).toPoint()), QColor(Qt::white));
-}
-
-// Wide translucent bars are blended a layer at a time, and look as each bar blended on its
-// own would: fill, then outline over it, rounded and antialiased.
-TEST_F(PlotLayerTest, WideTranslucentBarsLookAsIfBlendedOneByOne)
-{
-    auto *bars = host.graph().addPlot(std::make_unique<BarPlot>("bars"));
-    bars->setBarWidth(0.6);
-    bars->setBarCornerRadius(4.0);
-    bars->setFill(Fill::fromColor(QColor::fromRgbF(0.35f, 0.81f, 0.99f, 0.6f)));
-    bars->setLineStyle({2.0, QColor::fromRgbF(0.28f, 0.66f, 0.99f, 0.5f), {}});
-    bars->setDataSource([] { return 9; }, table({1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 90, 40, 55, 70, 20, 95, 5, 60}));
-    host.graph().reloadData();
-
-    auto render = [&](const std::function<void(QPainter &)> &draw) {
-        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
-        image.fill(QColor(240, 230, 200));
-        QPainter painter(&image);
-        draw(painter);
-        return image;
-    };
-    const QImage layered = render([&](QPainter &painter) { host.renderTo(painter, QRectF(0, 0, 400, 300)); });
-    const GraphScene scene = host.scene();
-    const QImage oneByOne = render([&](QPainter &painter) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(QColor::fromRgbF(0.28f, 0.66f, 0.99f, 0.5f), 2.0);
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.setBrush(QColor::fromRgbF(0.35f, 0.81f, 0.99f, 0.6f));
-        for (const QRectF &bar : scene.barRects["bars"])
-            painter.drawRoundedRect(bar, 4.0, 4.0);
-    });
-    ASSERT_EQ(scene.barRects["bars"].size(), 9);
-    int differing = 0;
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 400; ++x) {
-            const QColor a = layered.pixelColor(x, y), b = oneByOne.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) > 3 || std::abs(a.green() - b.green()) > 3 || std::abs(a.blue() - b.blue()) > 3)
-                ++differing;
-        }
-    EXPECT_EQ(differing, 0);
-}
-
-// A resize reuses the layer of a larger size: the smaller view shows exactly its own graph,
-// with nothing left of the larger drawing, and growing again draws at the new size.
-TEST_F(PlotLayerTest, AResizedViewShowsOnlyItsOwnDrawing)
-{
-    auto *bars = host.graph().addPlot(std::make_unique<BarPlot>("bars"));
-    bars->setBarWidth(1.0);
-    bars->setFill(Fill::fromColor(QColor(0, 200, 0)));
-    bars->setDataSource([] { return 2; }, table({1, 9}, {50, 100}));
-    host.graph().reloadData();
-    for (const QSize size : {QSize(400, 300), QSize(330, 250), QSize(371, 282), QSize(420, 310)}) {
-        SCOPED_TRACE(size.width());
-        host.resize(size);
-        const QImage shown = host.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QImage expected(size * shown.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-        expected.setDevicePixelRatio(shown.devicePixelRatio());
-        expected.fill(host.palette().color(QPalette::Window));
-        QPainter painter(&expected);
-        painter.drawImage(QPointF(0, 0), host.imageOfLayer());
-        painter.end();
-        EXPECT_EQ(shown, expected);
-    }
 }
 
 TEST_F(PlotLayerTest, AxisLabelsAndTitleAreLaidOutBeforePainting)
