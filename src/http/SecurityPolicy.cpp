@@ -3,9 +3,26 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QSslConfiguration>
 
 namespace http {
+
+namespace {
+
+QMutex &additionalAnchorsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QList<QSslCertificate> &additionalAnchors()
+{
+    static QList<QSslCertificate> anchors;
+    return anchors;
+}
+
+} // namespace
 
 SecurityPolicy::SecurityPolicy() = default;
 
@@ -74,7 +91,14 @@ QList<QSslCertificate> SecurityPolicy::anchorCertificates() const
         return m_anchors;
     // The system's store is read once; reading it parses every certificate file.
     static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-    return system;
+    QMutexLocker locker(&additionalAnchorsMutex());
+    return additionalAnchors().isEmpty() ? system : system + additionalAnchors();
+}
+
+void SecurityPolicy::setAdditionalSystemAnchors(const QList<QSslCertificate> &anchors)
+{
+    QMutexLocker locker(&additionalAnchorsMutex());
+    additionalAnchors() = anchors;
 }
 
 void SecurityPolicy::setAnchorCertificates(const QList<QSslCertificate> &anchors)

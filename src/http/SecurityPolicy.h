@@ -51,6 +51,10 @@ public:
     QList<QSslCertificate> anchorCertificates() const;
     void setAnchorCertificates(const QList<QSslCertificate> &anchors);
 
+    // Certificates every policy trusts as though the system's store held them; none unless
+    // set. Tests trust the root of their loopback servers this way, before any request.
+    static void setAdditionalSystemAnchors(const QList<QSslCertificate> &anchors);
+
     // What sets the policy's checks apart: policies with the same key check alike and may
     // share pooled connections.
     QByteArray key() const;

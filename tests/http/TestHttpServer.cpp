@@ -212,8 +212,11 @@ void TestHttpServer::generate(QTcpSocket *socket, qint64 length, bool chunked)
     // Topped up whenever the socket drained below a few pieces.
     static constexpr qint64 Piece = 64 * 1024;
     auto remaining = std::make_shared<qint64>(length);
-    auto topUp = [socket, remaining, chunked] {
-        while (*remaining > 0 && socket->bytesToWrite() < 4 * Piece) {
+    // An encrypting socket hands its bytes on to the wire's buffer at once; that one counts.
+    auto *secure = qobject_cast<QSslSocket *>(socket);
+    auto pending = [socket, secure] { return socket->bytesToWrite() + (secure ? secure->encryptedBytesToWrite() : 0); };
+    auto topUp = [socket, remaining, chunked, pending] {
+        while (*remaining > 0 && pending() < 4 * Piece) {
             const qint64 size = qMin(Piece, *remaining);
             const QByteArray piece(size, 'x');
             socket->write(chunked ? QByteArray::number(size, 16) + "\r\n" + piece + "\r\n" : piece);
@@ -223,5 +226,7 @@ void TestHttpServer::generate(QTcpSocket *socket, qint64 length, bool chunked)
         }
     };
     connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    if (secure)
+        connect(secure, &QSslSocket::encryptedBytesWritten, socket, topUp);
     topUp();
 }
