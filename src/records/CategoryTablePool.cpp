@@ -42,6 +42,8 @@ HoverEditTableView *CategoryTablePool::makeTable()
     table->verticalHeader()->setDefaultSectionSize(RowHeight);
     table->setRowViewFactory([](int) { return std::make_unique<NSCategoryLogRowView>(); });
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The editor moves the keyboard between rows itself.
+    table->setTabKeyNavigation(false);
     return table;
 }
 
