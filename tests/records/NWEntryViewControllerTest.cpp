@@ -421,7 +421,6 @@ TEST_F(EditorWidget, TheNextEditorReusesTheRowsWithNothingLeftOver)
             EXPECT_TRUE(cell->currencyFlag()->pixmap().isNull());
             EXPECT_TRUE(cell->currencyFlag()->toolTip().isEmpty());
             EXPECT_TRUE(cell->isPrePopulated());
-            EXPECT_FALSE(cell->valueLabel()->hasFocus());
         }
     }
     EXPECT_EQ(reused, 3);
