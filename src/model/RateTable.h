@@ -19,6 +19,10 @@ public:
     using Rates = QMap<QString, std::shared_ptr<QLX_ExchangeRate>>;
 
     RateTable();
+    // A copy keeps the rows as they are now: a rebuild makes new rows, so a copy taken before
+    // a change of base currency or archive can be put back should that change not be saved.
+    RateTable(const RateTable &other);
+    RateTable &operator=(const RateTable &other);
 
     const CurrencyTable::Currencies &supportedCurrencies() const { return m_supported; }
     const Rates &exchangeRates() const { return m_rates; }

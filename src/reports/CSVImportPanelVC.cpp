@@ -119,6 +119,8 @@ void CSVImportPanelVC::importClick()
         [self, store, previous](const QString &saveError) {
             if (!saveError.isEmpty())
                 store->putArchiveBack(previous);
+            else
+                store->pruneCopiesAside(QStringLiteral("before-import"));
             if (!self)
                 return;
             self->m_saving = false;

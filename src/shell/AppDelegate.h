@@ -245,6 +245,10 @@ public:
     // A command's result with, on a line of its own and uncut, where the previous data file
     // was copied (a plain result message when `copyPath` is empty).
     void dataFileMessage(const QString &message, const QString &copyPath);
+    // A data-file command's failure, shown whole at the document button.
+    void dataFileFailure(const QString &message);
+    // Whether a restore is reading or saving its backup.
+    bool restoring() const { return m_restoring; }
     PopoverController *importCSVPopover() const;
     void csvImporterImport();
     void settingsClose();
@@ -292,6 +296,8 @@ private:
     // Applies or lifts everything the lock switches off (see showPwdWindow).
     void applyLockState(bool locked);
     void closeEveryPopoverAndMenu();
+    // Closes at once the popovers shown at `screenView` or inside it, and those shown from them.
+    void closePopoversOf(QWidget *screenView);
     void placeTitleArtwork();
     void buildBackupMenu();
     void buildMainMenu();
@@ -349,5 +355,6 @@ private:
     bool m_pwdWinDisplayed = false;
     bool m_initializedAfterPwd = false;
     bool m_observersRegistered = false;
+    bool m_restoring = false;
     QString m_dataLoadProblem;
 };

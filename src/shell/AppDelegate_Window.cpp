@@ -279,17 +279,21 @@ void AppDelegate::exportImportErrorMessage(const QString &message)
 
 void AppDelegate::lockButtonHandler()
 {
-    if (getThePassword()) {
-        showPwdWindow();
+    if (m_pwdWinDisplayed)
         return;
-    }
+    // The keychain is read in a nested event loop that can take long (a desktop keychain that
+    // hangs): the data are out of sight and out of reach before the first read starts.
     PopoverController *popover = SimpleAlert();
-    if (popover->shown()) {
-        popover->close();
+    const bool messageWasShown = popover->shown();
+    applyLockState(true);
+    if (const std::optional<QString> password = getThePassword()) {
+        showPwdWindow(password);
         return;
     }
+    applyLockState(false);
+    // Without a password there is nothing to lock: a second press closes the message.
     QAbstractButton *lock = titleBarButton(TitleBarButton::Lock);
-    if (!lock)
+    if (messageWasShown || !lock)
         return;
     setAlertText(popover, platform::localized("You haven't set your password yet ('Settings' form)! "));
     showBelowTitleBarButton(popover, lock);

@@ -413,9 +413,11 @@ void NWSettingsViewController::baseCurrencyPicked(const QString &code)
         m_chooser->close();
     if (code.isEmpty() || !m_store.appData())
         return;
+    const std::optional<QString> previous = m_store.appData()->baseCurrency();
+    const RateTable previousRates = m_store.rateTable();
     m_store.appData()->setBaseCurrency(code);
     m_store.exchangeRateUpdateOnBaseCurrencyChange();
-    saveBaseCurrencyChange();
+    saveBaseCurrencyChange(previous, previousRates);
 }
 
 void NWSettingsViewController::currencySegmentChange()
@@ -429,24 +431,38 @@ void NWSettingsViewController::currencySegmentChange()
     setCurrencyLabelsActive(false);
     if (!m_store.appData() || !m_store.appData()->baseCurrency())
         return;
+    const std::optional<QString> previous = m_store.appData()->baseCurrency();
+    const RateTable previousRates = m_store.rateTable();
     m_store.appData()->setBaseCurrency(std::nullopt);
     // The old base currency's rates must not stay: the table is rebuilt for the locale's
     // currency, and the rates are fetched again once saved.
     m_store.setExchangeRates();
-    saveBaseCurrencyChange();
+    saveBaseCurrencyChange(previous, previousRates);
 }
 
-void NWSettingsViewController::saveBaseCurrencyChange()
+void NWSettingsViewController::saveBaseCurrencyChange(const std::optional<QString> &previous,
+                                                      const RateTable &previousRates)
 {
     displayBaseCurrency();
     const bool cleared = !m_store.appData()->baseCurrency();
     QPointer<NWSettingsViewController> self(this);
     platform::NotificationCenter *center = &m_center;
-    SaveProgress::saveWithProgress(this, QString(), [self, center, cleared](const QString &error) {
+    NWData *store = &m_store;
+    const QLX_ModelPtr archive = m_store.appData();
+    SaveProgress::saveWithProgress(this, QString(), [self, center, cleared, store, archive, previous,
+                                                     previousRates](const QString &error) {
         if (!error.isEmpty()) {
-            if (self)
+            // The file keeps the old base currency: so does the memory, with its rates, and
+            // no view hears of a change.
+            if (store->appData() == archive) {
+                archive->setBaseCurrency(previous);
+                store->rateTable() = previousRates;
+            }
+            if (self) {
+                self->displayBaseCurrency();
                 self->showMessage(platform::localized("The base currency could not be saved: %1").arg(error),
                                   errorColor());
+            }
             return;
         }
         if (cleared)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 QByteArray contents(const QString &path)
@@ -209,7 +210,7 @@ TEST_F(DataFileCommands, ImportWhoseSaveFailsPutsThePreviousDataBack)
     EXPECT_EQ(panel->messageLabel()->palette().color(QPalette::Window), QColor(Qt::red));
     EXPECT_TRUE(panel->importButton()->isEnabled());
     EXPECT_EQ(postedCount("CSVImporterImport"), 0) << "a failed import is not reported as done";
-    EXPECT_GE(postedCount("dataReFetched"), 1);
+    EXPECT_EQ(postedCount("dataReFetched"), 0) << "the views still show the data put back";
     EXPECT_EQ(m_store->appData(), current);
     ASSERT_EQ(m_store->appData()->assetscat().size(), 1);
     EXPECT_EQ(m_store->appData()->baseCurrency().value_or(QString()), baseBefore);
@@ -230,8 +231,86 @@ TEST_F(DataFileCommands, CorruptBackupChangesNeitherStoreNorFile)
     corrupt.close();
     delegate.setOpenFileChooser([this](QWidget *, const QString &) { return m_chosenPath; });
     center().post("RestoreAllQUILLData");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.restoring(); }));
     EXPECT_TRUE(shownMessage(delegate).startsWith("Restore failed: "));
     EXPECT_EQ(m_store->appData()->assetscat().size(), 1);
     EXPECT_EQ(contents(dataFilePath()), before);
     EXPECT_TRUE(m_store->lastCopyAsidePath().isEmpty());
+}
+
+// Each command that replaces the data, with the disk full once the copy aside is made (the
+// copy is a second name of the file and takes no room): the file keeps the old data, so does
+// the memory, no view hears of a change, and the message says what failed.
+TEST_F(DataFileCommands, ACommandWhoseSaveFailsAfterTheCopyChangesNothing)
+{
+    AppDelegate &delegate = launch();
+    const QString backup = pathInFolder("backup.json");
+    ASSERT_EQ(m_store->backupToFilePath(backup), "");
+    const QString csv = pathInFolder("import.csv");
+    ASSERT_TRUE(CSVExporter(querytest::emptyArchive()).exportToCSV(csv));
+    QLX_CategoryPtr house = m_store->insertNewAssetCategory("Maison 🏡", "");
+    m_store->insertNewLiabilityCategory("Mortgage", "");
+    m_store->insertNewTag("Savings", "", "GREEN");
+    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    const QByteArray before = contents(dataFilePath());
+    const QLX_ModelPtr current = m_store->appData();
+    delegate.setOpenFileChooser([&](QWidget *, const QString &) { return backup; });
+
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+        QString message;
+    };
+    const Case cases[] = {
+        {"delete all", [&] { center().post("DeleteAllQUILLData"); }, "Delete failed: File too large"},
+        {"restore",
+         [&] {
+             center().post("RestoreAllQUILLData");
+             ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.restoring(); }));
+         },
+         "Restore failed: File too large"},
+        {"import",
+         [&] {
+             m_chosenPath = csv;
+             delegate.importFromCSV();
+             auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
+             ASSERT_NE(panel, nullptr);
+             panel->chooseButton()->click();
+             ASSERT_NE(panel->importedModel(), nullptr);
+             panel->importButton()->click();
+             ASSERT_TRUE(testsupport::waitUntil([&] { return panel->importButton()->isEnabled(); }));
+             EXPECT_EQ(panel->messageLabel()->text(), "Import failed: File too large");
+             delegate.csvImporterClose();
+         },
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_posted.clear();
+        {
+            ScopedFileSizeLimit full{rlim_t(10)};
+            ASSERT_TRUE(full.isActive());
+            c.run();
+        }
+        if (!c.message.isEmpty())
+            EXPECT_EQ(shownMessage(delegate), c.message);
+        EXPECT_EQ(contents(dataFilePath()), before);
+        EXPECT_EQ(m_store->appData(), current);
+        EXPECT_EQ(m_store->appData()->assetscat().size(), 1);
+        EXPECT_EQ(m_store->appData()->assetscat().first(), house);
+        EXPECT_EQ(m_store->appData()->liabilitycat().size(), 1);
+        EXPECT_EQ(m_store->appData()->tags().size(), 1);
+        EXPECT_EQ(postedCount("dataReFetched"), 0);
+        // The copy aside was made and holds the data as they were.
+        const QString copy = m_store->lastCopyAsidePath();
+        EXPECT_FALSE(copy.isEmpty());
+        EXPECT_EQ(contents(copy), before);
+        closeMessage(delegate);
+    }
+    // The next save writes the data the window shows, not an empty archive.
+    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    NWData reread(homeFolder(), *m_preferences, center());
+    reread.getApplicationData();
+    EXPECT_EQ(reread.appData()->assetscat().size(), 1);
+    EXPECT_EQ(reread.appData()->tags().size(), 1);
 }
