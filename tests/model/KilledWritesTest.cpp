@@ -50,7 +50,7 @@ struct Outcome {
 
 // Checks one folder after its writer was killed: the target whole or absent, and nothing
 // else but a temporary of the killed writer with a name (see below).
-void checkFolder(const QString &target, pid_t writer, const QList<QByteArray> &versions, Outcome &outcome)
+void checkFolder(const QString &target, const QList<pid_t> &writers, const QList<QByteArray> &versions, Outcome &outcome)
 {
     const QString targetName = QFileInfo(target).fileName();
     for (const QString &name : QFileInfo(target).dir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -58,8 +58,12 @@ void checkFolder(const QString &target, pid_t writer, const QList<QByteArray> &v
             continue;
         // The one instant a temporary has a name is between linking it in and renaming it
         // over the target; the next write removes such a temporary of a dead process.
-        EXPECT_TRUE(name.startsWith(targetName + platform::SafeFileWriter::temporaryInfix() + QString::number(writer)))
-            << name.toStdString();
+        // A killed writer's temporary stays until a later write of the folder gets as far as
+        // its start, so it may belong to any writer killed in this folder so far.
+        const bool killedWritersOwn = std::any_of(writers.begin(), writers.end(), [&](pid_t writer) {
+            return name.startsWith(targetName + platform::SafeFileWriter::temporaryInfix() + QString::number(writer) + u'-');
+        });
+        EXPECT_TRUE(killedWritersOwn) << name.toStdString();
         ++outcome.ownLeftovers;
     }
     if (QFile::exists(target)) {
@@ -89,6 +93,7 @@ Outcome killWrites(const QString &folder, const QString &name, const QList<QByte
     QFile::remove(targets.first());
 
     Outcome outcome;
+    QList<QList<pid_t>> killedIn(Writers);
     QRandomGenerator random(20240309);
     for (int batch = 0; batch < runs / Writers; ++batch) {
         QList<pid_t> writers;
@@ -119,7 +124,8 @@ Outcome killWrites(const QString &folder, const QString &name, const QList<QByte
         for (int w = 0; w < Writers; ++w) {
             int status = 0;
             ::waitpid(writers.at(w), &status, 0);
-            checkFolder(targets.at(w), writers.at(w), versions, outcome);
+            killedIn[w].append(writers.at(w));
+            checkFolder(targets.at(w), killedIn.at(w), versions, outcome);
         }
     }
     // The next write starts by removing what killed ones left.
