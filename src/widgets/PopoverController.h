@@ -2,11 +2,13 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class PopoverWindow;
 class QMouseEvent;
@@ -160,7 +162,7 @@ protected:
 
 private:
     void initialise();
-    void applyPreset(const QColor &border, bool esc, bool resign, bool inactive);
+    void applyPreset(QPalette::ColorRole border, bool esc, bool resign, bool inactive);
     QWidget *parentWindow() const;
     QRectF computeAnchorScreenRect() const;
     quint64 arrowDirectionWithPreferredArrowDirection(quint64 preferred) const;
@@ -178,6 +180,8 @@ private:
     QPointer<QWidget> m_contentView;
     QPointer<PopoverWindow> m_window;
     QSizeF m_contentSize;
+    // The preset's border role, kept for a popover window made afresh.
+    std::optional<QPalette::ColorRole> m_presetBorderRole;
     bool m_closesOnEscape = true;
     bool m_closesOnResignKey = true;
     bool m_closesWhenInactive = false;
