@@ -77,14 +77,20 @@ void NWSettingsViewController::applyFieldColours()
 {
     // The popover is filled with the base colour; fields filled with it too would not show
     // where they are. They take the window colour instead, in light and dark alike.
-    QPalette fields;
-    fields.setColor(QPalette::Base, QApplication::palette().color(QPalette::Window));
+    const QColor window = parentWidget() ? parentWidget()->palette().color(QPalette::Window)
+                                         : QApplication::palette(this).color(QPalette::Window);
+    if (palette().resolveMask() != 0 && palette().color(QPalette::Base) == window)
+        return;
+    QPalette fields = palette();
+    fields.setColor(QPalette::Base, window);
     setPalette(fields);
 }
 
 void NWSettingsViewController::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    // A palette change reaches the form when the look changes while it is open: the
+    // fields take the new window colour at once.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         applyFieldColours();
     QWidget::changeEvent(event);
 }

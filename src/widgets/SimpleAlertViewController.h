@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/MessageText.h"
 
-class MessageText;
+#include <QWidget>
 
 // The content of a message popover (the application's messages, the records table's rate
 // warning). The opener puts the message into `alertCtl` and lets the content take the size

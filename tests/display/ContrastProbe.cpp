@@ -92,13 +92,13 @@ QList<TextArea> textAreas(QWidget *root)
     return areas;
 }
 
-QImage grabWindow(QWidget *window)
+QImage grabScreen(QWidget *widget)
 {
-    QScreen *screen = window->screen();
-    const QPoint at = window->mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft();
-    return screen->grabWindow(0, at.x(), at.y(), window->width(), window->height())
+    QScreen *screen = widget->screen();
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft();
+    return screen->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
         .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 Reading read(const QImage &picture, const TextArea &area)
@@ -153,7 +153,7 @@ void expectReadable(QWidget *root, const char *name)
     testsupport::waitUntil(
         [&] {
             QTest::qWait(60);
-            QImage next = grabWindow(window);
+            QImage next = grabScreen(window);
             const bool same = next == picture;
             picture = next;
             return same;

@@ -30,8 +30,8 @@ struct Reading {
 // boxes, buttons, line edits and the shown rows of item views; disabled ones are left out,
 // as they are meant to stand back.
 QList<TextArea> textAreas(QWidget *root);
-// The window's picture as the X server shows it.
-QImage grabWindow(QWidget *window);
+// The picture of `widget`'s rectangle as the X server shows it.
+QImage grabScreen(QWidget *widget);
 Reading read(const QImage &windowPicture, const TextArea &area);
 // Probes every area of `root`, saves the window's picture as `name`.png in the test output
 // folder and adds a failure naming each area that cannot be read.

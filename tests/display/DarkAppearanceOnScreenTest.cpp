@@ -46,15 +46,6 @@ protected:
             return !m_delegate->settingsPopover() || !m_delegate->settingsPopover()->shown();
         }));
     }
-
-    QWidget *screen(SidebarItem item)
-    {
-        m_delegate->show(item);
-        QWidget *view = m_delegate->controller(item)->view();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return view->isVisible(); }));
-        QCoreApplication::processEvents();
-        return view;
-    }
 };
 
 TEST_F(DarkAppearanceOnScreen, EveryTextStandsOutFromItsBackground)
@@ -77,7 +68,7 @@ TEST_F(DarkAppearanceOnScreen, EveryTextStandsOutFromItsBackground)
     QWidget *menu = window()->findChild<QToolButton *>(QStringLiteral("titleBar:MainMenu"));
     ASSERT_NE(menu, nullptr);
     {
-        const QImage picture = ContrastProbe::grabWindow(window());
+        const QImage picture = ContrastProbe::grabScreen(window());
         picture.save(testsupport::outputPath(QStringLiteral("dark-title-bar.png")));
         const ContrastProbe::TextArea lines{QRect(menu->mapTo(window(), QPoint(0, 0)), menu->size()),
                                             QStringLiteral("main menu lines")};
@@ -91,9 +82,9 @@ TEST_F(DarkAppearanceOnScreen, EveryTextStandsOutFromItsBackground)
                                                           {SidebarItem::CategoryTags, "dark-tags"},
                                                           {SidebarItem::CategoryTypes, "dark-types"}};
     for (const auto &[item, name] : lists)
-        ContrastProbe::expectReadable(screen(item), name);
+        ContrastProbe::expectReadable(showScreen(item), name);
 
-    screen(SidebarItem::Dashboard);
+    showScreen(SidebarItem::Dashboard);
     selectRecordRow(2);
     QTest::mouseClick(recordsTable()->editButton(), Qt::LeftButton);
     PopoverWindow *editor = shownPopover();

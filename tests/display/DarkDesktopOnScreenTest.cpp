@@ -31,10 +31,7 @@ TEST_F(DarkDesktopOnScreen, SystemAppearanceTakesTheDarkDesktopPalette)
     ASSERT_NE(startWith(QStringLiteral("fourteen-records-tagged.json")), nullptr);
     EXPECT_TRUE(WindowAppearance::isDark(QApplication::palette()));
     EXPECT_TRUE(WindowAppearance::isDark(window()->palette()));
-    m_delegate->show(SidebarItem::AssetCategories);
-    QWidget *assets = m_delegate->controller(SidebarItem::AssetCategories)->view();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return assets->isVisible(); }));
-    ContrastProbe::expectReadable(assets, "system-dark-desktop-assets");
+    ContrastProbe::expectReadable(showScreen(SidebarItem::AssetCategories), "system-dark-desktop-assets");
 }
 
 } // namespace

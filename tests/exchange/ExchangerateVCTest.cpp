@@ -71,7 +71,7 @@ TEST_F(ExchangerateVCTest, RatesShowTheChosenDigitsButNeverFewerThanFourSignific
     const auto whole = open();
     EXPECT_EQ(rateShown(*whole, QStringLiteral("Japanese yen")), QStringLiteral("$0.008332"));
     EXPECT_EQ(rateShown(*whole, QStringLiteral("Pound sterling")), QStringLiteral("$2"));
-    EXPECT_EQ(rateShown(*whole, QStringLiteral("Swiss franc")), QStringLiteral("$1"));
+    EXPECT_EQ(rateShown(*whole, QStringLiteral("Swiss franc")), QStringLiteral("$0.9916"));
 }
 
 TEST_F(ExchangerateVCTest, GoldAndBitcoinShowNoPriceUntilASourceSetsOne)

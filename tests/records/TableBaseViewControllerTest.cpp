@@ -108,7 +108,7 @@ TEST_F(RecordsTable, RowsShowRecordsNewestFirstWithTheirChange)
     ASSERT_EQ(model->rowCount(), 2);
     const QModelIndex newest = model->index(0);
     EXPECT_EQ(newest.data(RecordsTableModel::NetWorthRole).toString(), QStringLiteral("($500)"));
-    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthDeltaRole).toString(), QStringLiteral("+$500  (50.0%)"));
+    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthDeltaRole).toString(), QStringLiteral("+$500  (+50.0%)"));
     EXPECT_EQ(newest.data(RecordsTableModel::AssetsRole).toString(), QStringLiteral("$500"));
     EXPECT_EQ(newest.data(RecordsTableModel::LiabilitiesRole).toString(), QStringLiteral("$1,000"));
     EXPECT_EQ(newest.data(RecordsTableModel::MonthRole).toString(), QStringLiteral("FEB"));
@@ -119,7 +119,7 @@ TEST_F(RecordsTable, RowsShowRecordsNewestFirstWithTheirChange)
 
     // The cell shows the same texts.
     NWCellView *cell = table->cellDelegate()->cellFor(newest, QSize(400, NWCellDelegate::RowHeight));
-    EXPECT_EQ(cell->nwDeltaField()->text(), QStringLiteral("+$500  (50.0%)"));
+    EXPECT_EQ(cell->nwDeltaField()->text(), QStringLiteral("+$500  (+50.0%)"));
     EXPECT_EQ(cell->monthField()->text(), QStringLiteral("FEB"));
     const QImage drawn = table->tableView()->viewport()->grab().toImage();
     EXPECT_FALSE(drawn.isNull());

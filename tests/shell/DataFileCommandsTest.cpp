@@ -201,7 +201,8 @@ TEST_F(DataFileCommands, ImportPanelShowsAWholeReasonForAFaultyLineAndOffersCSVF
     QList<QByteArray> lines = file.readAll().split('\n');
     file.close();
     ASSERT_GT(lines.size(), 12);
-    lines[11] = lines[11].left(lines[11].indexOf(','));
+    ASSERT_TRUE(lines[11].startsWith(",t")) << lines[11].toStdString() << ": line 12 is a tag row";
+    lines[11] = lines[11].left(lines[11].indexOf(',', 1)); // its ID alone
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(lines.join('\n'));
     file.close();
@@ -216,7 +217,7 @@ TEST_F(DataFileCommands, ImportPanelShowsAWholeReasonForAFaultyLineAndOffersCSVF
     EXPECT_TRUE(askedFilters.contains(QStringLiteral("All files"))) << askedFilters.toStdString();
 
     QLabel *reason = panel->messageLabel();
-    EXPECT_TRUE(reason->text().contains(QStringLiteral("12"))) << reason->text().toStdString();
+    EXPECT_TRUE(reason->text().contains(QStringLiteral("Line 12 "))) << reason->text().toStdString();
     EXPECT_FALSE(panel->importButton()->isEnabled());
     settle(delegate.importCSVPopover());
     QCoreApplication::processEvents();
