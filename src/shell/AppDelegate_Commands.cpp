@@ -72,7 +72,6 @@ void AppDelegate::buildMainMenu()
     m_mainMenuButton->setAccessibleName(platform::localized("Main menu"));
     m_mainMenuButton->setFocusPolicy(Qt::NoFocus);
     m_mainMenuButton->setFixedSize(MenuButtonSize, MenuButtonSize);
-    m_mainMenuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     m_mainMenuButton->setMenu(m_mainMenu);
     placeMainMenuButton();
 }

@@ -1,5 +1,6 @@
 #include "widgets/MainMenuButton.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -31,4 +32,12 @@ void MainMenuButton::paintEvent(QPaintEvent *)
         const qreal at = y * height() / 23.0 - 0.5;
         painter.drawLine(QPointF(left, at), QPointF(right, at));
     }
+}
+
+void MainMenuButton::changeEvent(QEvent *event)
+{
+    // A change of look repaints the lines in the new text colour at once.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        update();
+    QToolButton::changeEvent(event);
 }

@@ -35,6 +35,12 @@ bool shownAndEnabled(const QWidget *widget)
     return widget->isVisible() && widget->isEnabled() && widget->width() > 2 && widget->height() > 2;
 }
 
+// Wholly in sight: not clipped by a scroll area or a parent's edge.
+bool inSight(const QWidget *widget, const QRect &rect)
+{
+    return widget->visibleRegion().boundingRect().contains(rect);
+}
+
 QRect inWindow(const QWidget *widget, const QRect &rect)
 {
     return QRect(widget->mapTo(widget->window(), rect.topLeft()), rect.size());
@@ -64,14 +70,14 @@ QList<TextArea> textAreas(QWidget *root)
             const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
             const QRect bounds =
                 label->fontMetrics().boundingRect(label->contentsRect(), flags, text).intersected(label->rect());
-            if (bounds.height() > 3)
+            if (bounds.height() > 3 && inSight(label, bounds))
                 areas.append({inWindow(label, bounds.adjusted(-1, -1, 1, 1).intersected(label->rect())),
                               describe(label, text)});
         } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-            if (!button->text().trimmed().isEmpty())
+            if (!button->text().trimmed().isEmpty() && inSight(button, button->rect()))
                 areas.append({inWindow(button, button->rect()), describe(button, button->text())});
         } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-            if (!edit->text().trimmed().isEmpty() && edit->echoMode() == QLineEdit::Normal)
+            if (!edit->text().trimmed().isEmpty() && edit->echoMode() == QLineEdit::Normal && inSight(edit, edit->rect()))
                 areas.append({inWindow(edit, edit->rect()), describe(edit, edit->text())});
         } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
             QAbstractItemModel *model = view->model();
@@ -83,7 +89,7 @@ QList<TextArea> textAreas(QWidget *root)
                 QRect rect = view->visualRect(index);
                 // The whole row across the viewport: cells paint their texts along it.
                 rect = QRect(0, rect.top(), viewport->width(), rect.height()).intersected(viewport->rect());
-                if (rect.height() < 8)
+                if (rect.height() < 8 || !inSight(viewport, rect))
                     continue;
                 areas.append({inWindow(viewport, rect), describe(view, QStringLiteral("row %1").arg(row))});
             }
@@ -99,6 +105,21 @@ QImage grabScreen(QWidget *widget)
     return screen->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
         .toImage()
         .convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage settledPicture(QWidget *window)
+{
+    QImage picture;
+    testsupport::waitUntil(
+        [&] {
+            QTest::qWait(60);
+            QImage next = grabScreen(window);
+            const bool same = next == picture;
+            picture = next;
+            return same;
+        },
+        3000);
+    return picture;
 }
 
 Reading read(const QImage &picture, const TextArea &area)
@@ -148,17 +169,7 @@ void expectReadable(QWidget *root, const char *name)
     SCOPED_TRACE(name);
     ASSERT_NE(root, nullptr);
     QWidget *window = root->window();
-    QImage picture;
-    // The screen takes in the last paint a moment later: two pictures that agree.
-    testsupport::waitUntil(
-        [&] {
-            QTest::qWait(60);
-            QImage next = grabScreen(window);
-            const bool same = next == picture;
-            picture = next;
-            return same;
-        },
-        3000);
+    const QImage picture = settledPicture(window);
     picture.save(testsupport::outputPath(QStringLiteral("%1.png").arg(QLatin1String(name))));
     const QList<TextArea> areas = textAreas(root);
     EXPECT_FALSE(areas.isEmpty()) << "no text found to probe";

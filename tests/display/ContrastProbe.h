@@ -27,11 +27,13 @@ struct Reading {
 };
 
 // The rectangles inside `root` (and its visible descendants) that show text: labels, check
-// boxes, buttons, line edits and the shown rows of item views; disabled ones are left out,
-// as they are meant to stand back.
+// boxes, buttons, line edits and the shown rows of item views, where wholly in sight (not
+// scrolled away); disabled ones are left out, as they are meant to stand back.
 QList<TextArea> textAreas(QWidget *root);
 // The picture of `widget`'s rectangle as the X server shows it.
 QImage grabScreen(QWidget *widget);
+// The window's picture once the screen has taken in the last paint: two pictures that agree.
+QImage settledPicture(QWidget *window);
 Reading read(const QImage &windowPicture, const TextArea &area);
 // Probes every area of `root`, saves the window's picture as `name`.png in the test output
 // folder and adds a failure naming each area that cannot be read.

@@ -11,6 +11,7 @@
 #include "shell/NWSettingsViewController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ApplicationAppearance.h"
+#include "widgets/ImageStateButton.h"
 #include "widgets/PopoverWindow.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/WindowAppearance.h"
@@ -68,7 +69,7 @@ TEST_F(DarkAppearanceOnScreen, EveryTextStandsOutFromItsBackground)
     QWidget *menu = window()->findChild<QToolButton *>(QStringLiteral("titleBar:MainMenu"));
     ASSERT_NE(menu, nullptr);
     {
-        const QImage picture = ContrastProbe::grabScreen(window());
+        const QImage picture = ContrastProbe::settledPicture(window());
         picture.save(testsupport::outputPath(QStringLiteral("dark-title-bar.png")));
         const ContrastProbe::TextArea lines{QRect(menu->mapTo(window(), QPoint(0, 0)), menu->size()),
                                             QStringLiteral("main menu lines")};

@@ -225,8 +225,11 @@ TEST_F(DataFileCommands, ImportPanelShowsAWholeReasonForAFaultyLineAndOffersCSVF
     EXPECT_TRUE(reason->isVisible());
     EXPECT_GE(reason->height(), reason->heightForWidth(reason->width()));
     EXPECT_TRUE(panel->rect().contains(QRect(reason->mapTo(panel, QPoint(0, 0)), reason->size())));
-    const QRect popover = delegate.importCSVPopover()->popoverWindow()->geometry();
-    EXPECT_TRUE(popover.contains(QRect(panel->mapTo(delegate.window(), QPoint(0, 0)), panel->size())));
+    // The popover grows with it (its frame moves to the new size over a short animation).
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        const QRect popover = delegate.importCSVPopover()->popoverWindow()->geometry();
+        return popover.contains(QRect(panel->mapTo(delegate.window(), QPoint(0, 0)), panel->size()));
+    }));
 
     // The next choice opens where this one was made.
     panel->chooseButton()->click();
