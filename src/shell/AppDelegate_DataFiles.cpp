@@ -187,12 +187,8 @@ void AppDelegate::dataFileMessage(const QString &message, const QString &copyPat
         exportImportErrorMessage(message);
         return;
     }
-    // The path goes on a line of its own, never cut: it is where the user's old data is.
-    const QString first = message.size() > MessageMaxLength ? message.left(MessageMaxLength) : message;
-    PopoverController *popover = SimpleAlert();
-    if (popover->shown())
-        popover->forceClosePopover();
-    showAlertMessage(first + QLatin1Char('\n') + platform::localized("Previous data kept in %1").arg(copyPath),
+    // The path goes on a line of its own: it is where the user's old data is.
+    showAlertMessage(message + QLatin1Char('\n') + platform::localized("Previous data kept in %1").arg(copyPath),
                      exportAnchor());
 }
 
@@ -250,6 +246,8 @@ void AppDelegate::importFromCSV()
         return;
     auto *panel = new CSVImportPanelVC(NWData::shared(), m_center);
     m_importCSVPopover = PopoverController::createItemEdit(panel, this);
+    connect(panel, &CSVImportPanelVC::contentSizeChanged, m_importCSVPopover,
+            [popover = m_importCSVPopover.data()](QSize size) { popover->setContentSize(QSizeF(size)); });
     showBelowTitleBarButton(m_importCSVPopover, anchor);
 }
 

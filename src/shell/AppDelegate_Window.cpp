@@ -12,6 +12,7 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/AutoresizingMask.h"
 #include "widgets/ImageStateButton.h"
+#include "widgets/MessagePopoverQueue.h"
 #include "widgets/SimpleAlertViewController.h"
 // PopoverController.h needs the complete popover window type.
 #include "widgets/PopoverWindow.h"
@@ -261,41 +262,30 @@ PopoverController *AppDelegate::SimpleAlert()
     if (!m_simpleAlert) {
         m_simpleAlert = new PopoverController(new SimpleAlertViewController, this);
         m_simpleAlert->setDefaultPropertiesItemWarning();
+        m_messages = new MessagePopoverQueue(
+            m_simpleAlert, [this](PopoverController *popover, QWidget *anchor) { showBelowTitleBarButton(popover, anchor); },
+            this);
+        m_messages->attachToWindow(m_window);
     }
     return m_simpleAlert;
 }
 
-namespace {
-void setAlertText(PopoverController *popover, const QString &message)
+MessagePopoverQueue *AppDelegate::messages()
 {
-    if (auto *content = qobject_cast<SimpleAlertViewController *>(popover->contentView()))
-        content->alertCtl()->setText(message);
+    SimpleAlert();
+    return m_messages;
 }
-} // namespace
 
 void AppDelegate::showAlertMessage(const QString &message, QWidget *anchor)
 {
-    if (!anchor)
-        return;
-    PopoverController *popover = SimpleAlert();
-    if (popover->shown())
-        popover->forceClosePopover();
-    setAlertText(popover, message);
-    showBelowTitleBarButton(popover, anchor);
+    // Shown whole, after any message before it.
+    messages()->show(message, anchor);
 }
 
 void AppDelegate::exportImportErrorMessage(const QString &message)
 {
-    PopoverController *popover = SimpleAlert();
-    if (popover->shown()) {
-        popover->close();
-        return;
-    }
-    QWidget *anchor = exportAnchor();
-    if (!anchor)
-        return;
-    setAlertText(popover, message.size() > MessageMaxLength ? message.left(MessageMaxLength) : message);
-    showBelowTitleBarButton(popover, anchor);
+    if (QWidget *anchor = exportAnchor())
+        showAlertMessage(message, anchor);
 }
 
 // ---- Lock and help buttons ---------------------------------------------------------------
@@ -318,7 +308,8 @@ void AppDelegate::lockButtonHandler()
     QAbstractButton *lock = titleBarButton(TitleBarButton::Lock);
     if (messageWasShown || !lock)
         return;
-    setAlertText(popover, platform::localized("You haven't set your password yet ('Settings' form)! "));
+    MessagePopoverQueue::fill(popover, platform::localized("You haven't set your password yet ('Settings' form)! "),
+                              m_window);
     showBelowTitleBarButton(popover, lock);
 }
 

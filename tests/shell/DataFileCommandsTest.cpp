@@ -11,7 +11,9 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/FileChooser.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -136,15 +138,14 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->findChild<QLabel *>("notCarriedLabel")->text().contains("replaces all"));
 
-    // Import before any file: a red "Import Error", nothing changed.
-    panel->importButton()->click();
-    EXPECT_EQ(panel->messageLabel()->text(), "Import Error");
-    EXPECT_EQ(panel->messageLabel()->palette().color(QPalette::Window), QColor(Qt::red));
-    EXPECT_EQ(m_store->appData(), current);
+    // Before any file there is nothing to import.
+    EXPECT_FALSE(panel->importButton()->isEnabled());
+    EXPECT_TRUE(panel->messageLabel()->isHidden());
 
     panel->chooseButton()->click();
     EXPECT_EQ(m_askedTitle, "Import inventory items from a CSV file");
     ASSERT_NE(panel->importedModel(), nullptr);
+    EXPECT_TRUE(panel->importButton()->isEnabled());
     EXPECT_EQ(panel->csvFileLabel()->text(), m_chosenPath);
 
     // A malformed later choice leaves nothing to import.
@@ -157,8 +158,8 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     panel->chooseButton()->click();
     EXPECT_EQ(panel->importedModel(), nullptr);
     EXPECT_TRUE(panel->messageLabel()->text().startsWith("CSV import failed: "));
-    panel->importButton()->click();
-    EXPECT_EQ(panel->messageLabel()->text(), "Import Error");
+    EXPECT_EQ(panel->messageLabel()->palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_FALSE(panel->importButton()->isEnabled()) << "the reason stays; there is nothing to import";
     EXPECT_EQ(m_store->appData(), current);
     EXPECT_EQ(contents(dataFilePath()), before);
 
@@ -178,6 +179,63 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     EXPECT_NE(contents(dataFilePath()), before);
     EXPECT_TRUE(shownMessage(delegate).endsWith("Previous data kept in " + copy));
     EXPECT_TRUE(delegate.importCSVPopover() == nullptr || !delegate.importCSVPopover()->shown());
+}
+
+TEST_F(DataFileCommands, ImportPanelShowsAWholeReasonForAFaultyLineAndOffersCSVFilesFromHome)
+{
+    AppDelegate &delegate = launch();
+    QString askedFolder, askedFilters;
+    FileChooser::setOpenIn([&](QWidget *, const QString &, const QString &folder, const QString &filters) {
+        askedFolder = folder;
+        askedFilters = filters;
+        return m_chosenPath;
+    });
+    // A household with many tags, one row of which lost its fields on line 12.
+    QLX_ModelPtr household = querytest::emptyArchive();
+    for (int i = 1; i <= 14; ++i)
+        household->tags().append(querytest::tag(QStringLiteral("t%1").arg(i),
+                                                QStringLiteral("Épargne logement n°%1 🏡 with a long, long name").arg(i)));
+    m_chosenPath = pathInFolder("faulty.csv");
+    ASSERT_TRUE(CSVExporter(household).exportToCSV(m_chosenPath));
+    QFile file(m_chosenPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    ASSERT_GT(lines.size(), 12);
+    ASSERT_TRUE(lines[11].startsWith(",t")) << lines[11].toStdString() << ": line 12 is a tag row";
+    lines[11] = lines[11].left(lines[11].indexOf(',', 1)); // its ID alone
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join('\n'));
+    file.close();
+
+    delegate.importFromCSV();
+    auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->importButton()->isEnabled()) << "nothing chosen yet";
+    panel->chooseButton()->click();
+    EXPECT_EQ(askedFolder, QDir::homePath());
+    EXPECT_TRUE(askedFilters.startsWith(QStringLiteral("CSV files (*.csv)"))) << askedFilters.toStdString();
+    EXPECT_TRUE(askedFilters.contains(QStringLiteral("All files"))) << askedFilters.toStdString();
+
+    QLabel *reason = panel->messageLabel();
+    EXPECT_TRUE(reason->text().contains(QStringLiteral("Line 12 "))) << reason->text().toStdString();
+    EXPECT_FALSE(panel->importButton()->isEnabled());
+    settle(delegate.importCSVPopover());
+    QCoreApplication::processEvents();
+    // The whole reason inside the panel, and the panel inside its popover.
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_GE(reason->height(), reason->heightForWidth(reason->width()));
+    EXPECT_TRUE(panel->rect().contains(QRect(reason->mapTo(panel, QPoint(0, 0)), reason->size())));
+    // The popover grows with it (its frame moves to the new size over a short animation).
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        const QRect popover = delegate.importCSVPopover()->popoverWindow()->geometry();
+        return popover.contains(QRect(panel->mapTo(delegate.window(), QPoint(0, 0)), panel->size()));
+    }));
+
+    // The next choice opens where this one was made.
+    panel->chooseButton()->click();
+    EXPECT_EQ(askedFolder, QFileInfo(m_chosenPath).absolutePath());
+    FileChooser::setOpenIn(nullptr);
 }
 
 TEST_F(DataFileCommands, ImportWhoseSaveFailsPutsThePreviousDataBack)

@@ -145,21 +145,6 @@ TEST_F(Dialogs, ManualQuestionOpensTheManualOnYes)
     EXPECT_EQ(catcher.opened.first(), AskManualDownload::manualUrl());
 }
 
-TEST_F(Dialogs, DataFileMessagesAreCutToSeventyCharactersAndASecondOneOnlyCloses)
-{
-    AppDelegate &delegate = launch();
-    const QString seventy = QString(70, QChar('a'));
-    delegate.exportImportErrorMessage(seventy);
-    EXPECT_EQ(shownMessage(delegate), seventy);
-    EXPECT_EQ(delegate.SimpleAlert()->positionView(), delegate.titleBarButton(AppDelegate::TitleBarButton::Export));
-
-    delegate.exportImportErrorMessage("second");
-    EXPECT_TRUE(shownMessage(delegate).isEmpty()) << "the second message closes the first";
-
-    delegate.exportImportErrorMessage(QString(100, QChar('b')));
-    EXPECT_EQ(shownMessage(delegate), QString(70, QChar('b')));
-}
-
 TEST_F(Dialogs, DeleteAllFromTheMenuAsksThenEmptiesTheStore)
 {
     AppDelegate &delegate = launch();

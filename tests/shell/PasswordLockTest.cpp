@@ -259,6 +259,7 @@ TEST_F(PasswordLock, WithoutAPasswordTheLockButtonTogglesItsMessage)
 TEST_F(PasswordLock, UnreadableKeychainLeavesTheWindowOpenAndSaysSoOnce)
 {
     storePassword(QStringLiteral("s3cret"));
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
     m_keychain.setFailingReads(true);
     AppDelegate &delegate = launch();
     EXPECT_FALSE(delegate.pwdWinDisplayed());

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/UserNotificationCenter.h"
 #include "shell/NWSettingsViewController.h"
+#include "widgets/CurrencyFlag.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/WindowAppearance.h"
 
@@ -363,3 +364,20 @@ TEST_F(SettingsForm, ReminderOnThenANewDateLeavesOneAtTheNewDateAndOffLeavesNone
 }
 
 } // namespace
+
+TEST_F(SettingsForm, TheReminderShowsItsDayAloneAndTheBaseCurrencyOneFlag)
+{
+    m_store->appData()->setBaseCurrency(QStringLiteral("USD"));
+    open();
+    m_form->notificationTime()->setDateTime(QDateTime(QDate(2027, 1, 12), QTime(18, 38, 32)));
+    const QString shown = m_form->notificationTime()->text();
+    EXPECT_FALSE(shown.contains(QStringLiteral("18"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("38"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("12"))) << shown.toStdString();
+
+    // One flag picture, no letters beside it (the third letter of "USD" is no flag).
+    QLabel *flag = m_form->baseCurrencyFlagCtl();
+    EXPECT_TRUE(flag->text().isEmpty()) << flag->text().toStdString();
+    ASSERT_FALSE(flag->pixmap().isNull());
+    EXPECT_EQ(CurrencyFlag::regionFlag(QStringLiteral("USD")).toUcs4().size(), 2);
+}
