@@ -83,7 +83,8 @@ TEST_P(ChartsReadableOnScreen, DashboardAndPiePageShowWhatTheyRenderWithTheirLab
         ASSERT_TRUE(testsupport::waitUntil([&] { return host->isVisible() && host->height() > 100; }));
         QCoreApplication::processEvents();
         checkTexts(host, QStringLiteral("pie %1").arg(pie));
-        expectWidgetOnScreenAsRendered(host, name(QStringLiteral("pie%1").arg(pie)).toLatin1().constData());
+        // The page as a whole: a donut's host is clear and shows the tab's ground through it.
+        expectWidgetOnScreenAsRendered(pies, name(QStringLiteral("pie%1").arg(pie)).toLatin1().constData());
         window()->grab().save(testsupport::outputPath(name(QStringLiteral("pie%1").arg(pie)) + QStringLiteral(".png")));
     }
 }
