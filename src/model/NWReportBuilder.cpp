@@ -5,7 +5,6 @@
 #include "model/ModelValues.h"
 #include "model/NWQueries.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,10 +25,7 @@ bool NWReportBuilder::isInPeriod(const QDateTime &date, const std::optional<QDat
 {
     if (!fromDate || !toDate)
         return true;
-    // Either end may be the later one: the report panel offers oldest to newest, while a
-    // period stored by earlier versions runs from the later month back to the earlier.
-    const auto [earlier, later] = std::minmax(*fromDate, *toDate);
-    return date >= earlier && date <= later;
+    return date <= *fromDate && date >= *toDate;
 }
 
 QList<NWReportRecord> NWReportBuilder::sumReport(const QSet<QString> &assetIds, const QSet<QString> &liabilityIds,

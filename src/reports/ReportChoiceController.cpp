@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr int FirstYear = 1974;
@@ -366,6 +367,12 @@ void ReportChoiceController::printAction()
     if (m_reportType >= 1 && m_reportType <= 4) {
         for (int i = 0; i < 4; ++i)
             period[i] = chosenValue(m_period[m_reportType - 1][i]);
+        // The panel offers the period oldest first; the reports read "from" as its later
+        // end, so the later month is stored there whichever way round it was chosen.
+        if (period[1] * 12 + period[0] < period[3] * 12 + period[2]) {
+            std::swap(period[0], period[2]);
+            std::swap(period[1], period[3]);
+        }
     } else if (m_reportType == 5) {
         m_preferences.setValue(QStringLiteral("print_nameField_at"), m_nameFieldAt->text());
         m_preferences.setValue(QStringLiteral("print_includeName_at"), m_includeNameAt->isChecked());

@@ -151,11 +151,11 @@ TEST_F(PrintThroughTheWindow, AssetTabPrintsTheCategoryReport)
                            period[3]->currentText()}),
               (QStringList{"Jan", "2015", "Mar", "2016"}));
     EXPECT_EQ(panel->monthCtl()->currentText(), "Mar") << "the newest record's month, not the clock's";
-    // A period given newest first reports the same months.
-    period[0]->setCurrentIndex(2); // Mar
-    period[1]->setCurrentText("2016");
-    period[2]->setCurrentIndex(0); // Jan
-    period[3]->setCurrentText("2015");
+    // Chosen oldest first, as offered: the later end is stored as the reports' "from".
+    period[0]->setCurrentIndex(0); // Jan
+    period[1]->setCurrentText("2015");
+    period[2]->setCurrentIndex(2); // Mar
+    period[3]->setCurrentText("2016");
     panel->findChild<QPushButton *>("printButton")->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return QFile::exists(printedPdfPath()); }));
     const QString text = pdfText(printedPdfPath());

@@ -176,6 +176,9 @@ TEST_F(TotalsThroughTheWindow, AGoalChangeWithAnAmountSavesQuietlyAndWithoutOneS
     TotalsViewController *panel = launchOnThirtyRecords();
     ASSERT_NE(panel, nullptr);
     closeWelcome(panel);
+    // Wide enough for the whole line: a narrower one drops the goal's distance first.
+    panel->window()->resize(1600, 860);
+    QCoreApplication::processEvents();
     m_preferences->setValue("nwShowGoal", true);
     m_preferences->setValue("NWGoalTypeKey", 1);
     m_preferences->setValue("nwGoalAmount", 200000.0);
