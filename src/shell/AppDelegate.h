@@ -288,6 +288,7 @@ private:
     void registerObservers();
     void loadStore();
     void startRateTimer();
+    void orderFocusChain();
     void buildTitleBarButtons();
     // Applies or lifts everything the lock switches off (see showPwdWindow).
     void applyLockState(bool locked);
