@@ -224,7 +224,8 @@ TEST_F(DataFileCommands, ImportPanelShowsAWholeReasonForAFaultyLineAndOffersCSVF
     QCoreApplication::processEvents();
     // The whole reason inside the panel, and the panel inside its popover.
     EXPECT_TRUE(reason->isVisible());
-    EXPECT_GE(reason->height(), reason->heightForWidth(reason->width()));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return reason->height() >= reason->heightForWidth(reason->width()); }))
+        << reason->height() << " < " << reason->heightForWidth(reason->width());
     EXPECT_TRUE(panel->rect().contains(QRect(reason->mapTo(panel, QPoint(0, 0)), reason->size())));
     // The popover grows with it (its frame moves to the new size over a short animation).
     EXPECT_TRUE(testsupport::waitUntil([&] {
@@ -418,8 +419,10 @@ TEST_F(DataFileCommands, ImportRefusesFieldsThatAreNotWhollyNumbersAndFilesCutSh
         EXPECT_EQ(panel->importedModel(), nullptr);
         EXPECT_TRUE(panel->messageLabel()->text().startsWith(QStringLiteral("CSV import failed: ") + c.message))
             << panel->messageLabel()->text().toStdString();
+        // Nothing to import: the button stays off and the reason stays in view.
+        EXPECT_FALSE(panel->importButton()->isEnabled());
         panel->importButton()->click();
-        EXPECT_EQ(panel->messageLabel()->text(), "Import Error");
+        EXPECT_TRUE(panel->messageLabel()->text().contains(QString::fromUtf8(c.message)));
         EXPECT_EQ(m_store->appData(), current);
         EXPECT_EQ(contents(dataFilePath()), before);
     }
