@@ -84,12 +84,13 @@ Outcome killWrites(const QString &folder, const QString &name, const QList<QByte
         QDir(folder).mkpath(QString::number(w));
         targets << QDir(folder).filePath(QStringLiteral("%1/%2").arg(w).arg(name));
     }
-    // Kills spread over two and a half writes, however fast this machine writes: some land
+    // Kills spread over two and a half writes of each writer, however fast this machine writes: some land
     // before the first file, most in the middle of one.
     QElapsedTimer timer;
     timer.start();
     platform::SafeFileWriter::write(targets.first(), versions.first());
-    const quint32 window = quint32(std::max<qint64>(timer.nsecsElapsed() / 1000, 200) * 5 / 2);
+    // Ten writers share the cores, so one write of each takes about ten times as long.
+    const quint32 window = quint32(std::max<qint64>(timer.nsecsElapsed() / 1000, 200) * Writers * 5 / 2);
     QFile::remove(targets.first());
 
     Outcome outcome;
