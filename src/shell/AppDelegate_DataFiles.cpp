@@ -173,9 +173,9 @@ void AppDelegate::csvImporterClose()
 
 void AppDelegate::csvImporterImport()
 {
+    // The import's save has announced the new data already ("dataReFetched" comes before
+    // this), so every view has reloaded once; only the panel and the message are left.
     csvImporterClose();
-    // The import panel installed new data; every view reloads, shown popover or not.
-    m_center.post(QStringLiteral("dataReFetched"));
     const QString copy = NWData::shared().lastCopyAsidePath();
     if (!copy.isEmpty())
         dataFileMessage(platform::localized("Net worth data successfully imported."), copy);

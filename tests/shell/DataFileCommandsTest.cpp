@@ -169,7 +169,8 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     panel->importButton()->click();
     // The save runs behind the progress overlay; the panel hears of it when it is done.
     ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount("CSVImporterImport") == 1; }));
-    EXPECT_GE(postedCount("dataReFetched"), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(postedCount("dataReFetched"), 1) << "every view reloads once";
     ASSERT_EQ(m_store->appData()->tags().size(), 1);
     EXPECT_EQ(m_store->appData()->tags().first()->name(), QString("Imported"));
     EXPECT_TRUE(m_store->appData()->assetscat().isEmpty());

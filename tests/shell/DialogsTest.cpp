@@ -272,7 +272,7 @@ TEST_F(Dialogs, OtherRequestsOfTheShell)
     AppDelegate &delegate = launch();
     m_posted.clear();
     center().post("CSVImporterImport");
-    EXPECT_EQ(postedCount("dataReFetched"), 1) << "posted even with no import popover shown";
+    EXPECT_EQ(postedCount("dataReFetched"), 0) << "the import's save announced the new data already";
     center().post("CSVImporterClose");
     center().post("SettingsClosed");
     center().post("nwPrintClose");
