@@ -2,7 +2,7 @@
 // the file dialog (its seam runs an event loop as the modal dialog does), the overlay while
 // the backup is read on a worker, and the message. Files that are no backup are refused in
 // the user's words; the copies kept aside do not pile up.
-#include <ctime>
+#include "MainThreadStallProbe.h"
 #include "ShellFixture.h"
 
 #include "StoreRecords.h"
@@ -249,34 +249,19 @@ TEST_F(RestoreThroughTheWindow, ALargeBackupRestoresWithoutBlockingTheWindow)
     closeMessage(delegate);
     QCoreApplication::processEvents();
 
-    // The main thread's own CPU time between two ticks: what it spent on work of its own
-    // rather than waiting, so a busy machine running other tests does not count.
-    const auto mainThreadCpuMs = [] {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-    };
-    double last = mainThreadCpuMs();
-    double longest = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const double now = mainThreadCpuMs();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    tick.start();
+    testsupport::MainThreadStallProbe probe;
+    probe.start();
     m_answer = backup;
     center().post("RestoreAllQUILLData");
     const bool done = testsupport::waitUntil([&] { return !delegate.restoring(); }, 30000);
-    tick.stop();
+    probe.stop();
     ASSERT_TRUE(done);
     EXPECT_EQ(m_store->appData()->nwLogArray().size(), 360);
     EXPECT_EQ(m_store->appData()->assetscat().size(), 150);
     NWData reread(homeFolder(), *m_preferences, center());
     reread.getApplicationData();
     EXPECT_EQ(reread.appData()->nwLogArray().size(), 360) << "the file holds the restored archive";
-    EXPECT_LE(longest, 50) << "the main thread stalled for " << longest << " ms";
+    EXPECT_LE(probe.longestMs(), 50) << "the main thread stalled for " << probe.longestMs() << " ms";
 }
 
 // Every restore keeps a dated copy; of these only the five newest stay.
