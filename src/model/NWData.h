@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
@@ -21,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <optional>
 
@@ -182,6 +184,9 @@ public:
     bool haveNWLogWithYear(int year, int month) const;
     // The first record of the list for that year and month (as the model reads them), or none.
     QLX_NWLogPtr nwLogWithYear(int year, int month) const;
+    // The first days of the oldest and the newest month that have a record, wherever they
+    // stand in the list; both invalid when no record has a valid month.
+    std::pair<QDate, QDate> recordMonthRange() const;
 
     // ---- Categories, tags and types -----------------------------------------------------
 

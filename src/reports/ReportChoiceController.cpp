@@ -106,20 +106,7 @@ void ReportChoiceController::fillMonthYear(QComboBox *month, QComboBox *year, in
 
 std::pair<QDate, QDate> ReportChoiceController::recordMonths() const
 {
-    QDate oldest, newest;
-    if (const QLX_ModelPtr &model = m_store.appData()) {
-        for (const QLX_NWLogPtr &record : model->nwLogArray()) {
-            if (!record || !record->year() || !record->month())
-                continue;
-            const QDate month(int(*record->year()), int(*record->month()), 1);
-            if (!month.isValid())
-                continue;
-            if (!oldest.isValid() || month < oldest)
-                oldest = month;
-            if (!newest.isValid() || month > newest)
-                newest = month;
-        }
-    }
+    const auto [oldest, newest] = m_store.recordMonthRange();
     if (!newest.isValid()) {
         // No record yet: January of last year to the clock's month.
         const QDate today = m_clock.now().date();

@@ -65,16 +65,7 @@ QString CompareModel::changePercent(double v1, double v2)
 
 CompareModel::MonthPair CompareModel::defaultMonths(const QDate &today) const
 {
-    QDate newest;
-    if (const QLX_ModelPtr &model = m_store.appData()) {
-        for (const QLX_NWLogPtr &record : model->nwLogArray()) {
-            if (!record || !record->year() || !record->month())
-                continue;
-            const QDate month(int(*record->year()), int(*record->month()), 1);
-            if (month.isValid() && (!newest.isValid() || month > newest))
-                newest = month;
-        }
-    }
+    QDate newest = m_store.recordMonthRange().second;
     if (!newest.isValid())
         newest = QDate(today.year(), today.month(), 1);
     const QDate before = newest.addMonths(-1);
