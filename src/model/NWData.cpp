@@ -1,5 +1,6 @@
 #include "model/NWData.h"
 
+#include "model/BackupReader.h"
 #include "model/CurrencyLocale.h"
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
@@ -218,17 +219,77 @@ QString NWData::backupToFilePath(const QString &path)
 
 QString NWData::restoreFromFilePath(const QString &path)
 {
-    m_lastRestoreDroppedElements = 0;
-    if (!QFileInfo(path).isFile())
-        return platform::localized("Unable to open selected file!");
-    ImportModel::Result read = ImportModel::readFile(path, &m_preferences);
-    if (!read.model)
-        return read.error;
+    const BackupReader::Result backup = BackupReader::read(path);
+    if (!backup.model) {
+        m_lastRestoreDroppedElements = 0;
+        return backup.error;
+    }
+    QLX_ModelPtr previous;
+    if (const QString installError = installRestoredBackup(backup, previous); !installError.isEmpty())
+        return installError;
+    auto result = std::make_shared<QString>();
+    m_writer.async([save = prepareRestoredSave(backup), result] { *result = writePreparedSave(save); });
+    m_writer.waitForDone();
+    finishRestore(*result, backup, std::move(previous));
+    if (result->isEmpty())
+        postDataReFetched();
+    return *result;
+}
 
-    const QString error = replaceArchive(std::move(read.model), QStringLiteral("before-restore"));
-    if (error.isEmpty())
-        m_lastRestoreDroppedElements = read.droppedElements + read.repairedValues;
-    return error;
+void NWData::restoreBackup(const BackupReader::Result &backup, SaveCompletion completion)
+{
+    auto previous = std::make_shared<QLX_ModelPtr>();
+    if (const QString installError = installRestoredBackup(backup, *previous); !installError.isEmpty()) {
+        // Through the writer all the same, so that this completion keeps its place in line.
+        m_writer.async([] {}, [completion = std::move(completion), installError] { completion(installError); });
+        return;
+    }
+    auto result = std::make_shared<QString>();
+    m_writer.async([save = prepareRestoredSave(backup), result] { *result = writePreparedSave(save); },
+                   [this, alive = std::weak_ptr<void>(m_lifetime), backup, previous, result,
+                    completion = std::move(completion)] {
+                       if (alive.expired())
+                           return;
+                       finishRestore(*result, backup, std::move(*previous));
+                       completion(*result);
+                   });
+}
+
+QString NWData::installRestoredBackup(const BackupReader::Result &backup, QLX_ModelPtr &previous)
+{
+    m_lastRestoreDroppedElements = 0;
+    QString copyError;
+    m_lastCopyAsidePath = m_guard.copyAside(QStringLiteral("before-restore"), &copyError);
+    if (!copyError.isEmpty())
+        return copyError;
+    previous = m_appData;
+    m_ratesBeforeReplace = m_rates;
+    // Read, repaired, ordered and serialised on the reader's thread: only the swap is left.
+    m_appData = backup.model;
+    m_chartNwLogArray = QList<QLX_NWLogPtr>(m_appData->nwLogArray().crbegin(), m_appData->nwLogArray().crend());
+    rebuildRatesForArchive();
+    return QString();
+}
+
+NWData::PreparedSave NWData::prepareRestoredSave(const BackupReader::Result &backup)
+{
+    PreparedSave save;
+    save.path = dataFilePath();
+    save.error = m_guard.prepareForWrite();
+    if (save.error.isEmpty())
+        save.bytes = backup.bytes;
+    return save;
+}
+
+void NWData::finishRestore(const QString &saveError, const BackupReader::Result &backup, QLX_ModelPtr previous)
+{
+    if (!saveError.isEmpty()) {
+        putArchiveBack(std::move(previous));
+        return;
+    }
+    m_lastRestoreDroppedElements = backup.droppedElements;
+    ImportModel::storeGoal(*backup.model, m_preferences);
+    pruneCopiesAside(QStringLiteral("before-restore"));
 }
 
 QString NWData::restoreSuccessMessage() const
@@ -242,35 +303,60 @@ QString NWData::restoreSuccessMessage() const
 
 QString NWData::deleteAllRecords()
 {
-    QString saveError;
     m_lastCopyAsidePath.clear();
-    if (m_appData) {
-        // The user's records are about to go: a dated copy first, and none at all means no delete.
-        QString copyError;
-        m_lastCopyAsidePath = m_guard.copyAside(QStringLiteral("before-delete-all"), &copyError);
-        if (!copyError.isEmpty())
-            return copyError;
-        // Emptied, not removed: a list that was absent stays absent.
-        m_appData->nwLogArray().clear();
-        m_chartNwLogArray.clear();
-        m_appData->assetscat().clear();
-        m_appData->liabilitycat().clear();
-        m_appData->tags().clear();
-        m_appData->types().clear();
-        saveError = saveDataAndWait();
+    if (!m_appData) {
+        postDataReFetched();
+        return QString();
     }
+    // The user's records are about to go: a dated copy first, and none at all means no delete.
+    QString copyError;
+    m_lastCopyAsidePath = m_guard.copyAside(QStringLiteral("before-delete-all"), &copyError);
+    if (!copyError.isEmpty())
+        return copyError;
+    // Emptied, not removed: a list that was absent stays absent. The lists are kept until the
+    // file holds the empty archive, since a failed save leaves the records in the file, and a
+    // later save of empty lists would lose them.
+    QLX_Model &model = *m_appData;
+    const QList<QLX_NWLogPtr> records = model.nwLogArray();
+    const QList<QLX_CategoryPtr> assets = model.assetscat();
+    const QList<QLX_CategoryPtr> liabilities = model.liabilitycat();
+    const QList<QLX_TagsPtr> tags = model.tags();
+    const QList<QLX_TypePtr> types = model.types();
+    model.nwLogArray().clear();
+    m_chartNwLogArray.clear();
+    model.assetscat().clear();
+    model.liabilitycat().clear();
+    model.tags().clear();
+    model.types().clear();
+    const QString saveError = saveDataAndWait();
+    if (!saveError.isEmpty()) {
+        model.nwLogArray() = records;
+        model.assetscat() = assets;
+        model.liabilitycat() = liabilities;
+        model.tags() = tags;
+        model.types() = types;
+        sortNWArray(model.nwLogArray());
+        return saveError;
+    }
+    pruneCopiesAside(QStringLiteral("before-delete-all"));
     postDataReFetched();
-    return saveError;
+    return QString();
 }
 
 // ---- Order and identifiers -------------------------------------------------------------------
 
+QList<QLX_NWLogPtr> NWData::oldestFirst(const QList<QLX_NWLogPtr> &records)
+{
+    QList<QLX_NWLogPtr> sorted = records;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QLX_NWLogPtr &a, const QLX_NWLogPtr &b) { return monthKey(*a) < monthKey(*b); });
+    return sorted;
+}
+
 void NWData::sortNWArray(const QList<QLX_NWLogPtr> &records)
 {
     // A copy first: `records` is usually the archive's own list, which is replaced below.
-    QList<QLX_NWLogPtr> oldestFirst = records;
-    std::stable_sort(oldestFirst.begin(), oldestFirst.end(),
-                     [](const QLX_NWLogPtr &a, const QLX_NWLogPtr &b) { return monthKey(*a) < monthKey(*b); });
+    QList<QLX_NWLogPtr> oldestFirst = NWData::oldestFirst(records);
     QList<QLX_NWLogPtr> newestFirst(oldestFirst.crbegin(), oldestFirst.crend());
     if (m_appData)
         m_appData->setNwLogArray(std::move(newestFirst));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/BackupReader.h"
 #include "model/DataFileGuard.h"
 #include "model/QLX_Category.h"
 #include "model/QLX_Currency.h"
@@ -13,6 +14,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
@@ -20,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <optional>
 
@@ -100,8 +103,15 @@ public:
     // Writes the archive, unchanged, to `path`. "" or the write error.
     QString backupToFilePath(const QString &path);
     // Replaces the archive with the backup at `path`, rebuilds the rates, sorts, saves and
-    // posts "dataReFetched". "" or the error; on any read error nothing changes.
+    // posts "dataReFetched". "" or the error; on any read error nothing changes, and a save
+    // that fails puts the previous archive and rates back. Reads on the calling thread: the
+    // window restores through restoreBackup.
     QString restoreFromFilePath(const QString &path);
+    // Replaces the archive with a backup that BackupReader read on a worker: keeps a dated
+    // copy of the data file, installs the archive and writes its bytes on the background
+    // writer, then calls `completion` on the main thread with "" or the error. A failed save
+    // puts the previous archive and rates back; nothing is posted either way.
+    void restoreBackup(const BackupReader::Result &backup, SaveCompletion completion);
     // Replaces the archive with `model` read from a CSV file with the restore's steps (rates,
     // tag lists, order), keeping a dated copy of the data file first and putting the
     // previous archive and rates back when the save fails. "" or the error.
@@ -112,8 +122,11 @@ public:
     // "" or the error (the archive unchanged then).
     QString installImportedArchive(QLX_ModelPtr model, QLX_ModelPtr &previous);
     // Puts back an archive that a failed save of a restore or an import replaced, with its
-    // rates and order, and posts "dataReFetched".
+    // rates and order. Posts nothing: the views still show the archive put back.
     void putArchiveBack(QLX_ModelPtr previous);
+    // Keeps the newest dated copies of kind `what` ("before-import" and so on) and removes
+    // the older ones; for a command that saved successfully after making one.
+    void pruneCopiesAside(const QString &what) { m_guard.pruneCopiesAside(what); }
     // The dated copy of the data file the last restore, import or delete-all kept ("" when
     // there was no data file to copy).
     const QString &lastCopyAsidePath() const { return m_lastCopyAsidePath; }
@@ -126,11 +139,14 @@ public:
     QString restoreSuccessMessage() const;
     // Empties every list of the archive, keeping version, base currency, goal, update stamp,
     // rates and the tag filter; saves and posts "dataReFetched". Returns "" or the save's
-    // error, so that a failed save is not reported as done.
+    // error, so that a failed save is not reported as done; the lists are then put back as
+    // the file still holds them, and nothing is posted.
     QString deleteAllRecords();
 
     // nwLogArray := `records` newest first; chartNwLogArray := the same objects oldest first.
     void sortNWArray(const QList<QLX_NWLogPtr> &records);
+    // `records` in month order, oldest first, records of one month as they came (any thread).
+    static QList<QLX_NWLogPtr> oldestFirst(const QList<QLX_NWLogPtr> &records);
 
     // A new identifier: a UUID in its 36-character text form.
     static QString GetUUID();
@@ -168,6 +184,9 @@ public:
     bool haveNWLogWithYear(int year, int month) const;
     // The first record of the list for that year and month (as the model reads them), or none.
     QLX_NWLogPtr nwLogWithYear(int year, int month) const;
+    // The first days of the oldest and the newest month that have a record, wherever they
+    // stand in the list; both invalid when no record has a valid month.
+    std::pair<QDate, QDate> recordMonthRange() const;
 
     // ---- Categories, tags and types -----------------------------------------------------
 
@@ -237,6 +256,10 @@ public:
 
 private:
     QString baseCurrencyCode() const;
+    // The halves of a restore around its write (see restoreBackup).
+    QString installRestoredBackup(const BackupReader::Result &backup, QLX_ModelPtr &previous);
+    PreparedSave prepareRestoredSave(const BackupReader::Result &backup);
+    void finishRestore(const QString &saveError, const BackupReader::Result &backup, QLX_ModelPtr previous);
     // Copies the data file aside as `what`, installs `model` as restore and import do and
     // saves; on a failed save the previous archive and rates come back. "" or the error.
     QString replaceArchive(QLX_ModelPtr model, const QString &what);
@@ -259,11 +282,16 @@ private:
     QMap<QString, QColor> m_tagColors;
     QStringList m_selectedTagIDs;
     RateTable m_rates;
+    // The rates of the archive a restore or an import replaced, for putArchiveBack.
+    RateTable m_ratesBeforeReplace;
 
     QString m_lastLoadError;
     int m_lastLoadDroppedElements = 0;
     int m_lastRestoreDroppedElements = 0;
     QString m_lastCopyAsidePath;
+
+    // Expires with the store: a write's completion that arrives later finds it gone.
+    std::shared_ptr<void> m_lifetime = std::make_shared<int>();
 
     // Declared last: destroyed first, so queued writes finish while the rest still exists.
     platform::SerialQueue m_writer;

@@ -28,6 +28,7 @@ QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_Mode
         return copyError;
 
     previous = m_appData;
+    m_ratesBeforeReplace = m_rates;
     m_appData = std::move(model);
     rebuildRatesForArchive();
     for (const QLX_NWLogPtr &record : m_appData->nwLogArray()) {
@@ -40,15 +41,14 @@ QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_Mode
 
 void NWData::putArchiveBack(QLX_ModelPtr previous)
 {
-    // The file still holds the old data: the memory must match it again.
+    // The file still holds the old data: the memory must match it again. Nothing is
+    // announced: the views were never told of the new archive, and still show the old one.
     m_appData = std::move(previous);
-    if (m_appData) {
-        rebuildRatesForArchive();
+    m_rates = m_ratesBeforeReplace;
+    if (m_appData)
         sortNWArray(m_appData->nwLogArray());
-    } else {
+    else
         m_chartNwLogArray.clear();
-    }
-    postDataReFetched();
 }
 
 QString NWData::replaceArchive(QLX_ModelPtr model, const QString &what)
@@ -58,10 +58,12 @@ QString NWData::replaceArchive(QLX_ModelPtr model, const QString &what)
     if (!installError.isEmpty())
         return installError;
     const QString saveError = saveDataAndWait();
-    if (!saveError.isEmpty())
+    if (!saveError.isEmpty()) {
         putArchiveBack(std::move(previous));
-    else
-        postDataReFetched();
+        return saveError;
+    }
+    pruneCopiesAside(what);
+    postDataReFetched();
     return saveError;
 }
 

@@ -2,10 +2,12 @@
 
 #include "widgets/ImageStateButton.h"
 
-#include <QFontMetrics>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <cmath>
 
 QString CurrencyFlag::regionFlag(const QString &code)
 {
@@ -23,28 +25,51 @@ QString CurrencyFlag::regionFlag(const QString &code)
     return flag;
 }
 
-QPixmap CurrencyFlag::regionFlagPixmap(const QString &code, const QFont &font, qreal devicePixelRatio)
+QPixmap CurrencyFlag::picture(const QString &currencyCode, int size, qreal devicePixelRatio)
 {
-    const QString flag = regionFlag(code);
+    if (currencyCode.isEmpty() || size <= 0)
+        return QPixmap();
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    if (ImageStateButton::hasImage(currencyCode)) {
+        QPixmap image = ImageStateButton::image(currencyCode).pixmap(QSize(size, size), ratio);
+        return image;
+    }
+    const QString flag = regionFlag(currencyCode);
     if (flag.isEmpty())
         return QPixmap();
-    static QHash<QString, QPixmap> cache;
-    const QString key = flag + QLatin1Char('|') + font.key() + QLatin1Char('|') + QString::number(devicePixelRatio);
-    const auto found = cache.constFind(key);
-    if (found != cache.cend())
+    // Colour emoji are costly to decode and lay out, and an editor shows the same few
+    // currencies on many rows: each picture is made once and kept for the run.
+    static QHash<QString, QPixmap> made;
+    const QString key = flag + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') + QString::number(ratio);
+    if (const auto found = made.constFind(key); found != made.cend())
         return *found;
-    const QFontMetrics metrics(font);
-    const QSize size(std::max(1, metrics.horizontalAdvance(flag)), std::max(1, metrics.height()));
-    QPixmap picture(size * devicePixelRatio);
-    picture.setDevicePixelRatio(devicePixelRatio);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setFont(font);
-        painter.drawText(QRect(QPoint(), size), Qt::AlignCenter, flag);
-    }
-    cache.insert(key, picture);
-    return picture;
+    // A flag is wider than high; the picture leaves room for that.
+    const QSize points(int(std::ceil(size * 1.4)), size);
+    QPixmap pixmap(points * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font(QStringLiteral("Noto Color Emoji"));
+    font.setPixelSize(qMax(1, int(std::lround(size * 0.8))));
+    painter.setFont(font);
+    painter.drawText(QRectF(QPointF(0, 0), QSizeF(points)), Qt::AlignCenter, flag);
+    painter.end();
+    made.insert(key, pixmap);
+    return pixmap;
+}
+
+void CurrencyFlag::paint(QPainter *painter, const QRect &rect, const QString &currencyCode)
+{
+    if (!painter || rect.isEmpty())
+        return;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QPixmap flag = picture(currencyCode, rect.height(), ratio);
+    if (flag.isNull())
+        return;
+    const QSizeF size = flag.deviceIndependentSize().scaled(QSizeF(rect.size()), Qt::KeepAspectRatio);
+    QRectF target(QPointF(), size);
+    target.moveCenter(QRectF(rect).center());
+    painter->drawPixmap(target, flag, QRectF(flag.rect()));
 }
 
 void CurrencyFlag::show(QLabel *label, const QString &currencyCode, int size)
@@ -52,14 +77,9 @@ void CurrencyFlag::show(QLabel *label, const QString &currencyCode, int size)
     if (!label)
         return;
     label->setToolTip(currencyCode);
-    if (currencyCode.isEmpty()) {
+    const QPixmap flag = picture(currencyCode, size, label->devicePixelRatioF());
+    if (flag.isNull())
         label->clear();
-    } else if (ImageStateButton::hasImage(currencyCode)) {
-        label->setPixmap(ImageStateButton::image(currencyCode).pixmap(size, size));
-    } else if (const QPixmap flag = regionFlagPixmap(currencyCode, label->font(), label->devicePixelRatioF());
-               !flag.isNull()) {
+    else
         label->setPixmap(flag);
-    } else {
-        label->clear();
-    }
 }

@@ -399,7 +399,7 @@ TEST_F(EditorWidget, TheNextEditorReusesTheRowsWithNothingLeftOver)
     ASSERT_FALSE(flag->pixmap().isNull());
     // The flag is one picture per currency, made once.
     EXPECT_EQ(flag->pixmap().cacheKey(),
-              CurrencyFlag::regionFlagPixmap(QStringLiteral("EUR"), flag->font(), flag->devicePixelRatioF()).cacheKey());
+              CurrencyFlag::picture(QStringLiteral("EUR"), 18, flag->devicePixelRatioF()).cacheKey());
     QSet<NWCategoryLogCellView *> firstRows;
     for (Side side : {Side::Assets, Side::Liabilities})
         for (int row = 0; row < editor->tableFor(side)->model()->rowCount(); ++row)
