@@ -26,8 +26,7 @@ bool HoverEditTableView::focusValueField(int row)
     NWTableTextField *field = cell->valueLabel();
     if (field->isReadOnly() || !field->isEnabled())
         return false;
-    field->setFocus(Qt::OtherFocusReason);
-    field->selectAll();
+    field->takeKeyboardSelectingAll(Qt::OtherFocusReason);
     return true;
 }
 

@@ -265,6 +265,7 @@ void NWEntryViewController::setValuesForNWLog(QLX_NWLogPtr record, int, int)
     m_noteLabel->setText(m_model->note());
     reloadCategoryTable(RecordEditorModel::Side::Liabilities);
     reloadCategoryTable(RecordEditorModel::Side::Assets);
+    orderTabChain();
     reloadPeriodLists();
     updateTotalsLabels();
     // The popover takes the height the rows need, up to the window's room.

@@ -109,6 +109,10 @@ private:
     void buildView();
     void buildShortcuts();
     void focusStop(QWidget *stop, bool forward);
+    // The month and year lists, every row's value field, the note, Save and Cancel, in
+    // reading order, whether they can take the keyboard now or not.
+    QList<QWidget *> tabChain() const;
+    void orderTabChain();
     void revealSelectedPeriod();
     void buildPeriodLists();
     void reloadPeriodLists();

@@ -45,19 +45,37 @@ void NWEntryViewController::buildShortcuts()
     }
 }
 
-QList<QWidget *> NWEntryViewController::focusStops() const
+QList<QWidget *> NWEntryViewController::tabChain() const
 {
-    QList<QWidget *> stops{m_monthTableView, m_yearTableView};
+    QList<QWidget *> chain{m_monthTableView, m_yearTableView};
     for (Side side : {Side::Assets, Side::Liabilities}) {
         const HoverEditTableView *table = tableFor(side);
         for (int row = 0; table->model() && row < table->model()->rowCount(); ++row) {
-            if (NWCategoryLogCellView *cell = table->cellAt(row); cell && !cell->valueLabel()->isReadOnly())
-                stops << cell->valueLabel();
+            if (NWCategoryLogCellView *cell = table->cellAt(row))
+                chain << cell->valueLabel();
         }
     }
-    stops << m_noteLabel << m_saveButton << m_cancelButton;
-    stops.removeIf([](QWidget *stop) { return !canTakeKeyboard(stop); });
+    chain << m_noteLabel << m_saveButton << m_cancelButton;
+    return chain;
+}
+
+QList<QWidget *> NWEntryViewController::focusStops() const
+{
+    QList<QWidget *> stops = tabChain();
+    stops.removeIf([](QWidget *stop) {
+        auto *value = qobject_cast<NWTableTextField *>(stop);
+        return !canTakeKeyboard(stop) || (value && value->isReadOnly());
+    });
     return stops;
+}
+
+void NWEntryViewController::orderTabChain()
+{
+    // Tables taken from the pool join the window's focus chain at its end; the chain is what
+    // the popover and the window walk to find a first control, so it is put in reading order.
+    const QList<QWidget *> chain = tabChain();
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void NWEntryViewController::focusStop(QWidget *stop, bool forward)

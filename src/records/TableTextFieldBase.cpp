@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <utility>
 
 TableTextFieldBase::TableTextFieldBase(QWidget *parent)
     : QLineEdit(parent)
@@ -21,6 +22,13 @@ QAbstractItemView *TableTextFieldBase::enclosingTable() const
             return table;
     }
     return nullptr;
+}
+
+void TableTextFieldBase::takeKeyboardSelectingAll(Qt::FocusReason reason)
+{
+    setFocus(reason);
+    selectAll();
+    m_selectAllOnFocusIn = !hasFocus();
 }
 
 void TableTextFieldBase::commitEditing()
@@ -86,11 +94,14 @@ void TableTextFieldBase::focusInEvent(QFocusEvent *event)
     // The application gives a clicked field the keyboard before the press itself arrives.
     m_enteredByClick = event->reason() == Qt::MouseFocusReason;
     QLineEdit::focusInEvent(event);
+    if (std::exchange(m_selectAllOnFocusIn, false))
+        selectAll();
 }
 
 void TableTextFieldBase::focusOutEvent(QFocusEvent *event)
 {
     m_enteredByClick = false;
+    m_selectAllOnFocusIn = false;
     // A context menu or a switch to another window leaves the edit open.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
         endEditing(Other);

@@ -23,6 +23,12 @@ public:
     explicit TableTextFieldBase(QWidget *parent = nullptr);
 
     bool isEditing() const { return m_editing; }
+    // Takes the keyboard with the whole text selected, so that typing replaces it. In a
+    // window that is not active yet the keyboard arrives only when the window activates, and
+    // a line edit without the keyboard may drop its selection meanwhile (it does so for a
+    // window activation it heard of before it had the keyboard, as happens to a field that
+    // moved over from another window): the whole text is selected again when it arrives.
+    void takeKeyboardSelectingAll(Qt::FocusReason reason);
     // Ends an open edit as a click elsewhere would; nothing when no edit is open.
     void commitEditing();
     // Ends an open edit with `movement` and posts the notification.
@@ -55,4 +61,5 @@ private:
     bool m_editing = false;
     bool m_enteredByClick = false;
     bool m_holdingEntryClick = false;
+    bool m_selectAllOnFocusIn = false;
 };

@@ -161,7 +161,19 @@ TEST_F(RecordKeyboardOnScreen, CtrlNTabsThroughTheValuesAndCtrlReturnSavesOneNew
     ASSERT_NE(startWith(QStringLiteral("fourteen-records-three-liabilities.json")), nullptr);
     const QMap<QString, QJsonObject> before = recordsInFile();
     ASSERT_EQ(before.size(), 14);
+    const QByteArray untouched = fileBytes();
+    // The whole month typed, then Escape: nothing written.
     NWEntryViewController *editor = openWithCtrlN();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->cellAt(Side::Assets, 0)->valueLabel()->selectedText(),
+              editor->cellAt(Side::Assets, 0)->valueLabel()->text());
+    enterTheMonth(editor, Qt::Key_Tab);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(savedAndClosed());
+    EXPECT_EQ(fileBytes(), untouched);
+
+    // The second opening takes the rows the first one left and works as the first did.
+    editor = openWithCtrlN();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->cellAt(Side::Assets, 0)->valueLabel()->selectedText(),
               editor->cellAt(Side::Assets, 0)->valueLabel()->text());

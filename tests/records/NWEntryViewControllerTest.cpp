@@ -9,6 +9,7 @@
 #include "records/NWTableTextField.h"
 #include "records/NWTextField.h"
 #include "widgets/CurrencyFlag.h"
+#include "widgets/WidgetTree.h"
 
 #include <QApplication>
 #include <QFile>
@@ -137,32 +138,50 @@ TEST_F(EditorWidget, TabEntersValuesRowByRowAndTotalsFollow)
     EXPECT_EQ(editor->totalNWLabel()->text(), QStringLiteral("$450.00"));
 }
 
+// The second opening takes the rows the first one left, an edit still open in them.
 TEST_F(EditorWidget, OpensOnTheFirstValueAndTabWalksEveryControlInReadingOrder)
 {
     addRecord(2026, 2, {makeLog(cash, 1000), makeLog(euros, 92.13, 100, 0.9213)}, {makeLog(loan, 300)});
-    open();
-    // Typed digits replace the pre-filled amount at once.
-    ASSERT_TRUE(valueField(Side::Assets, 0)->hasFocus());
-    EXPECT_EQ(valueField(Side::Assets, 0)->selectedText(), QStringLiteral("$1,000.00"));
+    for (const int opening : {1, 2}) {
+        SCOPED_TRACE(opening == 1 ? "first opening" : "second opening");
+        editor.reset();
+        open();
+        // The window's focus chain, which the popover walks for a first control, is in
+        // reading order too.
+        EXPECT_EQ(WidgetTree::firstTabFocusChild(editor.get()), editor->monthTableView());
+        QList<QWidget *> chained;
+        const QList<QWidget *> stops = editor->focusStops();
+        for (QWidget *w = editor->nextInFocusChain(); w != editor.get(); w = w->nextInFocusChain()) {
+            if (stops.contains(w))
+                chained << w;
+        }
+        EXPECT_EQ(chained, stops);
+        // Typed digits replace the pre-filled amount at once.
+        ASSERT_TRUE(valueField(Side::Assets, 0)->hasFocus());
+        EXPECT_EQ(valueField(Side::Assets, 0)->selectedText(), QStringLiteral("$1,000.00"));
 
-    const QList<QWidget *> forward{valueField(Side::Assets, 1), valueField(Side::Liabilities, 0),
-                                   editor->noteLabel(), editor->saveButton(), editor->cancelButton(),
-                                   editor->monthTableView(), editor->yearTableView(),
-                                   valueField(Side::Assets, 0)};
-    for (QWidget *expected : forward) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+        const QList<QWidget *> forward{valueField(Side::Assets, 1), valueField(Side::Liabilities, 0),
+                                       editor->noteLabel(), editor->saveButton(), editor->cancelButton(),
+                                       editor->monthTableView(), editor->yearTableView(),
+                                       valueField(Side::Assets, 0)};
+        for (QWidget *expected : forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+        }
+        // Shift-Tab walks back the same way.
+        for (auto it = forward.rbegin() + 1; it != forward.rend(); ++it) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            ASSERT_EQ(QApplication::focusWidget(), *it) << (*it)->metaObject()->className();
+        }
+        // Entered with the keyboard, a value is selected whole.
+        EXPECT_EQ(valueField(Side::Assets, 1)->selectedText(), valueField(Side::Assets, 1)->text());
+        // Walking past the lists changed not the period.
+        EXPECT_EQ(editor->model().selectedMonth(), 3);
+        EXPECT_EQ(editor->model().selectedYear(), 2026);
+        // Left with a value typed and not yet ended.
+        QTest::keyClicks(valueField(Side::Assets, 1), QStringLiteral("5"));
     }
-    // Shift-Tab walks back the same way.
-    for (auto it = forward.rbegin() + 1; it != forward.rend(); ++it) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        ASSERT_EQ(QApplication::focusWidget(), *it) << (*it)->metaObject()->className();
-    }
-    // Entered with the keyboard, a value is selected whole.
-    EXPECT_EQ(valueField(Side::Assets, 1)->selectedText(), valueField(Side::Assets, 1)->text());
-    // Walking past the lists changed not the period.
-    EXPECT_EQ(editor->model().selectedMonth(), 3);
-    EXPECT_EQ(editor->model().selectedYear(), 2026);
+    EXPECT_EQ(valueField(Side::Assets, 1)->text(), QStringLiteral("5"));
 }
 
 TEST_F(EditorWidget, TabNeverChangesThePeriodWhileTheArrowsDo)
