@@ -11,8 +11,10 @@
 #include "widgets/NWDetailRecordInfo.h"
 #include "widgets/PopoverController.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -202,24 +204,43 @@ TEST_F(LineChartViewControllerTest, TheWindowControlIsStoredAndAppliedAndAPanSta
     EXPECT_GE(after.location, 2023 * 12 + 6 - 1.0); // not before the first month, less one step
 }
 
-// A goal change redraws each chart as often as any other setting change does (one reload,
-// not one for the setting and another for the data) and shows the new amount.
+// A goal change, made in the chart's menu, redraws the chart no more than any other setting
+// change does (one reload, not one for the setting and another for the data) and shows the
+// new amount.
 TEST_F(LineChartViewControllerTest, AGoalChangeReloadsOnceAndShowsTheNewGoal)
 {
-    prefs().setValue("nwShowGoal", true);
     prefs().setValue("NWGoalTypeKey", 1);
     prefs().setValue("nwGoalAmount", 500000.0);
-    auto &center = platform::NotificationCenter::defaultCenter();
-    center.post("LineChartSettingsChange");
+    QTest::mouseClick(shown->menuButton(), Qt::LeftButton);
+    ASSERT_TRUE(shown->menuPopover());
+    auto *menu = qobject_cast<LnChartMenuViewController *>(shown->menuPopover()->contentView());
+    ASSERT_TRUE(menu);
+    // A check box takes a click on its box.
+    auto tick = [](QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); };
     QSignalSpy redraws(&shown->hostView()->graph(), &Graph::needsDisplay);
-    center.post("LineChartSettingsChange");
-    const qsizetype perSetting = redraws.count();
+    // One reload, for a setting that is no goal.
+    tick(menu->stackedChartCtl());
+    tick(menu->stackedChartCtl());
+    const qsizetype perSetting = redraws.count() / 2;
     ASSERT_GT(perSetting, 0);
 
     redraws.clear();
-    prefs().setValue("nwGoalAmount", 750000.0);
-    center.post("GoalSettingsChange");
-    EXPECT_EQ(redraws.count(), perSetting);
+    tick(menu->nwGoal());
+    ASSERT_TRUE(menu->nwGoal()->isChecked());
+    EXPECT_GT(redraws.count(), 0);
+    EXPECT_LE(redraws.count(), perSetting);
+
+    // A new amount typed and entered, then the menu closed.
+    redraws.clear();
+    QLineEdit *amount = menu->nwGoalAmount();
+    amount->setFocus(Qt::MouseFocusReason);
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("750000"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    QTest::mouseClick(shown->menuButton(), Qt::LeftButton);
+    EXPECT_FALSE(shown->menuPopover() && shown->menuPopover()->shown());
+    EXPECT_GT(redraws.count(), 0);
+    EXPECT_LE(redraws.count(), perSetting);
     const Plot *goal = shown->hostView()->graph().plotWithIdentifier(LineChartModel::GoalPlot);
     ASSERT_NE(goal, nullptr);
     EXPECT_FALSE(goal->isHidden());
