@@ -308,8 +308,14 @@ void CompareViewController::showComparisonOfMonth(int month1, int year1, int mon
     selectByData(m_logYear1, year2);
     selectByData(m_logMonth2, month1);
     selectByData(m_logYear2, year1);
-    compareDateChangeMenuHandler();
+    // A hidden page is filled as it shows: made, loaded and shown, it fills once.
+    if (isVisible())
+        fillComparison(month1, year1, month2, year2);
+}
 
+void CompareViewController::fillComparison(int month1, int year1, int month2, int year2)
+{
+    compareDateChangeMenuHandler();
     const CompareModel::Summary s = m_model.summary(month1, year1, month2, year2);
     const std::array<QString, 12> texts{s.a1, s.l1, s.nw1, s.a2, s.l2, s.nw2, s.ad, s.ld, s.nwd, s.ap, s.lp, s.nwp};
     for (int i = 0; i < 12; ++i)
@@ -367,6 +373,7 @@ void CompareViewController::nwDataReFetchedHandler()
 void CompareViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Filled on every showing: what changed while the page was hidden shows then.
     if (!event->spontaneous())
-        compareDateChangeMenuHandler();
+        fillComparison(m_month1, m_year1, m_month2, m_year2);
 }

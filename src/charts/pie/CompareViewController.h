@@ -92,6 +92,8 @@ private:
     void setupDateMenus();
     void initialChoiceOfPeriods();
     void selectionChanged();
+    // The summary, the category tables and their totals for the two periods.
+    void fillComparison(int month1, int year1, int month2, int year2);
     void fillCategoryTable(bool assets);
     void initPlot();
     void configureChart(int chart);

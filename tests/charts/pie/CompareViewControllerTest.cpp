@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QImage>
 #include <QTableView>
 #include <QTest>
@@ -208,4 +209,39 @@ TEST_F(CompareViewControllerTest, ABarShowsItsAmountAndCaption)
     EXPECT_TRUE(content->monthCtl()->text().contains("Percentile of income: You"));
     page->barWasSelected(0, 12);
     EXPECT_FALSE(page->pointAnnotationPopover());
+}
+
+// Made before the archive is read, as at a start on this page, the page fills its summary
+// and tables once as it first shows, not for the making, the load and the showing each;
+// after that once for every load while it shows and once for each later showing.
+TEST_F(CompareViewControllerTest, TheComparisonIsFilledOnceBeforeTheFirstPaint)
+{
+    addRecord(2026, 3, {makeLog(cash, 1200)}, {makeLog(loan, 800)});
+    addRecord(2026, 2, {makeLog(cash, 200)}, {makeLog(loan, 1000)});
+    ASSERT_EQ(m_store->saveDataAndWait(), QString());
+    page = new CompareViewController(*m_store);
+    page->resize(1000, 700);
+    QSignalSpy assetFills(page->assetsTableView()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy liabilityFills(page->liabilitiesTableView()->model(), &QAbstractItemModel::modelReset);
+    auto fills = [&] { return std::pair(int(assetFills.count()), int(liabilityFills.count())); };
+
+    ASSERT_EQ(m_store->getApplicationData(), QString());
+    ASSERT_TRUE(m_posted.contains("dataReFetched"));
+    page->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fills(), std::pair(1, 1));
+    EXPECT_EQ(summary().mid(0, 6), (QStringList{"$200", "$1,000", "($800)", "$1,200", "$800", "$400"}));
+    EXPECT_EQ(page->assetsTableView()->model()->index(0, 0).data(CompareCategoryRows::Value1Role).toString(),
+              "$1,200");
+
+    ASSERT_EQ(m_store->getApplicationData(), QString());
+    EXPECT_EQ(fills(), std::pair(2, 2));
+
+    // Hidden, a load waits for the next showing.
+    page->hide();
+    ASSERT_EQ(m_store->getApplicationData(), QString());
+    EXPECT_EQ(fills(), std::pair(2, 2));
+    page->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fills(), std::pair(3, 3));
 }
