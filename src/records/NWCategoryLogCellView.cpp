@@ -84,7 +84,7 @@ void NWCategoryLogCellView::updateValueColor()
 void NWCategoryLogCellView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         updateValueColor();
 }
 

@@ -59,7 +59,11 @@ TotalsViewController::TotalsViewController(NWData &store, QWidget *parent)
     configureGraph();
     configureChart();
     m_isInitialized = true;
-    pieChartSettingsChange();
+    applyChartSettings();
+    // The colours and the charts' data are made as the panel first shows: a panel made before
+    // the window shows would otherwise make them again for the archive's load and for the
+    // appearance set at start.
+    m_refreshOnShow = true;
     setNWTitleValues(false);
 }
 
@@ -134,9 +138,15 @@ void TotalsViewController::registerObservers()
     auto on = [this, &center](const char *name, std::function<void(const platform::Notification &)> handler) {
         center.addObserver(this, QString::fromLatin1(name), std::move(handler));
     };
-    on("dataReFetched", [this](const auto &) { nwDataReFetchedHandler(); });
+    on("dataReFetched", [this](const auto &) {
+        if (!refreshWhenShown())
+            nwDataReFetchedHandler();
+    });
     on("PieRotation", [this](const auto &n) { pieChartRotated(n); });
-    on("PieChartSettingsChange", [this](const auto &) { pieChartSettingsChange(); });
+    on("PieChartSettingsChange", [this](const auto &) {
+        if (!refreshWhenShown())
+            pieChartSettingsChange();
+    });
     on("ZududerMouseHit", [this](const auto &n) { mouseHit(n); });
     on("GoalSettingsChange", [this](const auto &n) { goalSettingsChanged(n); });
     on("ColorSchemaSettingsChange", [this](const auto &) { colorSchemaSettingsChange(); });
@@ -196,29 +206,46 @@ void TotalsViewController::setColorDictionary()
     m_colors.setColorDictionary(m_store);
 }
 
+bool TotalsViewController::refreshWhenShown()
+{
+    if (isVisible())
+        return false;
+    m_refreshOnShow = true;
+    return true;
+}
+
 void TotalsViewController::colorSchemaSettingsChange()
 {
     m_colors.setGreenOrRedShadeColorScheme(TotalsColorTables::shadeSchemeFromPreferences(m_preferences));
-    pieChartSettingsChange();
+    if (!refreshWhenShown())
+        pieChartSettingsChange();
 }
 
 void TotalsViewController::darkModeChanged()
 {
-    pieChartSettingsChange();
+    // The slices' colours and the data do not follow the appearance; the labels' colour does.
+    applyLabelStyle();
+    m_hostView->graph().setNeedsDisplay();
 }
 
 void TotalsViewController::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange && m_isInitialized)
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) && m_isInitialized)
         darkModeChanged();
     QWidget::changeEvent(event);
 }
 
-void TotalsViewController::pieChartSettingsChange()
+void TotalsViewController::applyChartSettings()
 {
     m_donut.loadPieChartSettings();
     m_colors.setColorArrayForDisplayType(m_donut.pieChartType());
     applyLabelStyle();
+}
+
+void TotalsViewController::pieChartSettingsChange()
+{
+    m_refreshOnShow = false;
+    applyChartSettings();
     // Makes the colour dictionary for the new colour array along with the data.
     nwDataReFetchedHandler();
     setDonutRadius(m_donut.displayCategoryNameInLabel() ? RadiusWithNames : RadiusWithoutNames);
@@ -268,6 +295,8 @@ void TotalsViewController::resizeEvent(QResizeEvent *event)
 void TotalsViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_refreshOnShow)
+        pieChartSettingsChange();
     // Once the window has its size: the welcome stands in the middle of its top.
     QTimer::singleShot(0, this, &TotalsViewController::showFirstStartForm);
 }

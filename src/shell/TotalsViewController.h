@@ -103,6 +103,11 @@ private:
     void configureGraph();
     void configureChart();
     void applyLabelStyle();
+    // The donut's settings: its display type, the colour list for it, the labels' style.
+    void applyChartSettings();
+    // A hidden panel notes that it is to be made afresh as it shows, and answers true; a
+    // shown one answers false and is refreshed by the caller at once.
+    bool refreshWhenShown();
     TextStyle donutLabelStyle() const;
     // The radius as a share of the host's height, smaller where the labels need the room.
     void setDonutRadius(double shareOfHeight);
@@ -132,6 +137,7 @@ private:
     double m_radiusShare = 0.375;
     bool m_dragging = false;
     bool m_isInitialized = false;
+    bool m_refreshOnShow = false;
     bool m_welcomeScreenAlreadyShown = false;
     bool m_welcomeWaitsForMessages = false;
 };
