@@ -4,6 +4,7 @@
 #include "plot/GraphHostView.h"
 #include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST(GraphLayer, FollowsEveryChangeOfSizeDataAndColour)
     applyColours(view, state);
     view.graph().reloadData();
     view.show();
-    ASSERT_EQ(shown(view), drawnAfresh(state));
+    ASSERT_EQ(testsupport::meanChannelDifference(shown(view), drawnAfresh(state)), 0.0);
     for (const Change &c : changes) {
         SCOPED_TRACE(c.what);
         const QImage before = shown(view);
@@ -105,7 +106,7 @@ TEST(GraphLayer, FollowsEveryChangeOfSizeDataAndColour)
             view.graph().reloadData();
         }
         const QImage now = shown(view);
-        EXPECT_NE(now, before) << "the change shows";
-        EXPECT_EQ(now, drawnAfresh(state));
+        EXPECT_GT(testsupport::meanChannelDifference(now, before), 0.0) << "the change shows";
+        EXPECT_EQ(testsupport::meanChannelDifference(now, drawnAfresh(state)), 0.0);
     }
 }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QNativeGestureEvent>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTest>
 #include <array>
@@ -263,6 +264,18 @@ TEST_F(PiePage, LegendsAreMadeOnlyWhenDataOrColoursChangeNotOnAResize)
     QApplication::processEvents();
     EXPECT_EQ(remade(), 0) << "resizing and changing tabs make no legend";
 
+    // What the donut in front shows is what it draws afresh, before and after the change.
+    ZududerGraphHost *shown = p.host(PieChartModel::LiabilityPie);
+    auto showsItsDrawing = [&] {
+        // The grab stands on the page's background.
+        QImage afresh(shown->size(), QImage::Format_ARGB32_Premultiplied);
+        afresh.fill(shown->palette().color(shown->backgroundRole()));
+        QPainter painter(&afresh);
+        painter.drawImage(0, 0, shown->imageOfLayer());
+        painter.end();
+        return shown->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == afresh;
+    };
+    EXPECT_TRUE(showsItsDrawing());
     const QPalette saved = QApplication::palette();
     QPalette dark = saved;
     dark.setColor(QPalette::Window, QColor(40, 40, 42));
@@ -271,6 +284,7 @@ TEST_F(PiePage, LegendsAreMadeOnlyWhenDataOrColoursChangeNotOnAResize)
     QApplication::processEvents();
     const QColor darkText = p.host(PieChartModel::AssetPie)->graph().legend->textStyle.color;
     EXPECT_EQ(remade(), legends) << "a new appearance recolours each legend once";
+    EXPECT_TRUE(showsItsDrawing());
     QApplication::setPalette(saved);
     QApplication::processEvents();
     EXPECT_NE(p.host(PieChartModel::AssetPie)->graph().legend->textStyle.color, darkText);
