@@ -68,16 +68,36 @@ QPointF GraphHostView::plotAreaPointToView(const QPointF &plotAreaPoint, const Q
     return target->mapFromGlobal(mapToGlobal(here));
 }
 
+QImage &GraphHostView::layerOfSize(const QSize &pixels)
+{
+    if (m_layer.size() == pixels)
+        return m_layer;
+    // A window edge dragged resizes the view at every step; a new image each time would
+    // have the system hand over (and clear) fresh memory for every step. The pixels live in
+    // a store that only grows, in steps, or shrinks when far too large; the layer is the
+    // store's top-left corner at the view's size.
+    constexpr int Step = 128;
+    const qint64 needed = qint64(pixels.width()) * pixels.height();
+    const bool tooSmall = m_layerStore.width() < pixels.width() || m_layerStore.height() < pixels.height();
+    const bool farTooLarge = qint64(m_layerStore.width()) * m_layerStore.height() > 4 * (needed + Step * Step);
+    m_layer = QImage();
+    if (tooSmall || farTooLarge)
+        m_layerStore = QImage((pixels.width() + Step - 1) / Step * Step, (pixels.height() + Step - 1) / Step * Step,
+                              QImage::Format_ARGB32_Premultiplied);
+    m_layer = QImage(m_layerStore.bits(), pixels.width(), pixels.height(), m_layerStore.bytesPerLine(),
+                     QImage::Format_ARGB32_Premultiplied);
+    return m_layer;
+}
+
 void GraphHostView::paintEvent(QPaintEvent *)
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
     if (!m_layerValid || m_layer.size() != pixels) {
-        if (m_layer.size() != pixels)
-            m_layer = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        m_layer.setDevicePixelRatio(ratio);
-        m_layer.fill(Qt::transparent);
-        QPainter layerPainter(&m_layer);
+        QImage &layer = layerOfSize(pixels);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        QPainter layerPainter(&layer);
         m_graph->draw(layerPainter, rect());
         m_layerValid = true;
     }

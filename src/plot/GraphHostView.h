@@ -46,10 +46,14 @@ protected:
 
 private:
     void invalidate();
+    // The layer at `pixels`, its contents undefined.
+    QImage &layerOfSize(const QSize &pixels);
 
     Graph *m_graph;
     std::optional<QRectF> m_printRect;
+    // The graph as last drawn: a view of the top-left corner of m_layerStore.
     QImage m_layer;
+    QImage m_layerStore;
     bool m_layerValid = false;
     QPointF m_pressPoint;
     QPointF m_lastDragPoint;

@@ -201,7 +201,11 @@ void BigPieChartViewController2::resizeEvent(QResizeEvent *event)
 
 void BigPieChartViewController2::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange && m_isInitialized)
+    // A desktop appearance change reaches a page inside a window as its own palette change;
+    // one that leaves it light or dark as it was changes none of its colours.
+    const bool appearance = event->type() == QEvent::ApplicationPaletteChange ||
+                            (event->type() == QEvent::PaletteChange && NamedColors::isDark(this) != m_appliedDark);
+    if (appearance && m_isInitialized)
         colorSchemeChanged();
     QWidget::changeEvent(event);
 }
@@ -244,7 +248,8 @@ void BigPieChartViewController2::applyTextStyles()
     style.fontFamily = FontFamily;
     style.fontSize = 14;
     style.weight = QFont::Normal;
-    style.color = NamedColors::color(QStringLiteral("SecondaryText"), this);
+    m_appliedDark = NamedColors::isDark(this);
+    style.color = NamedColors::color(QStringLiteral("SecondaryText"), m_appliedDark);
     for (PieChart *chart : m_pies)
         if (chart)
             chart->setLabelTextStyle(style);

@@ -117,5 +117,7 @@ private:
     bool m_isInitialized = false;
     bool m_initDone = false;
     bool m_lastNegative = false;
+    // Whether the colours in use are the dark appearance's.
+    bool m_appliedDark = false;
     bool m_fillingMenus = false;
 };

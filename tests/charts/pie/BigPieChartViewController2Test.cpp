@@ -13,8 +13,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QNativeGestureEvent>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTest>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -226,6 +228,75 @@ TEST_F(PiePage, LegendsAreOffAtFirstAndTheSwitchIsStored)
     ASSERT_TRUE(p.host(PieChartModel::AssetPie)->graph().legend.has_value());
     EXPECT_EQ(p.host(PieChartModel::AssetPie)->graph().legend->entries.size(), 3);
     EXPECT_EQ(p.host(PieChartModel::NetWorthPie)->graph().legend->entries[1].title, "Assets");
+}
+
+// A legend is made from the data and the colours, never from the size: dragging the window
+// edge lays the donuts out again and leaves the legends as they were made.
+TEST_F(PiePage, LegendsAreMadeOnlyWhenDataOrColoursChangeNotOnAResize)
+{
+    auto &p = page();
+    p.legendCheckBox()->click();
+    // How many legends were made again since the last look: a legend made again has entries
+    // of its own, while one left alone keeps sharing the ones seen before.
+    std::array<QList<Legend::Entry>, PieChartModel::PieCount> seen;
+    auto remade = [&] {
+        int count = 0;
+        for (int pie = 0; pie < PieChartModel::PieCount; ++pie) {
+            const std::optional<Legend> &legend = p.host(PieChartModel::Pie(pie))->graph().legend;
+            if (!legend || legend->entries.isEmpty())
+                continue;
+            count += legend->entries.constData() != seen[pie].constData() ? 1 : 0;
+            seen[pie] = legend->entries;
+        }
+        return count;
+    };
+    // The tag donuts have no tags to show.
+    const int legends = remade();
+    EXPECT_EQ(legends, 4);
+
+    const double radiusBefore = p.pie(PieChartModel::NetWorthPie)->pieRadius();
+    for (int step = 1; step <= 6; ++step) {
+        p.resize(QSize(900, 600) + QSize(step * 9, step * 5));
+        QApplication::processEvents();
+    }
+    EXPECT_GT(p.pie(PieChartModel::NetWorthPie)->pieRadius(), radiusBefore) << "the donuts follow the size";
+    p.mainChartTabView()->setCurrentIndex(PieChartModel::LiabilityPie);
+    QApplication::processEvents();
+    EXPECT_EQ(remade(), 0) << "resizing and changing tabs make no legend";
+
+    // What the donut in front shows is what it draws afresh, before and after the change.
+    ZududerGraphHost *shown = p.host(PieChartModel::LiabilityPie);
+    auto showsItsDrawing = [&] {
+        // The grab stands on the page's background.
+        QImage afresh(shown->size(), QImage::Format_ARGB32_Premultiplied);
+        afresh.fill(shown->palette().color(shown->backgroundRole()));
+        QPainter painter(&afresh);
+        painter.drawImage(0, 0, shown->imageOfLayer());
+        painter.end();
+        return shown->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == afresh;
+    };
+    EXPECT_TRUE(showsItsDrawing());
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    dark.setColor(QPalette::Window, QColor(40, 40, 42));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    const QColor darkText = p.host(PieChartModel::AssetPie)->graph().legend->textStyle.color;
+    EXPECT_EQ(remade(), legends) << "a new appearance recolours each legend once";
+    EXPECT_TRUE(showsItsDrawing());
+    QApplication::setPalette(saved);
+    QApplication::processEvents();
+    EXPECT_NE(p.host(PieChartModel::AssetPie)->graph().legend->textStyle.color, darkText);
+    EXPECT_EQ(remade(), legends);
+
+    // A newer record: a boat 🛥️ bought abroad on a loan of its own.
+    const auto boat = addAsset(QStringLiteral("Boat 🛥️ moored in Lisboa"));
+    const auto boatLoan = addLiability(QStringLiteral("Crédito náutico"));
+    addRecord(2026, 3, {makeLog(boat, 250)}, {makeLog(boatLoan, 400)});
+    platform::NotificationCenter::defaultCenter().post("dataReFetched");
+    EXPECT_EQ(remade(), legends) << "new data makes each legend once";
+    EXPECT_EQ(p.host(PieChartModel::AssetPie)->graph().legend->entries.size(), 1);
 }
 
 TEST_F(PiePage, TagMenusFollowTagChangesAndAPickIsStoredAndDrawn)

@@ -1,0 +1,112 @@
+// A graph view keeps its drawing between paints and its pixels between sizes; whatever
+// changes, what it shows is what a view made afresh in the same state shows.
+#include "plot/BarPlot.h"
+#include "plot/GraphHostView.h"
+#include "plot/PlotAnimation.h"
+#include "plot/ScatterPlot.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+
+// What a graph shows: its size, data and colours.
+struct GraphState {
+    QSize size{400, 300};
+    QList<double> values{120.0, -40.0, 75.5, 300.0, 10.0};
+    QColor line{20, 90, 200};
+    QColor bars{60, 180, 60, 140};
+};
+
+// A view drawing `state` (read at every reload): a line with its area and translucent bars.
+void configure(GraphHostView &view, const GraphState &state)
+{
+    PlotAnimation::setEnabled(false);
+    Graph &graph = view.graph();
+    graph.paddings = QMarginsF(8, 8, 8, 8);
+    graph.plotSpace().setXRange({-1.0, 6.0});
+    graph.plotSpace().setYRange({-100.0, 450.0});
+    auto source = [&state](int field, int index) -> std::optional<double> {
+        if (index >= state.values.size())
+            return std::nullopt;
+        return field == Plot::FieldX ? double(index) : state.values[index];
+    };
+    auto count = [&state] { return int(state.values.size()); };
+    auto *bars = graph.addPlot(std::make_unique<BarPlot>(QStringLiteral("bars")));
+    bars->setBarWidth(0.6);
+    bars->setDataSource(count, source);
+    auto *line = graph.addPlot(std::make_unique<ScatterPlot>(QStringLiteral("line")));
+    line->setDataSource(count, source);
+    line->setAreaBaseValue(0.0);
+    view.resize(state.size);
+}
+
+// Applies the colours of `state` as a page does on an appearance change.
+void applyColours(GraphHostView &view, const GraphState &state)
+{
+    auto *bars = static_cast<BarPlot *>(view.graph().plotWithIdentifier(QStringLiteral("bars")));
+    bars->setFill(Fill::fromColor(state.bars));
+    auto *line = static_cast<ScatterPlot *>(view.graph().plotWithIdentifier(QStringLiteral("line")));
+    line->setDataLineStyle({3.0, state.line, {}});
+    QColor area = state.line;
+    area.setAlpha(90);
+    line->setAreaFill(Fill::fromColor(area));
+}
+
+QImage shown(GraphHostView &view)
+{
+    return view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage drawnAfresh(const GraphState &state)
+{
+    GraphHostView fresh;
+    configure(fresh, state);
+    applyColours(fresh, state);
+    fresh.graph().reloadData();
+    return shown(fresh);
+}
+
+} // namespace
+
+TEST(GraphLayer, FollowsEveryChangeOfSizeDataAndColour)
+{
+    struct Change {
+        const char *what;
+        std::function<void(GraphState &)> change;
+        // Whether the graph is told (a data reload, new styles); a size change needs no word.
+        bool reload;
+    };
+    const Change changes[] = {
+        {"smaller", [](GraphState &s) { s.size = {330, 220}; }, false},
+        {"a few points larger", [](GraphState &s) { s.size += QSize(7, 4); }, false},
+        {"far larger", [](GraphState &s) { s.size = {900, 640}; }, false},
+        {"much smaller again", [](GraphState &s) { s.size = {120, 90}; }, false},
+        {"back to its first size", [](GraphState &s) { s.size = {400, 300}; }, false},
+        {"new values", [](GraphState &s) { s.values = {-80.0, 20.0, 410.0}; }, true},
+        {"new colours", [](GraphState &s) { s.line = QColor(230, 120, 20); s.bars = QColor(200, 30, 90, 200); }, true},
+        {"dark colours", [](GraphState &s) { s.line = QColor(200, 200, 200); s.bars = QColor(30, 30, 30, 220); }, true},
+    };
+    GraphState state;
+    GraphHostView view;
+    configure(view, state);
+    applyColours(view, state);
+    view.graph().reloadData();
+    view.show();
+    ASSERT_EQ(testsupport::meanChannelDifference(shown(view), drawnAfresh(state)), 0.0);
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.what);
+        const QImage before = shown(view);
+        c.change(state);
+        view.resize(state.size);
+        if (c.reload) {
+            applyColours(view, state);
+            view.graph().reloadData();
+        }
+        const QImage now = shown(view);
+        EXPECT_GT(testsupport::meanChannelDifference(now, before), 0.0) << "the change shows";
+        EXPECT_EQ(testsupport::meanChannelDifference(now, drawnAfresh(state)), 0.0);
+    }
+}
