@@ -6,7 +6,7 @@
 // is a frame (16.7 ms) of stall for each. Run pinned to one core (taskset -c 0).
 #include "support/BenchMain.h"
 #include "support/BenchStore.h"
-#include "support/StallProbe.h"
+#include "support/ActionStallProbe.h"
 
 #include "charts/pie/BigPieChartViewController2.h"
 #include "charts/pie/CompareViewController.h"
@@ -60,7 +60,7 @@ Fixture &fixture()
 // Lets the event loop finish what is pending (layouts, paints, deferred work).
 void settle()
 {
-    StallProbe::run([] {});
+    ActionStallProbe::run([] {});
 }
 
 // A top-level window of the page's size, shown and painted, as the main window holds a page.
@@ -89,7 +89,7 @@ void BM_OpenRecordEditor(benchmark::State &state)
 #endif
     for (auto _ : state) {
         QPointer<NWEntryViewController> editor;
-        StallProbe::measure(state, [&] {
+        ActionStallProbe::measure(state, [&] {
             editor = new NWEntryViewController(&host.window);
             editor->setPreviousEntry(f.store.appData()->nwLogArray().first());
             editor->setValuesForNWLog(nullptr);
@@ -100,7 +100,7 @@ void BM_OpenRecordEditor(benchmark::State &state)
         settle();
     }
 }
-BENCHMARK(BM_OpenRecordEditor)->Apply(StallProbe::configure);
+BENCHMARK(BM_OpenRecordEditor)->Apply(ActionStallProbe::configure);
 
 // The comparison page made, filled and painted, as on the first press of its button.
 void BM_CompareFirstVisit(benchmark::State &state)
@@ -109,7 +109,7 @@ void BM_CompareFirstVisit(benchmark::State &state)
     Window host;
     for (auto _ : state) {
         std::unique_ptr<CompareViewController> page;
-        StallProbe::measure(state, [&] {
+        ActionStallProbe::measure(state, [&] {
             page = std::make_unique<CompareViewController>(f.store, &host.window);
             page->setGeometry(QRect(QPoint(), PageSize));
             page->show();
@@ -118,7 +118,7 @@ void BM_CompareFirstVisit(benchmark::State &state)
         settle();
     }
 }
-BENCHMARK(BM_CompareFirstVisit)->Apply(StallProbe::configure);
+BENCHMARK(BM_CompareFirstVisit)->Apply(ActionStallProbe::configure);
 
 enum Page { Dashboard, LineChart, Pie, Annual, CompareStatistics };
 
@@ -155,10 +155,10 @@ void BM_ResizeStep(benchmark::State &state)
     for (auto _ : state) {
         ++step;
         const QSize size = PageSize + QSize(step % 2 ? 7 : 0, step % 2 ? 4 : 0);
-        StallProbe::measure(state, [&] { page.view->resize(size); });
+        ActionStallProbe::measure(state, [&] { page.view->resize(size); });
     }
 }
-BENCHMARK(BM_ResizeStep)->DenseRange(Dashboard, CompareStatistics)->Apply(StallProbe::configure);
+BENCHMARK(BM_ResizeStep)->DenseRange(Dashboard, CompareStatistics)->Apply(ActionStallProbe::configure);
 
 // A chart tab brought to the front and painted: the pie page's tabs (0 net worth,
 // 1 assets, 2 liabilities, 3 single tag, 4 tags, 5 types) from the net worth tab or back
@@ -175,10 +175,10 @@ void BM_ChartTab(benchmark::State &state)
     for (auto _ : state) {
         tabs->setCurrentIndex(other);
         settle();
-        StallProbe::measure(state, [&] { tabs->setCurrentIndex(target); });
+        ActionStallProbe::measure(state, [&] { tabs->setCurrentIndex(target); });
     }
 }
-BENCHMARK(BM_ChartTab)->DenseRange(0, 6)->Apply(StallProbe::configure);
+BENCHMARK(BM_ChartTab)->DenseRange(0, 6)->Apply(ActionStallProbe::configure);
 
 // The annual chart page shown again, as every press of its button refreshes it.
 void BM_AnnualShow(benchmark::State &state)
@@ -187,14 +187,14 @@ void BM_AnnualShow(benchmark::State &state)
     for (auto _ : state) {
         page.view->hide();
         settle();
-        StallProbe::measure(state, [&] {
+        ActionStallProbe::measure(state, [&] {
             page.screen->aboutToShow();
             page.view->show();
             page.screen->didShow(true);
         });
     }
 }
-BENCHMARK(BM_AnnualShow)->Apply(StallProbe::configure);
+BENCHMARK(BM_AnnualShow)->Apply(ActionStallProbe::configure);
 
 // Every page of the sidebar made and shown once, as a user visiting each in turn; the
 // process's peak resident memory afterwards ("peak_mb", the target is under 150 MB) beside
@@ -208,7 +208,7 @@ void BM_VisitEveryPage(benchmark::State &state)
     for (auto _ : state) {
         double total = 0.0, stall = 0.0;
         for (const SidebarItemInfo &info : SidebarItems::all()) {
-            const StallProbe::Result visit = StallProbe::run([&] {
+            const ActionStallProbe::Result visit = ActionStallProbe::run([&] {
                 screens.push_back(ContentControllerFactory::create(info.item));
                 ContentScreenController *screen = screens.back().get();
                 screen->view()->setParent(&host.window);

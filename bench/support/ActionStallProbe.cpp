@@ -1,4 +1,4 @@
-#include "support/StallProbe.h"
+#include "support/ActionStallProbe.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -7,14 +7,14 @@
 #include <ctime>
 #include <vector>
 
-double StallProbe::threadCpuMs()
+double ActionStallProbe::threadCpuMs()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-StallProbe::Result StallProbe::run(const std::function<void()> &action, int idleMs)
+ActionStallProbe::Result ActionStallProbe::run(const std::function<void()> &action, int idleMs)
 {
     // A tick that found less CPU time than this since the one before saw an idle loop.
     constexpr double IdleTick = 0.25;
@@ -54,14 +54,14 @@ StallProbe::Result StallProbe::run(const std::function<void()> &action, int idle
     return result;
 }
 
-void StallProbe::measure(benchmark::State &state, const std::function<void()> &action)
+void ActionStallProbe::measure(benchmark::State &state, const std::function<void()> &action)
 {
     const Result result = run(action);
     state.SetIterationTime(result.totalMs / 1e3);
     state.counters["stall_ms"] = std::max(state.counters["stall_ms"].value, result.longestStallMs);
 }
 
-void StallProbe::configure(benchmark::internal::Benchmark *bench)
+void ActionStallProbe::configure(benchmark::internal::Benchmark *bench)
 {
     bench->Unit(benchmark::kMillisecond)
         ->UseManualTime()

@@ -8,7 +8,7 @@
 // stall (the window can neither paint nor answer input for that long). The work the action
 // leaves behind (posted events, layouts, paints) runs before the measurement ends, so the
 // total is everything the action cost the main thread.
-class StallProbe {
+class ActionStallProbe {
 public:
     struct Result {
         double totalMs = 0.0;
