@@ -29,7 +29,7 @@ public:
     // Copies the data file to "<file>.<what>-<yyyyMMdd-HHmmss>" (a "-2" suffix and so on when
     // that name is taken), before a command replaces the data. Returns the copy's path; ""
     // with no data file (nothing to keep) or when the copy failed, `error` then set.
-    QString copyAside(const QString &what, QString *error);
+    QString copyAside(const QString &what, QString *error) const;
 
     // Where the unreadable file went and where the copy before repair was made ("" when
     // nothing was moved or copied).

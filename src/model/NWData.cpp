@@ -1,5 +1,6 @@
 #include "model/NWData.h"
 
+#include "model/ArchiveSnapshot.h"
 #include "model/CurrencyLocale.h"
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
@@ -23,6 +24,7 @@ namespace {
 
 const QString kDataReFetched = QStringLiteral("dataReFetched");
 const QString kTagFilterKey = QStringLiteral("NWFilterIDArrayKey");
+const QString kGoalPreferenceKey = QStringLiteral("nwGoalAmount");
 
 NWData *installedStore = nullptr;
 
@@ -100,23 +102,71 @@ void NWData::postDataReFetched()
 
 // ---- Load --------------------------------------------------------------------------------
 
+NWData::ReadArchive NWData::readArchiveFile(const QString &path)
+{
+    // The goal goes to the preferences on the main thread, from the installed archive.
+    ImportModel::Result result = ImportModel::readFile(path, nullptr);
+    ReadArchive read;
+    read.model = std::move(result.model);
+    read.error = std::move(result.error);
+    read.droppedElements = result.droppedElements + result.repairedValues;
+    read.takesGoal = true;
+    return read;
+}
+
+void NWData::storeGoalOf(const QLX_Model &model)
+{
+    m_preferences.setValue(kGoalPreferenceKey, model.netWorthGoal().value_or(0.0));
+}
+
 QString NWData::getApplicationData()
 {
-    m_lastLoadError.clear();
-    m_lastLoadDroppedElements = 0;
     const QString path = dataFilePath();
     // A save killed between making its temporary and renaming it leaves a copy of the whole
     // archive beside the file, which nothing else would ever remove.
     platform::SafeFileWriter::removeStaleTemporaries(path);
+    const bool found = QFileInfo::exists(path);
+    return installLoadedArchive(found ? readArchiveFile(path) : ReadArchive(), found);
+}
 
-    if (!QFileInfo::exists(path)) {
+void NWData::loadApplicationData(SaveCompletion done)
+{
+    m_loading = true;
+    m_appData.reset();
+    m_chartNwLogArray.clear();
+    struct Outcome {
+        ReadArchive read;
+        bool found = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    m_writer.async(
+        [path = dataFilePath(), outcome] {
+            platform::SafeFileWriter::removeStaleTemporaries(path);
+            outcome->found = QFileInfo::exists(path);
+            if (outcome->found)
+                outcome->read = readArchiveFile(path);
+        },
+        [this, alive = std::weak_ptr<const bool>(m_lifetime), outcome, done = std::move(done)] {
+            if (alive.expired())
+                return;
+            m_loading = false;
+            const QString error = installLoadedArchive(std::move(outcome->read), outcome->found);
+            if (done)
+                done(error);
+        });
+}
+
+QString NWData::installLoadedArchive(ReadArchive read, bool found)
+{
+    m_lastLoadError.clear();
+    m_lastLoadDroppedElements = 0;
+    if (!found) {
         // The rate tables wait until the user picks a base currency.
         m_appData = makeFreshArchive();
         postDataReFetched();
         return QString();
     }
 
-    ImportModel::Result read = ImportModel::readFile(path, &m_preferences);
     if (!read.model) {
         // The file is the user's only copy of their data: move it out of the way of the next
         // save, and let the user go on with empty lists whose edits are kept.
@@ -129,7 +179,8 @@ QString NWData::getApplicationData()
     }
 
     m_appData = std::move(read.model);
-    m_lastLoadDroppedElements = read.droppedElements + read.repairedValues;
+    storeGoalOf(*m_appData);
+    m_lastLoadDroppedElements = read.droppedElements;
     if (m_lastLoadDroppedElements > 0)
         m_guard.keepCopyBeforeFirstSave();
     setExchangeRates();
@@ -163,15 +214,9 @@ NWData::PreparedSave NWData::prepareSave()
     }
     sortNWArray(m_appData->nwLogArray());
     m_appData->setVersion(QLX_Model::applicationVersion());
-    QString error;
-    std::optional<QByteArray> bytes = DataFileWriter::serialize(*m_appData, &error);
-    if (!bytes) {
-        save.error = error;
-        return save;
-    }
     save.error = m_guard.prepareForWrite();
     if (save.error.isEmpty())
-        save.bytes = std::move(*bytes);
+        save.snapshot = ArchiveSnapshot::take(*m_appData);
     return save;
 }
 
@@ -179,7 +224,9 @@ QString NWData::writePreparedSave(const PreparedSave &save)
 {
     if (!save.error.isEmpty())
         return save.error;
-    return DataFileWriter::writeBytes(save.path, save.bytes);
+    if (!save.snapshot)
+        return QStringLiteral("There is no data to save.");
+    return DataFileWriter::write(*save.snapshot, save.path);
 }
 
 void NWData::saveData(SaveCompletion completion)
@@ -231,6 +278,23 @@ QString NWData::restoreFromFilePath(const QString &path)
     return error;
 }
 
+void NWData::restoreFromFilePath(const QString &path, SaveCompletion completion)
+{
+    m_lastRestoreDroppedElements = 0;
+    if (!QFileInfo(path).isFile()) {
+        if (completion)
+            completion(platform::localized("Unable to open selected file!"));
+        return;
+    }
+    replaceArchive([path] { return readArchiveFile(path); }, QStringLiteral("before-restore"), true,
+                   [this, completion = std::move(completion)](const QString &error, const ReadArchive &read) {
+                       if (error.isEmpty())
+                           m_lastRestoreDroppedElements = read.droppedElements;
+                       if (completion)
+                           completion(error);
+                   });
+}
+
 QString NWData::restoreSuccessMessage() const
 {
     if (m_lastRestoreDroppedElements == 0)
@@ -240,27 +304,44 @@ QString NWData::restoreSuccessMessage() const
         .arg(m_lastRestoreDroppedElements);
 }
 
-QString NWData::deleteAllRecords()
+void NWData::deleteAllRecords(SaveCompletion completion)
 {
-    QString saveError;
     m_lastCopyAsidePath.clear();
-    if (m_appData) {
-        // The user's records are about to go: a dated copy first, and none at all means no delete.
-        QString copyError;
-        m_lastCopyAsidePath = m_guard.copyAside(QStringLiteral("before-delete-all"), &copyError);
-        if (!copyError.isEmpty())
-            return copyError;
-        // Emptied, not removed: a list that was absent stays absent.
-        m_appData->nwLogArray().clear();
-        m_chartNwLogArray.clear();
-        m_appData->assetscat().clear();
-        m_appData->liabilitycat().clear();
-        m_appData->tags().clear();
-        m_appData->types().clear();
-        saveError = saveDataAndWait();
+    if (!m_appData) {
+        postDataReFetched();
+        if (completion)
+            completion(QString());
+        return;
     }
-    postDataReFetched();
-    return saveError;
+    // The user's records are about to go: a dated copy first, and none at all means no
+    // delete. The copy runs on the writer, after every save queued before it.
+    auto copy = std::make_shared<std::pair<QString, QString>>();
+    m_writer.async(
+        [guard = m_guard, copy] { copy->first = guard.copyAside(QStringLiteral("before-delete-all"), &copy->second); },
+        [this, alive = std::weak_ptr<const bool>(m_lifetime), copy, completion = std::move(completion)] {
+            if (alive.expired())
+                return;
+            m_lastCopyAsidePath = copy->first;
+            if (!copy->second.isEmpty() || !m_appData) {
+                if (completion)
+                    completion(copy->second);
+                return;
+            }
+            // Emptied, not removed: a list that was absent stays absent.
+            m_appData->nwLogArray().clear();
+            m_chartNwLogArray.clear();
+            m_appData->assetscat().clear();
+            m_appData->liabilitycat().clear();
+            m_appData->tags().clear();
+            m_appData->types().clear();
+            saveData([this, alive, completion](const QString &error) {
+                if (alive.expired())
+                    return;
+                postDataReFetched();
+                if (completion)
+                    completion(error);
+            });
+        });
 }
 
 // ---- Order and identifiers -------------------------------------------------------------------

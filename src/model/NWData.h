@@ -32,9 +32,12 @@ class Preferences;
 // of the currency and rate tables for the application's run. Views read the model through
 // it, change it in place or through its insert and delete operations, then save.
 //
-// Everything runs on the main thread. A save sorts and serialises the archive there, and
-// only the finished bytes go to one serial background writer, so the live model is never
-// read off the main thread and two saves never overlap.
+// The store and its archive live on the main thread. A save sorts the archive there and
+// takes a snapshot of it (ArchiveSnapshot, a few milliseconds); one serial background
+// writer serialises and writes the snapshot, so the live model is never read off the main
+// thread, edits made meanwhile go into the next save, and two saves never overlap. Reading
+// the data file, a backup or a copy aside runs on the same writer, and what it read is
+// installed on the main thread.
 //
 // Queries over the archive (histories, series, reports, CSV) live in their own classes,
 // which take the archive from appData().
@@ -42,11 +45,11 @@ class NWData {
 public:
     using SaveCompletion = std::function<void(const QString &error)>;
 
-    // What the main-thread half of a save produces: the bytes for the data file, or the
-    // reason there is nothing to write.
+    // What the main-thread half of a save produces: a snapshot of the archive for the
+    // data file, or the reason there is nothing to write.
     struct PreparedSave {
         QString path;
-        QByteArray bytes;
+        QLX_ModelPtr snapshot;
         QString error;
     };
 
@@ -73,6 +76,12 @@ public:
     // with empty lists; the reader's error text is returned for the shell to show. Posts
     // "dataReFetched" whenever the store holds a usable archive afterwards.
     QString getApplicationData();
+    // The same with the file read and parsed on the background writer: the archive is
+    // installed on the main thread, "dataReFetched" posted, then `done` runs with the
+    // error text or "". Until then appData() is null and saves are refused.
+    void loadApplicationData(SaveCompletion done);
+    // Whether a loadApplicationData() is still reading.
+    bool isLoading() const { return m_loading; }
     // The error text of the last load ("" when it succeeded or found no file).
     const QString &lastLoadError() const { return m_lastLoadError; }
     // Where an unreadable data file was moved, and where a file read with elements left out
@@ -83,11 +92,12 @@ public:
     // dropped, numbers given as text); the file is copied aside before the first save then.
     int lastLoadDroppedElements() const { return m_lastLoadDroppedElements; }
 
-    // Saves the archive: sorts and serialises it now, writes the bytes on the background
-    // writer, then calls `completion` on the main thread with "" or the error text.
-    // Completions come in the order the saves were made.
+    // Saves the archive: sorts it and takes its snapshot now, serialises and writes the
+    // snapshot on the background writer, then calls `completion` on the main thread with ""
+    // or the error text. Completions come in the order the saves were made.
     void saveData(SaveCompletion completion);
-    // The same, waiting for the write; returns "" or the error text.
+    // The same, waiting for the write; returns "" or the error text. It blocks the main
+    // thread for the whole write: only the synchronous replace commands below use it.
     QString saveDataAndWait();
     // The two halves of saveData, for a caller that runs the write itself: prepareSave on
     // the main thread, writePreparedSave on any one thread. Writes must stay in order with
@@ -102,10 +112,20 @@ public:
     // Replaces the archive with the backup at `path`, rebuilds the rates, sorts, saves and
     // posts "dataReFetched". "" or the error; on any read error nothing changes.
     QString restoreFromFilePath(const QString &path);
+    // The same without blocking: the backup is read and parsed, and the data file copied
+    // aside, on the background writer; the archive is installed on the main thread and saved
+    // in the background, the previous one put back should the save fail. `completion` runs
+    // on the main thread with "" or the error.
+    void restoreFromFilePath(const QString &path, SaveCompletion completion);
     // Replaces the archive with `model` read from a CSV file with the restore's steps (rates,
     // tag lists, order), keeping a dated copy of the data file first and putting the
     // previous archive and rates back when the save fails. "" or the error.
     QString importArchive(QLX_ModelPtr model);
+    // The same without blocking, as the asynchronous restore: the copy aside and the write
+    // run on the background writer. `completion` runs on the main thread with "" or the error.
+    // A successful import posts nothing: the caller's save overlay announces it (a failed one
+    // posts "dataReFetched" as it puts the previous archive back).
+    void importArchive(QLX_ModelPtr model, SaveCompletion completion);
     // The first half of importArchive, for a caller that saves through the progress overlay:
     // keeps the dated copy and installs `model` with the restore's steps, without saving.
     // `previous` receives the archive it replaced, for putArchiveBack should the save fail.
@@ -125,9 +145,10 @@ public:
     // elements of the file could not be read and were left out.
     QString restoreSuccessMessage() const;
     // Empties every list of the archive, keeping version, base currency, goal, update stamp,
-    // rates and the tag filter; saves and posts "dataReFetched". Returns "" or the save's
-    // error, so that a failed save is not reported as done.
-    QString deleteAllRecords();
+    // rates and the tag filter; saves in the background and posts "dataReFetched", then calls
+    // `completion` with "" or the error (of the copy aside or of the save), so that a failed
+    // save is not reported as done.
+    void deleteAllRecords(SaveCompletion completion);
 
     // nwLogArray := `records` newest first; chartNwLogArray := the same objects oldest first.
     void sortNWArray(const QList<QLX_NWLogPtr> &records);
@@ -240,6 +261,29 @@ private:
     // Copies the data file aside as `what`, installs `model` as restore and import do and
     // saves; on a failed save the previous archive and rates come back. "" or the error.
     QString replaceArchive(QLX_ModelPtr model, const QString &what);
+    // The same without blocking: `read` (run on the background writer, may be empty) gives
+    // the new archive or an error; then the copy aside, also on the writer; then the install
+    // and the save from the main thread; `announce`: a successful replace posts
+    // "dataReFetched".
+    struct ReadArchive {
+        QLX_ModelPtr model;
+        QString error;
+        int droppedElements = 0;
+        // The archive's goal replaces the preference (a data file or a backup; a CSV
+        // file carries none).
+        bool takesGoal = false;
+    };
+    void replaceArchive(std::function<ReadArchive()> read, const QString &what, bool announce,
+                        std::function<void(const QString &error, const ReadArchive &read)> completion);
+    // Installs `model` (rates, tag lists, order) without copying or saving.
+    void installModel(QLX_ModelPtr model, QLX_ModelPtr &previous);
+    // Reads a data file or a backup, on any thread: the archive, or the reason there is none.
+    static ReadArchive readArchiveFile(const QString &path);
+    // The main-thread half of a load: installs what the file gave (`found` false: there was
+    // no file) and posts "dataReFetched". The error text, or "".
+    QString installLoadedArchive(ReadArchive read, bool found);
+    // Stores the goal of a read archive in the preferences, as reading the file does.
+    void storeGoalOf(const QLX_Model &model);
     // Copies the data file aside as `what` and installs `model` (rates, tag lists, order);
     // no save. "" or the copy's error, the archive unchanged then.
     QString installArchive(QLX_ModelPtr model, const QString &what, QLX_ModelPtr &previous);
@@ -264,6 +308,10 @@ private:
     int m_lastLoadDroppedElements = 0;
     int m_lastRestoreDroppedElements = 0;
     QString m_lastCopyAsidePath;
+    bool m_loading = false;
+    // Completions of background work that come back after the store is gone do nothing:
+    // they hold this weakly.
+    std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 
     // Declared last: destroyed first, so queued writes finish while the rest still exists.
     platform::SerialQueue m_writer;

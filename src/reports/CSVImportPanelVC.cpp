@@ -2,6 +2,7 @@
 
 #include "model/CSVImporter.h"
 #include "model/NWData.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/FileChooser.h"
 #include "widgets/SaveProgress.h"
@@ -9,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 CSVImportPanelVC::CSVImportPanelVC(NWData &store, platform::NotificationCenter &center, QWidget *parent)
@@ -79,9 +81,25 @@ void CSVImportPanelVC::selectImportCSVFileBtnClick()
     if (path.isEmpty())
         return;
     m_csvFileLabel->setText(path);
-    const CSVImporter::Result result = CSVImporter::readFile(path);
     // A failed choice leaves nothing to import: Import must not install an earlier file the
-    // label no longer names.
+    // label no longer names, nor one still being read.
+    m_importedModel.reset();
+    const int reading = ++m_reading;
+    // The file is read and parsed on a worker; only the answer to the latest choice counts.
+    QPointer<CSVImportPanelVC> self(this);
+    QThreadPool::globalInstance()->start([self, reading, path] {
+        auto result = std::make_shared<CSVImporter::Result>(CSVImporter::readFile(path));
+        platform::runOnMainThreadLater([self, reading, result] {
+            if (self && reading == self->m_reading) {
+                self->m_read = reading;
+                self->fileRead(*result);
+            }
+        });
+    });
+}
+
+void CSVImportPanelVC::fileRead(const CSVImporter::Result &result)
+{
     m_importedModel = result.model;
     if (!m_importedModel) {
         showError(QStringLiteral("CSV import failed: %1")
@@ -100,25 +118,21 @@ void CSVImportPanelVC::importClick()
     }
     if (m_saving)
         return;
-    QLX_ModelPtr previous;
-    const QString error = m_store.installImportedArchive(m_importedModel, previous);
-    if (!error.isEmpty()) {
-        showError(QStringLiteral("Import failed: %1").arg(error));
-        return;
-    }
-    m_importedModel.reset();
+    QLX_ModelPtr model = std::move(m_importedModel);
     m_saving = true;
     m_importButton->setEnabled(false);
+    // The copy aside and the write run in the background: the store installs the imported
+    // data, saves it, and puts the previous archive back when the copy or the save fails.
     // The overlay posts "dataReFetched", then "CSVImporterImport" once the file holds the
-    // imported data; a failed save puts the previous archive back, as the file still has it.
+    // imported data.
     NWData *store = &m_store;
     QPointer<CSVImportPanelVC> self(this);
     SaveProgress::saveWithProgress(
         this, QStringLiteral("CSVImporterImport"),
-        [store](std::function<void(const QString &)> completion) { store->saveData(std::move(completion)); },
-        [self, store, previous](const QString &saveError) {
-            if (!saveError.isEmpty())
-                store->putArchiveBack(previous);
+        [store, model](std::function<void(const QString &)> completion) {
+            store->importArchive(model, std::move(completion));
+        },
+        [self](const QString &saveError) {
             if (!self)
                 return;
             self->m_saving = false;

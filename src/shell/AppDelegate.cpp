@@ -1,4 +1,5 @@
 #include "shell/AppDelegate.h"
+#include "widgets/ProgressHUD.h"
 #include "shell/PickListCurrencyChooser.h"
 
 #include "model/NWData.h"
@@ -149,11 +150,7 @@ void AppDelegate::runGuardedLaunchSteps()
         }
 
         loadStore();
-        if (NWData::shared().supportsForeignCurrencies())
-            retrieveExchangeRates();
         startRateTimer();
-        if (!locked)
-            reportDataLoadProblem();
     } catch (const std::exception &) {
         // A failure in these steps drops the rest of them, as the platform's launch did;
         // the observers below are still registered so the application stays usable.
@@ -162,8 +159,40 @@ void AppDelegate::runGuardedLaunchSteps()
 
 void AppDelegate::loadStore()
 {
+    m_dataLoadProblem.clear();
+    // The window is up before the archive is read: the store reads and parses the file in
+    // the background under the progress overlay, then every view fills from "dataReFetched".
+    QPointer<AppDelegate> self(this);
+    auto loaded = [self](const QString &error) {
+        if (self)
+            self->storeLoaded(error);
+    };
+    QWidget *cover = m_window && m_contentView && m_contentView->isVisible() ? m_window->contentView() : nullptr;
+    if (!cover) {
+        NWData::shared().loadApplicationData(std::move(loaded));
+        return;
+    }
+    auto *hud = new ProgressHUD(cover);
+    hud->showWhileExecutingAsync(
+        true,
+        [loaded](std::function<void()> finished) {
+            NWData::shared().loadApplicationData([loaded, finished](const QString &error) {
+                finished();
+                loaded(error);
+            });
+        },
+        [guard = QPointer<ProgressHUD>(hud)] {
+            if (guard) {
+                guard->hide();
+                guard->setParent(nullptr);
+                guard->deleteLater();
+            }
+        });
+}
+
+void AppDelegate::storeLoaded(const QString &error)
+{
     NWData &store = NWData::shared();
-    const QString error = store.getApplicationData();
     m_dataLoadProblem.clear();
     if (!error.isEmpty()) {
         const QString kept = store.movedAsidePath();
@@ -179,6 +208,11 @@ void AppDelegate::loadStore()
         m_dataLoadProblem = platform::localized("Some entries of your data file could not be read and were left out. "
                                                 "A copy of the file is kept before the next save.");
     }
+    if (store.supportsForeignCurrencies())
+        retrieveExchangeRates();
+    // A locked window reports once it is opened.
+    if (m_initializedAfterPwd)
+        reportDataLoadProblem();
 }
 
 void AppDelegate::reportDataLoadProblem()

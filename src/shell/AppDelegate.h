@@ -287,6 +287,8 @@ private:
     void runGuardedLaunchSteps();
     void registerObservers();
     void loadStore();
+    // The load's end: the problem to report, the rates to fetch.
+    void storeLoaded(const QString &error);
     void startRateTimer();
     void buildTitleBarButtons();
     // Applies or lifts everything the lock switches off (see showPwdWindow).

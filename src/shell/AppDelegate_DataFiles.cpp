@@ -100,12 +100,15 @@ void AppDelegate::nwDeleteAllData()
 {
     // A save that failed must not be reported as a success: the file on disk still holds
     // the old data, which the user would otherwise believe gone.
-    const QString error = NWData::shared().deleteAllRecords();
-    if (error.isEmpty())
-        dataFileMessage(platform::localized("All net worth data successfully deleted."),
-                        NWData::shared().lastCopyAsidePath());
-    else
-        exportImportErrorMessage(platform::localized("Delete failed: %1").arg(error));
+    NWData::shared().deleteAllRecords([self = QPointer<AppDelegate>(this)](const QString &error) {
+        if (!self)
+            return;
+        if (error.isEmpty())
+            self->dataFileMessage(platform::localized("All net worth data successfully deleted."),
+                                  NWData::shared().lastCopyAsidePath());
+        else
+            self->exportImportErrorMessage(platform::localized("Delete failed: %1").arg(error));
+    });
 }
 
 void AppDelegate::nwRestoreAllData()
@@ -138,8 +141,7 @@ void AppDelegate::csvImporterClose()
 void AppDelegate::csvImporterImport()
 {
     csvImporterClose();
-    // The import panel installed new data; every view reloads, shown popover or not.
-    m_center.post(QStringLiteral("dataReFetched"));
+    // Every view has reloaded already: the import's save posted "dataReFetched" before this.
     const QString copy = NWData::shared().lastCopyAsidePath();
     if (!copy.isEmpty())
         dataFileMessage(platform::localized("Net worth data successfully imported."), copy);

@@ -1,5 +1,6 @@
 // Load, save, backup, restore and delete-all of the store, and the safety of the user's
 // data file when it cannot be read or was read with elements left out.
+#include "StoreWaits.h"
 #include "NWDataFixture.h"
 
 #include "ScopedFileSizeLimit.h"
@@ -329,7 +330,7 @@ TEST_F(NWDataFiles, DeleteAllEmptiesTheListsAndKeepsTheRest)
     const auto ratesBefore = store().exchangeRates();
     m_posted.clear();
 
-    EXPECT_EQ(store().deleteAllRecords(), "");
+    EXPECT_EQ(testsupport::deleteAllRecordsAndWait(store()), "");
     const auto &model = *store().appData();
     EXPECT_TRUE(model.hasNwLogArray() && model.nwLogArray().isEmpty());
     EXPECT_TRUE(model.assetscat().isEmpty());
@@ -357,7 +358,7 @@ TEST_F(NWDataFiles, DeleteAllStopsWhenItsCopyOfTheFileCannotBeMade)
     {
         ScopedFileSizeLimit full{rlim_t(10)};
         ASSERT_TRUE(full.isActive());
-        error = store().deleteAllRecords();
+        error = testsupport::deleteAllRecordsAndWait(store());
     }
     // A full disk already refuses the dated copy: nothing is deleted, in memory or on disk.
     EXPECT_TRUE(error.startsWith("The data file could not be copied aside")) << error.toStdString();
@@ -367,7 +368,7 @@ TEST_F(NWDataFiles, DeleteAllStopsWhenItsCopyOfTheFileCannotBeMade)
     EXPECT_TRUE(store().lastCopyAsidePath().isEmpty());
 
     // With room, the copy holds the old file byte for byte and the lists go.
-    ASSERT_EQ(store().deleteAllRecords(), "");
+    ASSERT_EQ(testsupport::deleteAllRecordsAndWait(store()), "");
     EXPECT_TRUE(store().lastCopyAsidePath().contains("quill.json.before-delete-all-"));
     EXPECT_EQ(readFile(store().lastCopyAsidePath()), before);
     EXPECT_TRUE(store().appData()->nwLogArray().isEmpty());

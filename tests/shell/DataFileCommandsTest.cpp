@@ -1,6 +1,7 @@
 // The document menu's data-file commands as a user meets them: the names the save panels
 // propose, the files written, the messages, and the dated copy of the data file kept before
 // a restore or an import replaces it.
+#include "StoreWaits.h"
 #include "ShellFixture.h"
 
 #include "../model/QueryTestArchive.h"
@@ -74,7 +75,7 @@ TEST_F(DataFileCommands, BackupProposesTodaysNameAndReloadsEqual)
 
     const QByteArray saved = contents(m_chosenPath);
     ASSERT_FALSE(saved.isEmpty());
-    m_store->deleteAllRecords();
+    testsupport::deleteAllRecordsAndWait(*m_store);
     ASSERT_EQ(m_store->restoreFromFilePath(m_chosenPath), "");
     EXPECT_EQ(m_store->appData()->assetscat().size(), 1);
     EXPECT_EQ(m_store->appData()->tags().size(), 1);
@@ -142,6 +143,7 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     EXPECT_EQ(m_store->appData(), current);
 
     panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     EXPECT_EQ(m_askedTitle, "Import inventory items from a CSV file");
     ASSERT_NE(panel->importedModel(), nullptr);
     EXPECT_EQ(panel->csvFileLabel()->text(), m_chosenPath);
@@ -154,6 +156,7 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     bad.write("not,a,quill,file\n");
     bad.close();
     panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     EXPECT_EQ(panel->importedModel(), nullptr);
     EXPECT_TRUE(panel->messageLabel()->text().startsWith("CSV import failed: "));
     panel->importButton()->click();
@@ -163,11 +166,13 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
 
     m_chosenPath = good;
     panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     m_posted.clear();
     panel->importButton()->click();
     // The save runs behind the progress overlay; the panel hears of it when it is done.
     ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount("CSVImporterImport") == 1; }));
-    EXPECT_GE(postedCount("dataReFetched"), 1);
+    // Every view reloads once for the import.
+    EXPECT_EQ(postedCount("dataReFetched"), 1);
     ASSERT_EQ(m_store->appData()->tags().size(), 1);
     EXPECT_EQ(m_store->appData()->tags().first()->name(), QString("Imported"));
     EXPECT_TRUE(m_store->appData()->assetscat().isEmpty());
@@ -194,6 +199,7 @@ TEST_F(DataFileCommands, ImportWhoseSaveFailsPutsThePreviousDataBack)
     auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
     ASSERT_NE(panel, nullptr);
     panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     ASSERT_NE(panel->importedModel(), nullptr);
 
     m_posted.clear();

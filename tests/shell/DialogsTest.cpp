@@ -1,6 +1,7 @@
 // The small dialogs and the message popover: the delete-all and restore confirmation with
 // the commands it starts, the manual question, the 70-character message rule and the
 // password field's centring.
+#include "StoreWaits.h"
 #include "ShellFixture.h"
 #include "ScopedFileSizeLimit.h"
 
@@ -231,7 +232,7 @@ TEST_F(Dialogs, RestoreReportsItsOutcome)
     m_store->insertNewTag("Savings", "", "GREEN");
     const QString backup = m_folder.filePath("backup.json");
     ASSERT_TRUE(m_store->backupToFilePath(backup).isEmpty());
-    m_store->deleteAllRecords();
+    testsupport::deleteAllRecordsAndWait(*m_store);
     ASSERT_TRUE(m_store->appData()->tags().isEmpty());
 
     QString chosen = backup;

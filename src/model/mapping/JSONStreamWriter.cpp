@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -190,10 +191,10 @@ bool hasNestedKeyPaths(const ModelClass &cls)
 
 } // namespace
 
-QByteArray JSONStreamWriter::toJson(const ModelObject &model)
+QByteArray JSONStreamWriter::toJson(const ModelObject &model, qsizetype sizeHint)
 {
     QByteArray out;
-    out.reserve(4096);
+    out.reserve(std::max<qsizetype>(sizeHint, 64));
     appendModel(model, out);
     return out;
 }

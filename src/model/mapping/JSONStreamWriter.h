@@ -15,6 +15,8 @@
 // Classes whose table uses nested key paths are written through JSONAdapter.
 class JSONStreamWriter {
 public:
-    static QByteArray toJson(const ModelObject &model);
+    // `sizeHint`: the bytes the caller expects, reserved at once so that the text is written
+    // into one buffer without moving it as it grows.
+    static QByteArray toJson(const ModelObject &model, qsizetype sizeHint = 4096);
     static void appendModel(const ModelObject &model, QByteArray &out);
 };
