@@ -182,10 +182,11 @@ TEST_F(Dialogs, DeleteAllFromTheMenuAsksThenEmptiesTheStore)
     m_posted.clear();
     dialog->okButton()->click();
     EXPECT_EQ(postedCount("DeleteAllQUILLData"), 1);
-    EXPECT_TRUE(m_store->appData()->assetscat().isEmpty());
-    EXPECT_GE(postedCount("dataReFetched"), 1);
+    // The copy aside and the save run in the background; the message says when they are done.
     ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
     EXPECT_EQ(shownMessage(delegate), "All net worth data successfully deleted.");
+    EXPECT_TRUE(m_store->appData()->assetscat().isEmpty());
+    EXPECT_EQ(postedCount("dataReFetched"), 1);
 }
 
 TEST_F(Dialogs, DeleteAllReportsAFailedSave)
@@ -201,6 +202,7 @@ TEST_F(Dialogs, DeleteAllReportsAFailedSave)
         ScopedFileSizeLimit full{rlim_t(10)};
         ASSERT_TRUE(full.isActive());
         center().post("DeleteAllQUILLData");
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
     }
     EXPECT_TRUE(shownMessage(delegate).startsWith("Delete failed: ")) << shownMessage(delegate).toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -284,7 +286,7 @@ TEST_F(Dialogs, OtherRequestsOfTheShell)
     AppDelegate &delegate = launch();
     m_posted.clear();
     center().post("CSVImporterImport");
-    EXPECT_EQ(postedCount("dataReFetched"), 1) << "posted even with no import popover shown";
+    EXPECT_EQ(postedCount("dataReFetched"), 0) << "the import's save has announced the new data already";
     center().post("CSVImporterClose");
     center().post("SettingsClosed");
     center().post("nwPrintClose");
