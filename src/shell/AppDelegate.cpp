@@ -151,6 +151,9 @@ void AppDelegate::runGuardedLaunchSteps()
 
         loadStore();
         startRateTimer();
+        // The keychain's problem is known now; the data file's once it has been read.
+        if (!locked)
+            reportDataLoadProblem();
     } catch (const std::exception &) {
         // A failure in these steps drops the rest of them, as the platform's launch did;
         // the observers below are still registered so the application stays usable.
@@ -167,7 +170,8 @@ void AppDelegate::loadStore()
         if (self)
             self->storeLoaded(error);
     };
-    QWidget *cover = m_window && m_contentView && m_contentView->isVisible() ? m_window->contentView() : nullptr;
+    // The window may not be on the screen yet; a locked one shows no content to cover.
+    QWidget *cover = m_window && m_initializedAfterPwd ? m_window->contentView() : nullptr;
     if (!cover) {
         NWData::shared().loadApplicationData(std::move(loaded));
         return;
@@ -211,7 +215,7 @@ void AppDelegate::storeLoaded(const QString &error)
     if (store.supportsForeignCurrencies())
         retrieveExchangeRates();
     // A locked window reports once it is opened.
-    if (m_initializedAfterPwd)
+    if (m_initializedAfterPwd && !m_dataLoadProblem.isEmpty())
         reportDataLoadProblem();
 }
 
