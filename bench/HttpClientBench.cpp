@@ -1,7 +1,10 @@
 // The HTTP client's own road (HTTPRequestOperation on the network thread, parsing on its
 // pool, completion on the main thread) beside bare QNetworkAccessManager use, over
-// loopback: 200 small GETs in flight together, and one 20 MB GET. The server runs on a
-// thread of its own, so neither client shares a thread with it.
+// loopback: 200 small GETs in flight together, and one 20 MB GET. Both sides do the same
+// work: a manager on a thread of its own reads each reply as its data arrives into a
+// buffer reserved from Content-Length (up to the request's bound), and hands the finished
+// body to the main thread. The server runs on a thread of its own too, so no side shares
+// a thread with it. Each benchmark reports the longest main-thread stall it saw.
 #include "support/BenchMain.h"
 
 #include "TestHttpServer.h"
@@ -12,7 +15,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -61,20 +66,56 @@ ServerThread &server()
     return *instance;
 }
 
+// The longest time the main thread went without running its 1 ms timer while waiting.
+class StallProbe {
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_sinceTick.restart()); });
+    }
+    void start()
+    {
+        m_sinceTick.start();
+        m_timer.start(1);
+    }
+    void stop()
+    {
+        m_longest = qMax(m_longest, m_sinceTick.elapsed());
+        m_timer.stop();
+    }
+    qint64 longestMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
 void waitFor(const int &done, int goal)
 {
     while (done < goal)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
+void report(benchmark::State &state, const StallProbe &probe, int count, qint64 bytesEach)
+{
+    state.SetBytesProcessed(state.iterations() * bytesEach * count);
+    state.counters["longest_main_stall_ms"] = double(probe.longestMs());
+}
+
 // Starts `count` GETs through HTTPRequestOperation and waits for every success.
 void runOperations(benchmark::State &state, const QUrl &url, int count, qint64 bytesEach)
 {
+    StallProbe probe;
     for (auto _ : state) {
         int done = 0;
         qint64 received = 0;
+        probe.start();
         for (int i = 0; i < count; ++i) {
-            auto operation = std::make_shared<http::HTTPRequestOperation>(http::URLRequest(url));
+            http::URLRequest request(url);
+            request.setMaximumBodyLength(bytesEach);
+            auto operation = std::make_shared<http::HTTPRequestOperation>(request);
             operation->setCompletionBlockWithSuccess(
                 [&](const auto &, const QVariant &object) {
                     received += object.toByteArray().size();
@@ -84,34 +125,82 @@ void runOperations(benchmark::State &state, const QUrl &url, int count, qint64 b
             operation->start();
         }
         waitFor(done, count);
+        probe.stop();
         if (received != bytesEach * count)
             state.SkipWithError("incomplete bodies");
     }
-    state.SetBytesProcessed(state.iterations() * bytesEach * count);
+    report(state, probe, count, bytesEach);
 }
 
-// The same through one QNetworkAccessManager on the calling thread.
+// The bare floor: one QNetworkAccessManager on a thread of its own, each reply read as it
+// arrives into a buffer reserved from its Content-Length, the body then handed to the
+// main thread.
+class BareClient {
+public:
+    BareClient()
+    {
+        m_thread.setObjectName(QStringLiteral("bench bare client"));
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(&m_context, [this] { m_manager = new QNetworkAccessManager; },
+                                  Qt::BlockingQueuedConnection);
+    }
+    ~BareClient()
+    {
+        QMetaObject::invokeMethod(&m_context, [this] { delete m_manager; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    // Runs `delivered` on the main thread with each finished body.
+    void get(const QUrl &url, qint64 bound, std::function<void(const QByteArray &)> delivered)
+    {
+        QObject *main = QCoreApplication::instance();
+        QMetaObject::invokeMethod(&m_context, [this, url, bound, main, delivered] {
+            QNetworkRequest request(url);
+            request.setTransferTimeout(60000);
+            QNetworkReply *reply = m_manager->get(request);
+            auto body = std::make_shared<QByteArray>();
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, body, bound] {
+                const qint64 expected = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                if (expected > 0)
+                    body->reserve(qMin(expected, bound));
+            });
+            QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body] { body->append(reply->readAll()); });
+            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, body, main, delivered] {
+                body->append(reply->readAll());
+                reply->deleteLater();
+                QMetaObject::invokeMethod(main, [body, delivered] { delivered(*body); }, Qt::QueuedConnection);
+            });
+        });
+    }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    QNetworkAccessManager *m_manager = nullptr;
+};
+
 void runBare(benchmark::State &state, const QUrl &url, int count, qint64 bytesEach)
 {
-    QNetworkAccessManager manager;
+    BareClient client;
+    StallProbe probe;
     for (auto _ : state) {
         int done = 0;
         qint64 received = 0;
+        probe.start();
         for (int i = 0; i < count; ++i) {
-            QNetworkRequest request(url);
-            request.setTransferTimeout(60000);
-            QNetworkReply *reply = manager.get(request);
-            QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply] {
-                received += reply->readAll().size();
+            client.get(url, bytesEach, [&](const QByteArray &body) {
+                received += body.size();
                 ++done;
-                reply->deleteLater();
             });
         }
         waitFor(done, count);
+        probe.stop();
         if (received != bytesEach * count)
             state.SkipWithError("incomplete bodies");
     }
-    state.SetBytesProcessed(state.iterations() * bytesEach * count);
+    report(state, probe, count, bytesEach);
 }
 
 void BM_SmallGets_HTTPRequestOperation(benchmark::State &state) { runOperations(state, server().url("/small"), SmallRequests, 512); }

@@ -1,12 +1,14 @@
 #include "exchange/ExchangeRates.h"
 
+#include "exchange/RateAnswerSerializer.h"
 #include "exchange/RateServiceDecoder.h"
+#include "exchange/RateSource.h"
 #include "http/HTTPRequestOperation.h"
-#include "http/JSONResponseSerializer.h"
 #include "http/URLRequest.h"
 #include "model/CurrencyTable.h"
 #include "model/NWData.h"
 #include "model/QLX_Model.h"
+#include "model/RateTable.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -17,15 +19,6 @@
 #include <QPointer>
 #include <cmath>
 #include <cstdio>
-
-namespace {
-
-bool isPositiveFinite(double value)
-{
-    return std::isfinite(value) && value > 0.0;
-}
-
-} // namespace
 
 // What one cycle carries from step to step.
 struct ExchangeRates::Cycle {
@@ -82,22 +75,21 @@ void ExchangeRates::GetExchangeRates(const CyclePtr &cycle, bool useYesterday)
         path += QStringLiteral("/%1/%2/%3").arg(yesterday.year()).arg(yesterday.month()).arg(yesterday.day());
     }
     get(preference(ServiceBaseURLKey), path, true,
+        [](const QVariant &json, QString *error) {
+            const std::optional<WSXEResponse> response = RateServiceDecoder::euroRates(json, error);
+            return response ? QVariant::fromValue(*response) : QVariant();
+        },
         [this, cycle](const std::optional<QVariant> &object, const QString &error) {
-            euroRatesResponseHandler(cycle, object, error);
+            euroRatesResponseHandler(cycle, object ? std::optional(object->value<WSXEResponse>()) : std::nullopt,
+                                     error);
         });
 }
 
-void ExchangeRates::euroRatesResponseHandler(const CyclePtr &cycle, const std::optional<QVariant> &object,
+void ExchangeRates::euroRatesResponseHandler(const CyclePtr &cycle, const std::optional<WSXEResponse> &response,
                                              const QString &error)
 {
-    if (!object) {
-        endCycleUnknown(error);
-        return;
-    }
-    QString decodingError;
-    const std::optional<WSXEResponse> response = RateServiceDecoder::euroRates(*object, &decodingError);
     if (!response) {
-        endCycleUnknown(decodingError);
+        endCycleUnknown(error);
         return;
     }
     if (response->values.size() < CompleteListSize) {
@@ -130,10 +122,10 @@ void ExchangeRates::processWSXExchangeResult(const CyclePtr &cycle, const QMap<Q
     const QString base = baseCurrencyCode();
     if (base.isEmpty())
         return;
-    // A base listed with a rate that is not a price (0, negative, not finite) is as good as
-    // not listed: dividing by it would write nonsense into every row.
+    // A base listed with a rate that is not a price (0, negative, not finite, subnormal) is
+    // as good as not listed: dividing by it would write nonsense into every row.
     const auto listed = master.constFind(base);
-    if (listed == master.cend() || !isPositiveFinite(*listed)) {
+    if (listed == master.cend() || !RateTable::isUsableRate(*listed)) {
         m_baseCurrencyExchange.clear();
         cycle->baseFound = false;
     } else {
@@ -142,10 +134,11 @@ void ExchangeRates::processWSXExchangeResult(const CyclePtr &cycle, const QMap<Q
         applied.insert(QStringLiteral("EUR"), 1.0 / b);
         apply(QStringLiteral("EUR"), 1.0 / b);
         for (auto it = master.cbegin(); it != master.cend(); ++it) {
-            if (it.key() == base || !isPositiveFinite(it.value()))
+            const double rate = it.value() / b;
+            if (it.key() == base || !RateTable::isUsableRate(it.value()) || !RateTable::isUsableRate(rate))
                 continue;
-            applied.insert(it.key(), it.value() / b);
-            apply(it.key(), it.value() / b);
+            applied.insert(it.key(), rate);
+            apply(it.key(), rate);
         }
         reapplyMetalAndCoin(base, applied);
         m_baseCurrencyExchange = applied;
@@ -158,7 +151,7 @@ void ExchangeRates::processWSXExchangeResult(const CyclePtr &cycle, const QMap<Q
 void ExchangeRates::reapplyMetalAndCoin(const QString &base, QMap<QString, double> &applied)
 {
     const auto reapply = [&](const QString &code, double price, const QString &receivedIn) {
-        if (receivedIn != base || !isPositiveFinite(price))
+        if (receivedIn != base || !RateTable::isUsableRate(price))
             return;
         applied.insert(code, 1.0 / price);
         apply(code, 1.0 / price);
@@ -176,11 +169,13 @@ void ExchangeRates::getGoldExchange(const CyclePtr &, const std::function<void()
         return;
     }
     get(preference(ServiceBaseURLKey), QStringLiteral("/xchange/xrate/xau/") + base, true,
-        [this, base, completion](const std::optional<QVariant> &object, const QString &) {
-            const std::optional<WSXESingleResponse> gold =
-                object ? RateServiceDecoder::goldPrice(*object) : std::nullopt;
-            if (gold)
-                takePrice(CurrencyTable::GoldCode, gold->exchangeRate, m_goldToBase, m_goldBase, base);
+        [](const QVariant &json, QString *error) {
+            const std::optional<WSXESingleResponse> gold = RateServiceDecoder::goldPrice(json, error);
+            return gold ? QVariant(gold->exchangeRate) : QVariant();
+        },
+        [this, base, completion](const std::optional<QVariant> &price, const QString &) {
+            if (price)
+                takePrice(CurrencyTable::GoldCode, price->toDouble(), m_goldToBase, m_goldBase, base);
             completion();
         });
 }
@@ -199,10 +194,16 @@ void ExchangeRates::getBTCExchange(const CyclePtr &, const std::function<void(bo
         return;
     }
     get(preference(BitcoinBaseURLKey), QStringLiteral("/v1/bpi/currentprice/%1.json").arg(base), false,
-        [this, base, completion](const std::optional<QVariant> &object, const QString &) {
+        [base](const QVariant &json, QString *error) {
             // Looked up under the code the request was sent with.
-            const std::optional<double> price = object ? RateServiceDecoder::bitcoinPrice(*object, base) : std::nullopt;
-            completion(price && takePrice(CurrencyTable::BitcoinCode, *price, m_bitcoinToBase, m_bitcoinBase, base));
+            const std::optional<double> price = RateServiceDecoder::bitcoinPrice(json, base);
+            if (!price && error)
+                *error = QStringLiteral("The answer holds no price for %1.").arg(base);
+            return price ? QVariant(*price) : QVariant();
+        },
+        [this, base, completion](const std::optional<QVariant> &price, const QString &) {
+            completion(price
+                       && takePrice(CurrencyTable::BitcoinCode, price->toDouble(), m_bitcoinToBase, m_bitcoinBase, base));
         });
 }
 
@@ -220,7 +221,7 @@ bool ExchangeRates::takePrice(const QString &code, double price, double &kept, Q
 {
     // Kept even when it is no price, so the next cycle re-applies nothing stale.
     kept = price;
-    if (!isPositiveFinite(price))
+    if (!RateTable::isUsableRate(price))
         return false;
     keptBase = base;
     m_baseCurrencyExchange.insert(code, 1.0 / price);
@@ -238,33 +239,40 @@ QString ExchangeRates::preference(const QString &key) const
     return m_preferences.stringValue(key).value_or(QString()).trimmed();
 }
 
-void ExchangeRates::get(const QString &baseURL, const QString &path, bool withKey, const Answer &answer)
+void ExchangeRates::get(const QString &baseURL, const QString &path, bool withKey, const Decode &decode,
+                        const Answer &answer)
 {
     const QString key = preference(ServiceKeyKey);
     QPointer<ExchangeRates> self(this);
-    if (baseURL.isEmpty() || (withKey && key.isEmpty())) {
-        // Not configured: the step ends as a failed request does, from the main loop as an
-        // answer would.
-        platform::runOnMainThreadLater([self, answer] {
+    const auto endUnasked = [self, answer](const QString &reason) {
+        // The step ends as a failed request does, from the main loop as an answer would.
+        platform::runOnMainThreadLater([self, answer, reason] {
             if (self)
-                answer(std::nullopt, platform::localized("No exchange-rate service is configured."));
+                answer(std::nullopt, reason);
         });
+    };
+    if (baseURL.isEmpty() || (withKey && key.isEmpty())) {
+        endUnasked(platform::localized("No exchange-rate service is configured."));
         return;
     }
     QString address = baseURL;
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
-    http::URLRequest request(QUrl(address + path));
+    const QUrl url(address + path);
+    if (!RateSource::isSecure(url, m_refusedBases)) {
+        endUnasked(platform::localized("The exchange-rate service is not an https address."));
+        return;
+    }
+    http::URLRequest request(url);
     request.setTimeoutInterval(m_timeout);
+    request.setMaximumBodyLength(MaximumAnswerLength);
     if (withKey) {
         request.setValue(key.toUtf8(), "x-api-key");
         request.setValue("application/json", "Accept");
     }
     auto operation = std::make_shared<http::HTTPRequestOperation>(request);
     // Status 200 to 299, any content type: only whether the body is JSON counts.
-    auto serializer = http::JSONResponseSerializer::serializer();
-    serializer->setAcceptableContentTypes(std::nullopt);
-    operation->setResponseSerializer(serializer);
+    operation->setResponseSerializer(RateAnswerSerializer::json(decode));
     operation->setCompletionBlockWithSuccess(
         [self, answer](const std::shared_ptr<http::HTTPRequestOperation> &, const QVariant &object) {
             if (!self)

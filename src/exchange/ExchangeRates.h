@@ -2,9 +2,11 @@
 
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include "exchange/RateServiceRecords.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,7 +25,9 @@ class Preferences;
 //
 // The hosts and the key are preferences, since no particular service is built in: a step
 // whose host is empty (or, for the two service steps, whose key is empty) sends nothing
-// and ends as its failure does.
+// and ends as its failure does; so does a host that is not https, which the log names
+// once. Answers are bounded (MaximumAnswerLength) and parsed and decoded on the client's
+// parsing pool: the main thread receives finished records only.
 class ExchangeRates : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +42,7 @@ public:
 
     // A euro list shorter than this is incomplete: the previous day's list is asked for.
     static constexpr int CompleteListSize = 59;
+    static constexpr qint64 MaximumAnswerLength = 1 << 20;
 
     // Over the shared store (read at each use, so a test may install another).
     ExchangeRates(platform::Preferences &preferences, platform::NotificationCenter &center, QObject *parent = nullptr);
@@ -68,12 +73,15 @@ public:
 private:
     struct Cycle;
     using CyclePtr = std::shared_ptr<Cycle>;
-    // An answer: the parsed body, or nothing with the reason.
+    // An answer: the decoded body, or nothing with the reason.
     using Answer = std::function<void(const std::optional<QVariant> &object, const QString &error)>;
+    // Turns the parsed JSON into the finished record (off the main thread), or answers an
+    // invalid QVariant with the reason.
+    using Decode = std::function<QVariant(const QVariant &json, QString *error)>;
 
     void fetchRates();
     void GetExchangeRates(const CyclePtr &cycle, bool useYesterday);
-    void euroRatesResponseHandler(const CyclePtr &cycle, const std::optional<QVariant> &object, const QString &error);
+    void euroRatesResponseHandler(const CyclePtr &cycle, const std::optional<WSXEResponse> &response, const QString &error);
     void endCycleUnknown(const QString &error);
     void processWSXExchangeResult(const CyclePtr &cycle, const QMap<QString, double> &master);
     void getGoldExchange(const CyclePtr &cycle, const std::function<void()> &completion);
@@ -90,7 +98,7 @@ private:
     void apply(const QString &code, double rate);
 
     // A JSON GET; `withKey` adds the service's key and the JSON Accept header.
-    void get(const QString &baseURL, const QString &path, bool withKey, const Answer &answer);
+    void get(const QString &baseURL, const QString &path, bool withKey, const Decode &decode, const Answer &answer);
     QString preference(const QString &key) const;
 
     platform::Preferences &m_preferences;
@@ -107,4 +115,6 @@ private:
     bool m_supportsForeignCurrencies = false;
     QString m_lastRatesError;
     QMap<QString, double> m_baseCurrencyExchange;
+    // Plain-HTTP hosts already named in the log.
+    QSet<QString> m_refusedBases;
 };

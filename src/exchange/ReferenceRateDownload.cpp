@@ -1,9 +1,11 @@
 #include "exchange/ReferenceRateDownload.h"
 
 #include "exchange/ExchangeRates.h"
+#include "exchange/RateAnswerSerializer.h"
+#include "exchange/RateSource.h"
+#include "exchange/ReferenceRateFeed.h"
 #include "http/HTTPRequestOperation.h"
 #include "http/URLRequest.h"
-#include "http/XMLParser.h"
 #include "http/XMLParserResponseSerializer.h"
 #include "model/NWData.h"
 #include "platform/Dispatch.h"
@@ -33,19 +35,29 @@ QString ReferenceRateDownload::feedURL() const
 
 void ReferenceRateDownload::start()
 {
+    const QUrl url(feedURL());
+    if (!RateSource::isSecure(url, m_refusedBases)) {
+        postDone();
+        m_service.runTimedCode();
+        return;
+    }
     // The client keeps no response cache, so the answer always comes from the server.
-    http::URLRequest request{QUrl(feedURL())};
+    http::URLRequest request{url};
     request.setTimeoutInterval(m_timeout);
+    request.setMaximumBodyLength(MaximumFeedLength);
     auto operation = std::make_shared<http::HTTPRequestOperation>(request);
-    operation->setResponseSerializer(http::XMLParserResponseSerializer::serializer());
+    operation->setResponseSerializer(RateAnswerSerializer::body(
+        http::XMLParserResponseSerializer::xmlContentTypes(), [](const QByteArray &body, QString *error) {
+            const auto rates = ReferenceRateFeed::rates(body, error);
+            return rates ? QVariant::fromValue(*rates) : QVariant();
+        }));
 
     QPointer<ReferenceRateDownload> self(this);
     operation->setCompletionBlockWithSuccess(
         [self](const std::shared_ptr<http::HTTPRequestOperation> &, const QVariant &object) {
             if (!self)
                 return;
-            const auto parser = object.value<std::shared_ptr<http::XMLParser>>();
-            if (parser && self->storeRates(*parser)) {
+            if (self->storeRates(object.value<QMap<QString, QString>>())) {
                 NWData &store = NWData::shared();
                 store.recalculateRates();
                 store.setExchangeRateIsUpToDate(true);
@@ -61,20 +73,12 @@ void ReferenceRateDownload::start()
     m_service.runTimedCode();
 }
 
-bool ReferenceRateDownload::storeRates(http::XMLParser &parser)
+bool ReferenceRateDownload::storeRates(const QMap<QString, QString> &rates)
 {
-    m_documentEnded = false;
-    parser.setShouldProcessNamespaces(true);
-    parser.setDelegate(this);
-    const bool parsed = parser.parse();
-    parser.setDelegate(nullptr);
-    // A document cut short or otherwise broken is a failed download: rates collected
-    // before the break are not trusted.
-    if (!parsed || !m_documentEnded)
-        return false;
+    m_xmlExchange = rates;
     NWData &store = NWData::shared();
     bool taken = false;
-    for (auto it = m_xmlExchange.cbegin(); it != m_xmlExchange.cend(); ++it) {
+    for (auto it = rates.cbegin(); it != rates.cend(); ++it) {
         if (!it.value().isEmpty())
             taken = store.setExchangeRateFor(it.key(), it.value()) || taken;
     }
@@ -86,26 +90,4 @@ void ReferenceRateDownload::postDone()
     // From the main loop, after this answer's handling has returned, as the shell expects.
     platform::NotificationCenter *center = &m_center;
     platform::runOnMainThreadLater([center] { center->post(DoneNotification); });
-}
-
-void ReferenceRateDownload::parserDidStartDocument(http::XMLParser &)
-{
-    m_xmlExchange.clear();
-}
-
-void ReferenceRateDownload::didStartElement(http::XMLParser &, const QString &, const QString &,
-                                            const QString &qualifiedName, const QMap<QString, QString> &attributes)
-{
-    if (qualifiedName != QLatin1String("Cube") || attributes.size() != 2)
-        return;
-    const auto currency = attributes.constFind(QStringLiteral("currency"));
-    const auto rate = attributes.constFind(QStringLiteral("rate"));
-    if (currency == attributes.cend() || rate == attributes.cend())
-        return;
-    m_xmlExchange.insert(*currency, *rate);
-}
-
-void ReferenceRateDownload::parserDidEndDocument(http::XMLParser &)
-{
-    m_documentEnded = true;
 }

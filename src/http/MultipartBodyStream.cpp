@@ -1,10 +1,20 @@
 #include "http/MultipartBodyStream.h"
 
-#include <QThread>
+#include <QTimer>
 
 namespace http {
 
-MultipartBodyStream::MultipartBodyStream(QStringConverter::Encoding encoding) : m_encoding(encoding) {}
+MultipartBodyStream::MultipartBodyStream(QStringConverter::Encoding encoding)
+    : m_encoding(encoding), m_restEnd(std::make_shared<RestEnd>())
+{
+    m_restEnd->stream = this;
+}
+
+MultipartBodyStream::~MultipartBodyStream()
+{
+    QMutexLocker locker(&m_restEnd->mutex);
+    m_restEnd->stream = nullptr;
+}
 
 void MultipartBodyStream::appendHTTPBodyPart(std::shared_ptr<HTTPBodyPart> part) { m_parts.append(std::move(part)); }
 
@@ -34,6 +44,7 @@ bool MultipartBodyStream::open(OpenMode mode)
     m_current = 0;
     m_produced = 0;
     m_failed = false;
+    m_resting = false;
     return QIODevice::open(mode | QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
@@ -61,6 +72,8 @@ qint64 MultipartBodyStream::readData(char *data, qint64 maxLength)
         return 0;
     if (m_failed)
         return -1;
+    if (m_resting)
+        return 0;
     const qint64 goal = qMin(maxLength, m_packetSize);
     qint64 produced = 0;
     while (produced < goal && m_current < m_parts.size()) {
@@ -69,18 +82,34 @@ qint64 MultipartBodyStream::readData(char *data, qint64 maxLength)
             ++m_current;
             continue;
         }
-        const qint64 count = part.read(data + produced, maxLength - produced);
+        const qint64 count = part.read(data + produced, goal - produced);
         if (count < 0) {
             m_failed = true;
             setErrorString(part.errorString());
             return -1;
         }
         produced += count;
-        if (m_delay > 0)
-            QThread::usleep(quint64(m_delay * 1e6));
+        if (m_delay > 0 && count > 0) {
+            rest();
+            break;
+        }
     }
     m_produced += quint64(produced);
     return produced;
+}
+
+void MultipartBodyStream::rest()
+{
+    m_resting = true;
+    // A timer without a context object runs on the thread that reads, which has an event
+    // loop (the network thread); the lock keeps it from reaching a destroyed stream.
+    QTimer::singleShot(qMax(1, qRound(m_delay * 1000.0)), Qt::PreciseTimer, [end = m_restEnd] {
+        QMutexLocker locker(&end->mutex);
+        if (!end->stream || !end->stream->m_resting)
+            return;
+        end->stream->m_resting = false;
+        emit end->stream->readyRead();
+    });
 }
 
 std::shared_ptr<MultipartBodyStream> MultipartBodyStream::clone() const

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 #include <QList>
+#include <QMutex>
 #include <memory>
 
 namespace http {
@@ -15,6 +16,7 @@ class MultipartBodyStream : public QIODevice {
     Q_OBJECT
 public:
     explicit MultipartBodyStream(QStringConverter::Encoding encoding = QStringConverter::Utf8);
+    ~MultipartBodyStream() override;
 
     QStringConverter::Encoding stringEncoding() const { return m_encoding; }
     void appendHTTPBodyPart(std::shared_ptr<HTTPBodyPart> part);
@@ -23,8 +25,10 @@ public:
     void setInitialAndFinalBoundaries();
     quint64 contentLength() const;
 
-    // Throttling: a read returns once `bytes` were produced, and sleeps `delay` seconds
-    // after each part read. Neither applies by default.
+    // Throttling: a read returns once `bytes` were produced, and after each part read the
+    // stream rests `delay` seconds: reads produce nothing until a timer on the reading
+    // thread ends the rest and signals readyRead. Nothing sleeps, so the other transfers
+    // of the network thread keep moving. Neither applies by default.
     qint64 numberOfBytesInPacket() const { return m_packetSize; }
     void setNumberOfBytesInPacket(qint64 bytes) { m_packetSize = bytes; }
     double delay() const { return m_delay; }
@@ -44,7 +48,17 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    // What a rest's timer reaches: the stream while it lives. The timer runs on the
+    // reading thread and the stream may be destroyed on another, hence the lock.
+    struct RestEnd {
+        QMutex mutex;
+        MultipartBodyStream *stream = nullptr;
+    };
+    void rest();
+
     QStringConverter::Encoding m_encoding;
+    std::shared_ptr<RestEnd> m_restEnd;
+    bool m_resting = false;
     QList<std::shared_ptr<HTTPBodyPart>> m_parts;
     int m_current = 0;
     quint64 m_produced = 0;

@@ -1,6 +1,7 @@
 #include "http/NetworkConnection.h"
 
 #include "http/ConnectionDelegate.h"
+#include "http/HTTPRequestSerializer.h"
 #include "http/NetworkThread.h"
 #include "http/SecurityPolicy.h"
 #include "http/Networking.h"
@@ -10,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
+#include <QTimer>
 
 namespace http {
 
@@ -34,6 +36,11 @@ void NetworkConnection::start()
 {
     QNetworkAccessManager *manager = NetworkThread::accessManager(m_policy);
     QNetworkRequest request = m_request.toNetworkRequest();
+    // Every request names this application, not Qt's default agent.
+    if (!m_request.hasHeader("User-Agent")) {
+        static const QByteArray agent = HTTPRequestSerializer::defaultUserAgent();
+        request.setRawHeader("User-Agent", agent);
+    }
     if (m_request.url().scheme().compare(u"https", Qt::CaseInsensitive) == 0) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.setCaCertificates(m_policy->anchorCertificates());
@@ -57,6 +64,9 @@ void NetworkConnection::start()
         m_reply = manager->sendCustomRequest(request, method);
 
     QNetworkReply *reply = m_reply;
+    // Qt would otherwise take in whatever the server sends before the body is looked at.
+    if (const qint64 limit = m_request.maximumBodyLength(); limit != URLRequest::NoBodyLimit)
+        reply->setReadBufferSize(limit + 1);
     connect(reply, &QNetworkReply::metaDataChanged, this, &NetworkConnection::onMetaDataChanged);
     connect(reply, &QNetworkReply::readyRead, this, &NetworkConnection::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &NetworkConnection::onFinished);
@@ -69,6 +79,20 @@ void NetworkConnection::start()
         m_delegate->connectionDidSendBodyData(sent - written, sent, total);
         written = sent;
     });
+    // Qt's transfer time-out only measures silence; the deadline bounds the whole request.
+    auto *deadline = new QTimer(this);
+    deadline->setSingleShot(true);
+    deadline->setTimerType(Qt::PreciseTimer);
+    connect(deadline, &QTimer::timeout, this, [this] {
+        if (m_ended)
+            return;
+        if (m_reply) {
+            m_reply->disconnect(this);
+            m_reply->abort();
+        }
+        fail(urlerror::TimedOut, networkingText("The request timed out."));
+    });
+    deadline->start(m_request.timeoutMilliseconds());
     connect(manager, &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply *r, QAuthenticator *authenticator) {
                 if (r == m_reply)
@@ -107,7 +131,27 @@ void NetworkConnection::deliverResponseOnce()
 void NetworkConnection::onMetaDataChanged()
 {
     // A redirect that Qt follows by itself changes the metadata again; the response is
-    // taken when the body starts or the transfer ends.
+    // taken when the body starts or the transfer ends. An announced length past the
+    // bound ends the transfer here, before a byte of the body is read.
+    if (m_ended || !m_reply)
+        return;
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid())
+        exceedsBodyLimit(announced.toLongLong());
+}
+
+bool NetworkConnection::exceedsBodyLimit(qint64 length)
+{
+    const qint64 limit = m_request.maximumBodyLength();
+    if (limit == URLRequest::NoBodyLimit || length <= limit)
+        return false;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+    fail(urlerror::DataLengthExceedsMaximum,
+         networkingText("The answer is larger than this request accepts."));
+    return true;
 }
 
 void NetworkConnection::onReadyRead()
@@ -115,7 +159,12 @@ void NetworkConnection::onReadyRead()
     if (m_ended || !m_reply)
         return;
     deliverResponseOnce();
+    if (m_ended)
+        return;
     const QByteArray chunk = m_reply->readAll();
+    m_bodyBytes += chunk.size();
+    if (exceedsBodyLimit(m_bodyBytes))
+        return;
     if (!chunk.isEmpty() && !m_ended)
         m_delegate->connectionDidReceiveData(chunk);
 }
@@ -150,7 +199,12 @@ void NetworkConnection::onFinished()
         }
     }
     deliverResponseOnce();
+    if (m_ended)
+        return;
     const QByteArray rest = reply->readAll();
+    m_bodyBytes += rest.size();
+    if (exceedsBodyLimit(m_bodyBytes))
+        return;
     if (!rest.isEmpty())
         m_delegate->connectionDidReceiveData(rest);
     if (m_ended)
@@ -179,7 +233,7 @@ void NetworkConnection::end()
 void NetworkConnection::onSslErrors(const QList<QSslError> &errors)
 {
     QList<QSslError> ignored;
-    if (m_reply && m_policy->ignorableErrors(errors, &ignored))
+    if (m_reply && m_policy->ignorableErrors(errors, m_reply->sslConfiguration().peerCertificateChain(), &ignored))
         m_reply->ignoreSslErrors(ignored);
     // Otherwise Qt ends the handshake and the reply fails as untrusted.
 }

@@ -38,6 +38,8 @@ private:
     void onEncrypted();
     void onRedirected(const QUrl &url);
     void deliverResponseOnce();
+    // Fails the transfer when the body would pass the request's bound; answers whether it did.
+    bool exceedsBodyLimit(qint64 length);
     void fail(qint64 code, const QString &description);
     void end();
 
@@ -45,6 +47,7 @@ private:
     URLRequest m_request;
     std::shared_ptr<SecurityPolicy> m_policy;
     QPointer<QNetworkReply> m_reply;
+    qint64 m_bodyBytes = 0;
     bool m_responseDelivered = false;
     bool m_ended = false;
     int m_authenticationFailures = 0;

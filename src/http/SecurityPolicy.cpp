@@ -3,9 +3,26 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QSslConfiguration>
 
 namespace http {
+
+namespace {
+
+QMutex &additionalAnchorsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QList<QSslCertificate> &additionalAnchors()
+{
+    static QList<QSslCertificate> anchors;
+    return anchors;
+}
+
+} // namespace
 
 SecurityPolicy::SecurityPolicy() = default;
 
@@ -65,12 +82,23 @@ void SecurityPolicy::setPinnedCertificates(const QList<QByteArray> &certificates
 
 QList<QSslCertificate> SecurityPolicy::anchorCertificates() const
 {
+    // Pinning narrows trust: in certificate mode the pinned certificates are the only
+    // anchors, so a chain that leads to none of them fails the handshake whatever the
+    // system's store would say.
+    if (m_mode == Certificate)
+        return m_pinned;
+    if (m_customAnchors)
+        return m_anchors;
     // The system's store is read once; reading it parses every certificate file.
     static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-    QList<QSslCertificate> anchors = m_customAnchors ? m_anchors : system;
-    if (m_mode == Certificate)
-        anchors += m_pinned;
-    return anchors;
+    QMutexLocker locker(&additionalAnchorsMutex());
+    return additionalAnchors().isEmpty() ? system : system + additionalAnchors();
+}
+
+void SecurityPolicy::setAdditionalSystemAnchors(const QList<QSslCertificate> &anchors)
+{
+    QMutexLocker locker(&additionalAnchorsMutex());
+    additionalAnchors() = anchors;
 }
 
 void SecurityPolicy::setAnchorCertificates(const QList<QSslCertificate> &anchors)
@@ -96,20 +124,49 @@ QByteArray SecurityPolicy::key() const
     return hash.result();
 }
 
-bool SecurityPolicy::ignorableErrors(const QList<QSslError> &errors, QList<QSslError> *ignored) const
+namespace {
+
+// What Qt reports when a chain stops at an anchor that is not a self-signed root.
+bool isMissingIssuer(QSslError::SslError error)
 {
+    switch (error) {
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::CertificateUntrusted:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool SecurityPolicy::ignorableErrors(const QList<QSslError> &errors, const QList<QSslCertificate> &chain,
+                                     QList<QSslError> *ignored) const
+{
+    // Qt's chain building wants a self-signed anchor; a pinned leaf is an anchor too. The
+    // handshake proved that the server holds the leaf's key, so with the leaf itself
+    // pinned nothing above it needs to be found.
+    const bool leafPinned = m_mode == Certificate && !chain.isEmpty() && m_pinned.contains(chain.first());
+    // In certificate mode the errors come from the evaluation against the pinned anchors,
+    // which must succeed: allowing invalid certificates does not excuse a chain that leads
+    // to no pin.
+    const bool mayIgnoreChainErrors = m_allowInvalidCertificates && m_mode != Certificate;
     QList<QSslError> ignore;
     bool chainValid = true;
     for (const QSslError &error : errors) {
-        if (error.error() == QSslError::HostNameMismatch && !m_validatesDomainName) {
+        if ((error.error() == QSslError::HostNameMismatch && !m_validatesDomainName)
+            || (leafPinned && isMissingIssuer(error.error()))) {
             ignore.append(error);
             continue;
         }
         chainValid = false;
-        if (m_allowInvalidCertificates)
+        if (mayIgnoreChainErrors)
             ignore.append(error);
     }
-    if (!chainValid && !m_allowInvalidCertificates)
+    if (!chainValid && !mayIgnoreChainErrors)
         return false;
     if (ignored)
         *ignored = ignore;
@@ -122,15 +179,18 @@ bool SecurityPolicy::evaluatePinning(const QList<QSslCertificate> &chain) const
     case None:
         return true;
     case Certificate: {
-        // The chain must lead to a pinned anchor; with chain validation every one of its
-        // certificates must be pinned.
-        int pinnedCount = 0;
+        // The chain was already evaluated against the pinned certificates as its only
+        // anchors; with chain validation every certificate the server sent must be pinned
+        // as well. Each certificate counts once, however often it was pinned.
+        if (m_pinned.isEmpty() || chain.isEmpty())
+            return false;
+        if (!m_validatesCertificateChain)
+            return true;
+        qsizetype pinnedCount = 0;
         for (const QSslCertificate &certificate : chain)
             if (m_pinned.contains(certificate))
                 ++pinnedCount;
-        if (pinnedCount == 0)
-            return false;
-        return !m_validatesCertificateChain || pinnedCount == chain.size();
+        return pinnedCount == chain.size();
     }
     case PublicKey: {
         QList<QSslCertificate> considered = chain;
@@ -153,7 +213,7 @@ bool SecurityPolicy::evaluatePinning(const QList<QSslCertificate> &chain) const
 
 bool SecurityPolicy::evaluateServerTrust(const QList<QSslCertificate> &chain, const QList<QSslError> &systemErrors) const
 {
-    return ignorableErrors(systemErrors) && evaluatePinning(chain);
+    return ignorableErrors(systemErrors, chain) && evaluatePinning(chain);
 }
 
 } // namespace http

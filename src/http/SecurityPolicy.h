@@ -14,6 +14,11 @@ namespace http {
 // the policy decides which of Qt's errors it may ignore and, once the handshake is done,
 // whether the peer's chain matches the pinned certificates or keys. A connection that the
 // policy refuses is aborted before a byte of the request is sent.
+//
+// In certificate mode the pinned certificates are the chain's only anchors: the chain
+// must lead to one of them (a pinned root the server does not send, or a pinned leaf),
+// and the system's store is not consulted. Pinning a certificate thus narrows trust to
+// it; it never adds to the system's.
 class SecurityPolicy {
 public:
     enum PinningMode : quint64 { None = 0, PublicKey = 1, Certificate = 2 };
@@ -41,19 +46,23 @@ public:
     void setPinnedCertificates(const QList<QByteArray> &certificates);
     QList<QSslKey> pinnedPublicKeys() const { return m_pinnedPublicKeys; }
 
-    // The trusted roots a chain must lead to: the system's by default. In certificate
-    // mode the pinned certificates are trusted as well, since they are the anchors the
-    // chain is checked against.
+    // The trusted certificates a chain must lead to: the system's by default, the pinned
+    // ones alone in certificate mode.
     QList<QSslCertificate> anchorCertificates() const;
     void setAnchorCertificates(const QList<QSslCertificate> &anchors);
+
+    // Certificates every policy trusts as though the system's store held them; none unless
+    // set. Tests trust the root of their loopback servers this way, before any request.
+    static void setAdditionalSystemAnchors(const QList<QSslCertificate> &anchors);
 
     // What sets the policy's checks apart: policies with the same key check alike and may
     // share pooled connections.
     QByteArray key() const;
 
-    // Of Qt's verification errors, the ones the policy ignores; answers false when it
-    // must refuse the chain instead.
-    bool ignorableErrors(const QList<QSslError> &errors, QList<QSslError> *ignored = nullptr) const;
+    // Of Qt's verification errors for the peer's chain (leaf first), the ones the policy
+    // ignores; answers false when it must refuse the chain instead.
+    bool ignorableErrors(const QList<QSslError> &errors, const QList<QSslCertificate> &chain,
+                         QList<QSslError> *ignored = nullptr) const;
     // The pinning check on the peer chain (leaf first) once the handshake succeeded.
     bool evaluatePinning(const QList<QSslCertificate> &chain) const;
     // The whole decision for a chain and the errors of its system verification.

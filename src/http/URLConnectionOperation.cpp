@@ -79,6 +79,7 @@ void URLConnectionOperation::operationDidStart()
             if (!m_outputStream->isOpen())
                 m_outputStream->open(QIODevice::WriteOnly);
             m_restartOffset = bytesInOutputStream();
+            m_keptBytes.storeRelease(qint64(m_restartOffset));
             auto *connection = new NetworkConnection(this, m_request, m_securityPolicy);
             m_connection = connection;
             connection->start();
@@ -201,9 +202,12 @@ void URLConnectionOperation::connectionDidReceiveResponse(const HTTPURLResponse 
     QMutexLocker locker(&lock());
     m_response = response;
     if (m_restartOffset == 0) {
-        // A body of known size is received into one allocation instead of a growing one.
-        const qint64 expected = response.expectedContentLength();
-        if (auto *buffer = dynamic_cast<QBuffer *>(m_outputStream.get()); buffer && expected > 0 && expected <= (256 << 20))
+        // A body of known size is received into one allocation instead of a growing one,
+        // but never beyond what the request accepts: the length is the server's word.
+        const qint64 bound = m_request.maximumBodyLength();
+        const qint64 reservable = bound == URLRequest::NoBodyLimit ? qint64(16) << 20 : bound;
+        const qint64 expected = qMin(response.expectedContentLength(), reservable);
+        if (auto *buffer = dynamic_cast<QBuffer *>(m_outputStream.get()); buffer && expected > 0)
             buffer->buffer().reserve(expected);
         return;
     }
@@ -222,9 +226,9 @@ void URLConnectionOperation::connectionDidReceiveResponse(const HTTPURLResponse 
                                             networkingText("The stored part of the body cannot be replaced.")}}));
         return;
     }
+    // The stored part is gone, and with it what progress counted of it.
+    m_keptBytes.storeRelease(0);
     m_unreportedBytes.storeRelease(0);
-    auto self = std::static_pointer_cast<URLConnectionOperation>(shared_from_this());
-    platform::runOnMainThreadLater([self] { self->m_totalBytesRead = 0; });
 }
 
 void URLConnectionOperation::connectionDidReceiveData(const QByteArray &data)
@@ -250,6 +254,10 @@ void URLConnectionOperation::connectionDidReceiveData(const QByteArray &data)
     }
     // Progress reaches the main thread as one report for whatever arrived since the last
     // one, so a fast transfer does not queue an event per chunk.
+    // The total is the body kept, counted here where bytes are stored and replaced, so
+    // a report still on its way when a resume starts the body afresh cannot add stale
+    // bytes to it.
+    m_keptBytes.fetchAndAddOrdered(data.size());
     m_unreportedBytes.fetchAndAddOrdered(data.size());
     if (!m_progressPosted.testAndSetOrdered(0, 1))
         return;
@@ -260,7 +268,7 @@ void URLConnectionOperation::connectionDidReceiveData(const QByteArray &data)
         const qint64 length = self->m_unreportedBytes.fetchAndStoreOrdered(0);
         if (length == 0)
             return;
-        self->m_totalBytesRead += length;
+        self->m_totalBytesRead = self->m_keptBytes.loadAcquire();
         ProgressBlock block;
         {
             QMutexLocker locker(&self->lock());

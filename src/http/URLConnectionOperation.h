@@ -131,6 +131,7 @@ private:
     QString m_responseStringEncoding;
     qint64 m_totalBytesRead = 0; // main thread only
     QAtomicInteger<qint64> m_unreportedBytes = 0;
+    QAtomicInteger<qint64> m_keptBytes = 0; // body bytes stored by the current transfer
     QAtomicInt m_progressPosted = 0;
     quint64 m_restartOffset = 0;
     ProgressBlock m_uploadProgress;

@@ -20,6 +20,7 @@ enum Code : qint64 {
     TimedOut = -1001,
     CannotConnectToHost = -1004,
     BadServerResponse = -1011,
+    DataLengthExceedsMaximum = -1103,
     CannotDecodeContentData = -1016,
     ServerCertificateUntrusted = -1202,
 };

@@ -65,13 +65,18 @@ bool URLRequest::setSetting(const QString &name, const QVariant &value)
     return true;
 }
 
+int URLRequest::timeoutMilliseconds() const
+{
+    const double timeout = m_timeoutInterval > 0 ? m_timeoutInterval : DefaultTimeoutInterval;
+    return int(qMin(timeout * 1000.0, double(std::numeric_limits<int>::max())));
+}
+
 QNetworkRequest URLRequest::toNetworkRequest() const
 {
     QNetworkRequest request(m_url);
     for (const auto &h : m_headers)
         request.setRawHeader(h.first, h.second);
-    const double timeout = m_timeoutInterval > 0 ? m_timeoutInterval : DefaultTimeoutInterval;
-    request.setTransferTimeout(int(qMin(timeout * 1000.0, double(std::numeric_limits<int>::max()))));
+    request.setTransferTimeout(timeoutMilliseconds());
     request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, m_shouldUsePipelining);
     if (!m_shouldHandleCookies) {
         request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -87,6 +92,7 @@ QVariantMap URLRequest::toVariantMap() const
             {QStringLiteral("headers"), headerfields::toVariant(m_headers)},
             {QStringLiteral("body"), m_body},
             {QStringLiteral("timeoutInterval"), m_timeoutInterval},
+            {QStringLiteral("maximumBodyLength"), m_maximumBodyLength},
             {QStringLiteral("allowsCellularAccess"), m_allowsCellularAccess},
             {QStringLiteral("cachePolicy"), m_cachePolicy},
             {QStringLiteral("HTTPShouldHandleCookies"), m_shouldHandleCookies},
@@ -100,6 +106,7 @@ URLRequest URLRequest::fromVariantMap(const QVariantMap &map)
                        map.value(QStringLiteral("method"), QByteArray("GET")).toByteArray());
     request.m_headers = headerfields::fromVariant(map.value(QStringLiteral("headers")));
     request.setBody(map.value(QStringLiteral("body")).toByteArray());
+    request.setMaximumBodyLength(map.value(QStringLiteral("maximumBodyLength"), NoBodyLimit).toLongLong());
     for (const char *key : {"timeoutInterval", "allowsCellularAccess", "cachePolicy", "HTTPShouldHandleCookies",
                             "HTTPShouldUsePipelining", "networkServiceType"}) {
         const QString name = QString::fromLatin1(key);

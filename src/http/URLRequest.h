@@ -38,10 +38,18 @@ public:
     std::shared_ptr<QIODevice> bodyStream() const { return m_bodyStream; }
     void setBodyStream(std::shared_ptr<QIODevice> stream);
 
-    // Seconds of inactivity after which the transfer fails with a time-out. Qt sets no
-    // time-out of its own, so every request carries one.
+    // Seconds after which the transfer fails with a time-out, both as an inactivity timer
+    // and as a deadline from the request's start: a server that trickles a byte now and
+    // then must not hold a request open for ever. Qt sets no time-out of its own, so every
+    // request carries one.
     double timeoutInterval() const { return m_timeoutInterval; }
     void setTimeoutInterval(double seconds) { m_timeoutInterval = seconds; }
+
+    // The most body bytes the answer may have, or NoBodyLimit. A larger announced length
+    // fails before the body is read; a body that grows past it is cut off and fails.
+    static constexpr qint64 NoBodyLimit = -1;
+    qint64 maximumBodyLength() const { return m_maximumBodyLength; }
+    void setMaximumBodyLength(qint64 bytes) { m_maximumBodyLength = bytes < 0 ? NoBodyLimit : bytes; }
 
     // The settings a request serializer copies by name: "allowsCellularAccess",
     // "cachePolicy", "HTTPShouldHandleCookies", "HTTPShouldUsePipelining",
@@ -51,6 +59,8 @@ public:
 
     bool isValid() const { return m_url.isValid() && !m_url.isEmpty(); }
 
+    // The time-out in milliseconds, the default when none is set.
+    int timeoutMilliseconds() const;
     // The Qt request for this one: headers, time-out, pipelining and cookie settings.
     QNetworkRequest toNetworkRequest() const;
 
@@ -65,6 +75,7 @@ private:
     QByteArray m_body;
     std::shared_ptr<QIODevice> m_bodyStream;
     double m_timeoutInterval = DefaultTimeoutInterval;
+    qint64 m_maximumBodyLength = NoBodyLimit;
     bool m_allowsCellularAccess = true;
     qint64 m_cachePolicy = 0;
     bool m_shouldHandleCookies = true;

@@ -66,8 +66,9 @@ qsizetype lineOfBinaryData(QStringView text)
 
 class ArchiveBuilder {
 public:
-    explicit ArchiveBuilder(const std::array<Lines, SectionCount> &sections)
-        : m_sections(sections) {}
+    // `lastLine`: the line of the text on which the file's last row begins.
+    ArchiveBuilder(const std::array<Lines, SectionCount> &sections, qsizetype lastLine)
+        : m_sections(sections), m_lastLine(lastLine) {}
 
     // Builds the archive, or gives the reason it cannot be built.
     CSVImporter::Result build()
@@ -161,15 +162,23 @@ private:
                 row.removeLast();
             if (row.size() - kFirstValueField > columns.size())
                 return fail("Line %1 of the file has more values than there are category IDs.", m_line);
+            // The export writes a value under every ID. The file's last row with fewer is a
+            // file cut short after the row's last line end was written: a cut "21950" would
+            // be taken as 2195.
+            if (m_line == m_lastLine && row.size() < kFirstValueField + columns.size())
+                return fail("Line %1 of the file ends before its record does: it has fewer values than there are "
+                            "category IDs.",
+                            m_line);
 
             // A month outside the calendar or a year no record can have is a damaged file,
             // not a record to install: everything that shows records reads them as dates.
             // An empty field is a record without one, as the export writes it.
             std::optional<double> year, month;
-            if (!readWhole(row[1], kEarliestYear, kLatestYear, year))
-                return fail("Line %1 of the file has a year outside 1 to 9999.", m_line);
-            if (!readWhole(row[2], 1, 12, month))
-                return fail("Line %1 of the file has a month outside 1 to 12.", m_line);
+            if (!readWhole(row[1], kEarliestYear, kLatestYear, year, "Line %1 of the file has \"%2\" where a year belongs.",
+                           "Line %1 of the file has a year outside 1 to 9999.")
+                || !readWhole(row[2], 1, 12, month, "Line %1 of the file has \"%2\" where a month belongs.",
+                              "Line %1 of the file has a month outside 1 to 12."))
+                return false;
             double assets = 0.0, liabilities = 0.0, netWorth = 0.0;
             if (!readAmount(row[4], assets) || !readAmount(row[5], liabilities) || !readAmount(row[6], netWorth))
                 return false;
@@ -206,34 +215,46 @@ private:
         return true;
     }
 
-    // A whole-number field within [low, high]; an empty one is no value.
-    static bool readWhole(const QString &field, int low, int high, std::optional<double> &into)
+    // A whole-number field within [low, high]; an empty one is no value. The whole field must
+    // be the number: "2023.5" or "1e12" taken as far as they read as an integer would be
+    // another month than the file says. `notWhole` and `outside` hold "%1" for the line,
+    // `notWhole` "%2" for the field.
+    bool readWhole(const QString &field, int low, int high, std::optional<double> &into, const char *notWhole,
+                   const char *outside)
     {
         if (field.trimmed().isEmpty()) {
             into.reset();
             return true;
         }
-        const int value = NumberText::readInteger(field);
+        const double value = NumberText::isNumber(field) ? NumberText::readDouble(field) : 0.5;
+        if (std::trunc(value) != value)
+            return failOnField(notWhole, field);
+        if (value < low || value > high)
+            return fail(outside, m_line);
         into = value;
-        return value >= low && value <= high;
+        return true;
     }
 
-    // A decimal field; an empty one is 0. A field that is no number ("lots") is refused
-    // rather than read as 0: it is most often a text that a comma shifted into the amounts,
-    // and every amount after it would land in the wrong column. A number beyond the range of
-    // a double would become an infinity, which the data file cannot hold.
+    // `reason` holds "%1" for the line of the text and "%2" for the field.
+    bool failOnField(const char *reason, const QString &field)
+    {
+        m_error = platform::localized(reason).arg(m_line).arg(field.left(40));
+        return false;
+    }
+
+    // A decimal field; an empty one is 0. A field that is not wholly a number ("lots", a
+    // spreadsheet's "1,234.50", "1 000") is refused rather than read as far as it goes: it is
+    // most often a text that a comma shifted into the amounts, and every amount after it
+    // would land in the wrong column. A number beyond the range of a double would become an
+    // infinity, which the data file cannot hold.
     bool readAmount(const QString &field, double &into)
     {
         if (field.trimmed().isEmpty()) {
             into = 0.0;
             return true;
         }
-        if (!NumberText::beginsWithNumber(field)) {
-            m_error = platform::localized("Line %1 of the file has \"%2\" where an amount belongs.")
-                          .arg(m_line)
-                          .arg(field.left(40));
-            return false;
-        }
+        if (!NumberText::isNumber(field))
+            return failOnField("Line %1 of the file has \"%2\" where an amount belongs.", field);
         into = NumberText::readDouble(field);
         return std::isfinite(into) || fail("Line %1 of the file has a number too large to keep.", m_line);
     }
@@ -242,6 +263,7 @@ private:
     QLX_ModelPtr m_model;
     QString m_error;
     qsizetype m_line = 0; // of the record row being read
+    qsizetype m_lastLine = 0;
 };
 
 } // namespace
@@ -264,9 +286,19 @@ CSVImporter::Result CSVImporter::readText(const QString &text)
     if (!delegate.lines())
         return failure("The file is not a readable CSV file.");
 
+    const QList<QStringList> &lines = *delegate.lines();
+    qsizetype lastLine = 0;
+    for (qsizetype i = lines.size() - 1; i >= 0 && lastLine == 0; --i) {
+        if (!lines[i].isEmpty())
+            lastLine = delegate.textLineNumbers().value(i);
+    }
+    // Every line of an export ends with a line feed. Without one the file was cut short (a
+    // copy or a download that stopped), and its last row would be taken as far as it goes.
+    if (!text.endsWith(u'\n') && !text.endsWith(u'\r'))
+        return failureOnLine("Line %1 of the file is cut short: the file ends in the middle of it.", lastLine);
+
     std::array<Lines, SectionCount> sections;
     int current = -1;
-    const QList<QStringList> &lines = *delegate.lines();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QStringList &line = lines[i];
         if (line.isEmpty())
@@ -285,7 +317,7 @@ CSVImporter::Result CSVImporter::readText(const QString &text)
         return failure("The file is not a data export: it has none of the sections TAGS, Asset Categories, "
                        "Liability Categories, NW Logs and TYPES.");
     }
-    return ArchiveBuilder(sections).build();
+    return ArchiveBuilder(sections, lastLine).build();
 }
 
 CSVImporter::Result CSVImporter::readFile(const QString &path)

@@ -18,11 +18,14 @@
 // An empty year, month or amount field is a record without one (an amount of 0).
 //
 // The import is all or nothing: a file that is missing, empty, too large, binary, not UTF-8
-// or has none of the section headings, a row with fewer fields than its section needs, a
-// record row with more values than the ID row has IDs, a record whose year lies outside 1
-// to 9999 or whose month outside 1 to 12, an amount that is no number ("lots") or one beyond
-// the range of a double gives no archive at all, never an empty or partial one, and a
-// message that names the line of the text where the fault lies on one.
+// or has none of the section headings, a file whose last line does not end with a line break
+// or whose last row is a record with fewer values than the ID row has IDs (a file cut short),
+// a row with fewer fields than its section needs, a record row with more values than the ID
+// row has IDs, a year, month or amount field that is not wholly a number ("lots", "12abc",
+// "1,234.50", a year "2023.5"), a record whose year lies outside 1 to 9999 or whose month
+// outside 1 to 12, or an amount beyond the range of a double gives no archive at all, never
+// an empty or partial one, and a message that names the line of the text where the fault
+// lies on one.
 //
 // Not carried by the layout: tag colours; each category's type, depreciation, sort order and
 // hidden flag; each record's day count, gold and bitcoin; each log's exchange rate and

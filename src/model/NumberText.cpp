@@ -41,34 +41,43 @@ QString formatG16(double value)
     // 16 significant digits, a sign, a point and an exponent of up to three digits fit
     // well within 32 characters.
     std::array<char, 32> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 16);
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 16);
+    if (std::isfinite(value)) {
+        double back = 0.0;
+        const auto read = std::from_chars(buffer.data(), result.ptr, back, std::chars_format::general);
+        if (read.ec != std::errc() || back != value)
+            result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 17);
+    }
     return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
 }
 
-int readInteger(QStringView text)
+bool isNumber(QStringView text)
 {
+    text = text.trimmed();
     bool negative = false;
     qsizetype i = skipSpaceAndSign(text, negative);
-    qint64 magnitude = 0;
-    constexpr qint64 limit = qint64(std::numeric_limits<int>::max()) + 1;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        magnitude = magnitude * 10 + (text[i].unicode() - u'0');
-        if (magnitude > limit)
-            magnitude = limit;
+    if (i < text.size() && isSpace(text[i]))
+        return false; // "- 5": the sign belongs to no number
+    qsizetype digits = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+        ++digits;
+    if (i < text.size() && text[i] == u'.') {
+        for (++i; i < text.size() && isDigit(text[i]); ++i)
+            ++digits;
     }
-    if (negative)
-        return int(-magnitude);
-    return int(std::min<qint64>(magnitude, std::numeric_limits<int>::max()));
-}
-
-bool beginsWithNumber(QStringView text)
-{
-    bool negative = false;
-    const qsizetype i = skipSpaceAndSign(text, negative);
-    if (i < text.size() && isDigit(text[i]))
-        return true;
-    return i + 1 < text.size() && text[i] == u'.' && isDigit(text[i + 1]);
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        const qsizetype exponent = i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        if (i == exponent)
+            return false;
+    }
+    return i == text.size();
 }
 
 double readDouble(QStringView text)

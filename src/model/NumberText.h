@@ -9,17 +9,16 @@ namespace NumberText {
 
 // The decimal text that "%.16g" gives in the C locale: no grouping, "." as the decimal
 // point, integral values without a fraction, at most 16 significant digits, exponent form
-// such as "1e+16" for large and small magnitudes.
+// such as "1e+16" for large and small magnitudes. Where 16 digits do not read back as the
+// same double (0.1 + 0.2, or the largest double, whose 16 digits read as an infinity), the
+// text "%.17g" gives instead, so that every finite number reads back exactly.
 QString formatG16(double value);
 
-// Reads a whole number from the start of the text: leading white space, an optional sign,
-// then digits up to the first other character. Text that does not begin with a number
-// reads as 0; a number beyond the 32-bit range is clamped to it.
-int readInteger(QStringView text);
-
-// Whether the text begins with a number as readDouble() reads one: after leading white space
-// and an optional sign, a digit, or a point followed by a digit ("nan" and "inf" do not).
-bool beginsWithNumber(QStringView text);
+// Whether the whole text, white space around it aside, is one number as readDouble() reads
+// one: an optional sign, then digits with "." as the decimal point (at least one digit, a
+// point may stand first) and an optional exponent. "1,234.50", "12abc", "1 000", "nan" and
+// "inf" are not.
+bool isNumber(QStringView text);
 
 // Reads a decimal number from the start of the text the same way: optional sign, digits
 // with "." as the decimal point, an optional exponent. Text that does not begin with a

@@ -1,5 +1,6 @@
 #include "model/QLX_Model.h"
 
+#include "model/mapping/ModelErrors.h"
 #include "model/mapping/ReversibleValueTransformer.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,21 @@ QString QLX_Model::applicationVersion()
 QLX_NWLogPtr QLX_Model::currentLog() const
 {
     return m_nwLogArray.items.isEmpty() ? nullptr : m_nwLogArray.items.first();
+}
+
+bool QLX_Model::validateValueForKey(const QString &key, QVariant &value, platform::Error *error)
+{
+    const bool none = !value.isValid() || isNullMarker(value);
+    if (key == QLatin1String("baseCurrency") && !none && value.typeId() != QMetaType::QString) {
+        if (error) {
+            *error = ModelErrors::modelErrorWithException(
+                {QStringLiteral("InvalidArgumentException"),
+                 QStringLiteral("The value for the key \"%1\" of %2 cannot be %3.")
+                     .arg(key, modelClass().name(), ModelValues::kindName(value))});
+        }
+        return false;
+    }
+    return ModelObject::validateValueForKey(key, value, error);
 }
 
 std::shared_ptr<ValueTransformer> QLX_Model::nwLogArrayJSONTransformer()
@@ -43,8 +59,9 @@ const ModelClass &QLX_Model::staticModelClass()
 {
     static const ModelClass cls =
         ModelClassBuilder<QLX_Model>("QLX_Model")
-            // A version or base currency of the wrong kind loses only itself: the version is
-            // written anew at the next save, no base currency means the user's currency.
+            // A version, base currency or goal of the wrong kind loses only itself: the
+            // version is written anew at the next save, no base currency means the user's
+            // currency, no goal is the goal not yet set.
             .text("version", "version", &QLX_Model::m_version)
             .droppingUnreadableValue()
             .modelList("assetscat", "a_cat", &QLX_Model::m_assetscat, &QLX_Model::assetscatJSONTransformer)
@@ -54,6 +71,7 @@ const ModelClass &QLX_Model::staticModelClass()
             .text("baseCurrency", "base_currency", &QLX_Model::m_baseCurrency)
             .droppingUnreadableValue()
             .number("netWorthGoal", "net_worth_goal", &QLX_Model::m_netWorthGoal)
+            .droppingUnreadableValue()
             .modelList("types", "types", &QLX_Model::m_types, &QLX_Model::typesJSONTransformer)
             .raw("updateTS", "update_ts", &QLX_Model::m_updateTS)
             .build();

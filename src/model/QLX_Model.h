@@ -88,6 +88,11 @@ public:
     static std::shared_ptr<ValueTransformer> tagsJSONTransformer();
     static std::shared_ptr<ValueTransformer> typesJSONTransformer();
 
+protected:
+    // A base currency is a currency code: a number or flag is refused rather than taken as
+    // the text of its digits ("12"), which names no currency.
+    bool validateValueForKey(const QString &key, QVariant &value, platform::Error *error) override;
+
 private:
     std::optional<QString> m_version;
     OptionalList<QLX_CategoryPtr> m_assetscat;

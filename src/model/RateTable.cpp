@@ -10,12 +10,12 @@ bool hasPlaceholderEuroRate(const QString &code)
     return code == CurrencyTable::GoldCode || code == CurrencyTable::BitcoinCode;
 }
 
-bool isPositiveFinite(double value)
-{
-    return std::isfinite(value) && value > 0.0;
-}
-
 } // namespace
+
+bool RateTable::isUsableRate(double rate)
+{
+    return rate > 0.0 && std::isnormal(rate) && std::isnormal(1.0 / rate);
+}
 
 RateTable::RateTable()
     : m_supported(CurrencyTable::makeSupportedCurrencies())
@@ -32,7 +32,8 @@ void RateTable::clearRates()
 void RateTable::buildRowsFor(const QString &code)
 {
     // E(code) / E(other): base units per unit of the other currency. Every euro rate in
-    // the table is positive and finite (setExchangeRateFor guards it), so no row is infinite.
+    // the table is usable (setExchangeRateFor guards it), so no row divides by zero or by
+    // a subnormal into an infinity.
     const double baseUnitsPerEuro = m_supported.value(code)->exchangeRate();
     for (auto it = m_supported.cbegin(); it != m_supported.cend(); ++it) {
         if (it.key() == code)
@@ -101,7 +102,7 @@ bool RateTable::setExchangeRateFor(const QString &code, const QString &rateText)
         return false;
     bool ok = false;
     const double rate = QLocale::c().toDouble(rateText.trimmed(), &ok);
-    if (!ok || !isPositiveFinite(rate))
+    if (!ok || !isUsableRate(rate))
         return false;
     row->setExchangeRate(rate);
     // The feed has now spoken later than the rate service for this currency.
@@ -112,12 +113,9 @@ bool RateTable::setExchangeRateFor(const QString &code, const QString &rateText)
 bool RateTable::updateExchangeRateFromWSX(const QString &code, double rate)
 {
     const auto row = m_rates.value(code);
-    if (!row || !isPositiveFinite(rate))
+    if (!row || !isUsableRate(rate))
         return false;
-    const double baseUnits = 1.0 / rate;
-    if (!std::isfinite(baseUnits)) // a subnormal rate
-        return false;
-    row->setExchangeRate(baseUnits);
+    row->setExchangeRate(1.0 / rate);
     m_serviceRatedCodes.insert(code);
     return true;
 }

@@ -20,6 +20,12 @@ public:
 
     RateTable();
 
+    // Whether `rate` may enter the table: a normal positive finite number whose reciprocal
+    // is normal too. Zero, negatives, NaN, infinities and subnormals are refused, since a
+    // rebuild divides by euro rates and a row stores the reciprocal of a service rate:
+    // either would turn them into infinities or subnormals.
+    static bool isUsableRate(double rate);
+
     const CurrencyTable::Currencies &supportedCurrencies() const { return m_supported; }
     const Rates &exchangeRates() const { return m_rates; }
     const QString &localCurrencyCode() const { return m_localCurrencyCode; }
@@ -39,12 +45,12 @@ public:
     void recalculateRates(const QString &baseCurrency);
 
     // Stores a euro rate read from the reference feed ("." as decimal separator). A text
-    // that is not a number, or a rate that is not positive and finite, is ignored so that
-    // no rebuild divides by it. Returns whether the rate was taken.
+    // that is not a number, or a rate that is not usable, is ignored so that no rebuild
+    // divides by it. Returns whether the rate was taken.
     bool setExchangeRateFor(const QString &code, const QString &rateText);
     // Applies a rate-service rate (units of `code` per one base unit) to an existing row as
-    // its reciprocal. Any positive finite rate is taken: a price of a hundred thousand base
-    // units or more (bitcoin) is a tiny rate, not a wrong one. Returns whether it was taken.
+    // its reciprocal. Any usable rate is taken: a price of a hundred thousand base units or
+    // more (bitcoin) is a tiny rate, not a wrong one. Returns whether it was taken.
     bool updateExchangeRateFromWSX(const QString &code, double rate);
 
     // Base-currency units per one unit of `code`; 1.0 for the base itself and unknown codes.

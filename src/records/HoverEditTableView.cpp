@@ -4,6 +4,7 @@
 #include "records/NWTableTextField.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 
 HoverEditTableView::HoverEditTableView(QWidget *parent)
     : HoverTableView(parent)
@@ -36,6 +37,18 @@ void HoverEditTableView::startEditModeForRow(int row)
         return;
     if (focusValueField(row))
         setRowSelected(row);
+}
+
+QSize HoverEditTableView::sizeHint() const
+{
+    const int rows = model() ? std::max(1, model()->rowCount(rootIndex())) : 1;
+    return QSize(HoverTableView::sizeHint().width(), rows * rowHeight() + 2 * frameWidth());
+}
+
+QSize HoverEditTableView::minimumSizeHint() const
+{
+    const int rows = model() ? std::clamp(model()->rowCount(rootIndex()), 1, 2) : 1;
+    return QSize(HoverTableView::minimumSizeHint().width(), rows * rowHeight() + 2 * frameWidth());
 }
 
 void HoverEditTableView::mousePressEvent(QMouseEvent *event)

@@ -18,6 +18,11 @@ public:
     // a row the table does not have or whose value field cannot be edited.
     void startEditModeForRow(int row);
 
+    // Tall enough for every row, so that a layout with room shows them all unscrolled; a
+    // layout short of room may press it down to two rows, and it scrolls then.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
 

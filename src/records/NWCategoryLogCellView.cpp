@@ -3,6 +3,8 @@
 #include "records/NWNonTabTableTextField.h"
 #include "records/NWTableTextField.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -60,7 +62,25 @@ void NWCategoryLogCellView::updateValueColor()
 {
     QPalette colours = m_valueLabel->palette();
     colours.setColor(QPalette::Text, valueColor());
+    // The table hides its own selection colour (its rows draw their selection); a field's
+    // selected text must still show, so that the user sees that typing replaces it.
+    const QPalette application = QApplication::palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Highlight, application.color(group, QPalette::Highlight));
+        colours.setColor(group, QPalette::HighlightedText, application.color(group, QPalette::HighlightedText));
+    }
     m_valueLabel->setPalette(colours);
+    QPalette rate = m_exchangeRateField->palette();
+    rate.setColor(QPalette::Highlight, application.color(QPalette::Highlight));
+    rate.setColor(QPalette::HighlightedText, application.color(QPalette::HighlightedText));
+    m_exchangeRateField->setPalette(rate);
+}
+
+void NWCategoryLogCellView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        updateValueColor();
 }
 
 void NWCategoryLogCellView::mouseDownForTextFields(QMouseEvent *event)

@@ -46,6 +46,7 @@ NWEntryViewController::NWEntryViewController(QWidget *parent)
     , m_model(std::make_unique<RecordEditorModel>(NWData::shared()))
 {
     buildView();
+    buildShortcuts();
 
     auto &center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, kCategoryValueEditFinished,
@@ -90,6 +91,7 @@ void NWEntryViewController::buildView()
         table->verticalHeader()->setDefaultSectionSize(kCategoryRowHeight);
         table->setRowViewFactory([](int) { return std::make_unique<NSCategoryLogRowView>(); });
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setTabKeyNavigation(false);
     }
 
     m_noteLabel = new NWTextField(this);
@@ -116,8 +118,8 @@ void NWEntryViewController::buildView()
     header->addWidget(m_totalNWLabel);
 
     auto *periods = new QHBoxLayout;
-    periods->addWidget(m_monthTableView);
-    periods->addWidget(m_yearTableView);
+    periods->addWidget(m_monthTableView, 0, Qt::AlignTop);
+    periods->addWidget(m_yearTableView, 0, Qt::AlignTop);
 
     auto *tables = new QVBoxLayout;
     auto *assetsCaption = new QHBoxLayout;
@@ -125,13 +127,14 @@ void NWEntryViewController::buildView()
     assetsCaption->addStretch(1);
     assetsCaption->addWidget(m_totalAssetLabel);
     tables->addLayout(assetsCaption);
-    tables->addWidget(m_assetsTableView, 3);
+    // No stretch: each table takes the height its rows ask for while the editor has room.
+    tables->addWidget(m_assetsTableView);
     auto *liabilitiesCaption = new QHBoxLayout;
     liabilitiesCaption->addWidget(captionLabel(platform::localized("LIABILITIES"), this));
     liabilitiesCaption->addStretch(1);
     liabilitiesCaption->addWidget(m_totalLiabilityLabel);
     tables->addLayout(liabilitiesCaption);
-    tables->addWidget(m_liabilitiesTableView, 2);
+    tables->addWidget(m_liabilitiesTableView);
 
     auto *middle = new QHBoxLayout;
     middle->addLayout(periods);
@@ -160,8 +163,12 @@ void NWEntryViewController::buildPeriodLists()
     m_yearTableView->setModel(m_yearRows);
     for (HoverTableView *list : {m_monthTableView, m_yearTableView}) {
         list->setFixedWidth(72);
+        // Twelve whole rows in each: every month, and as many years with none cut off.
+        list->setFixedHeight(12 * kPeriodRowHeight + 2 * list->frameWidth());
         list->verticalHeader()->setDefaultSectionSize(kPeriodRowHeight);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Only a click or the arrow keys change the period; Tab moves on to the next control.
+        list->setTabKeyNavigation(false);
         // Scrolled by wheel and keyboard; a bar would crowd out the names.
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
@@ -235,6 +242,11 @@ void NWEntryViewController::showEvent(QShowEvent *event)
     // The lists had no height while the editor was loaded before it showed.
     if (m_yearRows->rowCount() > 0)
         revealSelectedPeriod();
+    // Typing starts at once: the popover finds the keyboard already inside on showing.
+    if (!m_focusGiven) {
+        m_focusGiven = true;
+        focusFirstValue();
+    }
 }
 
 // ---- Loading -------------------------------------------------------------------------------
@@ -248,6 +260,8 @@ void NWEntryViewController::setValuesForNWLog(QLX_NWLogPtr record, int, int)
     reloadCategoryTable(RecordEditorModel::Side::Assets);
     reloadPeriodLists();
     updateTotalsLabels();
+    // The popover takes the height the rows need, up to the window's room.
+    fitEnclosingPopover(this);
 }
 
 void NWEntryViewController::updateTotalsLabels()

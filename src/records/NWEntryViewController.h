@@ -78,6 +78,17 @@ public:
 
     void updateTotalsLabels();
 
+    // The controls the keyboard stops at, in Tab order: the month and year lists, the value
+    // field of every asset row, then of every liability row, the note, Save and Cancel. Read
+    // afresh each time, so rows that are remade or reused are always the current ones.
+    QList<QWidget *> focusStops() const;
+    // Gives the keyboard to the stop after (or before) the one holding `from`; a rate field
+    // counts as its row's stop. Value fields are entered with their whole text selected.
+    void moveFocusFrom(QWidget *from, bool forward);
+    // The value field of the first asset row (else of the first liability row, else the
+    // note) takes the keyboard with its text selected, so typed digits replace it.
+    void focusFirstValue();
+
     // The handlers of the table fields' end-of-editing notifications.
     void categoryValueEditFinished(const platform::Notification &notification);
     void tableTextFieldEditFinished(const platform::Notification &notification);
@@ -88,9 +99,12 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildView();
+    void buildShortcuts();
+    void focusStop(QWidget *stop, bool forward);
     void revealSelectedPeriod();
     void buildPeriodLists();
     void reloadPeriodLists();
@@ -131,4 +145,5 @@ private:
     QPushButton *m_cancelButton = nullptr;
     bool m_saving = false;
     bool m_reloadingLists = false;
+    bool m_focusGiven = false;
 };

@@ -46,6 +46,7 @@ void NWEntryViewController::reloadCategoryTable(Side side)
         fillCell(side, row, cell);
         table->setIndexWidget(rows->index(row, 0), cell);
     }
+    table->updateGeometry();
 }
 
 void NWEntryViewController::fillCell(Side side, int row, NWCategoryLogCellView *cell)
@@ -121,10 +122,16 @@ void NWEntryViewController::categoryValueEditFinished(const platform::Notificati
         movement = RecordEditorModel::Movement::Tab;
     else if (notification.userInfo.contains(QStringLiteral("SHIFTTAB")))
         movement = RecordEditorModel::Movement::ShiftTab;
+    if (movement == RecordEditorModel::Movement::None)
+        return;
     const int next = m_model->nextEditRow(edited->side, edited->row, movement);
     if (next >= 0) {
         edited->table->startEditModeForRow(next);
         edited->table->scrollTo(edited->table->model()->index(next, 0));
+    } else {
+        // Past the table's last row (or before its first) the keyboard goes on to the next
+        // control: the liabilities after the assets, then the note.
+        moveFocusFrom(edited->cell->valueLabel(), movement == RecordEditorModel::Movement::Tab);
     }
 }
 

@@ -454,8 +454,8 @@ int RecordEditorModel::nextEditRow(Side side, int row, Movement movement) const
     if (count == 0 || movement == Movement::None)
         return -1;
     if (movement == Movement::Tab)
-        return row + 1 > count - 1 ? 0 : row + 1;
-    return row < 1 ? count - 1 : row - 1;
+        return row + 1 > count - 1 ? -1 : row + 1;
+    return row < 1 ? -1 : row - 1;
 }
 
 // ---- Saving --------------------------------------------------------------------------------

@@ -135,8 +135,9 @@ public:
     RateField applyValueEdit(Side side, int row, const QString &text);
     // The user left the rate field of `row`; `valueText` is the value field's text.
     RateField applyRateEdit(Side side, int row, const QString &valueText, const QString &rateText);
-    // The row the keyboard moves to after leaving `row` with `movement`; -1 for no move.
-    // A move never leaves its table: Tab on the last row goes to the first.
+    // The row the keyboard moves to after leaving `row` with `movement`; -1 for no move and
+    // for a move that leaves the table (Tab on its last row, Shift-Tab on its first), where
+    // the editor hands the keyboard to the control before or after the table.
     int nextEditRow(Side side, int row, Movement movement) const;
 
     // ---- Saving ------------------------------------------------------------------------

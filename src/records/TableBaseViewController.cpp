@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,6 +92,9 @@ void TableBaseViewController::buildView()
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_tableView->setRowViewFactory([](int) { return std::make_unique<RecordRowView>(); });
+    // Tab leaves the table for the next control; the arrow keys choose the row.
+    m_tableView->setTabKeyNavigation(false);
+    m_tableView->installEventFilter(this);
     connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TableBaseViewController::tableViewSelectionIsChanging);
     const auto recordOfRow = [](int row) {
@@ -144,6 +148,11 @@ void TableBaseViewController::buildCommandBar()
     m_warningButton->setVisible(m_showWarning);
     bar->placeFromLeft(m_warningButton, 10);
 
+    // Tab goes from the rows to the buttons in reading order, left to right.
+    QWidget::setTabOrder(m_tableView, m_editButton);
+    QWidget::setTabOrder(m_editButton, m_addButton);
+    QWidget::setTabOrder(m_addButton, m_deleteButton);
+
     connect(m_deleteButton, &QAbstractButton::clicked, this, &TableBaseViewController::deleteNewRecordClickHandler);
     connect(m_addButton, &QAbstractButton::clicked, this, &TableBaseViewController::addNewRecordClickHandler);
     connect(m_editButton, &QAbstractButton::clicked, this, &TableBaseViewController::rowEditClickHandler);
@@ -155,6 +164,31 @@ void TableBaseViewController::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         darkModeChanged();
     QWidget::changeEvent(event);
+}
+
+bool TableBaseViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // Return, Enter or F2 on the selected row edits it and Delete asks to delete it, as the
+    // Edit and Delete buttons do.
+    if (watched == m_tableView && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier && m_tableView->selectedRow() >= 0) {
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_F2:
+                rowEditClickHandler();
+                return true;
+            case Qt::Key_Delete:
+                deleteNewRecordClickHandler();
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TableBaseViewController::isDarkMode() const

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int EditorArrowInset = 6;
+
 bool storeHasCategories()
 {
     const QLX_ModelPtr &model = NWData::shared().appData();
@@ -51,7 +53,12 @@ void TableBaseViewController::editTheNWLogRecord(const QLX_NWLogPtr &record)
     if (!record || !getSelectedNWLogItem(&row))
         return;
     const QModelIndex index = m_tableView->model()->index(row, 0);
-    openEditor(record, m_tableView->visualRect(index), m_tableView->viewport());
+    // The row chosen with the keyboard may lie out of sight; the editor points at it.
+    m_tableView->scrollTo(index);
+    // The arrow's tip lands a little inside the row, above, below or beside it.
+    const QRect rowRect =
+        m_tableView->visualRect(index).adjusted(0, EditorArrowInset / 3, -EditorArrowInset, -EditorArrowInset / 3);
+    openEditor(record, rowRect, m_tableView->viewport());
 }
 
 void TableBaseViewController::openEditor(const QLX_NWLogPtr &record, const QRect &anchor, QWidget *anchorView)

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 TableTextFieldBase::TableTextFieldBase(QWidget *parent)
     : QLineEdit(parent)
@@ -69,7 +70,8 @@ bool TableTextFieldBase::event(QEvent *event)
 
 void TableTextFieldBase::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         m_editing = true;
         endEditing(Return);
         event->accept();
@@ -81,13 +83,49 @@ void TableTextFieldBase::keyPressEvent(QKeyEvent *event)
 void TableTextFieldBase::focusInEvent(QFocusEvent *event)
 {
     m_editing = true;
+    // The application gives a clicked field the keyboard before the press itself arrives.
+    m_enteredByClick = event->reason() == Qt::MouseFocusReason;
     QLineEdit::focusInEvent(event);
 }
 
 void TableTextFieldBase::focusOutEvent(QFocusEvent *event)
 {
+    m_enteredByClick = false;
     // A context menu or a switch to another window leaves the edit open.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
         endEditing(Other);
     QLineEdit::focusOutEvent(event);
+}
+
+void TableTextFieldBase::mousePressEvent(QMouseEvent *event)
+{
+    const bool entering = m_enteredByClick;
+    m_enteredByClick = false;
+    if (entering && event->button() == Qt::LeftButton) {
+        selectAll();
+        m_holdingEntryClick = true;
+        event->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void TableTextFieldBase::mouseMoveEvent(QMouseEvent *event)
+{
+    // The entering click keeps its whole selection while the button is still down.
+    if (m_holdingEntryClick) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void TableTextFieldBase::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_holdingEntryClick) {
+        m_holdingEntryClick = false;
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }

@@ -45,7 +45,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // A click that gives the field the keyboard selects its whole text, as entering it with
+    // Tab does, so that typing replaces a pre-filled amount; a further click places the caret.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool m_editing = false;
+    bool m_enteredByClick = false;
+    bool m_holdingEntryClick = false;
 };

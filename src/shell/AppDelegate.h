@@ -290,6 +290,7 @@ private:
     // The load's end: the problem to report, the rates to fetch.
     void storeLoaded(const QString &error);
     void startRateTimer();
+    void orderFocusChain();
     void buildTitleBarButtons();
     // Applies or lifts everything the lock switches off (see showPwdWindow).
     void applyLockState(bool locked);

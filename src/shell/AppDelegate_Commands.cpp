@@ -61,30 +61,46 @@ void AppDelegate::buildMainMenu()
         connect(action, &QAction::triggered, this, [run, action] { run(action); });
         return action;
     };
+    // A key the menu shows: the window's own shortcut (the menu's command owns it), or one
+    // that a title-bar button owns, which the menu only shows, as Qt fires no shortcut that
+    // two commands share.
+    const auto ownKey = [this](QAction *action, const QKeySequence &key) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        m_window->addAction(action);
+    };
+    const auto buttonsKey = [](QAction *action, const QKeySequence &key) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    };
     QAction *about = add("About Quillmere", [this](QAction *) { infoABoutButtonHandler(); });
     about->setProperty("livesUnderLock", true);
+    buttonsKey(about, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     m_mainMenu->addSeparator();
-    add("Preferences...", [this](QAction *action) { showPreferences(action); });
+    buttonsKey(add("Preferences...", [this](QAction *action) { showPreferences(action); }),
+               QKeySequence(Qt::CTRL | Qt::Key_Comma));
     add("Exchange Rates...", [this](QAction *action) { showExchangeRates(action); });
     m_mainMenu->addSeparator();
-    add("New Record", [this](QAction *) { addNewNWRecord(); });
+    ownKey(add("New Record", [this](QAction *) { addNewNWRecord(); }), QKeySequence(Qt::CTRL | Qt::Key_N));
     m_restoreMenu2 = add("Restore...", [this](QAction *action) { restoreClick(action); });
     m_deleteAllMenu2 = add("Delete All...", [this](QAction *action) { deleteAllDataClick(action); });
     m_mainMenu->addSeparator();
-    add("Manual", [this](QAction *action) { helpButtonHandler(action); });
+    ownKey(add("Manual", [this](QAction *action) { helpButtonHandler(action); }), QKeySequence(Qt::Key_F1));
     add("Product Page", [this](QAction *) { helpClick(); });
     add("Report an Issue", [this](QAction *) { reportAnIssue(); });
     add("Feature Request", [this](QAction *) { featureRequest(); });
     m_mainMenu->addSeparator();
     QAction *quit = add("Quit", [this](QAction *) { closingThisWindow(); });
     quit->setProperty("livesUnderLock", true);
+    ownKey(quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     m_mainMenuButton = new QToolButton(m_window->titleBarView());
     m_mainMenuButton->setObjectName(QStringLiteral("titleBar:MainMenu"));
     m_mainMenuButton->setToolTip(platform::localized("Main menu"));
     m_mainMenuButton->setAccessibleName(platform::localized("Main menu"));
     m_mainMenuButton->setAutoRaise(true);
-    m_mainMenuButton->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab like the other title-bar buttons; a click leaves the focus alone.
+    m_mainMenuButton->setFocusPolicy(Qt::TabFocus);
     m_mainMenuButton->setFixedSize(MenuButtonSize, MenuButtonSize);
     m_mainMenuButton->setIconSize(QSize(MenuButtonSize, MenuButtonSize));
     m_mainMenuButton->setIcon(menuIcon(m_window->palette().color(QPalette::WindowText)));
@@ -169,6 +185,8 @@ void AppDelegate::showPreferences(QObject *sender)
                                               platform::UserNotificationCenter::defaultCenter());
     form->setCurrencyChooser(m_currencyChooser);
     m_settingsPopover = PopoverController::createItemEdit(form, this);
+    // Each control takes effect at once, so nothing is lost when another popover closes it.
+    m_settingsPopover->setTransient(true);
     m_settingsPopover->setWillShowBlock([](PopoverController *popover) {
         if (auto *content = qobject_cast<NWSettingsViewController *>(popover->contentView()))
             content->setValues();

@@ -268,7 +268,8 @@ void AppDelegate::printAction()
     // A fresh panel each time: it starts from today and the stored choices.
     auto *panel = new ReportChoiceController(NWData::shared(), m_preferences, m_center, platform::Clock::current());
     m_reportSelection = PopoverController::createItemEdit(panel, this);
-    m_reportSelection->setClosesWhenEscapeKeyPressed(false);
+    // Escape closes it as it closes every popover; another popover opening closes it too.
+    m_reportSelection->setTransient(true);
     panel->setCloseRequest([popover = QPointer<PopoverController>(m_reportSelection)] {
         if (popover)
             popover->close();

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QToolButton>
 #include <algorithm>
 
 namespace {
@@ -33,7 +34,8 @@ ImageStateButton *makeImageButton(QWidget *parent, int size, bool toggle)
 {
     auto *button = new ImageStateButton(parent);
     button->setCheckable(toggle);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab (and pressed with Space); a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setFixedSize(size, size);
     return button;
 }
@@ -111,6 +113,27 @@ void AppDelegate::setupMainWindow()
         buildTitleBarButtons();
     }
     setupSidebar();
+    orderFocusChain();
+}
+
+void AppDelegate::orderFocusChain()
+{
+    // Tab walks the window in reading order: the title bar from left to right, the sidebar
+    // from top to bottom, then the content.
+    QList<QWidget *> chain;
+    for (const QPointer<QAbstractButton> &button : m_titleBarButtons)
+        if (button)
+            chain << button;
+    std::sort(chain.begin(), chain.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    if (m_mainMenuButton)
+        chain << m_mainMenuButton.data();
+    for (const QPointer<QAbstractButton> &button : m_sidebarButtons)
+        if (button)
+            chain << button;
+    if (m_contentView)
+        chain << m_contentView;
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void AppDelegate::buildTitleBarButtons()
@@ -311,6 +334,8 @@ void AppDelegate::showExchangeRates(QObject *)
         return;
     auto *list = new ExchangerateVC;
     m_exchangeRatePopover = PopoverController::createItemEdit(list, this);
+    // A list to look at: another popover opening closes it.
+    m_exchangeRatePopover->setTransient(true);
     connect(list, &ExchangerateVC::closeRequested, this, [this] {
         if (m_exchangeRatePopover && m_exchangeRatePopover->shown())
             m_exchangeRatePopover->close();

@@ -18,7 +18,8 @@ ImageStateButton *CommandBar::addButton(const QString &base, const QString &tool
     auto *button = new ImageStateButton(this);
     button->setFixedSize(ButtonSize, ButtonSize);
     button->setToolTip(tooltip);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab (and pressed with Space); a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCommandBarImages(base, inactiveName);
     m_placements.append({button, offsetFromRight, true});
     layoutButtons();

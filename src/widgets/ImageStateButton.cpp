@@ -4,7 +4,9 @@
 #include "widgets/ImageStateButtonGroup.h"
 
 #include <QFile>
+#include <QFocusEvent>
 #include <QPainter>
+#include <QPen>
 #include <QWindowStateChangeEvent>
 
 ImageStateButton::ImageStateButton(QWidget *parent)
@@ -126,9 +128,32 @@ void ImageStateButton::paintEvent(QPaintEvent *)
     const QIcon &icon = (pressed && !m_pressedImage.isNull()) ? m_pressedImage : m_shown;
     // Drawn as given: a disabled button shows its inactive image, not a dimmed one.
     icon.paint(&painter, rect(), Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+    if (m_keyboardFocus && hasFocus()) {
+        // The keyboard is here: a ring in the selection colour, as the desktop marks it.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
 }
 
 // ---- events ----
+
+void ImageStateButton::focusInEvent(QFocusEvent *event)
+{
+    // Only Tab shows the ring; the focus a window hands out on opening does not.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+        || event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void ImageStateButton::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
 
 void ImageStateButton::enterEvent(QEnterEvent *event)
 {

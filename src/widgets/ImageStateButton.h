@@ -71,6 +71,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void followWindow();
@@ -81,4 +83,6 @@ private:
     QIcon m_activeImage, m_notKeyImage, m_inactiveImage, m_rolloverImage, m_pressedImage;
     QIcon m_shown;
     QPointer<QWidget> m_observedWindow;
+    // Reached with the keyboard: a focus ring shows where Space would press.
+    bool m_keyboardFocus = false;
 };

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 bool closeEnclosingPopover(QWidget *content)
 {
@@ -40,10 +41,16 @@ bool fitEnclosingPopover(QWidget *content)
                 layout->invalidate();
             const int width = content->width() > 0 && content->testAttribute(Qt::WA_Resized)
                 ? content->width()
-                : content->sizeHint().width();
-            const int height = content->hasHeightForWidth() ? content->heightForWidth(width)
-                                                              : content->sizeHint().height();
-            const QSizeF size(width, std::max(height, content->minimumSizeHint().height()));
+                : std::max(content->sizeHint().width(), content->minimumWidth());
+            int height = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                      : content->sizeHint().height();
+            // As tall as the content asks, up to the room the window has (its lists scroll
+            // then), never below what the content needs at least.
+            const QRectF window = controller->screenRect();
+            if (!window.isEmpty())
+                height = std::min(height, int(window.height() - 2 * controller->arrowSize().height()) - 8);
+            height = std::max({height, content->minimumSizeHint().height(), content->minimumHeight()});
+            const QSizeF size(width, height);
             if (size != controller->contentSize())
                 controller->setContentSize(size);
             return true;

@@ -7,7 +7,8 @@ class QWidget;
 bool closeEnclosingPopover(QWidget *content);
 
 // A view shown in a popover whose height follows its content (a field that grows with its
-// tokens) sizes the popover to its height for its width. False when it is in none.
+// tokens, tables that grow with their rows) sizes the popover to its height for its width,
+// up to the height of the popover's window. False when it is in none.
 bool fitEnclosingPopover(QWidget *content);
 
 class PopoverController;

@@ -291,6 +291,13 @@ void PopoverController::presentPopover(const QRectF &rect, QWidget *view,
         m_window->hide();
     }
     m_anchorScreenRect = computeAnchorScreenRect();
+    closeTransientPopoversAround(view);
+    QWidget *focus = QApplication::focusWidget();
+    m_previousFocus = WidgetTree::contains(m_window, focus) ? nullptr : focus;
+
+    // Before the side is chosen: a content that fills itself here may change its size.
+    if (m_willShow)
+        m_willShow(this);
 
     const quint64 direction = arrowDirectionWithPreferredArrowDirection(preferredArrowDirection);
     m_window->frameView()->setArrowDirection(direction);
@@ -298,11 +305,6 @@ void PopoverController::presentPopover(const QRectF &rect, QWidget *view,
 
     m_window->setAlphaAnimationDelegate(this);
     m_closing = false;
-    QWidget *focus = QApplication::focusWidget();
-    m_previousFocus = WidgetTree::contains(m_window, focus) ? nullptr : focus;
-
-    if (m_willShow)
-        m_willShow(this);
 
     if (m_animates && m_animationType != 2) {
         m_window->presentAnimated();
@@ -315,6 +317,20 @@ void PopoverController::presentPopover(const QRectF &rect, QWidget *view,
     }
     registerObservers(anchorsToPositionView);
     m_key = m_window->isKey();
+}
+
+void PopoverController::closeTransientPopoversAround(QWidget *anchor)
+{
+    // A panel or message left open would stay under the new popover, answering nothing.
+    if (!m_parentWindow)
+        return;
+    for (PopoverWindow *other : m_parentWindow->findChildren<PopoverWindow *>()) {
+        PopoverController *controller = other->popoverController();
+        if (other == m_window || !controller || !controller->isTransient() || !controller->popoverIsVisible()
+            || WidgetTree::contains(other, anchor))
+            continue;
+        controller->forceClosePopover();
+    }
 }
 
 void PopoverController::attachToParentWindow()

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class PopoverWindow;
 class QMouseEvent;
@@ -93,6 +94,12 @@ public:
     bool closesWhenApplicationBecomesInactive() const { return m_closesWhenInactive; }
     void setClosesWhenApplicationBecomesInactive(bool on) { m_closesWhenInactive = on; }
 
+    // A transient popover (a panel, a message, a confirmation) closes when another popover
+    // opens in its window, unless that one opens from inside it. By default the popovers
+    // that close on losing the focus are transient; editors holding typed input are not.
+    bool isTransient() const { return m_transient.value_or(m_closesOnResignKey); }
+    void setTransient(bool on) { m_transient = on; }
+
     // --- animation: 0 pop, 1 fade in only, 2 fade out only, 3 fade in and out ---
     bool animates() const { return m_animates; }
     void setAnimates(bool on) { m_animates = on; }
@@ -174,6 +181,7 @@ private:
     void onFocusChanged(QWidget *old, QWidget *now);
     void resignKey();
     void closePopoverAndResetVariables();
+    void closeTransientPopoversAround(QWidget *anchor);
 
     QPointer<QWidget> m_contentView;
     QPointer<PopoverWindow> m_window;
@@ -181,6 +189,7 @@ private:
     bool m_closesOnEscape = true;
     bool m_closesOnResignKey = true;
     bool m_closesWhenInactive = false;
+    std::optional<bool> m_transient;
     bool m_animates = true;
     qint64 m_animationType = 0;
     bool m_deletesWhenClosed = false;

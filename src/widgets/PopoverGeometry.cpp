@@ -93,6 +93,21 @@ quint64 PopoverGeometry::chooseArrowDirection(quint64 preferred, const QSizeF &c
         return opposite;
     if (screen.isEmpty() || preferred < Right || preferred > Above)
         return preferred;
+    if (preferred == Above || preferred == Below) {
+        // Neither above nor below fits: a frame held inside the window there would cover the
+        // anchor and point past it. Beside the anchor, slid up or down along it, the arrow
+        // still touches it; the side with more room first.
+        const auto fitsSlidAlong = [&](quint64 direction) {
+            const QRectF frame = popoverFrame(contentSize, direction, anchor, arrowHeight, screen);
+            return frame.left() >= screen.left() && frame.right() <= screen.right()
+                && frame.height() <= screen.height();
+        };
+        const bool rightFirst = screen.right() - anchor.right() >= anchor.left() - screen.left();
+        for (const quint64 side : {rightFirst ? Right : Left, rightFirst ? Left : Right}) {
+            if (fitsSlidAlong(side))
+                return side;
+        }
+    }
     const qreal roomBelow = anchor.top() - screen.top();
     const qreal roomAbove = screen.bottom() - anchor.bottom();
     return roomBelow > roomAbove ? Below : Above;

@@ -44,8 +44,10 @@ public:
                               const QRectF &anchor, const QRectF &screen, qreal arrowHeight);
 
     // The preferred direction when its frame fits on `screen`; else the opposite side;
-    // else below or above, whichever has more room (above on a tie), even when that does
-    // not fit either: placedFrame() then keeps it on the screen. Without a screen (or for
+    // for a preferred Above or Below, else beside the anchor (the side with more room
+    // first) when the frame fits there once slid up or down along it; else below or above,
+    // whichever has more room (above on a tie), even when that does not fit either:
+    // placedFrame() then keeps it on the screen. Without a screen (or for
     // a preferred value outside 1 to 4) the preferred direction is kept.
     static quint64 chooseArrowDirection(quint64 preferred, const QSizeF &contentSize,
                                         const QRectF &anchor, const QRectF &screen,

@@ -10,6 +10,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QVariantAnimation>
 
 PopoverWindow::PopoverWindow(QWidget *parent)
@@ -274,12 +275,33 @@ void PopoverWindow::cancelOperation()
 
 void PopoverWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
         cancelOperation();
         event->accept();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier
+        && pressDefaultButton()) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+bool PopoverWindow::pressDefaultButton()
+{
+    // A popover is no dialog, so Qt gives its default button no key; Return that no field
+    // took presses it here, as Return in a dialog does.
+    if (!m_content)
+        return false;
+    for (QPushButton *button : m_content->findChildren<QPushButton *>()) {
+        if (button->isDefault() && button->isEnabled() && button->isVisibleTo(this)) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 void PopoverWindow::resizeEvent(QResizeEvent *event)

@@ -66,6 +66,8 @@ public:
 
     // Esc: a close request when the controller closes on Esc.
     void cancelOperation();
+    // Return: presses the content's default button, when it has one that can be pressed.
+    bool pressDefaultButton();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,5 +1,7 @@
 #include "RateFixture.h"
 
+#include "http/HTTPRequestSerializer.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,6 +75,9 @@ TEST_F(ExchangeRatesTest, ACycleAppliesEuroGoldAndBitcoinRates)
     }
     EXPECT_TRUE(requests[2].header("x-api-key").isEmpty());
     EXPECT_NE(requests[2].header("Accept"), QByteArray("application/json"));
+    // Every request names the application.
+    for (const TestHttpServer::Request &request : requests)
+        EXPECT_EQ(request.header("User-Agent"), http::HTTPRequestSerializer::defaultUserAgent());
 }
 
 TEST_F(ExchangeRatesTest, EachCycleLeavesOneLineOnStandardOutput)
@@ -160,6 +165,65 @@ TEST_F(ExchangeRatesTest, AFailedEuroStepEndsTheCycle)
         EXPECT_EQ(allRates(), before) << c.name;
         EXPECT_FALSE(service->lastRatesError().isEmpty()) << c.name;
     }
+}
+
+TEST_F(ExchangeRatesTest, SourcesThatAreNotHttpsAreNotAsked)
+{
+    TestHttpServer plain;
+    plain.route("/xchange/xrate/eur", json(euroList(59)));
+    plain.route("/v1/bpi/currentprice/USD.json", json(R"({"bpi":{"USD":{"rate_float":150000}}})"));
+    preferences.setValue(ExchangeRates::ServiceBaseURLKey, plain.url(QString()).toString());
+    preferences.setValue(ExchangeRates::BitcoinBaseURLKey, plain.url(QString()).toString());
+    QStringList logged;
+    static QStringList *sink = nullptr;
+    sink = &logged;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            *sink << text;
+    });
+    const QMap<QString, double> before = allRates();
+    service->runTimedCode();
+    service->runTimedCode();
+    testsupport::waitUntil([] { return false; }, 300);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(plain.requests().isEmpty());
+    EXPECT_EQ(posted, (QStringList{ExchangeRates::DoneUnknownNotification, ExchangeRates::DoneUnknownNotification}));
+    EXPECT_EQ(allRates(), before);
+    // One line for the one plain source, however often it was refused.
+    EXPECT_EQ(logged.size(), 1) << logged.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ExchangeRatesTest, AnAnswerPastOneMegabyteIsRefused)
+{
+    QByteArray padded = euroList(59);
+    padded.insert(1, "\"pad\":\"" + QByteArray(1 << 20, 'p') + "\",");
+    server.route("/xchange/xrate/eur", json(padded));
+    const QMap<QString, double> before = allRates();
+    service->runTimedCode();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !posted.isEmpty(); }, 10000));
+    EXPECT_EQ(posted, QStringList{ExchangeRates::DoneUnknownNotification});
+    EXPECT_EQ(allRates(), before);
+    // Just under the bound, the same answer is taken.
+    reset();
+    configureService();
+    padded = euroList(59);
+    padded.insert(1, "\"pad\":\"" + QByteArray((1 << 20) - padded.size() - 9, 'p') + "\",");
+    ASSERT_EQ(padded.size(), 1 << 20);
+    server.route("/xchange/xrate/eur", json(padded));
+    runCycle();
+    EXPECT_NEAR(rate("JPY"), 0.0067710918, 1e-10);
+}
+
+TEST_F(ExchangeRatesTest, ASubnormalServiceRateIsRefused)
+{
+    QByteArray list = euroList(59);
+    list.replace("161.2", "1e-320");
+    server.route("/xchange/xrate/eur", json(list));
+    const double yen = rate("JPY");
+    runCycle();
+    EXPECT_EQ(rate("JPY"), yen);
+    EXPECT_NEAR(rate("EUR"), 1.0915, 1e-10);
+    EXPECT_FALSE(service->baseCurrencyExchange().contains(QStringLiteral("JPY")));
 }
 
 TEST_F(ExchangeRatesTest, ABaseOfGoldOrBitcoinSkipsItsOwnRequest)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestCertificates.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 
@@ -21,8 +22,9 @@
 #include <memory>
 
 // A store of its own (installed as the shared one) in a temporary folder, preferences of
-// its own, a loopback server for the feed and the rate service, and the names posted on
-// the centre the download and the service are given.
+// its own, an HTTPS loopback server for the feed and the rate service (its certificate
+// leads to the test root, which the program trusts), and the names posted on the centre
+// the download and the service are given.
 class RateFixture : public ::testing::Test {
 protected:
     static inline const QByteArray FeedPath = "/stats/eurofxref/eurofxref-daily.xml";
@@ -125,7 +127,7 @@ protected:
     platform::NotificationCenter center;
     platform::FixedClock clock{QDateTime(QDate(2024, 3, 7), QTime(12, 0))};
     std::unique_ptr<NWData> store;
-    TestHttpServer server;
+    TestHttpServer server{{httptest::certificate(QStringLiteral("localhost"))}, httptest::key(QStringLiteral("localhost"))};
     std::unique_ptr<ExchangeRates> service;
     std::unique_ptr<ReferenceRateDownload> download;
     QObject owner;

@@ -1,6 +1,15 @@
 #include "RateFixture.h"
 
+#include "model/RateTable.h"
+
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+#include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -89,7 +98,7 @@ TEST_F(ReferenceRateDownloadTest, AFailedDownloadChangesNothingAndEndsOnce)
     stall.mode = TestHttpServer::Mode::Stall;
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const QString refusedURL = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    const QString refusedURL = QStringLiteral("https://127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
 
     const QByteArray prolog = "<?xml version=\"1.0\"?>\n";
@@ -150,6 +159,205 @@ TEST_F(ReferenceRateDownloadTest, EachStartAsksTheServiceForOneCycle)
     runDownload();
     EXPECT_EQ(requestedPaths().count(QString::fromUtf8(FeedPath)), 2);
     EXPECT_EQ(requestedPaths().count(QStringLiteral("/xchange/xrate/eur")), 2);
+}
+
+// Warnings logged while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        lines().clear();
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                lines() << text;
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    static QStringList &lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    QtMessageHandler m_previous;
+};
+
+// The largest resident size of this process since the last reset, in bytes.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+void resetPeakResidentBytes()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Every row of the table, with each supported currency as the base in turn.
+void expectNoRowInfiniteOrSubnormal(RateFixture &fixture, NWData &store, const char *name)
+{
+    for (const QString &code : store.supportedCurrencies().keys()) {
+        store.appData()->setBaseCurrency(code);
+        store.exchangeRateUpdateOnBaseCurrencyChange();
+        for (auto it = store.exchangeRates().cbegin(); it != store.exchangeRates().cend(); ++it) {
+            const double rate = it.value()->exchangeRate();
+            EXPECT_TRUE(std::isnormal(rate) && rate > 0) << name << ": " << code.toStdString() << " as base, "
+                                                         << it.key().toStdString() << " is " << rate;
+        }
+    }
+    (void)fixture;
+}
+
+TEST_F(ReferenceRateDownloadTest, SourcesThatMisbehaveLeaveTheStoredRatesAsTheyWere)
+{
+    TestHttpServer plain;
+    plain.route(FeedPath, xml(feed(ThreeRates)));
+    TestHttpServer selfSigned({httptest::certificate(QStringLiteral("selfsigned"))}, httptest::key(QStringLiteral("selfsigned")));
+    selfSigned.route(FeedPath, xml(feed(ThreeRates)));
+    TestHttpServer otherHost({httptest::certificate(QStringLiteral("other.test"))}, httptest::key(QStringLiteral("other.test")));
+    otherHost.route(FeedPath, xml(feed(ThreeRates)));
+
+    TestHttpServer::Response trickle = xml(feed(ThreeRates));
+    trickle.mode = TestHttpServer::Mode::Paced;
+    trickle.chunkSize = 1;
+    trickle.intervalMs = 1000;
+    TestHttpServer::Response huge = xml({});
+    huge.generatedLength = qint64(200) << 20;
+    TestHttpServer::Response growing = xml({});
+    growing.mode = TestHttpServer::Mode::Chunked;
+    growing.generatedLength = 2 << 20;
+
+    struct HostileCase {
+        const char *name;
+        TestHttpServer *source; // nullptr: the fixture's server
+        TestHttpServer::Response response;
+        qint64 maxMs;
+    };
+    const QList<HostileCase> cases = {
+        {"plain http", &plain, xml(feed(ThreeRates)), 1000},
+        {"self-signed", &selfSigned, xml(feed(ThreeRates)), 3000},
+        {"wrong host name", &otherHost, xml(feed(ThreeRates)), 3000},
+        {"a byte a second", nullptr, trickle, 3000},
+        {"200 MB announced", nullptr, huge, 3000},
+        {"chunked past 1 MB", nullptr, growing, 5000},
+    };
+    for (const HostileCase &c : cases) {
+        reset();
+        download->setTimeoutInterval(2);
+        TestHttpServer &source = c.source ? *c.source : server;
+        source.clearRequests();
+        source.route(FeedPath, c.response);
+        preferences.setValue(ReferenceRateDownload::BaseURLKey, source.url(QString()).toString());
+        const QMap<QString, double> before = allRates();
+        LogCapture log;
+        resetPeakResidentBytes();
+        QElapsedTimer clock;
+        clock.start();
+        runDownload();
+        EXPECT_LT(clock.elapsed(), c.maxMs) << c.name;
+        EXPECT_LT(peakResidentBytes(), qint64(100) << 20) << c.name;
+        EXPECT_EQ(allRates(), before) << c.name;
+        EXPECT_FALSE(store->exchangeRateIsUpToDate()) << c.name;
+        EXPECT_EQ(postedCount(ReferenceRateDownload::DoneNotification), 1) << c.name;
+        if (&source == &plain) {
+            // Not asked, now or at the next refresh, and the log says why once.
+            runDownload();
+            EXPECT_TRUE(plain.requests().isEmpty());
+            EXPECT_EQ(LogCapture::lines().size(), 1);
+            EXPECT_TRUE(LogCapture::lines().value(0).contains(plain.url(QString()).toString().chopped(1)))
+                << LogCapture::lines().value(0).toStdString();
+        } else if (c.source) {
+            // Refused in the handshake: the request itself never arrived.
+            EXPECT_TRUE(source.requests().isEmpty()) << c.name;
+        }
+        // The next refresh runs and, from a sound answer, takes the rates.
+        server.route(FeedPath, xml(feed(ThreeRates)));
+        preferences.setValue(ReferenceRateDownload::BaseURLKey, serverURL());
+        runDownload();
+        EXPECT_NEAR(rate("JPY"), 0.0067710918, 1e-10) << c.name;
+    }
+}
+
+TEST_F(ReferenceRateDownloadTest, ASubnormalRateIsRefusedAndTheOthersAreTaken)
+{
+    for (const char *tiny : {"1e-320", "4e-310", "1e308", "5e-324"}) {
+        reset();
+        const double yenBefore = store->supportedCurrencies().value(QStringLiteral("JPY"))->exchangeRate();
+        server.route(FeedPath, xml(feed("<Cube currency=\"USD\" rate=\"1.0915\"/>"
+                                        "<Cube currency=\"JPY\" rate=\"" + QByteArray(tiny) + "\"/>"
+                                        "<Cube currency=\"GBP\" rate=\"0.85\"/>")));
+        runDownload();
+        EXPECT_EQ(store->supportedCurrencies().value(QStringLiteral("JPY"))->exchangeRate(), yenBefore) << tiny;
+        EXPECT_NEAR(rate("GBP"), 1.0915 / 0.85, 1e-10) << tiny;
+        EXPECT_TRUE(store->exchangeRateIsUpToDate()) << tiny;
+        expectNoRowInfiniteOrSubnormal(*this, *store, tiny);
+    }
+    EXPECT_FALSE(RateTable::isUsableRate(1e-320));
+    EXPECT_FALSE(RateTable::isUsableRate(1e308));
+    EXPECT_TRUE(RateTable::isUsableRate(161.2));
+}
+
+TEST_F(ReferenceRateDownloadTest, ALargeFeedIsParsedOffTheMainThread)
+{
+    // About 900 KB: the real rates, then the same currencies again and again.
+    QByteArray cubes = ThreeRates;
+    while (cubes.size() < 900 * 1024)
+        cubes += "      <Cube currency=\"CHF\" rate=\"0.9612\"/>\n      <Cube currency=\"SEK\" rate=\"11.2\"/>\n";
+    // Served from a thread of its own, so that this process's own server (which encrypts
+    // the whole answer) takes nothing from the main thread that is measured.
+    QThread serverThread;
+    serverThread.start();
+    QObject serverContext;
+    serverContext.moveToThread(&serverThread);
+    std::unique_ptr<TestHttpServer> remote;
+    QMetaObject::invokeMethod(
+        &serverContext,
+        [&] {
+            remote = std::make_unique<TestHttpServer>(QList<QSslCertificate>{httptest::certificate(QStringLiteral("localhost"))},
+                                                      httptest::key(QStringLiteral("localhost")));
+            remote->route(FeedPath, xml(feed(cubes)));
+        },
+        Qt::BlockingQueuedConnection);
+    preferences.setValue(ReferenceRateDownload::BaseURLKey, remote->url(QString()).toString());
+    const auto stopServer = qScopeGuard([&] {
+        QMetaObject::invokeMethod(&serverContext, [&] { remote.reset(); }, Qt::BlockingQueuedConnection);
+        serverThread.quit();
+        serverThread.wait();
+    });
+
+    // The main thread's own working time between two ticks of a 1 ms timer: on a busy
+    // machine the wall-clock gaps also hold time the thread was not even scheduled.
+    const auto threadCpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    double lastTick = threadCpuMs();
+    double longestGap = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const double now = threadCpuMs();
+        longestGap = qMax(longestGap, now - lastTick);
+        lastTick = now;
+    });
+    download->start();
+    lastTick = threadCpuMs();
+    tick.start(1);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return postedCount(ReferenceRateDownload::DoneNotification) > 0; }, 10000));
+    tick.stop();
+    EXPECT_NEAR(rate("SEK"), 1.0915 / 11.2, 1e-10);
+    EXPECT_LE(longestGap, 16.0);
 }
 
 } // namespace

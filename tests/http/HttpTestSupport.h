@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestCertificates.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 
@@ -12,20 +13,6 @@
 #include <QThread>
 
 namespace httptest {
-
-inline QSslCertificate certificate(const QString &name)
-{
-    QFile file(testsupport::dataPath(name + QStringLiteral(".pem")));
-    file.open(QIODevice::ReadOnly);
-    return QSslCertificate(file.readAll(), QSsl::Pem);
-}
-
-inline QSslKey key(const QString &name)
-{
-    QFile file(testsupport::dataPath(name + QStringLiteral(".key")));
-    file.open(QIODevice::ReadOnly);
-    return QSslKey(file.readAll(), QSsl::Rsa, QSsl::Pem);
-}
 
 // The names of the notifications posted while it lives, in order, for one object.
 class NotificationLog {

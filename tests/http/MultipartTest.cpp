@@ -7,6 +7,7 @@
 #include "http/StreamingMultipartFormData.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,13 +80,85 @@ TEST(MultipartTest, PacketSizeLimitsEachReadAndAClosedStreamReadsNothing)
     QIODevice &body = *request.bodyStream();
     body.open(QIODevice::ReadOnly);
     char buffer[1000];
-    // One part is read into the whole buffer, then the packet is full.
-    const qint64 first = body.read(buffer, sizeof buffer);
-    EXPECT_GE(first, 10);
-    EXPECT_FALSE(QByteArray(buffer, int(first)).contains("name=\"b\""));
-    EXPECT_GT(body.read(buffer, sizeof buffer), 0);
+    EXPECT_EQ(body.read(buffer, sizeof buffer), 10);
+    EXPECT_EQ(body.read(buffer, sizeof buffer), 10);
     body.close();
     EXPECT_LE(body.read(buffer, sizeof buffer), 0);
+}
+
+TEST(MultipartTest, AThrottledStreamRestsOnATimerAndSaysWhenItMayBeReadAgain)
+{
+    auto builder = form();
+    builder.appendPartWithFormData(QByteArray(100, 'x'), QStringLiteral("a"));
+    builder.throttleBandwidthWithPacketSize(40, 0.05);
+    const URLRequest request = builder.requestByFinalizingMultipartFormData();
+    QIODevice &body = *request.bodyStream();
+    body.open(QIODevice::ReadOnly);
+    int readyReads = 0;
+    QObject::connect(&body, &QIODevice::readyRead, [&] { ++readyReads; });
+    char buffer[1000];
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray all;
+    for (;;) {
+        const qint64 n = body.read(buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        EXPECT_LE(n, 40);
+        all.append(buffer, int(n));
+        if (body.bytesAvailable() == 0)
+            break;
+        // Resting: the read returns at once with nothing, and the stream is not at its end.
+        EXPECT_EQ(body.read(buffer, sizeof buffer), 0);
+        EXPECT_FALSE(body.atEnd());
+        const int before = readyReads;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return readyReads > before; }, 2000));
+    }
+    EXPECT_TRUE(all.contains(QByteArray(100, 'x')));
+    EXPECT_GE(clock.elapsed(), 50 * (all.size() / 40));
+}
+
+TEST(MultipartTest, AThrottledUploadLeavesOtherTransfersMoving)
+{
+    TestHttpServer server;
+    // About a second on the wire, whatever else the client does.
+    TestHttpServer::Response download{200, "application/octet-stream", QByteArray(5 << 20, 'd')};
+    download.mode = TestHttpServer::Mode::Paced;
+    download.chunkSize = 100 * 1024;
+    download.intervalMs = 20;
+    server.route("/down", download);
+    server.route("/up", TestHttpServer::Response{200, "text/plain", "ok"});
+
+    const auto timeDownload = [&] {
+        auto operation = std::make_shared<HTTPRequestOperation>(URLRequest(server.url(QStringLiteral("/down"))));
+        bool done = false;
+        QElapsedTimer clock;
+        clock.start();
+        operation->setCompletionBlock([&] { done = true; });
+        operation->start();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return done; }, 30000));
+        EXPECT_EQ(operation->responseData().size(), 5 << 20);
+        return clock.elapsed();
+    };
+    const qint64 alone = timeDownload();
+
+    // A megabyte in four packets with a long rest after each: the upload is still going
+    // when the download ends.
+    const auto request = HTTPRequestSerializer::serializer()->multipartFormRequestWithMethod(
+        "POST", server.url(QStringLiteral("/up")).toString(), QVariantMap{},
+        [](StreamingMultipartFormData &f) {
+            f.appendPartWithFileData(QByteArray(1 << 20, 'u'), QStringLiteral("file"), QStringLiteral("u.bin"),
+                                     QStringLiteral("application/octet-stream"));
+            f.throttleBandwidthWithPacketSize(256 * 1024, 2.5);
+        });
+    ASSERT_TRUE(request);
+    auto upload = std::make_shared<HTTPRequestOperation>(*request);
+    upload->start();
+    httptest::settle(100);
+    const qint64 beside = timeDownload();
+    EXPECT_FALSE(upload->isFinished());
+    EXPECT_LT(beside, 2 * alone) << "alone " << alone << " ms, beside the upload " << beside << " ms";
+    upload->cancel();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return upload->isFinished(); }, 10000));
 }
 
 TEST(MultipartTest, FileUrlsAreCheckedAndTyped)

@@ -165,6 +165,31 @@ TEST_F(PauseTest, BytesArrivingAfterThePauseAreDroppedSoTheResumedRangeFitsTheSt
     EXPECT_EQ(operation->responseData(), body);
 }
 
+TEST_F(OperationTest, AResumeAnsweredWholeCountsOnlyTheBodyKept)
+{
+    const QByteArray body = QByteArray(2 << 20, 'a') + QByteArray(2 << 20, 'b');
+    TestHttpServer::Response first{200, "application/octet-stream", body};
+    first.mode = TestHttpServer::Mode::StallMidBody;
+    first.partialBytes = 3 << 20;
+    server.route("/big", first);
+    auto operation = std::make_shared<HTTPRequestOperation>(URLRequest(server.url(QStringLiteral("/big"))));
+    qint64 lastReportedTotal = 0;
+    operation->setDownloadProgressBlock([&](qint64, qint64 total, qint64) { lastReportedTotal = total; });
+    int completions = 0;
+    operation->setCompletionBlock([&] { ++completions; });
+    operation->start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return operation->totalBytesRead() == first.partialBytes; }));
+    operation->pause();
+    server.route("/big", TestHttpServer::Response{200, "application/octet-stream", body});
+    operation->resume();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return completions == 1; }));
+    httptest::settle();
+    EXPECT_EQ(operation->response().statusCode(), 200);
+    EXPECT_EQ(operation->responseData(), body);
+    EXPECT_EQ(operation->totalBytesRead(), body.size());
+    EXPECT_EQ(lastReportedTotal, body.size());
+}
+
 TEST_F(PauseTest, AServerThatIgnoresTheRangeReplacesTheStoredPartInsteadOfDoublingIt)
 {
     auto download = pauseAfterFirstBytes();

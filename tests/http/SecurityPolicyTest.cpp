@@ -60,9 +60,17 @@ TEST(SecurityPolicyTable, DecidesEachChainAsExpected)
         {"pinning still applies to invalid chains",
          [](SecurityPolicy &p) { pinned(SecurityPolicy::Certificate, {"other.test"})(p); p.setAllowInvalidCertificates(true); },
          {"selfsigned"}, {QSslError::SelfSignedCertificate}, false},
-        {"pinned self-signed allowed",
-         [](SecurityPolicy &p) { pinned(SecurityPolicy::Certificate, {"selfsigned"})(p); p.setAllowInvalidCertificates(true); },
-         {"selfsigned"}, {QSslError::SelfSignedCertificate}, true},
+        // In certificate mode the errors are those of the evaluation against the pins.
+        {"pinned self-signed", pinned(SecurityPolicy::Certificate, {"selfsigned"}), {"selfsigned"}, {}, true},
+        {"allowing invalid chains does not excuse one that leads to no pin",
+         [](SecurityPolicy &p) { pinned(SecurityPolicy::Certificate, {"root"})(p); p.setAllowInvalidCertificates(true); },
+         {"selfsigned"}, {QSslError::SelfSignedCertificate}, false},
+        {"a pinned leaf needs no issuer", pinned(SecurityPolicy::Certificate, {"localhost"}, false), {"localhost"},
+         {QSslError::UnableToGetLocalIssuerCertificate, QSslError::UnableToVerifyFirstCertificate}, true},
+        {"a pinned leaf still expires", pinned(SecurityPolicy::Certificate, {"localhost"}, false), {"localhost"},
+         {QSslError::UnableToGetLocalIssuerCertificate, QSslError::CertificateExpired}, false},
+        {"an unpinned leaf needs its issuer", pinned(SecurityPolicy::Certificate, {"root"}, false), {"localhost"},
+         {QSslError::UnableToGetLocalIssuerCertificate}, false},
         {"leaf key pinned", pinned(SecurityPolicy::PublicKey, {"localhost"}, false), {"localhost", "root"}, {}, true},
         {"every key pinned", pinned(SecurityPolicy::PublicKey, {"localhost", "root"}), {"localhost", "root"}, {}, true},
         {"a duplicate pin counts once", pinned(SecurityPolicy::PublicKey, {"localhost", "localhost"}),
@@ -91,6 +99,10 @@ TEST(SecurityPolicyTable, DefaultsCheckHostNamesAndTrustTheSystemStore)
     EXPECT_FALSE(policy->allowInvalidCertificates());
     EXPECT_FALSE(policy->anchorCertificates().isEmpty());
     EXPECT_FALSE(policy->anchorCertificates().contains(certificate("root")));
+    // Pinned certificates replace the anchors instead of joining them.
+    SecurityPolicy pinning;
+    pinned(SecurityPolicy::Certificate, {"root"})(pinning);
+    EXPECT_EQ(pinning.anchorCertificates(), QList<QSslCertificate>{certificate("root")});
 
     SecurityPolicy p;
     p.setPinnedCertificates(ders({"localhost", "root"}));
@@ -186,6 +198,57 @@ TEST_F(SecureRequestTest, PinnedCertificateIsAcceptedAndAnotherRefusedBeforeTheR
     auto wrongKey = testRootPolicy();
     pinned(SecurityPolicy::PublicKey, {"other.test"})(*wrongKey);
     expectRefused(*get(third, wrongKey), third);
+}
+
+} // namespace
+
+namespace {
+
+// Pinning over TLS: the pinned certificates are the only anchors, so what counts is the
+// chain the handshake builds to them, not only the certificates the server sent.
+TEST_F(SecureRequestTest, PinningDecidesByThePinnedAnchorsAlone)
+{
+    struct PinCase {
+        const char *name;
+        SecurityPolicy::PinningMode mode;
+        QStringList pins;
+        bool wholeChain;
+        QStringList sent; // the server's chain, leaf first
+        bool accepted;
+    };
+    const QList<PinCase> cases = {
+        {"root pinned and not sent, chain not validated", SecurityPolicy::Certificate, {"root"}, false, {"localhost"}, true},
+        {"root pinned and sent, chain not validated", SecurityPolicy::Certificate, {"root"}, false, {"localhost", "root"}, true},
+        {"leaf pinned, chain not validated", SecurityPolicy::Certificate, {"localhost"}, false, {"localhost"}, true},
+        {"leaf pinned, root sent, chain not validated", SecurityPolicy::Certificate, {"localhost"}, false,
+         {"localhost", "root"}, true},
+        {"every certificate pinned", SecurityPolicy::Certificate, {"localhost", "root"}, true, {"localhost", "root"}, true},
+        {"trusted chain, another certificate pinned", SecurityPolicy::Certificate, {"other.test"}, false, {"localhost"},
+         false},
+        {"trusted chain, another key pinned", SecurityPolicy::PublicKey, {"other.test"}, false, {"localhost"}, false},
+        {"root pinned only, chain validated", SecurityPolicy::Certificate, {"root"}, true, {"localhost", "root"}, false},
+        {"a duplicate certificate pin counts once", SecurityPolicy::Certificate, {"localhost", "localhost"}, true,
+         {"localhost", "root"}, false},
+        {"a duplicate key pin counts once", SecurityPolicy::PublicKey, {"localhost", "localhost"}, true,
+         {"localhost", "root"}, false},
+        {"self-signed pinned", SecurityPolicy::Certificate, {"selfsigned"}, true, {"selfsigned"}, true},
+    };
+    for (const PinCase &c : cases) {
+        QList<QSslCertificate> chain;
+        for (const QString &name : c.sent)
+            chain.append(certificate(name));
+        const QString leaf = c.sent.first();
+        TestHttpServer server(chain, httptest::key(leaf));
+        // The test root stands for the system's store, so that "trusted" means what it
+        // means for a real server.
+        auto policy = testRootPolicy();
+        pinned(c.mode, c.pins, c.wholeChain)(*policy);
+        const auto result = get(server, policy);
+        EXPECT_TRUE(result->done) << c.name;
+        EXPECT_EQ(result->success, c.accepted) << c.name;
+        if (!c.accepted)
+            expectRefused(*result, server);
+    }
 }
 
 } // namespace

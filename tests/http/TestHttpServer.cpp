@@ -6,6 +6,8 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTimer>
+#include <memory>
 
 QByteArray TestHttpServer::Request::header(const QByteArray &name) const
 {
@@ -156,6 +158,19 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
         head += "Content-Type: " + response.contentType + "\r\n";
     for (const auto &h : headers)
         head += h.first + ": " + h.second + "\r\n";
+    if (response.generatedLength >= 0) {
+        const bool chunked = response.mode == Mode::Chunked;
+        head += chunked ? QByteArray("Transfer-Encoding: chunked\r\n\r\n")
+                        : "Content-Length: " + QByteArray::number(response.generatedLength) + "\r\n\r\n";
+        socket->write(head);
+        generate(socket, response.generatedLength, chunked);
+        return;
+    }
+    if (response.mode == Mode::Paced) {
+        socket->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
+        pace(socket, body, qMax(1, response.chunkSize), response.intervalMs);
+        return;
+    }
     if (response.mode == Mode::Chunked) {
         head += "Transfer-Encoding: chunked\r\n\r\n";
         QByteArray out = head;
@@ -177,4 +192,41 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
     }
     socket->write(head);
     socket->write(body);
+}
+
+void TestHttpServer::pace(QTcpSocket *socket, const QByteArray &body, int pieceSize, int intervalMs)
+{
+    auto *timer = new QTimer(socket);
+    timer->setInterval(intervalMs);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body, pieceSize, at = qsizetype(0)]() mutable {
+        socket->write(body.mid(at, pieceSize));
+        at += pieceSize;
+        if (at >= body.size())
+            timer->deleteLater();
+    });
+    timer->start();
+}
+
+void TestHttpServer::generate(QTcpSocket *socket, qint64 length, bool chunked)
+{
+    // Topped up whenever the socket drained below a few pieces.
+    static constexpr qint64 Piece = 64 * 1024;
+    auto remaining = std::make_shared<qint64>(length);
+    // An encrypting socket hands its bytes on to the wire's buffer at once; that one counts.
+    auto *secure = qobject_cast<QSslSocket *>(socket);
+    auto pending = [socket, secure] { return socket->bytesToWrite() + (secure ? secure->encryptedBytesToWrite() : 0); };
+    auto topUp = [socket, remaining, chunked, pending] {
+        while (*remaining > 0 && pending() < 4 * Piece) {
+            const qint64 size = qMin(Piece, *remaining);
+            const QByteArray piece(size, 'x');
+            socket->write(chunked ? QByteArray::number(size, 16) + "\r\n" + piece + "\r\n" : piece);
+            *remaining -= size;
+            if (*remaining == 0 && chunked)
+                socket->write("0\r\n\r\n");
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    if (secure)
+        connect(secure, &QSslSocket::encryptedBytesWritten, socket, topUp);
+    topUp();
 }

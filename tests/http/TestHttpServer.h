@@ -34,6 +34,7 @@ public:
         Stall,        // no answer at all
         StallMidBody, // head and the first `partialBytes` of the body, then nothing
         CloseMidBody, // head and the first `partialBytes`, then the connection closes
+        Paced,        // the body in pieces of `chunkSize`, one every `intervalMs`
     };
 
     struct Response {
@@ -44,6 +45,10 @@ public:
         Mode mode = Mode::Normal;
         int chunkSize = 4;
         int partialBytes = 0;
+        int intervalMs = 0;
+        // When not negative: a body of that many filler bytes instead of `body`, made as the
+        // socket drains (Normal or Chunked), so a huge answer never sits in memory here.
+        qint64 generatedLength = -1;
         // Answers "Range: bytes=N-" with 206 and the rest, unless "If-Range" names another ETag.
         bool acceptsRanges = false;
         QByteArray etag;
@@ -69,6 +74,8 @@ private:
     void accept(QTcpSocket *socket);
     void readFrom(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Request &request);
+    void pace(QTcpSocket *socket, const QByteArray &body, int pieceSize, int intervalMs);
+    void generate(QTcpSocket *socket, qint64 length, bool chunked);
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_secure = false;

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace querytest;
@@ -98,8 +99,39 @@ TEST(CSVExport, NumbersAreWrittenAsPercentG16UnderAnyLocale)
     m->nwLogArray() = {r};
     const QString text = CSVExporter(m).csvText();
     QLocale::setDefault(saved);
-    EXPECT_TRUE(text.contains(",2023,7,,-0.25,2023,-1e-07,0.3333333333333333,0.5,0.3,1e+16,-1234.5\n"))
+    EXPECT_TRUE(text.contains(",2023,7,,-0.25,2023,-1e-07,0.3333333333333333,0.5,0.30000000000000004,1e+16,-1234.5\n"))
         << text.toStdString();
+}
+
+// Where 16 digits would read back as another number, the export writes 17, so that the file
+// imports back equal; every other number keeps its 16-digit text.
+TEST(CSVExport, EveryNumberReadsBackAsTheNumberWritten)
+{
+    const double largest = std::numeric_limits<double>::max();
+    auto m = emptyArchive();
+    m->assetscat() = {category("a", "Gold 🪙"), category("b", "B")};
+    m->liabilitycat() = {category("l", "L")};
+    auto r = record(2024, 2, {{"a", largest}, {"b", 0.1 + 0.2}}, {{"l", 92222222222222229504.0}});
+    r->setAssets(largest);
+    r->setLiabilities(-largest);
+    r->setNw(1234.56);
+    m->nwLogArray() = {r, record(2023, 12, {{"a", -1500.25}, {"b", 1.0 / 3.0}}, {{"l", 9.2e19}})};
+
+    QByteArray written;
+    const auto back = roundTrip(m, &written);
+    ASSERT_TRUE(back) << written.constData();
+    EXPECT_TRUE(written.contains(",2024,2,,1.7976931348623157e+308,-1.7976931348623157e+308,1234.56,"
+                                 "1.7976931348623157e+308,0.30000000000000004,9.222222222222223e+19\n"))
+        << written.constData();
+    EXPECT_TRUE(written.contains(",2023,12,,-1499.9166666666667,9.2e+19,-9.2e+19,-1500.25,0.3333333333333333,9.2e+19\n"))
+        << written.constData();
+    const QLX_NWLog &first = *back->nwLogArray()[0];
+    EXPECT_EQ(first.assets(), largest);
+    EXPECT_EQ(first.liabilities(), -largest);
+    EXPECT_EQ(first.assetLogs()[0]->value(), largest);
+    EXPECT_EQ(first.assetLogs()[1]->value(), 0.1 + 0.2);
+    EXPECT_EQ(first.liabilityLogs()[0]->value(), 92222222222222229504.0);
+    EXPECT_EQ(back->nwLogArray()[1]->liabilityLogs()[0]->value(), 9.2e19);
 }
 
 TEST(CSVExport, FixtureIsWrittenExactlyAndReadBackWithWhatTheLayoutCarries)
@@ -276,6 +308,16 @@ TEST(CSVImport, FilesThatCannotBeReadGiveNoArchiveAndSayWhy)
         {"csv_bad_binary.csv", "line 3 holds binary data"},
         {"csv_bad_amount_not_a_number.csv", "Line 11 of the file has \"lots\" where an amount belongs."},
         {"no_such_file.csv", "does not exist"},
+        // A field is a number only when the whole of it is one.
+        {"csv_bad_grouped_amount.csv", "Line 17 of the file has \"14,000.50\" where an amount belongs."},
+        {"csv_bad_amount_with_letters.csv", "Line 17 of the file has \"12abc\" where an amount belongs."},
+        {"csv_bad_amount_with_space.csv", "Line 16 of the file has \"212 000\" where an amount belongs."},
+        {"csv_bad_year_exponent.csv", "Line 18 of the file has a year outside 1 to 9999."},
+        {"csv_bad_year_fraction.csv", "Line 18 of the file has \"2023.5\" where a year belongs."},
+        // Files cut short: in the middle of the last line, or after a line end that left the
+        // last record without all its values.
+        {"csv_bad_cut_mid_line.csv", "Line 18 of the file is cut short: the file ends in the middle of it."},
+        {"csv_bad_cut_last_record.csv", "Line 17 of the file ends before its record does"},
     };
     for (const Case &c : cases) {
         const auto result = CSVImporter::readFile(testsupport::dataPath(c.file));
@@ -319,6 +361,51 @@ TEST(CSVImport, OlderExportsStillImport)
     ASSERT_EQ(m->nwLogArray().size(), 1);
     EXPECT_EQ(m->nwLogArray()[0]->year(), 2024.0);
     EXPECT_TRUE(m->nwLogArray()[0]->assetLogs().isEmpty());
+}
+
+// Files the import took before it asked whole fields and whole lines still import, and as
+// they did: a household's export, files of older versions, and hand-made section orders.
+TEST(CSVImport, FilesThatImportedBeforeStillImportTheSame)
+{
+    struct Case {
+        const char *file;
+        int tags, assets, liabilities, records, types;
+    };
+    const Case cases[] = {
+        {"csv_household.csv", 2, 3, 2, 3, 1},
+        {"csv_plain_layout.csv", 1, 2, 1, 2, 1},
+        {"csv_fixture_expected.csv", 2, 2, 1, 2, 1},
+        {"csv_sections.csv", 3, 1, 1, 1, 1},
+        {"csv_old_quote_then_text.csv", 1, 0, 0, 0, 0},
+        {"csv_old_open_quote.csv", 1, 0, 0, 0, 0},
+        {"csv_old_note_begins_with_quote.csv", 0, 1, 0, 2, 0},
+        {"csv_old_records_without_categories.csv", 0, 0, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto result = CSVImporter::readFile(testsupport::dataPath(c.file));
+        ASSERT_TRUE(result.model) << result.error.toStdString();
+        const QLX_Model &m = *result.model;
+        EXPECT_EQ(m.tags().size(), c.tags);
+        EXPECT_EQ(m.assetscat().size(), c.assets);
+        EXPECT_EQ(m.liabilitycat().size(), c.liabilities);
+        EXPECT_EQ(m.nwLogArray().size(), c.records);
+        EXPECT_EQ(m.types().size(), c.types);
+    }
+    // The household's amounts, to the cent, the negative month included.
+    const auto household = CSVImporter::importCSVFromFilePath(testsupport::dataPath("csv_household.csv"));
+    ASSERT_TRUE(household);
+    const QLX_NWLog &bonus = *household->nwLogArray()[0];
+    EXPECT_EQ(bonus.assets(), 271950.5);
+    EXPECT_EQ(bonus.assetLogs()[1]->value(), 21950.5);
+    EXPECT_EQ(bonus.liabilityLogs()[1]->value(), 32000.0);
+    const QLX_NWLog &negative = *household->nwLogArray()[2];
+    EXPECT_EQ(negative.note(), QStringLiteral("Negative month 😬"));
+    EXPECT_EQ(negative.year(), 2024.0);
+    EXPECT_EQ(negative.nw(), -220050.0);
+    EXPECT_EQ(household->assetscat()[1]->categoryName(), QStringLiteral("Brokerage 📈"));
+    // Exported again, it is the same file byte for byte.
+    EXPECT_EQ(CSVExporter(household).csvText().toUtf8(), readBytes(testsupport::dataPath("csv_household.csv")));
 }
 
 // A record without year or month is exported with empty fields and imported without them.
@@ -382,9 +469,9 @@ TEST(CSVImport, TextRulesOfTheLayout)
     EXPECT_FALSE(shifted.model);
     EXPECT_EQ(shifted.error, QString("Line 3 of the file has \" thanks\" where an amount belongs."));
 
-    // Fewer values than IDs is fine; numbers read from the start of the text; an empty
-    // amount is 0.
-    auto m = CSVImporter::readText("NW\n,,,,,,,a,b\n,2024x,  3,,1e3,-2.5abc,\n" + tail).model;
+    // Fewer values than IDs is fine but in the file's last row; numbers may have white space
+    // around them and an exponent; an empty amount is 0.
+    auto m = CSVImporter::readText("NW\n,,,,,,,a,b\n, 2024 ,  3,,1e3,-2.5 ,\n" + tail).model;
     ASSERT_TRUE(m);
     EXPECT_EQ(m->nwLogArray()[0]->year(), 2024.0);
     EXPECT_EQ(m->nwLogArray()[0]->month(), 3.0);
@@ -392,6 +479,9 @@ TEST(CSVImport, TextRulesOfTheLayout)
     EXPECT_EQ(m->nwLogArray()[0]->liabilities(), -2.5);
     EXPECT_EQ(m->nwLogArray()[0]->nw(), 0.0);
     EXPECT_TRUE(m->nwLogArray()[0]->assetLogs().isEmpty());
+    const auto cut = CSVImporter::readText(tail + "NW\n,,,,,,,a,b\n,2024,3,,1,0,1,1\n");
+    EXPECT_FALSE(cut.model);
+    EXPECT_TRUE(cut.error.startsWith("Line 5 of the file ends before its record does")) << cut.error.toStdString();
 
     // One value more than IDs fails the whole import.
     EXPECT_FALSE(CSVImporter::readText(head + ",2024,1,,0,0,0,1,2\n" + tail).model);
@@ -434,6 +524,20 @@ TEST(CSVImport, DamagedRecordValuesFailTheImportOrReadAsZero)
         {",2024,1,,0,-1e400,0,0", false},
         {",2024,1,,0,0,1e309,0", false},
         {",2024,1,,0,0,0,1e999", false},
+        // Only whole fields are numbers: nothing is read as far as it goes.
+        {",2024,1,,\"1,234.50\",0,0,0", false},
+        {",2024,1,,12abc,0,0,0", false},
+        {",2024,1,,1 000,0,0,0", false},
+        {",2024,1,,0,0,0,-2.5abc", false},
+        {",1e12,1,,0,0,0,0", false},
+        {",2023.5,1,,0,0,0,0", false},
+        {",2024,3.5,,0,0,0,0", false},
+        {",2024x,3,,0,0,0,0", false},
+        {",2024,12abc,,0,0,0,0", false},
+        {",2024.0,3,,0,0,0,0", true},   // whole, however written
+        {",2.024e3,3,,0,0,0,0", true},
+        {", 2024 ,\t3,, 1.5 ,0,0,0", true}, // white space around a number
+        {",2024,1,,+5,.5,-.5,5.", true},
     };
     for (const Case &c : cases) {
         const auto result = CSVImporter::readText(head + c.row + "\n");

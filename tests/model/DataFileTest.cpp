@@ -140,8 +140,6 @@ TEST_F(DataFile, BadFilesGiveTheConvertersErrorAndNoArchive)
         {"array-root.json", "JSONAdapterErrorDomain", 3, "Missing JSON dictionary"},
         {"text-root.json", "JSONAdapterErrorDomain", 3, "Missing JSON dictionary"},
         {"list-as-text.json", "JSONAdapterErrorDomain", 1, "A text cannot be read as a list of QLX_NWLog."},
-        {"goal-as-array.json", "ModelObjectErrorDomain", 1,
-         "The value for the key \"netWorthGoal\" of QLX_Model cannot be an array."},
     };
     prefs.setValue("nwGoalAmount", 42.0);
     for (const Case &c : cases) {
@@ -182,6 +180,14 @@ TEST_F(DataFile, ElementsThatGiveNoModelAreLeftOutAndCounted)
          "ModelObjectErrorDomain"},
         {"base-currency-as-object.json", 1,
          "The value for the key \"baseCurrency\" of QLX_Model cannot be a dictionary.", "ModelObjectErrorDomain"},
+        // A number is no currency code, though a text field would take its digits.
+        {"base-currency-as-number.json", 1,
+         "The value for the key \"baseCurrency\" of QLX_Model cannot be a number.", "ModelObjectErrorDomain"},
+        // The goal, likewise: no goal rather than no data.
+        {"goal-as-array.json", 1, "The value for the key \"netWorthGoal\" of QLX_Model cannot be an array.",
+         "ModelObjectErrorDomain"},
+        {"goal-as-object.json", 1, "The value for the key \"netWorthGoal\" of QLX_Model cannot be a dictionary.",
+         "ModelObjectErrorDomain"},
     };
     for (const Case &c : cases) {
         const ImportModel::Result result = read(fixture(c.file));
@@ -213,6 +219,18 @@ TEST_F(DataFile, ElementsThatGiveNoModelAreLeftOutAndCounted)
     EXPECT_EQ(version.model->version(), QLX_Model::applicationVersion());
     EXPECT_EQ(version.model->assetscat().size(), 1);
     EXPECT_FALSE(read(fixture("base-currency-as-object.json")).model->baseCurrency().has_value());
+    const ImportModel::Result numberCurrency = read(fixture("base-currency-as-number.json"));
+    EXPECT_FALSE(numberCurrency.model->baseCurrency().has_value());
+    EXPECT_EQ(numberCurrency.model->netWorthGoal(), 250000.0);
+
+    // The goal is left out, and so is the preference that mirrors it; the rest is kept.
+    prefs.setValue("nwGoalAmount", 42.0);
+    const ImportModel::Result goal = read(fixture("goal-as-array.json"));
+    EXPECT_FALSE(goal.model->netWorthGoal().has_value());
+    EXPECT_EQ(prefs.doubleValue("nwGoalAmount"), 0.0);
+    EXPECT_EQ(goal.model->baseCurrency(), QStringLiteral("EUR"));
+    ASSERT_EQ(goal.model->assetscat().size(), 1);
+    EXPECT_EQ(goal.model->assetscat()[0]->categoryName(), QStringLiteral("Épargne 🐷"));
 }
 
 // A number given as text reads as its leading number, and counts as a repair: the next save
@@ -228,6 +246,9 @@ TEST_F(DataFile, NumbersGivenAsTextAreReadAndCountedAsRepairs)
         {"amounts-as-text.json", 2, 0},
         {"sortorder-array.json", 1, 1}, // "sort_order": "2" beside a dropped category
         {"full.json", 0, 0},
+        // Integers beyond 64 bits read as the nearest double, which is not the file's number.
+        {"gold-beyond-64-bits.json", 1, 0},
+        {"assets-beyond-64-bits.json", 1, 0},
     };
     for (const Case &c : cases) {
         const ImportModel::Result result = read(fixture(c.file));
@@ -238,6 +259,41 @@ TEST_F(DataFile, NumbersGivenAsTextAreReadAndCountedAsRepairs)
     const ImportModel::Result amounts = read(fixture("amounts-as-text.json"));
     EXPECT_EQ(amounts.model->nwLogArray()[0]->assets(), 0.0);
     EXPECT_EQ(amounts.model->nwLogArray()[0]->nw(), 12.5);
+}
+
+// An integer literal beyond the 64-bit range is the nearest double, never 0. It counts as a
+// repair unless the double is exactly the literal, as every such literal the writer makes is.
+TEST_F(DataFile, IntegersBeyond64BitsReadAsTheNearestDouble)
+{
+    struct Case {
+        const char *literal;
+        double value;
+        int repaired;
+    };
+    const Case cases[] = {
+        {"18446744073709551615", 18446744073709551616.0, 1},                   // 2^64 - 1
+        {"-9223372036854775809", -9223372036854775808.0, 1},                   // one below the range
+        {"123456789012345678901234567890", 123456789012345678901234567890.0, 1},
+        {"92222222222222229504", 92222222222222229504.0, 0},                   // what the writer writes
+        {"18446744073709551616", 18446744073709551616.0, 0},                   // 2^64, exact
+        {"9223372036854775807", 9223372036854775807.0, 0},                     // still an integer
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.literal);
+        const QByteArray literal(c.literal);
+        const ImportModel::Result result = read(R"({"nw_logs":[{"year":2024,"month":1,"assets":)" + literal
+                                                + R"(,"gold":)" + literal + "}]}");
+        ASSERT_TRUE(result.model) << result.error.toStdString();
+        const QLX_NWLog &record = *result.model->nwLogArray()[0];
+        EXPECT_EQ(record.assets(), c.value);
+        EXPECT_EQ(record.gold().toDouble(), c.value);
+        EXPECT_EQ(result.repairedValues, 2 * c.repaired);
+        // A carried value is written back as it was read wherever the double is the literal.
+        const QByteArray saved = DataFileWriter::serialize(*result.model).value_or(QByteArray());
+        EXPECT_EQ(saved.contains(R"("gold":)" + literal), c.repaired == 0) << saved.constData();
+    }
+    // A value that is not kept (a key no property has) repairs nothing.
+    EXPECT_EQ(read(R"({"extra":[18446744073709551615],"nw_logs":[18446744073709551615]})").repairedValues, 0);
 }
 
 TEST_F(DataFile, OpenReportsTheErrorTextAndTheDroppedCount)

@@ -230,8 +230,6 @@ TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
         {"", "Missing JSON dictionary"},
         {R"({"base_currency": "JPY", "net_worth_goal": 1, "a_cat": [)", "Missing JSON dictionary"},
         {"[1, 2, 3]", "Missing JSON dictionary"},
-        {R"({"base_currency": "JPY", "net_worth_goal": [1]})",
-         "The value for the key \"netWorthGoal\" of QLX_Model cannot be an array."},
         {R"({"base_currency": "JPY", "nw_logs": "none"})", "A text cannot be read as a list of QLX_NWLog."},
     };
     const QString corrupt = pathInFolder("corrupt.json");
@@ -388,7 +386,12 @@ TEST_F(NWDataFiles, EachPartlyReadableFileIsCountedCopiedAndReported)
         {"version-as-array.json", 1},       // a root version of the wrong kind
         {"version-as-object.json", 1},
         {"base-currency-as-object.json", 1},
+        {"base-currency-as-number.json", 1}, // "base_currency": 12
+        {"goal-as-array.json", 1},          // "net_worth_goal": [1000]
+        {"goal-as-object.json", 1},         // "net_worth_goal": {"a": 1}
         {"amounts-as-text.json", 2},        // "assets": "lots", "nw": "12.5"
+        {"gold-beyond-64-bits.json", 1},    // 2^64 - 1, kept as the nearest double 2^64
+        {"assets-beyond-64-bits.json", 1},  // 30 digits
         {"full.json", 0},
     };
     for (const Case &c : cases) {
@@ -473,6 +476,38 @@ TEST_F(NWDataFiles, CarriedIntegersBeyondTheDoublesPrecisionSurviveASave)
     EXPECT_TRUE(saved.contains("\"update_ts\":123456789012345678")) << saved.constData();
     EXPECT_TRUE(saved.contains("\"gold\":9007199254740993")) << saved.constData();
     EXPECT_TRUE(saved.contains("\"bitcoin\":-9223372036854775807")) << saved.constData();
+}
+
+// The writer writes a whole amount beyond the 64-bit range as its digits; each start reads
+// them back as the same amount, with nothing counted and no copy kept.
+TEST_F(NWDataFiles, AmountsBeyondThe64BitRangeSurviveTwoSavesAndTwoStarts)
+{
+    const double huge = 92222222222222229504.0;
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    const QLX_NWLogPtr record = store().appData()->nwLogArray().first();
+    record->setAssets(huge);
+    record->setNw(-huge);
+    record->assetLogs().first()->setValue(huge);
+    record->setGold(QJsonValue(huge));
+    store().appData()->setNetWorthGoal(9.2e19);
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_EQ(store().saveDataAndWait(), "");
+        EXPECT_TRUE(readFile(dataFilePath()).contains("92222222222222229504"));
+        makeStore();
+        ASSERT_EQ(store().getApplicationData(), "");
+        EXPECT_EQ(store().lastLoadDroppedElements(), 0);
+        const QLX_NWLog &back = *store().appData()->nwLogArray().first();
+        EXPECT_EQ(back.assets(), huge);
+        EXPECT_EQ(back.nw(), -huge);
+        EXPECT_EQ(back.assetLogs().first()->value(), huge);
+        EXPECT_EQ(back.gold().toDouble(), huge);
+        EXPECT_EQ(store().appData()->netWorthGoal(), 9.2e19);
+    }
+    ASSERT_EQ(store().saveDataAndWait(), "");
+    EXPECT_EQ(store().copyBeforeRepairPath(), "");
+    EXPECT_EQ(filesInFolder(), (QStringList{"prefs.ini", "quill.json"}));
 }
 
 TEST_F(NWDataFiles, TheStartRemovesTemporariesThatAKilledSaveLeftBehind)

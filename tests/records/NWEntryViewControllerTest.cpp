@@ -9,6 +9,7 @@
 #include "records/NWTableTextField.h"
 #include "records/NWTextField.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,9 +118,9 @@ TEST_F(EditorWidget, TabEntersValuesRowByRowAndTotalsFollow)
     QTest::keyClick(valueField(Side::Assets, 1), Qt::Key_Tab);
     EXPECT_EQ(editor->model().records(Side::Assets)[1].categoryValue, 92.13);
     EXPECT_EQ(editor->cellAt(Side::Assets, 1)->exchangeRateField()->text(), QStringLiteral("0.9213"));
-    // Tab on the last row goes back to the first; Shift-Tab from the first to the last.
-    EXPECT_TRUE(valueField(Side::Assets, 0)->hasFocus());
-    QTest::keyClick(valueField(Side::Assets, 0), Qt::Key_Backtab, Qt::ShiftModifier);
+    // Tab on the last asset goes on to the first liability; Shift-Tab comes back.
+    EXPECT_TRUE(valueField(Side::Liabilities, 0)->hasFocus());
+    QTest::keyClick(valueField(Side::Liabilities, 0), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(valueField(Side::Assets, 1)->hasFocus());
     EXPECT_EQ(editor->totalAssetLabel()->text(), QStringLiteral("$342.13"));
 
@@ -132,6 +133,115 @@ TEST_F(EditorWidget, TabEntersValuesRowByRowAndTotalsFollow)
     EXPECT_EQ(editor->model().records(Side::Assets)[1].categoryValue, 200);
     EXPECT_EQ(editor->totalAssetLabel()->text(), QStringLiteral("$450.00"));
     EXPECT_EQ(editor->totalNWLabel()->text(), QStringLiteral("$450.00"));
+}
+
+TEST_F(EditorWidget, OpensOnTheFirstValueAndTabWalksEveryControlInReadingOrder)
+{
+    addRecord(2026, 2, {makeLog(cash, 1000), makeLog(euros, 92.13, 100, 0.9213)}, {makeLog(loan, 300)});
+    open();
+    // Typed digits replace the pre-filled amount at once.
+    ASSERT_TRUE(valueField(Side::Assets, 0)->hasFocus());
+    EXPECT_EQ(valueField(Side::Assets, 0)->selectedText(), QStringLiteral("$1,000.00"));
+
+    const QList<QWidget *> forward{valueField(Side::Assets, 1), valueField(Side::Liabilities, 0),
+                                   editor->noteLabel(), editor->saveButton(), editor->cancelButton(),
+                                   editor->monthTableView(), editor->yearTableView(),
+                                   valueField(Side::Assets, 0)};
+    for (QWidget *expected : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+    }
+    // Shift-Tab walks back the same way.
+    for (auto it = forward.rbegin() + 1; it != forward.rend(); ++it) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), *it) << (*it)->metaObject()->className();
+    }
+    // Entered with the keyboard, a value is selected whole.
+    EXPECT_EQ(valueField(Side::Assets, 1)->selectedText(), valueField(Side::Assets, 1)->text());
+    // Walking past the lists changed not the period.
+    EXPECT_EQ(editor->model().selectedMonth(), 3);
+    EXPECT_EQ(editor->model().selectedYear(), 2026);
+}
+
+TEST_F(EditorWidget, TabNeverChangesThePeriodWhileTheArrowsDo)
+{
+    open();
+    for (int press = 0; press < 5; ++press) {
+        editor->monthTableView()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(editor->monthTableView(), Qt::Key_Tab);
+        editor->yearTableView()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(editor->yearTableView(), Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(editor->model().selectedMonth(), 3);
+    EXPECT_EQ(editor->model().selectedYear(), 2026);
+    editor->monthTableView()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(editor->monthTableView(), Qt::Key_Down);
+    EXPECT_EQ(editor->model().selectedMonth(), 4);
+}
+
+TEST_F(EditorWidget, AClickIntoAPrefilledValueSelectsItAndTypingReplacesIt)
+{
+    addRecord(2026, 2, {makeLog(cash, 5108.09)}, {makeLog(loan, 300)});
+    open();
+    editor->noteLabel()->setFocus(Qt::MouseFocusReason);
+    NWTableTextField *field = valueField(Side::Assets, 0);
+    const QPoint inside(field->width() / 3, field->height() / 2);
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, inside);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("$5,108.09"));
+    // A second click places the caret.
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_FALSE(field->hasSelectedText());
+
+    // Entered by a click again, the typed amount replaces the old one whole.
+    editor->noteLabel()->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, inside);
+    QTest::keyClicks(field, QStringLiteral("5200"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(editor->model().records(Side::Assets)[0].categoryValue, 5200);
+    save();
+    EXPECT_EQ(logOf(editor->nwLogRecord()->assetLogs(), cash)->value(), 5200);
+}
+
+TEST_F(EditorWidget, CtrlReturnAndCtrlSSaveWithSavesChecks)
+{
+    addRecord(2026, 3, {makeLog(cash, 5)});
+    open();
+    QTest::keyClicks(valueField(Side::Assets, 0), QStringLiteral("321"));
+    // The month is taken: refused as Save refuses it, the typed value kept.
+    QTest::keyClick(valueField(Side::Assets, 0), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(editor->errorLabel()->isVisible());
+    EXPECT_EQ(store().appData()->nwLogArray().size(), 1);
+    EXPECT_EQ(editor->model().records(Side::Assets)[0].categoryValue, 321);
+
+    editor->monthTableView()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(editor->monthTableView(), Qt::Key_Down);
+    ASSERT_EQ(editor->model().selectedMonth(), 4);
+    QTest::keyClick(editor->monthTableView(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !editor->isSaving(); }));
+    ASSERT_EQ(store().appData()->nwLogArray().size(), 2);
+    EXPECT_EQ(store().appData()->nwLogArray().first()->month(), 4);
+    EXPECT_EQ(store().appData()->nwLogArray().first()->assets(), 321);
+}
+
+TEST_F(EditorWidget, ManyRowsMakeTheTablesTallUpToTheRoomGiven)
+{
+    for (int i = 0; i < 11; ++i)
+        addAsset(QStringLiteral("Asset %1 🏦").arg(i));
+    for (int i = 0; i < 4; ++i)
+        addLiability(QStringLiteral("Loan %1").arg(i));
+    open();
+    // 13 assets and 5 liabilities: the editor asks for the height of every row (the real
+    // window gives it, as the display test checks).
+    int tablesHeight = 0;
+    for (auto *table : {editor->assetsTableView(), editor->liabilitiesTableView()}) {
+        const int rows = table->model()->rowCount();
+        EXPECT_GE(table->sizeHint().height(), rows * table->rowHeight()) << rows;
+        tablesHeight += table->sizeHint().height();
+    }
+    EXPECT_GT(editor->sizeHint().height(), tablesHeight);
+    // The period lists show twelve whole rows each.
+    EXPECT_EQ(editor->yearTableView()->viewport()->height() % editor->yearTableView()->rowHeight(), 0);
 }
 
 TEST_F(EditorWidget, AnEditGoesToTheRowWhoseFieldEndedItNotTheSelectedRow)

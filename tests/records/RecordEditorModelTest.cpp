@@ -503,7 +503,7 @@ TEST_F(ForeignRows, NearZeroForeignRowShowsAnEmptyRateText)
     EXPECT_EQ(content.rateText, QString());
 }
 
-TEST_F(RecordEditorModelTest, KeyboardMovesStayInTheirTable)
+TEST_F(RecordEditorModelTest, KeyboardMovesWithinATableAndOutAtItsEnds)
 {
     for (const char *name : {"A", "B", "C"})
         addAsset(QString::fromLatin1(name));
@@ -513,7 +513,7 @@ TEST_F(RecordEditorModelTest, KeyboardMovesStayInTheirTable)
         Movement movement;
         int next;
     } const cases[] = {
-        {0, Movement::Tab, 1}, {2, Movement::Tab, 0},      {0, Movement::ShiftTab, 2},
+        {0, Movement::Tab, 1}, {2, Movement::Tab, -1},     {0, Movement::ShiftTab, -1},
         {2, Movement::ShiftTab, 1}, {1, Movement::None, -1},
     };
     for (const Case &c : cases)

@@ -19,6 +19,7 @@
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -324,6 +325,51 @@ TEST_F(RecordsTable, AddAndEditShareOneEditorThatTheyToggle)
     EXPECT_EQ(openEditor()->nwLogRecord(), store().appData()->nwLogArray().at(1));
     table->addButton()->click();
     EXPECT_TRUE(testsupport::waitUntil([this] { return !table->EditNWRecordPopover(); }));
+}
+
+TEST_F(RecordsTable, KeysOnTheSelectedRowEditOrAskToDeleteAndTabLeavesTheTable)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    addRecord(2026, 1, {makeLog(cash, 10)});
+    addRecord(2026, 2, {makeLog(cash, 20)});
+    addRecord(2026, 3, {makeLog(cash, 30)});
+    reload();
+    QWidget *rows = table->tableView();
+    rows->setFocus(Qt::TabFocusReason);
+    // Nothing selected yet: the keys do nothing.
+    QTest::keyClick(rows, Qt::Key_Return);
+    EXPECT_FALSE(table->EditNWRecordPopover());
+
+    selectRow(0);
+    QTest::keyClick(rows, Qt::Key_Down);
+    QTest::keyClick(rows, Qt::Key_Down);
+    ASSERT_EQ(table->tableView()->selectedRow(), 2);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2}) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(rows, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_TRUE(shown(table->EditNWRecordPopover()));
+        ASSERT_TRUE(openEditor());
+        EXPECT_EQ(openEditor()->nwLogRecord(), store().appData()->nwLogArray().at(2));
+        table->editButton()->click();
+        ASSERT_TRUE(testsupport::waitUntil([this] { return !table->EditNWRecordPopover(); }));
+        rows->setFocus(Qt::TabFocusReason);
+    }
+
+    QTest::keyClick(rows, Qt::Key_Delete);
+    EXPECT_TRUE(shown(table->AskDeletePopover()));
+    EXPECT_EQ(store().appData()->nwLogArray().size(), 3);
+    table->AskDeletePopover()->forceClosePopover();
+
+    // Tab moves the keyboard on to the command bar's buttons, left to right, not to another
+    // row; Space presses the button that has it.
+    rows->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(rows, Qt::Key_Tab);
+    EXPECT_EQ(table->tableView()->selectedRow(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), table->editButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), table->addButton());
+    QTest::keyClick(table->addButton(), Qt::Key_Space);
+    EXPECT_TRUE(shown(table->EditNWRecordPopover()));
 }
 
 TEST_F(RecordsTable, RateWarningShowsOnceAfterAFailedDownload)

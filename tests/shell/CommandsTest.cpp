@@ -37,9 +37,6 @@ TEST_F(Commands, TheMainMenuHoldsEveryCommandInOrder)
     EXPECT_EQ(texts, (QStringList{"About Quillmere", "Preferences...", "Exchange Rates...", "New Record", "Restore...",
                                   "Delete All...", "Manual", "Product Page", "Report an Issue", "Feature Request",
                                   "Quit"}));
-    // Shortcuts stay on the buttons: no menu item takes one.
-    for (QAction *action : delegate.mainMenu()->actions())
-        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
 }
 
 TEST_F(Commands, AboutSheetIsMadeOnceAndShowsTheVersion)

@@ -241,3 +241,63 @@ TEST_F(DataFileCommands, CorruptBackupChangesNeitherStoreNorFile)
     EXPECT_EQ(contents(dataFilePath()), before);
     EXPECT_TRUE(m_store->lastCopyAsidePath().isEmpty());
 }
+
+// Files that only look like exports, chosen in the import panel: each is refused with its
+// line named, and Import then installs nothing.
+TEST_F(DataFileCommands, ImportRefusesFieldsThatAreNotWhollyNumbersAndFilesCutShort)
+{
+    AppDelegate &delegate = launch();
+    m_store->insertNewAssetCategory("Maison 🏠", "");
+    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    const QLX_ModelPtr current = m_store->appData();
+    const QByteArray before = contents(dataFilePath());
+
+    const QByteArray head = "TAGS,ID,Name,Description\n\n"
+                            "Asset Categories,ID,Name,Description,isForeignCurrency,Currency,Tags\n"
+                            ",a-1,Flat,,0,EUR\n,a-2,Brokerage 📈,,1,USD\n\n"
+                            "Liability Categories,ID,Name,Description,isForeignCurrency,Currency,Tags\n"
+                            ",l-1,Mortgage,,0,EUR\n\n"
+                            "NW Logs,Year,Month,Note,Assets,Liabilities,NW,Category IDs\n"
+                            ",,,,,,,a-1,a-2,l-1\n";
+    const QByteArray types = "TYPES,ID,Name,Description\n";
+    struct Case {
+        QByteArray records;
+        const char *message;
+    };
+    const Case cases[] = {
+        {",2024,2,,\"1,234.50\",0,0,0,0,0\n" + types, "Line 12 of the file has \"1,234.50\" where an amount belongs."},
+        {",2024,2,,12abc,0,0,0,0,0\n" + types, "Line 12 of the file has \"12abc\" where an amount belongs."},
+        {",2024,2,,1 000,0,0,0,0,0\n" + types, "Line 12 of the file has \"1 000\" where an amount belongs."},
+        {",1e12,2,,0,0,0,0,0,0\n" + types, "Line 12 of the file has a year outside 1 to 9999."},
+        {",2023.5,2,,0,0,0,0,0,0\n" + types, "Line 12 of the file has \"2023.5\" where a year belongs."},
+        {",2024,2,,21950,250000,-228050,21950,0,2", "Line 12 of the file is cut short"},
+        {",2024,2,,21950,250000,-228050,21950,0,250000\n,2024,1,,1,0,1,1\n", "Line 13 of the file ends before"},
+    };
+    delegate.importFromCSV();
+    auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
+    ASSERT_NE(panel, nullptr);
+    m_chosenPath = pathInFolder("import.csv");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        QFile file(m_chosenPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(head + c.records);
+        file.close();
+        panel->chooseButton()->click();
+        EXPECT_EQ(panel->importedModel(), nullptr);
+        EXPECT_TRUE(panel->messageLabel()->text().startsWith(QStringLiteral("CSV import failed: ") + c.message))
+            << panel->messageLabel()->text().toStdString();
+        panel->importButton()->click();
+        EXPECT_EQ(panel->messageLabel()->text(), "Import Error");
+        EXPECT_EQ(m_store->appData(), current);
+        EXPECT_EQ(contents(dataFilePath()), before);
+    }
+    // The same file, whole, imports.
+    QFile file(m_chosenPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(head + ",2024,2,,21950,250000,-228050,21950,0,250000\n" + types);
+    file.close();
+    panel->chooseButton()->click();
+    ASSERT_NE(panel->importedModel(), nullptr);
+    EXPECT_EQ(panel->importedModel()->nwLogArray().first()->nw(), -228050.0);
+}

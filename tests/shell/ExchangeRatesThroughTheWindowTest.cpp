@@ -1,6 +1,7 @@
 // The rate download and the rate list through the running main window, as a new user meets
-// them: the feed on a loopback server, a data file in dollars.
+// them: the feed on an HTTPS loopback server, a data file in dollars.
 #include "ShellFixture.h"
+#include "TestCertificates.h"
 #include "TestHttpServer.h"
 
 #include "exchange/ExchangeRates.h"
@@ -14,6 +15,7 @@
 #include "widgets/ImageStateButton.h"
 #include "widgets/SimpleAlertViewController.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -92,7 +94,7 @@ protected:
         return QString();
     }
 
-    TestHttpServer server;
+    TestHttpServer server{{httptest::certificate(QStringLiteral("localhost"))}, httptest::key(QStringLiteral("localhost"))};
     std::unique_ptr<ExchangeRates> service;
     std::unique_ptr<ReferenceRateDownload> download;
 };
@@ -154,6 +156,29 @@ TEST_F(ExchangeRatesThroughTheWindow, AStartInFlightSendsNothing)
     paths.sort();
     EXPECT_EQ(paths, (QStringList{QString::fromUtf8(FeedPath), QStringLiteral("/xchange/xrate/eur")}));
     EXPECT_TRUE(delegate.gettingExchangeRate());
+}
+
+TEST_F(ExchangeRatesThroughTheWindow, ATricklingFeedEndsAtItsDeadlineAndTheNextTickRefreshes)
+{
+    // A byte a second never falls silent long enough for an inactivity timer.
+    TestHttpServer::Response trickle{200, "text/xml", feed("131")};
+    trickle.mode = TestHttpServer::Mode::Paced;
+    trickle.chunkSize = 1;
+    trickle.intervalMs = 1000;
+    server.route(FeedPath, trickle);
+    download->setTimeoutInterval(2);
+    QElapsedTimer clock;
+    clock.start();
+    AppDelegate &delegate = launchWithDownload();
+    ASSERT_TRUE(waitForDownloads(1));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_FALSE(delegate.gettingExchangeRate());
+
+    server.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("131")});
+    QMetaObject::invokeMethod(delegate.exRateTimer(), "timeout");
+    ASSERT_TRUE(waitForDownloads(2));
+    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_NEAR(m_store->exchangeRates().value(QStringLiteral("JPY"))->exchangeRate(), 1.0915 / 131.0, 1e-12);
 }
 
 TEST_F(ExchangeRatesThroughTheWindow, TheRateListTogglesAtTheSettingsButton)

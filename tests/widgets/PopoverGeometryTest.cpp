@@ -82,8 +82,15 @@ TEST(PopoverGeometry, BestFitNearEverySideOfTheWindow)
         {"vertical preferred, wide: opposite then room", {700, 870, 20, 20}, wide, G::Above, G::Below},
         // A title-bar button near the top right: below fits once it slides left.
         {"top right, above: below, slid into the window", {1300, 860, 23, 23}, {440, 96}, G::Above, G::Below},
-        {"too tall for either side: the side with more room", {60, 400, 280, 54}, {640, 533}, G::Above, G::Above},
-        {"too tall, more room below", {60, 500, 280, 54}, {640, 533}, G::Above, G::Below},
+        // A records row in the window's left part: the editor fits neither above nor below
+        // it, so it stands beside the row, where its arrow still points at it.
+        {"too tall for either side: beside, right first", {60, 400, 280, 54}, {640, 533}, G::Above, G::Right},
+        {"too tall, the right too narrow: left", {1000, 400, 280, 54}, {640, 533}, G::Below, G::Left},
+        {"too tall, neither beside: the side with more room", {400, 400, 700, 54}, {640, 533}, G::Above,
+         G::Above},
+        {"too tall, neither beside, more room below", {400, 500, 700, 54}, {640, 533}, G::Above, G::Below},
+        {"taller than the screen beside: the side with more room", {60, 500, 280, 54}, {640, 900}, G::Above,
+         G::Below},
     };
     for (const FitCase &c : cases)
         EXPECT_EQ(G::chooseArrowDirection(c.preferred, c.content, c.anchor, kScreen, kArrow), c.expected)

@@ -232,6 +232,26 @@ private:
         return true;
     }
 
+    // The integral literal from `start` to here, read before as `nearest`, as a 64-bit
+    // integer; false when it lies beyond that range, where it stays the nearest double, as
+    // the platform's reader gives it. A double that is not the literal's exact value makes
+    // the next save write another number than the file holds, so the read counts a repair;
+    // one the writer wrote ("92222222222222229504") is exact and comes back as it was.
+    bool readInteger(const char *start, double nearest, qint64 &whole)
+    {
+        const auto [ptr, ec] = std::from_chars(start, m_p, whole);
+        if (ec == std::errc() && ptr == m_p)
+            return true;
+        whole = 0;
+        char exact[400]; // the longest finite double in fixed notation has 309 digits and a sign
+        const auto written = std::to_chars(exact, exact + sizeof exact, nearest, std::chars_format::fixed);
+        const bool same = written.ec == std::errc()
+            && QByteArrayView(exact, written.ptr - exact) == QByteArrayView(start, m_p - start);
+        if (!same && m_ignoring == 0)
+            JSONConversionScope::noteRepairedValue();
+        return false;
+    }
+
     bool readLiteral(const char *word, size_t length)
     {
         if (size_t(m_end - m_p) < length || std::memcmp(m_p, word, length) != 0)
@@ -373,13 +393,23 @@ private:
             // through the double, one above 2^53 (a carried value such as "gold") would
             // come back changed at the next save.
             qint64 whole = 0;
-            if (integral && std::from_chars(start, m_p, whole).ptr == m_p)
+            if (integral && readInteger(start, d, whole))
                 out = QJsonValue(whole);
             else
                 out = QJsonValue(d);
             return true;
         }
         }
+    }
+
+    // A value whose key no property has: read for its syntax only.
+    bool skipValue()
+    {
+        QJsonValue ignored;
+        ++m_ignoring;
+        const bool read = readValue(ignored);
+        --m_ignoring;
+        return read;
     }
 
     // A scalar, array or dictionary as the generic value JSONAdapter::variantFromJSON gives.
@@ -421,7 +451,7 @@ private:
                 return false;
             // As in readValue: an integer keeps its digits for the values carried unchanged.
             qint64 whole = 0;
-            if (integral && std::from_chars(start, m_p, whole).ptr == m_p)
+            if (integral && readInteger(start, d, whole))
                 out = QVariant(whole);
             else
                 out = QVariant(d);
@@ -496,10 +526,8 @@ private:
             const qsizetype index = findProperty(info, key, hint);
             if (index == -2)
                 return false;
-            if (index < 0) {
-                QJsonValue ignored;
-                return readValue(ignored);
-            }
+            if (index < 0)
+                return skipValue();
             platform::Error propertyError;
             bool converted = true;
             if (!readProperty(*object, cls, *info.properties[index], converted, propertyError))
@@ -560,7 +588,10 @@ private:
                     return true;
                 }
                 QJsonValue element;
-                if (!readValue(element))
+                ++m_ignoring;
+                const bool read = readValue(element);
+                --m_ignoring;
+                if (!read)
                     return false;
                 JSONConversionScope::noteDroppedElement(
                     ModelErrors::missingDictionaryError(elementClass.name(), JSONAdapter::kindOfJSON(element)));
@@ -597,6 +628,7 @@ private:
     const char *m_p;
     const char *m_end;
     int m_depth = 0;
+    int m_ignoring = 0; // inside a value that is not kept: nothing of it counts as repaired
     QHash<const ModelClass *, ClassInfo> m_classes;
     static constexpr qsizetype kMaxSharedLength = 64;
     static constexpr size_t kMaxSharedTexts = 1 << 16;

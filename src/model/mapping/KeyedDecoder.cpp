@@ -58,9 +58,65 @@ ModelObjectPtr KeyedDecoder::decodeRootObjectOfClass(const ModelClass &modelClas
         refuse(QStringLiteral("The keyed archive has no root object."));
         return nullptr;
     }
+    markArchivedObjects(top.toInteger());
     const QStringList allowed{modelClass.name()};
     ModelObjectPtr root = object(top.toInteger(), &allowed, KeyedCoding::TopKey);
     return m_failed ? nullptr : root;
+}
+
+const ModelClass::EncodingBehaviors &KeyedDecoder::behaviorsOf(const ModelClass &modelClass)
+{
+    auto it = m_behaviors.find(&modelClass);
+    if (it == m_behaviors.end())
+        it = m_behaviors.insert(&modelClass, modelClass.encodingBehaviorsByPropertyKey());
+    return *it;
+}
+
+void KeyedDecoder::markArchivedObjects(qint64 top)
+{
+    QList<qint64> pending{top};
+    const auto follow = [&](const QCborValue &reference) {
+        if (reference.isTag() && reference.tag() == KeyedCoding::ObjectReferenceTag && reference.taggedValue().isInteger())
+            pending.append(reference.taggedValue().toInteger());
+    };
+    while (!pending.isEmpty()) {
+        const qint64 number = pending.takeLast();
+        if (number < 0 || number >= m_objects.size() || m_archived.contains(number))
+            continue;
+        m_archived.insert(number);
+        const QCborMap map = m_objects.at(number).toMap();
+        // The encoder writes objects under unconditional property keys only. (An object of a
+        // class the decoder does not know fails to decode anyway.)
+        const ModelClass *cls = m_classes.value(map.value(KeyedCoding::ClassKey).toString());
+        if (!cls)
+            continue;
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            const QString key = it.key().toString();
+            if (behaviorsOf(*cls).value(key, ModelEncodingBehavior::Excluded) != ModelEncodingBehavior::Unconditional)
+                continue;
+            const QCborValue value = it.value();
+            if (value.isTag() && value.tag() == KeyedCoding::ModelListTag) {
+                for (const QCborValue &element : value.taggedValue().toArray())
+                    follow(element);
+            } else {
+                follow(value);
+            }
+        }
+    }
+}
+
+bool KeyedDecoder::isConditional(const QString &key)
+{
+    if (m_stack.isEmpty())
+        return false;
+    const ModelClass *cls = m_classes.value(m_stack.last().value(KeyedCoding::ClassKey).toString());
+    return cls && behaviorsOf(*cls).value(key) == ModelEncodingBehavior::Conditional;
+}
+
+bool KeyedDecoder::isDroppedReference(qint64 number, bool conditional) const
+{
+    // A number outside the archive is left to object(), which refuses it.
+    return conditional && number >= 0 && number < m_objects.size() && !m_archived.contains(number);
 }
 
 bool KeyedDecoder::containsValueForKey(const QString &key) const
@@ -161,10 +217,13 @@ QVariant KeyedDecoder::decoded(const QCborValue &value, const QStringList *allow
             return QVariant::fromValue(doc.array().first());
         }
         if (tag == KeyedCoding::ObjectReferenceTag && content.isInteger()) {
+            if (isDroppedReference(content.toInteger(), isConditional(key)))
+                return QVariant();
             ModelObjectPtr o = object(content.toInteger(), allowed, key);
             return o ? QVariant::fromValue(o) : QVariant();
         }
         if (tag == KeyedCoding::ModelListTag && content.isArray()) {
+            const bool conditional = isConditional(key);
             ModelObjectList list;
             for (const QCborValue &e : content.toArray()) {
                 if (!e.isTag() || e.tag() != KeyedCoding::ObjectReferenceTag || !e.taggedValue().isInteger()) {
@@ -173,6 +232,8 @@ QVariant KeyedDecoder::decoded(const QCborValue &value, const QStringList *allow
                 }
                 // An element that gives no object (conditional only, or undecodable) is
                 // left out of the list.
+                if (isDroppedReference(e.taggedValue().toInteger(), conditional))
+                    continue;
                 if (ModelObjectPtr o = object(e.taggedValue().toInteger(), allowed, key))
                     list.append(o);
                 if (m_failed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/mapping/ModelClass.h"
 #include "model/mapping/ModelObject.h"
 #include "platform/Error.h"
 
@@ -16,6 +17,12 @@
 // requested class, every class its properties name, and any registered), registered under
 // its number and then filled through ModelObject::initWithCoder, so shared objects and
 // cycles come back as one object each.
+//
+// A reference under a key that its class encodes conditionally gives the object only when
+// the archive holds it for an unconditional reference too (the object is reachable from the
+// root through unconditional keys), as KeyedEncoder writes it: an archive whose slot holds
+// the object without one decodes as its own archive again would, so that decoding, encoding
+// and decoding again gives an equal model.
 //
 // A secure decoder (requiresSecureCoding) reads a key only restricted to coding classes
 // (KeyedCoding), checks a model object's class before making it, and refuses a class that
@@ -54,6 +61,13 @@ private:
     QVariant decoded(const QCborValue &value, const QStringList *allowed, const QString &key);
     ModelObjectPtr object(qint64 number, const QStringList *allowed, const QString &key);
     bool refuse(const QString &reason);
+    // The objects reachable from `top` through keys that are not conditional.
+    void markArchivedObjects(qint64 top);
+    const ModelClass::EncodingBehaviors &behaviorsOf(const ModelClass &modelClass);
+    // Whether `key` of the object being filled is encoded conditionally by its class.
+    bool isConditional(const QString &key);
+    // A conditional reference to an object that nothing archives unconditionally.
+    bool isDroppedReference(qint64 number, bool conditional) const;
     bool allows(const QStringList &allowed, const ModelClass &modelClass) const;
 
     bool m_secure;
@@ -67,4 +81,6 @@ private:
     QSet<qint64> m_inProgress;
     QSet<qint64> m_referredBackTo;            // handed out while still being filled
     QList<QCborMap> m_stack;                  // maps of the objects being filled
+    QSet<qint64> m_archived;                  // reachable through unconditional keys
+    QHash<const ModelClass *, ModelClass::EncodingBehaviors> m_behaviors;
 };

@@ -163,11 +163,10 @@ public:
         p.set = [member, k, cls](ModelObject &o, const QVariant &v, ModelErrors::Failure *f) {
             return ModelValues::toNumber(v, self(o).*member, k, cls, f);
         };
-        p.equal = [member](const ModelObject &a, const ModelObject &b) { return self(a).*member == self(b).*member; };
-        p.hash = [member](const ModelObject &o) {
-            const auto &v = self(o).*member;
-            return v ? size_t(qHash(*v)) : size_t(0);
+        p.equal = [member](const ModelObject &a, const ModelObject &b) {
+            return ModelValues::sameNumber(self(a).*member, self(b).*member);
         };
+        p.hash = [member](const ModelObject &o) { return ModelValues::hashOfNumber(self(o).*member); };
         return add(std::move(p));
     }
 

@@ -368,6 +368,23 @@ bool toModel(const QVariant &value, ModelObjectPtr &out, const ModelClass &eleme
     return true;
 }
 
+bool sameNumber(const std::optional<double> &a, const std::optional<double> &b)
+{
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return *a == *b || (std::isnan(*a) && std::isnan(*b));
+}
+
+size_t hashOfNumber(const std::optional<double> &value)
+{
+    if (!value)
+        return 0;
+    if (std::isnan(*value))
+        return 1;
+    // 0 and -0 are equal, so they must hash alike.
+    return *value == 0 ? 0 : size_t(qHash(*value));
+}
+
 size_t hashOf(const QVariant &value)
 {
     if (!value.isValid() || ModelObject::isNullMarker(value))

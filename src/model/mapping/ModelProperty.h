@@ -128,6 +128,13 @@ QVariant fromRaw(const QJsonValue &value);
 
 size_t hashOf(const QVariant &value);
 
+// Equality of number properties. A NaN equals a NaN: a model holding one must equal itself
+// and its copies (a keyed archive carries it faithfully), though NaN != NaN for doubles.
+// 0 and -0 stay equal.
+bool sameNumber(const std::optional<double> &a, const std::optional<double> &b);
+// A hash that agrees with sameNumber: every NaN hashes alike.
+size_t hashOfNumber(const std::optional<double> &value);
+
 // The leading number of a text ("12.5abc" gives 12.5; none gives 0), read in the C locale.
 double leadingNumber(QStringView text);
 // The leading integer of a text, 0 when it has none.

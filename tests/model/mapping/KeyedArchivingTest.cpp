@@ -142,6 +142,41 @@ TEST(KeyedArchiving, ConditionalReferencesSurviveOnlyWhereTheObjectIsArchived)
     back->owner.reset();
 }
 
+// An archive that holds an object only for a conditional reference (written by hand, or
+// damaged) decodes as the encoder would have written it: without the object, so that
+// decoding, encoding and decoding again gives the same model.
+TEST(KeyedArchiving, AConditionalReferenceWithoutAnUnconditionalOneGivesNoObject)
+{
+    auto shelf = std::make_shared<TestShelf>();
+    auto jam = std::make_shared<TestPart>();
+    jam->label = QStringLiteral("jam");
+    shelf->parts.set({jam});
+    shelf->highlight = jam;
+    const QByteArray data = archive(shelf);
+    ASSERT_TRUE(std::static_pointer_cast<TestShelf>(
+                    KeyedDecoder::unarchivedObjectOfClass(TestShelf::staticModelClass(), data))
+                    ->highlight);
+
+    // The parts are gone; the part's slot and the highlight's reference to it are not.
+    const QByteArray orphaned = edited(data, 0, [](QCborMap &o) { o.insert(QStringLiteral("parts"), QCborValue()); });
+    const auto first = std::static_pointer_cast<TestShelf>(
+        KeyedDecoder::unarchivedObjectOfClass(TestShelf::staticModelClass(), orphaned));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->highlight);
+    const auto second = KeyedDecoder::unarchivedObjectOfClass(TestShelf::staticModelClass(), archive(first));
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->isEqual(*first));
+
+    // Nor does a reference under a key that is no property count as unconditional.
+    const QByteArray underVersion = edited(orphaned, 0, [](QCborMap &o) {
+        o.insert(QStringLiteral("ModelObjectVersion"), QCborValue(KeyedCoding::ObjectReferenceTag, 1));
+    });
+    const auto third = std::static_pointer_cast<TestShelf>(
+        KeyedDecoder::unarchivedObjectOfClass(TestShelf::staticModelClass(), underVersion));
+    ASSERT_TRUE(third);
+    EXPECT_FALSE(third->highlight);
+}
+
 TEST(KeyedArchiving, ExcludedKeysAreNotWritten)
 {
     auto note = std::make_shared<TestSecureNote>();

@@ -1,0 +1,265 @@
+// The month's figures entered from the keyboard alone on the real screen, over a
+// fourteen-record file with three assets and three liabilities in the default window:
+// Ctrl+N, the values with Tab or Return, the note, Ctrl+Return; Escape that writes nothing;
+// Return on a row of the records table, with the editor's arrow on that row; and an editor
+// with sixteen categories that shows every row unscrolled. Pictures of the editor opened
+// with the keyboard, light and dark, go to the test output folder.
+#include "PopoverOnScreen.h"
+
+#include "records/HoverEditTableView.h"
+#include "records/HoverTableView.h"
+#include "records/NWCategoryLogCellView.h"
+#include "records/NWEntryViewController.h"
+#include "records/NWTableTextField.h"
+#include "records/NWTextField.h"
+#include "records/TableBaseViewController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/PopoverGeometry.h"
+#include "widgets/PopoverWindowFrame.h"
+#include "widgets/WindowAppearance.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+using Side = RecordEditorModel::Side;
+
+class RecordKeyboardOnScreen : public PopoverOnScreen {
+protected:
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "nothing has the keyboard";
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+    static void type(const QString &text)
+    {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "nothing has the keyboard";
+        QTest::keyClicks(target, text);
+    }
+    // The editor opened with Ctrl+N, once its popover has finished showing.
+    NWEntryViewController *openWithCtrlN()
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_N,
+                        Qt::ControlModifier);
+        return shownEditor();
+    }
+    NWEntryViewController *shownEditor()
+    {
+        PopoverWindow *popover = shownPopover();
+        return popover && popover->popoverController()
+            ? qobject_cast<NWEntryViewController *>(popover->popoverController()->contentView())
+            : nullptr;
+    }
+    QByteArray fileBytes() const
+    {
+        QFile file(dataFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The records of the data file by period ("2024-8"): what each holds of the user's input.
+    QMap<QString, QJsonObject> recordsInFile() const
+    {
+        QMap<QString, QJsonObject> records;
+        for (const QJsonValue &value : QJsonDocument::fromJson(fileBytes()).object().value("nw_logs").toArray()) {
+            const QJsonObject stored = value.toObject();
+            // What the user entered; the file may carry more, worked out from it.
+            QJsonObject record;
+            for (const char *key : {"year", "month", "note", "assets", "liabilities"})
+                record.insert(QLatin1String(key), stored.value(QLatin1String(key)));
+            for (const char *side : {"a_logs", "l_logs"}) {
+                QJsonArray logs;
+                for (const QJsonValue &log : stored.value(QLatin1String(side)).toArray())
+                    logs.append(QJsonObject{{"cat", log.toObject().value("cat")}, {"value", log.toObject().value("value")}});
+                record.insert(QLatin1String(side), logs);
+            }
+            records.insert(QStringLiteral("%1-%2").arg(record.value("year").toInt()).arg(record.value("month").toInt()),
+                           record);
+        }
+        return records;
+    }
+    static QList<double> values(const QJsonObject &record, const char *side)
+    {
+        QList<double> list;
+        for (const QJsonValue &log : record.value(QLatin1String(side)).toArray())
+            list << log.toObject().value("value").toDouble();
+        return list;
+    }
+    // Enters 1000, 2000, 3000, 400, 500, 600 and the note, leaving each value with `key`.
+    void enterTheMonth(NWEntryViewController *editor, int key)
+    {
+        const QStringList typed{"1000", "2000", "3000", "400", "500", "600"};
+        for (int i = 0; i < typed.size(); ++i) {
+            const Side side = i < 3 ? Side::Assets : Side::Liabilities;
+            ASSERT_EQ(QApplication::focusWidget(), editor->cellAt(side, i % 3)->valueLabel()) << "value " << i;
+            type(typed[i]);
+            press(key);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), editor->noteLabel());
+        type(QStringLiteral("keyboard"));
+    }
+    void expectTheMonthSaved(const QMap<QString, QJsonObject> &before, const QString &period)
+    {
+        const QMap<QString, QJsonObject> after = recordsInFile();
+        ASSERT_EQ(after.size(), before.size() + 1);
+        ASSERT_TRUE(after.contains(period)) << period.toStdString();
+        EXPECT_EQ(values(after[period], "a_logs"), (QList<double>{1000, 2000, 3000}));
+        EXPECT_EQ(values(after[period], "l_logs"), (QList<double>{400, 500, 600}));
+        EXPECT_EQ(after[period].value("note").toString(), QStringLiteral("keyboard"));
+        for (auto it = before.begin(); it != before.end(); ++it)
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+    }
+    // The month entered and saved with Ctrl+Return: one new record in the file, for the
+    // editor's period, with those values and note; every other record as it was.
+    void enterAndSaveTheMonth(NWEntryViewController *editor, int key, const QMap<QString, QJsonObject> &before)
+    {
+        const QString period =
+            QStringLiteral("%1-%2").arg(editor->model().selectedYear()).arg(editor->model().selectedMonth());
+        enterTheMonth(editor, key);
+        press(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(savedAndClosed());
+        expectTheMonthSaved(before, period);
+    }
+    bool savedAndClosed()
+    {
+        return testsupport::waitUntil([&] {
+            return !recordsTable()->EditNWRecordPopover() || !recordsTable()->EditNWRecordPopover()->shown();
+        }, 10000);
+    }
+};
+
+// The tip of a shown popover's arrow, in global coordinates.
+QPoint arrowTip(PopoverWindow *popover)
+{
+    PopoverWindowFrame *frame = popover->frameView();
+    const QPainterPath path = PopoverWindowFrame::boxPath(frame->pathRect(), frame->cornerRadius(), frame->arrowSize(),
+                                                          frame->arrowDirection(), frame->arrowPosition());
+    // y-up in the frame: the tip is the outline's farthest point on the arrow's side.
+    QPointF tip = path.elementAt(0);
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPointF p = path.elementAt(i);
+        switch (frame->arrowDirection()) {
+        case PopoverGeometry::Above: if (p.y() < tip.y()) tip = p; break;
+        case PopoverGeometry::Below: if (p.y() > tip.y()) tip = p; break;
+        case PopoverGeometry::Right: if (p.x() < tip.x()) tip = p; break;
+        case PopoverGeometry::Left: if (p.x() > tip.x()) tip = p; break;
+        default: break;
+        }
+    }
+    return frame->mapToGlobal(QPointF(tip.x(), frame->height() - tip.y())).toPoint();
+}
+
+TEST_F(RecordKeyboardOnScreen, CtrlNTabsThroughTheValuesAndCtrlReturnSavesOneNewRecord)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records-three-liabilities.json")), nullptr);
+    const QMap<QString, QJsonObject> before = recordsInFile();
+    ASSERT_EQ(before.size(), 14);
+    NWEntryViewController *editor = openWithCtrlN();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->cellAt(Side::Assets, 0)->valueLabel()->selectedText(),
+              editor->cellAt(Side::Assets, 0)->valueLabel()->text());
+    enterAndSaveTheMonth(editor, Qt::Key_Tab, before);
+}
+
+TEST_F(RecordKeyboardOnScreen, ReturnBetweenValuesShiftTabBackAndEscapeWritesNothing)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records-three-liabilities.json")), nullptr);
+    const QByteArray untouched = fileBytes();
+    const QMap<QString, QJsonObject> before = recordsInFile();
+
+    // Typed, then Escape: the file stays as it was.
+    NWEntryViewController *editor = openWithCtrlN();
+    ASSERT_NE(editor, nullptr);
+    type(QStringLiteral("777"));
+    press(Qt::Key_Tab);
+    type(QStringLiteral("888"));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(savedAndClosed());
+    QTest::qWait(300);
+    EXPECT_EQ(fileBytes(), untouched);
+
+    // Shift-Tab from the first liability goes back to the last asset.
+    editor = openWithCtrlN();
+    ASSERT_NE(editor, nullptr);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), editor->cellAt(Side::Liabilities, 0)->valueLabel());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), editor->cellAt(Side::Assets, 2)->valueLabel());
+    for (int i = 0; i < 2; ++i)
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), editor->cellAt(Side::Assets, 0)->valueLabel());
+
+    // The same month with Return between the values.
+    enterAndSaveTheMonth(editor, Qt::Key_Return, before);
+}
+
+TEST_F(RecordKeyboardOnScreen, ReturnOnARowEditsItWithTheArrowOnThatRow)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records-three-liabilities.json")), nullptr);
+    HoverTableView *rows = recordsTable()->tableView();
+    selectRecordRow(0);
+    int at = 0;
+    for (const int row : {0, 6, 13}) {
+        SCOPED_TRACE(row);
+        rows->setFocus(Qt::TabFocusReason);
+        for (; at < row; ++at)
+            QTest::keyClick(rows, Qt::Key_Down);
+        ASSERT_EQ(rows->selectedRow(), row);
+        QTest::keyClick(rows, Qt::Key_Return);
+        NWEntryViewController *editor = shownEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->nwLogRecord(), recordsTable()->getSelectedNWLogItem());
+        PopoverWindow *popover = shownPopover();
+        const QRect rowOnScreen(rows->viewport()->mapToGlobal(rows->visualRect(rows->model()->index(row, 0)).topLeft()),
+                                rows->visualRect(rows->model()->index(row, 0)).size());
+        const QPoint tip = arrowTip(popover);
+        EXPECT_TRUE(rowOnScreen.contains(tip))
+            << "the arrow's tip (" << tip.x() << ", " << tip.y() << ") lies outside the row (" << rowOnScreen.x()
+            << ", " << rowOnScreen.y() << ", " << rowOnScreen.width() << " x " << rowOnScreen.height() << ")";
+        // The editor covers not the row it edits.
+        EXPECT_FALSE(QRect(popover->mapToGlobal(QPoint(0, 0)), popover->size())
+                         .intersects(rowOnScreen.adjusted(0, 4, -12, -4)));
+        expectOnScreenAsRendered(row == 6 ? "keyboard-edit-7th-row" : "keyboard-edit-row");
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(savedAndClosed());
+    }
+}
+
+TEST_F(RecordKeyboardOnScreen, SixteenCategoriesShowEveryRowUnscrolledLightAndDark)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records-sixteen-categories.json")), nullptr);
+    const QPalette light = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark)
+            QApplication::setPalette(WindowAppearance::darkPalette());
+        NWEntryViewController *editor = openWithCtrlN();
+        ASSERT_NE(editor, nullptr);
+        for (HoverEditTableView *table : {editor->assetsTableView(), editor->liabilitiesTableView()}) {
+            const int count = table->model()->rowCount();
+            EXPECT_EQ(table->verticalScrollBar()->maximum(), 0) << count << " rows";
+            EXPECT_GE(table->viewport()->height(), count * table->rowHeight()) << count << " rows";
+        }
+        EXPECT_EQ(editor->assetsTableView()->model()->rowCount(), 11);
+        EXPECT_EQ(editor->liabilitiesTableView()->model()->rowCount(), 5);
+        // The year list shows whole rows only.
+        EXPECT_EQ(editor->yearTableView()->viewport()->height() % editor->yearTableView()->rowHeight(), 0);
+        expectOnScreenAsRendered(dark ? "keyboard-editor-dark" : "keyboard-editor-light");
+        EXPECT_TRUE(window()->grab().save(
+            testsupport::outputPath(dark ? QStringLiteral("keyboard-editor-dark-window.png")
+                                         : QStringLiteral("keyboard-editor-light-window.png"))));
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(savedAndClosed());
+    }
+    QApplication::setPalette(light);
+}
+
+} // namespace
