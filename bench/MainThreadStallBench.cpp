@@ -8,9 +8,11 @@
 #include "support/BenchStore.h"
 #include "support/StallProbe.h"
 
+#include "model/BackupReader.h"
 #include "model/CSVExporter.h"
 #include "model/NWData.h"
 #include "platform/AppPaths.h"
+#include "platform/Dispatch.h"
 #include "platform/Keychain.h"
 #include "platform/KeychainInMemory.h"
 #include "platform/NotificationCenter.h"
@@ -26,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -150,9 +153,19 @@ void BM_Restore(benchmark::State &state)
         const double stall = measure(
             probe,
             [&] {
-                bench.store.restoreFromFilePath(backup, [&](const QString &e) {
-                    error = e;
-                    restored = true;
+                // As the window restores: read on a worker, installed and written by the store.
+                QThreadPool::globalInstance()->start([&] {
+                    auto read = std::make_shared<BackupReader::Result>(BackupReader::read(backup));
+                    platform::runOnMainThreadLater([&, read] {
+                        auto done = [&](const QString &e) {
+                            error = e;
+                            restored = true;
+                        };
+                        if (read->model)
+                            bench.store.restoreBackup(*read, done);
+                        else
+                            done(read->error);
+                    });
                 });
             },
             [&] { return restored; });

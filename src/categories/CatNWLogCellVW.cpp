@@ -50,10 +50,7 @@ void CatNWLogCellVW::paint(QPainter *painter, const QStyleOptionViewItem &option
         right -= width + 4;
         const QString currency = index.data(CategoryLogListModel::FlagRole).toString();
         const QRect flag(right - 22, rect.center().y() - 9, 22, 18);
-        if (ImageStateButton::hasImage(currency))
-            ImageStateButton::image(currency).paint(painter, flag.adjusted(2, 1, -2, -1));
-        else
-            painter->drawText(flag, Qt::AlignCenter, CurrencyFlag::regionFlag(currency));
+        CurrencyFlag::paint(painter, flag.adjusted(2, 1, -2, -1), currency);
         right -= 26;
     }
 

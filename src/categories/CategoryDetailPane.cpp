@@ -212,7 +212,8 @@ QLX_CategoryLogPtr CategoryDetailPane::getLogSelectedObject(int *row) const
 
 void CategoryDetailPane::logEditClickHandler()
 {
-    const QLX_CategoryLogPtr log = getLogSelectedObject();
+    int row = -1;
+    const QLX_CategoryLogPtr log = getLogSelectedObject(&row);
     if (!log)
         return;
     const QLX_NWLogPtr record = TableBaseViewController::getSelectedNWLogItemFromYear(
@@ -221,10 +222,10 @@ void CategoryDetailPane::logEditClickHandler()
         return;
     if (m_willOpenRecord)
         m_willOpenRecord();
-    editTheNWLogRecord(record);
+    editTheNWLogRecord(record, row);
 }
 
-void CategoryDetailPane::editTheNWLogRecord(const QLX_NWLogPtr &record)
+void CategoryDetailPane::editTheNWLogRecord(const QLX_NWLogPtr &record, int row)
 {
     if (!record)
         return;
@@ -243,8 +244,16 @@ void CategoryDetailPane::editTheNWLogRecord(const QLX_NWLogPtr &record)
         if (guarded)
             platform::NotificationCenter::defaultCenter().removeObserver(guarded.data());
     });
-    // Below the pane's heading: the only place in the window with room for the whole editor
-    // (the chart's place lies low on the right, with too little room on any side of it).
+    // At the row that was opened, beside it on the left where the category list leaves room;
+    // the popover takes another side when that one does not fit.
+    const QRect rowRect = row >= 0 ? m_table->visualRect(m_model->index(row, 0)) : QRect();
+    if (rowRect.isValid() && m_table->viewport()->rect().intersects(rowRect)) {
+        m_editPopover->showRelativeToRect(rowRect, m_table->viewport(), 2);
+        return;
+    }
+    // Otherwise below the pane's heading: the only place in the window with room for the
+    // whole editor (the chart's place lies low on the right, with too little room on any
+    // side of it).
     m_editPopover->showRelativeToRect(m_heading->rect(), m_heading, 3);
 }
 

@@ -54,7 +54,9 @@ public:
     // Double action of the table: the record editor of the row's month.
     void logEditClickHandler();
     // Opens (or, when open, closes) the record editor for `record`; nothing without one.
-    void editTheNWLogRecord(const QLX_NWLogPtr &record);
+    // The record editor, pointing at `row` of the history when given (the row the user
+    // opened), else below the pane's heading.
+    void editTheNWLogRecord(const QLX_NWLogPtr &record, int row = -1);
     // "nwRecordSave": the editor closes.
     void nwrecordSave();
     PopoverController *EditNWRecordPopover() const;

@@ -1,16 +1,12 @@
 #include "categories/CategoryLogRows.h"
 
 #include "exchange/NWCurrencyFormatter.h"
+#include "exchange/PercentFormat.h"
 
 #include <QDate>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
-
-QString CategoryLogRows::percentText(double fraction)
-{
-    return QLocale().toString(fraction * 100.0, 'f', 1) + QLocale().percent();
-}
 
 std::optional<QString> CategoryLogRows::changeText(double value, double older)
 {
@@ -18,9 +14,7 @@ std::optional<QString> CategoryLogRows::changeText(double value, double older)
         return std::nullopt;
     const double change = value - older;
     const double ratio = change / std::abs(older);
-    const QString money = NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat).stringFromNumber(change);
-    const QString format = change > 0 ? QStringLiteral("+%1  (%2)") : QStringLiteral("%1  (%2)");
-    return format.arg(money, percentText(ratio));
+    return PercentFormat::changeText(change, ratio);
 }
 
 QList<CategoryLogRow> CategoryLogRows::build(const QList<QLX_CategoryLogPtr> &logs, const QLX_CategoryPtr &category)

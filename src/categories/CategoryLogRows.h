@@ -28,10 +28,8 @@ public:
     // Row `r` of the same list alone.
     static CategoryLogRow makeRow(const QList<QLX_CategoryLogPtr> &logs, int r, const QLX_CategoryPtr &category);
 
-    // "+$20  (25.0%)": the change from `older` to `value` in whole money (a "+" before a
-    // rise) and, in brackets, the change over the size of the older value, so a smaller
-    // debt reads as a rise in both; nothing when |older| is at most 0.01.
+    // "+$20  (+25.0%)": the change from `older` to `value` in whole money and, in
+    // brackets, the change over the size of the older value, so a smaller debt reads as a
+    // rise in both; nothing when |older| is at most 0.01.
     static std::optional<QString> changeText(double value, double older);
-    // A fraction in the percent form "0.0%" (0.25 -> "25.0%"), negatives as "-12.5%".
-    static QString percentText(double fraction);
 };

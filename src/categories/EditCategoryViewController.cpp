@@ -354,16 +354,21 @@ void EditCategoryViewController::saveButtonClick()
     r->setCategoryName(name);
     r->setDesc(m_descCtl->text());
     updateTagFieldValues();
-    if (!m_tokenObjectArray.isEmpty()) {
-        QStringList ids;
-        for (const QLX_TagsPtr &tag : std::as_const(m_tokenObjectArray))
-            ids.append(tag->ID().value_or(QString()));
-        r->setTags(ids);
-    } else if (!r->tags().isEmpty()) {
-        r->clearTags();
+    // Only tags and types the store still holds: one deleted while this editor stood open
+    // (from another screen) must not come back through its Save.
+    QStringList ids;
+    for (const QLX_TagsPtr &tag : std::as_const(m_tokenObjectArray)) {
+        const QString id = tag->ID().value_or(QString());
+        if (store.getTag(id))
+            ids.append(id);
     }
+    if (!ids.isEmpty())
+        r->setTags(ids);
+    else if (!r->tags().isEmpty())
+        r->clearTags();
     r->setIsHidden(m_hiddenCategory->isChecked());
-    r->setTypeID(m_typeNamesPopup->currentIndex() > 0 ? m_typeNamesPopup->currentData().toString() : QString());
+    const QString typeID = m_typeNamesPopup->currentIndex() > 0 ? m_typeNamesPopup->currentData().toString() : QString();
+    r->setTypeID(!typeID.isEmpty() && store.getType(typeID) ? typeID : QString());
     if (m_foreignCurrencyCheck->isChecked() && m_currencyCombo->currentIndex() >= 0) {
         r->setIsForeignCurrency(true);
         r->setCurrency(m_currencyCombo->currentData().toString());

@@ -59,11 +59,7 @@ void NWCategoryCellView::paint(QPainter *painter, const QStyleOptionViewItem &op
     }
     if (!currency.isEmpty()) {
         const QRect flagRect(rect.right() - kMargin - rightWidth - kFlagWidth, rect.top() + 4, kFlagWidth, 19);
-        if (ImageStateButton::hasImage(currency)) {
-            ImageStateButton::image(currency).paint(painter, flagRect.adjusted(2, 1, -2, -1));
-        } else {
-            painter->drawText(flagRect, Qt::AlignCenter, CurrencyFlag::regionFlag(currency));
-        }
+        CurrencyFlag::paint(painter, flagRect.adjusted(2, 1, -2, -1), currency);
         rightWidth += kFlagWidth + 4;
     }
 

@@ -94,7 +94,8 @@ void ExchangerateVC::fillRow(XchLogCellView *cell, const QString &code) const
         return;
     }
     cell->exchangeRate()->setText(baseRow->Symbol()
-                                  + toDecimalExchRateString(rate->exchangeRate(), m_maxDecimalPlaces));
+                                  + toDecimalExchRateString(rate->exchangeRate(),
+                                  NWCurrencyFormatter::rateDecimals(rate->exchangeRate(), m_maxDecimalPlaces)));
 }
 
 std::shared_ptr<QLX_Currency> ExchangerateVC::baseCurrency()

@@ -32,6 +32,10 @@ MoneyFormatCache::Spec NWCurrencyFormatter::spec(bool forParsing) const
         // The user's locale and its currency as the store sees them, so that amounts are
         // written in the currency the store converts into.
         spec.localeId = platform::UserLocale::identifier();
+        // The POSIX locale writes amounts for programs ("$ 2500000"); a person reading it
+        // gets the US English form that every other amount has ("$2,500,000").
+        if (spec.localeId == QLatin1String("en_US_POSIX"))
+            spec.localeId = QStringLiteral("en_US");
         spec.currencyCode = platform::UserLocale::currencyCode();
         return spec;
     }
@@ -138,6 +142,17 @@ QString NWCurrencyFormatter::currencyFormattedString(double value, bool shortFor
     }
     const NWCurrencyFormatter formatter(digits, ApplicationNegativeFormat);
     return formatter.stringFromNumber(shown) + suffix;
+}
+
+int NWCurrencyFormatter::rateDecimals(double rate, int userDecimals)
+{
+    int decimals = qMax(0, userDecimals);
+    if (std::isfinite(rate) && rate != 0.0) {
+        // Four significant digits: three places after the first one.
+        const int firstDigit = int(std::floor(std::log10(std::fabs(rate))));
+        decimals = qMax(decimals, 3 - firstDigit);
+    }
+    return qMin(decimals, MaxRateDecimals);
 }
 
 QString NWCurrencyFormatter::toDecimalExchRateString(double rate, int decimals)

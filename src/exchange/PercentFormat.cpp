@@ -1,5 +1,7 @@
 #include "exchange/PercentFormat.h"
 
+#include "exchange/NWCurrencyFormatter.h"
+
 #include <QLocale>
 
 QString PercentFormat::percentText(double fraction)
@@ -11,4 +13,13 @@ QString PercentFormat::percentText(double fraction)
     if (number == QStringLiteral("-") + locale.toString(0.0, 'f', 1))
         number = locale.toString(0.0, 'f', 1);
     return number + locale.percent();
+}
+
+QString PercentFormat::changeText(double change, double fraction)
+{
+    const QString money = NWCurrencyFormatter(0, std::nullopt).stringFromNumber(change);
+    const QString percent = percentText(fraction);
+    if (change > 0)
+        return QStringLiteral("+%1  (+%2)").arg(money, percent);
+    return QStringLiteral("%1  (%2)").arg(money, percent);
 }

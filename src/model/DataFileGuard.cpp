@@ -3,7 +3,12 @@
 #include "platform/Clock.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <unistd.h>
+#include <tuple>
 
 DataFileGuard::DataFileGuard(QString dataFilePath)
     : m_path(std::move(dataFilePath))
@@ -32,6 +37,7 @@ QString DataFileGuard::moveUnreadableFileAside()
         return QString();
     }
     m_movedAsidePath = target;
+    pruneCopiesAside(QStringLiteral("unreadable"));
     return target;
 }
 
@@ -52,6 +58,7 @@ QString DataFileGuard::prepareForWrite()
         return QStringLiteral("A copy of the data file could not be kept before repairing it (%1).").arg(copyError);
     m_copyBeforeRepairPath = target;
     m_copyBeforeSave = false;
+    pruneCopiesAside(QStringLiteral("before-repair"));
     return QString();
 }
 
@@ -71,10 +78,46 @@ QString DataFileGuard::copyAside(const QString &what, QString *error) const
 QString DataFileGuard::copyDated(const QString &what, QString *fileError) const
 {
     const QString target = datedSibling(what);
+    // A second name for the file as it is: every save replaces the data file by a rename and
+    // never writes into it, so the linked copy keeps the old content, takes no room and no
+    // time. Where the file system has no hard links, a copy of the bytes.
+    if (::link(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) == 0)
+        return target;
     QFile file(m_path);
     if (!file.copy(target)) {
         *fileError = file.errorString();
         return QString();
     }
     return target;
+}
+
+int DataFileGuard::pruneCopiesAside(const QString &what) const
+{
+    const QFileInfo data(m_path);
+    QDir folder = data.absoluteDir();
+    // "<file>.<what>-yyyyMMdd-HHmmss" with an optional "-<n>" for a second copy in one second.
+    const QRegularExpression pattern(QStringLiteral("^%1\\.%2-(\\d{8}-\\d{6})(?:-(\\d+))?$")
+                                         .arg(QRegularExpression::escape(data.fileName()),
+                                              QRegularExpression::escape(what)));
+    struct Copy {
+        QString stamp;
+        qint64 number;
+        QString name;
+    };
+    QList<Copy> copies;
+    const QStringList names = folder.entryList({data.fileName() + u'.' + what + u'*'}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch())
+            copies.append({match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toLongLong(), name});
+    }
+    std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
+        return std::tie(a.stamp, a.number) > std::tie(b.stamp, b.number);
+    });
+    int removed = 0;
+    for (qsizetype i = KeptCopies; i < copies.size(); ++i) {
+        if (folder.remove(copies.at(i).name))
+            ++removed;
+    }
+    return removed;
 }

@@ -27,9 +27,17 @@ public:
     QString prepareForWrite();
 
     // Copies the data file to "<file>.<what>-<yyyyMMdd-HHmmss>" (a "-2" suffix and so on when
-    // that name is taken), before a command replaces the data. Returns the copy's path; ""
+    // that name is taken), before a command replaces the data; a hard link where it can be,
+    // since saves replace the file and never write into it. Returns the copy's path; ""
     // with no data file (nothing to keep) or when the copy failed, `error` then set.
     QString copyAside(const QString &what, QString *error) const;
+
+    // How many dated copies of each kind are kept.
+    static constexpr int KeptCopies = 5;
+    // Removes all but the KeptCopies newest "<file>.<what>-<stamp>" copies (a "-2" suffix
+    // counts as later in its second), after a command that made one succeeded, so that the
+    // copies do not fill the folder. Returns how many went.
+    int pruneCopiesAside(const QString &what) const;
 
     // Where the unreadable file went and where the copy before repair was made ("" when
     // nothing was moved or copied).

@@ -67,7 +67,7 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Pr
 
         repair(*model);
         if (preferences)
-            preferences->setValue(kGoalPreferenceKey, model->netWorthGoal().value_or(0.0));
+            storeGoal(*model, *preferences);
 
         Result result;
         result.model = std::move(model);
@@ -79,6 +79,11 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Pr
         // Out of memory on a huge file, for instance: no model, the reason as the text.
         return failure(QString::fromLocal8Bit(e.what()));
     }
+}
+
+void ImportModel::storeGoal(const QLX_Model &model, platform::Preferences &preferences)
+{
+    preferences.setValue(kGoalPreferenceKey, model.netWorthGoal().value_or(0.0));
 }
 
 void ImportModel::repair(QLX_Model &model)

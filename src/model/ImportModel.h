@@ -50,6 +50,9 @@ public:
     static Result readBytes(const QByteArray &bytes, platform::Preferences *preferences);
     static Result readBytes(const QByteArray &bytes);
 
+    // Stores the archive's goal (0.0 without one) under the preference "nwGoalAmount".
+    static void storeGoal(const QLX_Model &model, platform::Preferences &preferences);
+
     // The repairs made after every successful conversion (see above), without the goal.
     static void repair(QLX_Model &model);
 

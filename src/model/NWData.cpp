@@ -1,6 +1,7 @@
 #include "model/NWData.h"
 
 #include "model/ArchiveSnapshot.h"
+#include "model/BackupReader.h"
 #include "model/CurrencyLocale.h"
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
@@ -24,7 +25,6 @@ namespace {
 
 const QString kDataReFetched = QStringLiteral("dataReFetched");
 const QString kTagFilterKey = QStringLiteral("NWFilterIDArrayKey");
-const QString kGoalPreferenceKey = QStringLiteral("nwGoalAmount");
 
 NWData *installedStore = nullptr;
 
@@ -110,13 +110,7 @@ NWData::ReadArchive NWData::readArchiveFile(const QString &path)
     read.model = std::move(result.model);
     read.error = std::move(result.error);
     read.droppedElements = result.droppedElements + result.repairedValues;
-    read.takesGoal = true;
     return read;
-}
-
-void NWData::storeGoalOf(const QLX_Model &model)
-{
-    m_preferences.setValue(kGoalPreferenceKey, model.netWorthGoal().value_or(0.0));
 }
 
 QString NWData::getApplicationData()
@@ -146,7 +140,7 @@ void NWData::loadApplicationData(SaveCompletion done)
             if (outcome->found)
                 outcome->read = readArchiveFile(path);
         },
-        [this, alive = std::weak_ptr<const bool>(m_lifetime), outcome, done = std::move(done)] {
+        [this, alive = std::weak_ptr<void>(m_lifetime), outcome, done = std::move(done)] {
             if (alive.expired())
                 return;
             m_loading = false;
@@ -179,7 +173,7 @@ QString NWData::installLoadedArchive(ReadArchive read, bool found)
     }
 
     m_appData = std::move(read.model);
-    storeGoalOf(*m_appData);
+    ImportModel::storeGoal(*m_appData, m_preferences);
     m_lastLoadDroppedElements = read.droppedElements;
     if (m_lastLoadDroppedElements > 0)
         m_guard.keepCopyBeforeFirstSave();
@@ -224,9 +218,11 @@ QString NWData::writePreparedSave(const PreparedSave &save)
 {
     if (!save.error.isEmpty())
         return save.error;
-    if (!save.snapshot)
-        return QStringLiteral("There is no data to save.");
-    return DataFileWriter::write(*save.snapshot, save.path);
+    if (save.snapshot)
+        return DataFileWriter::write(*save.snapshot, save.path);
+    if (!save.bytes.isEmpty())
+        return DataFileWriter::writeBytes(save.path, save.bytes);
+    return QStringLiteral("There is no data to save.");
 }
 
 void NWData::saveData(SaveCompletion completion)
@@ -265,34 +261,77 @@ QString NWData::backupToFilePath(const QString &path)
 
 QString NWData::restoreFromFilePath(const QString &path)
 {
-    m_lastRestoreDroppedElements = 0;
-    if (!QFileInfo(path).isFile())
-        return platform::localized("Unable to open selected file!");
-    ImportModel::Result read = ImportModel::readFile(path, &m_preferences);
-    if (!read.model)
-        return read.error;
-
-    const QString error = replaceArchive(std::move(read.model), QStringLiteral("before-restore"));
-    if (error.isEmpty())
-        m_lastRestoreDroppedElements = read.droppedElements + read.repairedValues;
-    return error;
+    const BackupReader::Result backup = BackupReader::read(path);
+    if (!backup.model) {
+        m_lastRestoreDroppedElements = 0;
+        return backup.error;
+    }
+    QLX_ModelPtr previous;
+    if (const QString installError = installRestoredBackup(backup, previous); !installError.isEmpty())
+        return installError;
+    auto result = std::make_shared<QString>();
+    m_writer.async([save = prepareRestoredSave(backup), result] { *result = writePreparedSave(save); });
+    m_writer.waitForDone();
+    finishRestore(*result, backup, std::move(previous));
+    if (result->isEmpty())
+        postDataReFetched();
+    return *result;
 }
 
-void NWData::restoreFromFilePath(const QString &path, SaveCompletion completion)
+void NWData::restoreBackup(const BackupReader::Result &backup, SaveCompletion completion)
 {
-    m_lastRestoreDroppedElements = 0;
-    if (!QFileInfo(path).isFile()) {
-        if (completion)
-            completion(platform::localized("Unable to open selected file!"));
+    auto previous = std::make_shared<QLX_ModelPtr>();
+    if (const QString installError = installRestoredBackup(backup, *previous); !installError.isEmpty()) {
+        // Through the writer all the same, so that this completion keeps its place in line.
+        m_writer.async([] {}, [completion = std::move(completion), installError] { completion(installError); });
         return;
     }
-    replaceArchive([path] { return readArchiveFile(path); }, QStringLiteral("before-restore"), true,
-                   [this, completion = std::move(completion)](const QString &error, const ReadArchive &read) {
-                       if (error.isEmpty())
-                           m_lastRestoreDroppedElements = read.droppedElements;
-                       if (completion)
-                           completion(error);
+    auto result = std::make_shared<QString>();
+    m_writer.async([save = prepareRestoredSave(backup), result] { *result = writePreparedSave(save); },
+                   [this, alive = std::weak_ptr<void>(m_lifetime), backup, previous, result,
+                    completion = std::move(completion)] {
+                       if (alive.expired())
+                           return;
+                       finishRestore(*result, backup, std::move(*previous));
+                       completion(*result);
                    });
+}
+
+QString NWData::installRestoredBackup(const BackupReader::Result &backup, QLX_ModelPtr &previous)
+{
+    m_lastRestoreDroppedElements = 0;
+    QString copyError;
+    m_lastCopyAsidePath = m_guard.copyAside(QStringLiteral("before-restore"), &copyError);
+    if (!copyError.isEmpty())
+        return copyError;
+    previous = m_appData;
+    m_ratesBeforeReplace = m_rates;
+    // Read, repaired, ordered and serialised on the reader's thread: only the swap is left.
+    m_appData = backup.model;
+    m_chartNwLogArray = QList<QLX_NWLogPtr>(m_appData->nwLogArray().crbegin(), m_appData->nwLogArray().crend());
+    rebuildRatesForArchive();
+    return QString();
+}
+
+NWData::PreparedSave NWData::prepareRestoredSave(const BackupReader::Result &backup)
+{
+    PreparedSave save;
+    save.path = dataFilePath();
+    save.error = m_guard.prepareForWrite();
+    if (save.error.isEmpty())
+        save.bytes = backup.bytes;
+    return save;
+}
+
+void NWData::finishRestore(const QString &saveError, const BackupReader::Result &backup, QLX_ModelPtr previous)
+{
+    if (!saveError.isEmpty()) {
+        putArchiveBack(std::move(previous));
+        return;
+    }
+    m_lastRestoreDroppedElements = backup.droppedElements;
+    ImportModel::storeGoal(*backup.model, m_preferences);
+    pruneCopiesAside(QStringLiteral("before-restore"));
 }
 
 QString NWData::restoreSuccessMessage() const
@@ -314,11 +353,12 @@ void NWData::deleteAllRecords(SaveCompletion completion)
         return;
     }
     // The user's records are about to go: a dated copy first, and none at all means no
-    // delete. The copy runs on the writer, after every save queued before it.
+    // delete. The copy is made on the writer, after every save queued before it, so that it
+    // holds the user's last edits.
     auto copy = std::make_shared<std::pair<QString, QString>>();
     m_writer.async(
         [guard = m_guard, copy] { copy->first = guard.copyAside(QStringLiteral("before-delete-all"), &copy->second); },
-        [this, alive = std::weak_ptr<const bool>(m_lifetime), copy, completion = std::move(completion)] {
+        [this, alive = std::weak_ptr<void>(m_lifetime), copy, completion = std::move(completion)] {
             if (alive.expired())
                 return;
             m_lastCopyAsidePath = copy->first;
@@ -327,31 +367,64 @@ void NWData::deleteAllRecords(SaveCompletion completion)
                     completion(copy->second);
                 return;
             }
-            // Emptied, not removed: a list that was absent stays absent.
-            m_appData->nwLogArray().clear();
+            // Emptied, not removed: a list that was absent stays absent. The lists are kept
+            // until the file holds the empty archive, since a failed save leaves the records
+            // in the file, and a later save of empty lists would lose them.
+            QLX_Model &model = *m_appData;
+            struct Lists {
+                QLX_ModelPtr archive;
+                QList<QLX_NWLogPtr> records;
+                QList<QLX_CategoryPtr> assets;
+                QList<QLX_CategoryPtr> liabilities;
+                QList<QLX_TagsPtr> tags;
+                QList<QLX_TypePtr> types;
+            };
+            auto kept = std::make_shared<Lists>(Lists{m_appData, model.nwLogArray(), model.assetscat(),
+                                                      model.liabilitycat(), model.tags(), model.types()});
+            model.nwLogArray().clear();
             m_chartNwLogArray.clear();
-            m_appData->assetscat().clear();
-            m_appData->liabilitycat().clear();
-            m_appData->tags().clear();
-            m_appData->types().clear();
-            saveData([this, alive, completion](const QString &error) {
+            model.assetscat().clear();
+            model.liabilitycat().clear();
+            model.tags().clear();
+            model.types().clear();
+            saveData([this, alive, kept, completion](const QString &saveError) {
                 if (alive.expired())
                     return;
-                postDataReFetched();
+                if (!saveError.isEmpty()) {
+                    // Back into the same archive, unless another one has replaced it since.
+                    if (m_appData == kept->archive) {
+                        QLX_Model &model = *m_appData;
+                        model.nwLogArray() = kept->records;
+                        model.assetscat() = kept->assets;
+                        model.liabilitycat() = kept->liabilities;
+                        model.tags() = kept->tags;
+                        model.types() = kept->types;
+                        sortNWArray(model.nwLogArray());
+                    }
+                } else {
+                    pruneCopiesAside(QStringLiteral("before-delete-all"));
+                    postDataReFetched();
+                }
                 if (completion)
-                    completion(error);
+                    completion(saveError);
             });
         });
 }
 
 // ---- Order and identifiers -------------------------------------------------------------------
 
+QList<QLX_NWLogPtr> NWData::oldestFirst(const QList<QLX_NWLogPtr> &records)
+{
+    QList<QLX_NWLogPtr> sorted = records;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QLX_NWLogPtr &a, const QLX_NWLogPtr &b) { return monthKey(*a) < monthKey(*b); });
+    return sorted;
+}
+
 void NWData::sortNWArray(const QList<QLX_NWLogPtr> &records)
 {
     // A copy first: `records` is usually the archive's own list, which is replaced below.
-    QList<QLX_NWLogPtr> oldestFirst = records;
-    std::stable_sort(oldestFirst.begin(), oldestFirst.end(),
-                     [](const QLX_NWLogPtr &a, const QLX_NWLogPtr &b) { return monthKey(*a) < monthKey(*b); });
+    QList<QLX_NWLogPtr> oldestFirst = NWData::oldestFirst(records);
     QList<QLX_NWLogPtr> newestFirst(oldestFirst.crbegin(), oldestFirst.crend());
     if (m_appData)
         m_appData->setNwLogArray(std::move(newestFirst));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/BackupReader.h"
 #include "model/DataFileGuard.h"
 #include "model/QLX_Category.h"
 #include "model/QLX_Currency.h"
@@ -13,6 +14,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
@@ -20,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <optional>
 
@@ -46,10 +49,12 @@ public:
     using SaveCompletion = std::function<void(const QString &error)>;
 
     // What the main-thread half of a save produces: a snapshot of the archive for the
-    // data file, or the reason there is nothing to write.
+    // data file (or, for a restore, the file's bytes made on the reader's thread), or the
+    // reason there is nothing to write.
     struct PreparedSave {
         QString path;
         QLX_ModelPtr snapshot;
+        QByteArray bytes;
         QString error;
     };
 
@@ -96,8 +101,9 @@ public:
     // snapshot on the background writer, then calls `completion` on the main thread with ""
     // or the error text. Completions come in the order the saves were made.
     void saveData(SaveCompletion completion);
-    // The same, waiting for the write; returns "" or the error text. It blocks the main
-    // thread for the whole write: only the synchronous replace commands below use it.
+    // The same, waiting for the write; returns "" or the error text. It blocks the calling
+    // thread for the whole write: the window never calls it, nor the commands below that
+    // take a completion.
     QString saveDataAndWait();
     // The two halves of saveData, for a caller that runs the write itself: prepareSave on
     // the main thread, writePreparedSave on any one thread. Writes must stay in order with
@@ -110,30 +116,30 @@ public:
     // Writes the archive, unchanged, to `path`. "" or the write error.
     QString backupToFilePath(const QString &path);
     // Replaces the archive with the backup at `path`, rebuilds the rates, sorts, saves and
-    // posts "dataReFetched". "" or the error; on any read error nothing changes.
+    // posts "dataReFetched". "" or the error; on any read error nothing changes, and a save
+    // that fails puts the previous archive and rates back. Reads on the calling thread: the
+    // window restores through restoreBackup.
     QString restoreFromFilePath(const QString &path);
-    // The same without blocking: the backup is read and parsed, and the data file copied
-    // aside, on the background writer; the archive is installed on the main thread and saved
-    // in the background, the previous one put back should the save fail. `completion` runs
-    // on the main thread with "" or the error.
-    void restoreFromFilePath(const QString &path, SaveCompletion completion);
+    // Replaces the archive with a backup that BackupReader read on a worker: keeps a dated
+    // copy of the data file, installs the archive and writes its bytes on the background
+    // writer, then calls `completion` on the main thread with "" or the error. A failed save
+    // puts the previous archive and rates back; nothing is posted either way.
+    void restoreBackup(const BackupReader::Result &backup, SaveCompletion completion);
     // Replaces the archive with `model` read from a CSV file with the restore's steps (rates,
     // tag lists, order), keeping a dated copy of the data file first and putting the
     // previous archive and rates back when the save fails. "" or the error.
     QString importArchive(QLX_ModelPtr model);
-    // The same without blocking, as the asynchronous restore: the copy aside and the write
-    // run on the background writer. `completion` runs on the main thread with "" or the error.
-    // A successful import posts nothing: the caller's save overlay announces it (a failed one
-    // posts "dataReFetched" as it puts the previous archive back).
-    void importArchive(QLX_ModelPtr model, SaveCompletion completion);
     // The first half of importArchive, for a caller that saves through the progress overlay:
     // keeps the dated copy and installs `model` with the restore's steps, without saving.
     // `previous` receives the archive it replaced, for putArchiveBack should the save fail.
     // "" or the error (the archive unchanged then).
     QString installImportedArchive(QLX_ModelPtr model, QLX_ModelPtr &previous);
     // Puts back an archive that a failed save of a restore or an import replaced, with its
-    // rates and order, and posts "dataReFetched".
+    // rates and order. Posts nothing: the views still show the archive put back.
     void putArchiveBack(QLX_ModelPtr previous);
+    // Keeps the newest dated copies of kind `what` ("before-import" and so on) and removes
+    // the older ones; for a command that saved successfully after making one.
+    void pruneCopiesAside(const QString &what) { m_guard.pruneCopiesAside(what); }
     // The dated copy of the data file the last restore, import or delete-all kept ("" when
     // there was no data file to copy).
     const QString &lastCopyAsidePath() const { return m_lastCopyAsidePath; }
@@ -145,13 +151,17 @@ public:
     // elements of the file could not be read and were left out.
     QString restoreSuccessMessage() const;
     // Empties every list of the archive, keeping version, base currency, goal, update stamp,
-    // rates and the tag filter; saves in the background and posts "dataReFetched", then calls
-    // `completion` with "" or the error (of the copy aside or of the save), so that a failed
-    // save is not reported as done.
+    // rates and the tag filter. The dated copy is made on the background writer, after every
+    // save queued before; the lists are emptied on the main thread and saved in the
+    // background; on success "dataReFetched" is posted. `completion` then runs with "" or the
+    // error (of the copy aside or of the save), so that a failed save is not reported as
+    // done; the lists are then put back as the file still holds them, and nothing is posted.
     void deleteAllRecords(SaveCompletion completion);
 
     // nwLogArray := `records` newest first; chartNwLogArray := the same objects oldest first.
     void sortNWArray(const QList<QLX_NWLogPtr> &records);
+    // `records` in month order, oldest first, records of one month as they came (any thread).
+    static QList<QLX_NWLogPtr> oldestFirst(const QList<QLX_NWLogPtr> &records);
 
     // A new identifier: a UUID in its 36-character text form.
     static QString GetUUID();
@@ -189,6 +199,9 @@ public:
     bool haveNWLogWithYear(int year, int month) const;
     // The first record of the list for that year and month (as the model reads them), or none.
     QLX_NWLogPtr nwLogWithYear(int year, int month) const;
+    // The first days of the oldest and the newest month that have a record, wherever they
+    // stand in the list; both invalid when no record has a valid month.
+    std::pair<QDate, QDate> recordMonthRange() const;
 
     // ---- Categories, tags and types -----------------------------------------------------
 
@@ -258,32 +271,24 @@ public:
 
 private:
     QString baseCurrencyCode() const;
+    // The halves of a restore around its write (see restoreBackup).
+    QString installRestoredBackup(const BackupReader::Result &backup, QLX_ModelPtr &previous);
+    PreparedSave prepareRestoredSave(const BackupReader::Result &backup);
+    void finishRestore(const QString &saveError, const BackupReader::Result &backup, QLX_ModelPtr previous);
     // Copies the data file aside as `what`, installs `model` as restore and import do and
     // saves; on a failed save the previous archive and rates come back. "" or the error.
     QString replaceArchive(QLX_ModelPtr model, const QString &what);
-    // The same without blocking: `read` (run on the background writer, may be empty) gives
-    // the new archive or an error; then the copy aside, also on the writer; then the install
-    // and the save from the main thread; `announce`: a successful replace posts
-    // "dataReFetched".
+    // What reading a data file gave: the archive, or the reason there is none.
     struct ReadArchive {
         QLX_ModelPtr model;
         QString error;
         int droppedElements = 0;
-        // The archive's goal replaces the preference (a data file or a backup; a CSV
-        // file carries none).
-        bool takesGoal = false;
     };
-    void replaceArchive(std::function<ReadArchive()> read, const QString &what, bool announce,
-                        std::function<void(const QString &error, const ReadArchive &read)> completion);
-    // Installs `model` (rates, tag lists, order) without copying or saving.
-    void installModel(QLX_ModelPtr model, QLX_ModelPtr &previous);
-    // Reads a data file or a backup, on any thread: the archive, or the reason there is none.
+    // Reads a data file, on any thread.
     static ReadArchive readArchiveFile(const QString &path);
     // The main-thread half of a load: installs what the file gave (`found` false: there was
     // no file) and posts "dataReFetched". The error text, or "".
     QString installLoadedArchive(ReadArchive read, bool found);
-    // Stores the goal of a read archive in the preferences, as reading the file does.
-    void storeGoalOf(const QLX_Model &model);
     // Copies the data file aside as `what` and installs `model` (rates, tag lists, order);
     // no save. "" or the copy's error, the archive unchanged then.
     QString installArchive(QLX_ModelPtr model, const QString &what, QLX_ModelPtr &previous);
@@ -303,15 +308,17 @@ private:
     QMap<QString, QColor> m_tagColors;
     QStringList m_selectedTagIDs;
     RateTable m_rates;
+    // The rates of the archive a restore or an import replaced, for putArchiveBack.
+    RateTable m_ratesBeforeReplace;
 
     QString m_lastLoadError;
     int m_lastLoadDroppedElements = 0;
     int m_lastRestoreDroppedElements = 0;
     QString m_lastCopyAsidePath;
     bool m_loading = false;
-    // Completions of background work that come back after the store is gone do nothing:
-    // they hold this weakly.
-    std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
+
+    // Expires with the store: a write's completion that arrives later finds it gone.
+    std::shared_ptr<void> m_lifetime = std::make_shared<int>();
 
     // Declared last: destroyed first, so queued writes finish while the rest still exists.
     platform::SerialQueue m_writer;

@@ -156,6 +156,25 @@ QLX_NWLogPtr NWData::nwLogWithYear(int year, int month) const
     return nullptr;
 }
 
+std::pair<QDate, QDate> NWData::recordMonthRange() const
+{
+    QDate oldest, newest;
+    if (!m_appData)
+        return {oldest, newest};
+    for (const QLX_NWLogPtr &record : m_appData->nwLogArray()) {
+        if (!record || !record->year() || !record->month())
+            continue;
+        const QDate month(int(*record->year()), int(*record->month()), 1);
+        if (!month.isValid())
+            continue;
+        if (!oldest.isValid() || month < oldest)
+            oldest = month;
+        if (!newest.isValid() || month > newest)
+            newest = month;
+    }
+    return {oldest, newest};
+}
+
 // ---- Categories ----------------------------------------------------------------------------
 
 QLX_CategoryPtr NWData::insertNewAssetCategory(const QString &name, const QString &desc)

@@ -13,26 +13,6 @@ QString NWData::importArchive(QLX_ModelPtr model)
     return replaceArchive(std::move(model), QStringLiteral("before-import"));
 }
 
-void NWData::importArchive(QLX_ModelPtr model, SaveCompletion completion)
-{
-    if (!model) {
-        if (completion)
-            completion(QStringLiteral("There is no data to import."));
-        return;
-    }
-    replaceArchive(
-        [model] {
-            ReadArchive read;
-            read.model = model;
-            return read;
-        },
-        QStringLiteral("before-import"), false,
-        [completion = std::move(completion)](const QString &error, const ReadArchive &) {
-            if (completion)
-                completion(error);
-        });
-}
-
 QString NWData::installImportedArchive(QLX_ModelPtr model, QLX_ModelPtr &previous)
 {
     if (!model)
@@ -47,13 +27,8 @@ QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_Mode
     if (!copyError.isEmpty())
         return copyError;
 
-    installModel(std::move(model), previous);
-    return QString();
-}
-
-void NWData::installModel(QLX_ModelPtr model, QLX_ModelPtr &previous)
-{
     previous = m_appData;
+    m_ratesBeforeReplace = m_rates;
     m_appData = std::move(model);
     rebuildRatesForArchive();
     for (const QLX_NWLogPtr &record : m_appData->nwLogArray()) {
@@ -61,19 +36,19 @@ void NWData::installModel(QLX_ModelPtr model, QLX_ModelPtr &previous)
                                                             ModelValues::int32Value(record->month()))));
     }
     prepareLoadedArchive();
+    return QString();
 }
 
 void NWData::putArchiveBack(QLX_ModelPtr previous)
 {
-    // The file still holds the old data: the memory must match it again.
+    // The file still holds the old data: the memory must match it again. Nothing is
+    // announced: the views were never told of the new archive, and still show the old one.
     m_appData = std::move(previous);
-    if (m_appData) {
-        rebuildRatesForArchive();
+    m_rates = m_ratesBeforeReplace;
+    if (m_appData)
         sortNWArray(m_appData->nwLogArray());
-    } else {
+    else
         m_chartNwLogArray.clear();
-    }
-    postDataReFetched();
 }
 
 QString NWData::replaceArchive(QLX_ModelPtr model, const QString &what)
@@ -83,56 +58,13 @@ QString NWData::replaceArchive(QLX_ModelPtr model, const QString &what)
     if (!installError.isEmpty())
         return installError;
     const QString saveError = saveDataAndWait();
-    if (!saveError.isEmpty())
+    if (!saveError.isEmpty()) {
         putArchiveBack(std::move(previous));
-    else
-        postDataReFetched();
+        return saveError;
+    }
+    pruneCopiesAside(what);
+    postDataReFetched();
     return saveError;
-}
-
-void NWData::replaceArchive(std::function<ReadArchive()> read, const QString &what, bool announce,
-                            std::function<void(const QString &error, const ReadArchive &read)> completion)
-{
-    struct Outcome {
-        ReadArchive read;
-        QString copyPath;
-        QString copyError;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    // Read, then the copy aside, on the writer: after every save queued before, so the copy
-    // holds the data the user had, and only when there is something to replace it with.
-    m_writer.async(
-        [read = std::move(read), guard = m_guard, what, outcome] {
-            outcome->read = read();
-            if (outcome->read.model)
-                outcome->copyPath = guard.copyAside(what, &outcome->copyError);
-        },
-        [this, alive = std::weak_ptr<const bool>(m_lifetime), announce, outcome, completion = std::move(completion)] {
-            if (alive.expired())
-                return;
-            if (!outcome->read.model) {
-                completion(outcome->read.error, outcome->read);
-                return;
-            }
-            m_lastCopyAsidePath = outcome->copyPath;
-            if (!outcome->copyError.isEmpty()) {
-                completion(outcome->copyError, outcome->read);
-                return;
-            }
-            QLX_ModelPtr previous;
-            installModel(outcome->read.model, previous);
-            if (outcome->read.takesGoal)
-                storeGoalOf(*m_appData);
-            saveData([this, alive, announce, outcome, previous, completion](const QString &saveError) {
-                if (alive.expired())
-                    return;
-                if (!saveError.isEmpty())
-                    putArchiveBack(previous);
-                else if (announce)
-                    postDataReFetched();
-                completion(saveError, outcome->read);
-            });
-        });
 }
 
 void NWData::rebuildRatesForArchive()

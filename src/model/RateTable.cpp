@@ -22,6 +22,26 @@ RateTable::RateTable()
 {
 }
 
+RateTable::RateTable(const RateTable &other)
+{
+    *this = other;
+}
+
+RateTable &RateTable::operator=(const RateTable &other)
+{
+    if (this == &other)
+        return *this;
+    m_supported = other.m_supported;
+    m_rates = other.m_rates;
+    m_localCurrencyCode = other.m_localCurrencyCode;
+    m_localCurrency = other.m_localCurrency;
+    m_supportsForeignCurrencies = other.m_supportsForeignCurrencies.load();
+    m_exchangeRateIsUpToDate = other.m_exchangeRateIsUpToDate.load();
+    m_ratesBuiltFor = other.m_ratesBuiltFor;
+    m_serviceRatedCodes = other.m_serviceRatedCodes;
+    return *this;
+}
+
 void RateTable::clearRates()
 {
     m_rates.clear();

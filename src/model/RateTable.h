@@ -19,6 +19,10 @@ public:
     using Rates = QMap<QString, std::shared_ptr<QLX_ExchangeRate>>;
 
     RateTable();
+    // A copy keeps the rows as they are now: a rebuild makes new rows, so a copy taken before
+    // a change of base currency or archive can be put back should that change not be saved.
+    RateTable(const RateTable &other);
+    RateTable &operator=(const RateTable &other);
 
     // Whether `rate` may enter the table: a normal positive finite number whose reciprocal
     // is normal too. Zero, negatives, NaN, infinities and subnormals are refused, since a

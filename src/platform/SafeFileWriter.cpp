@@ -10,9 +10,15 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
+
+// Removes the temporaries of writes to `path` whose process has ended, and this process's
+// own when `ownToo`. Returns how many went.
+int removeTemporariesOfDeadWriters(const QString &path, bool ownToo);
 
 namespace {
 
@@ -39,12 +45,18 @@ QString resolvedTarget(const QString &path)
     return info.absoluteFilePath();
 }
 
+// A name for a temporary beside `target` that says whose it is (see removeStaleTemporaries).
+QString temporaryName(const QString &target)
+{
+    return target + SafeFileWriter::temporaryInfix() + QString::number(ownProcessId()) + u'-'
+           + QString::number(QRandomGenerator::global()->generate(), 16);
+}
+
 // Makes the temporary beside `target`, never over a file that is already there.
 bool openTemporary(const QString &target, QFile &file)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = target + SafeFileWriter::temporaryInfix() + QString::number(ownProcessId()) + u'-'
-                             + QString::number(QRandomGenerator::global()->generate(), 16);
+        const QString name = temporaryName(target);
         file.setFileName(name);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             return true;
@@ -72,9 +84,107 @@ bool isRunning(qint64 pid)
 
 } // namespace
 
+namespace {
+
+QString writeFully(int fd, const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return systemError(errno);
+        if (n == 0)
+            return QStringLiteral("The file could not be written completely.");
+        written += n;
+    }
+    return QString();
+}
+
+// Writes through a file that has no name until it is whole (O_TMPFILE): a process killed at
+// any point before the link leaves nothing in the folder, which matters most in the folders
+// a user chooses for backups and exports, where nobody would clear a leftover away. Over an
+// existing target the whole file is linked under a temporary name and renamed at once, as
+// the rename is the only atomic replacement; a kill in that instant leaves our own
+// temporary, which the next write to the target removes. No value when the file system has
+// no unnamed files: the caller writes through a named temporary then.
+std::optional<QString> writeUnnamed(const QString &target, const QByteArray &bytes)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            return std::nullopt;
+        return systemError(errno);
+    }
+    const auto fail = [fd](QString reason) {
+        ::close(fd);
+        return reason;
+    };
+    struct stat existing;
+    const bool exists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
+    if (exists && S_ISREG(existing.st_mode))
+        ::fchmod(fd, existing.st_mode & 07777);
+    if (const QString error = writeFully(fd, bytes); !error.isEmpty())
+        return fail(error);
+    // On the disk before the link: otherwise a power loss can leave the name on an empty file.
+    if (::fsync(fd) != 0)
+        return fail(systemError(errno));
+
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (!exists) {
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(target).constData(), AT_SYMLINK_FOLLOW)
+            == 0) {
+            ::close(fd);
+            syncFolder(folder);
+            return QString();
+        }
+        if (errno != EEXIST) {
+            const int error = errno;
+            ::close(fd);
+            // Without /proc the file cannot be linked in: the named way still can.
+            if (error == ENOENT || error == EXDEV || error == EPERM)
+                return std::nullopt;
+            return systemError(error);
+        }
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray name = QFile::encodeName(temporaryName(target));
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            if (error == ENOENT || error == EXDEV || error == EPERM)
+                return std::nullopt;
+            return systemError(error);
+        }
+        ::close(fd);
+        if (std::rename(name.constData(), QFile::encodeName(target).constData()) != 0) {
+            const int error = errno;
+            ::unlink(name.constData());
+            return systemError(error);
+        }
+        syncFolder(folder);
+        return QString();
+    }
+    return fail(QStringLiteral("No temporary name was free beside the file."));
+}
+
+} // namespace
+
 QString SafeFileWriter::write(const QString &path, const QByteArray &bytes)
 {
     const QString target = resolvedTarget(path);
+    if (QFileInfo(target).isDir())
+        return systemError(EISDIR);
+    // What an earlier write to this target left when it was killed goes first (never a
+    // temporary of this process: another thread of it may be writing the same target).
+    removeTemporariesOfDeadWriters(target, false);
+    if (std::optional<QString> result = writeUnnamed(target, bytes))
+        return *result;
+
     QFile file;
     if (!openTemporary(target, file))
         return file.errorString();
@@ -109,11 +219,11 @@ QString SafeFileWriter::write(const QString &path, const QByteArray &bytes)
     return QString();
 }
 
-int SafeFileWriter::removeStaleTemporaries(const QString &path)
+int removeTemporariesOfDeadWriters(const QString &path, bool ownToo)
 {
     const QFileInfo info(resolvedTarget(path));
     QDir folder = info.absoluteDir();
-    const QString prefix = info.fileName() + temporaryInfix();
+    const QString prefix = info.fileName() + SafeFileWriter::temporaryInfix();
     int removed = 0;
     const QStringList names = folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
@@ -125,12 +235,17 @@ int SafeFileWriter::removeStaleTemporaries(const QString &path)
             continue;
         // This process has not written yet when it clears up; another one still running may
         // be in the middle of its write.
-        if (pid != ownProcessId() && isRunning(pid))
+        if (pid == ownProcessId() ? !ownToo : isRunning(pid))
             continue;
         if (folder.remove(name))
             ++removed;
     }
     return removed;
+}
+
+int SafeFileWriter::removeStaleTemporaries(const QString &path)
+{
+    return removeTemporariesOfDeadWriters(path, true);
 }
 
 } // namespace platform

@@ -10,8 +10,12 @@ namespace platform {
 // the folder synced, so that a crash, a power loss or a full disk never leaves half a file
 // and a failed write leaves the old one as it was.
 //
-// The temporary is "<target>.quill-tmp-<process id>-<random>", so that one a killed save
-// left behind is recognised as ours: removeStaleTemporaries() clears them away at start.
+// Where the file system allows, the temporary has no name until it is whole (an unnamed file
+// linked in at the end), so a write killed part way leaves nothing in the folder. Otherwise,
+// and for the instant between linking and renaming over an existing target, the temporary is
+// "<target>.quill-tmp-<process id>-<random>", so that one a killed write left behind is
+// recognised as ours: every write removes those of dead processes beside its target first,
+// and removeStaleTemporaries() clears them away at start.
 class SafeFileWriter {
 public:
     // Writes `bytes` to `path`. Returns an empty string on success, else the reason. A target

@@ -51,7 +51,13 @@ std::optional<UserNotification> fromJson(const QJsonObject &o)
 } // namespace
 
 UserNotificationCenter::UserNotificationCenter(Preferences &preferences, const Clock &clock, QObject *parent)
-    : QObject(parent), m_preferences(preferences), m_clock(clock), m_timer(new QTimer(this))
+    : UserNotificationCenter(preferences, parent)
+{
+    m_clock = &clock;
+}
+
+UserNotificationCenter::UserNotificationCenter(Preferences &preferences, QObject *parent)
+    : QObject(parent), m_preferences(preferences), m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &UserNotificationCenter::checkSchedule);
@@ -78,7 +84,7 @@ UserNotificationCenter &UserNotificationCenter::defaultCenter()
     if (UserNotificationCenter *center = installed())
         return *center;
     static UserNotificationCenter *standard = [] {
-        auto *center = new UserNotificationCenter(Preferences::standard(), Clock::current(), QCoreApplication::instance());
+        auto *center = new UserNotificationCenter(Preferences::standard(), QCoreApplication::instance());
         return center;
     }();
     return *standard;
@@ -169,7 +175,7 @@ void UserNotificationCenter::deliver(const UserNotification &notification)
 
 void UserNotificationCenter::checkSchedule()
 {
-    const QDateTime now = m_clock.now();
+    const QDateTime now = clock().now();
     QList<UserNotification> due;
     bool changed = false;
     for (qsizetype i = 0; i < m_scheduled.size();) {
@@ -209,7 +215,7 @@ void UserNotificationCenter::arm()
     for (const UserNotification &n : m_scheduled)
         if (!next.isValid() || n.nextDate < next)
             next = n.nextDate;
-    const QDateTime now = m_clock.now();
+    const QDateTime now = clock().now();
     const qint64 wait = std::clamp<qint64>(now.msecsTo(next), 0, qint64(MaxTimerMs));
     m_timerTarget = now.addMSecs(wait);
     m_timer->start(int(wait));

@@ -57,6 +57,8 @@ public:
     static const QString ScheduleKey; // "UserNotificationSchedule"
 
     UserNotificationCenter(Preferences &preferences, const Clock &clock, QObject *parent = nullptr);
+    // A centre measured by whichever clock is current when it looks.
+    UserNotificationCenter(Preferences &preferences, QObject *parent = nullptr);
     ~UserNotificationCenter() override;
 
     // The application's centre (standard preferences, the current clock).
@@ -65,7 +67,7 @@ public:
     static void setDefaultCenter(UserNotificationCenter *center);
 
     // The clock the schedule is measured by.
-    const Clock &clock() const { return m_clock; }
+    const Clock &clock() const { return m_clock ? *m_clock : Clock::current(); }
 
     void setDelegate(UserNotificationCenterDelegate *delegate) { m_delegate = delegate; }
     UserNotificationCenterDelegate *delegate() const { return m_delegate; }
@@ -95,7 +97,7 @@ private:
     void deliver(const UserNotification &notification);
 
     Preferences &m_preferences;
-    const Clock &m_clock;
+    const Clock *m_clock = nullptr; // none: the current clock
     UserNotificationCenterDelegate *m_delegate = nullptr;
     Presenter m_presenter;
     QList<UserNotification> m_scheduled;

@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 Graph::Graph(QObject *parent)
@@ -60,10 +61,65 @@ void Graph::reloadData()
     setNeedsDisplay();
 }
 
+namespace {
+// Between an outside label and the plot area's edge (past the x axis' ticks).
+double labelGap(const Axis &axis)
+{
+    return std::max(0.0, axis.majorTickLength) + 4.0;
+}
+} // namespace
+
+QRectF Graph::titleRect(const QRectF &frame) const
+{
+    // A title wider than its frame breaks between words rather than standing out of it.
+    const QFontMetricsF metrics(titleTextStyle.font());
+    QSizeF size = metrics.size(0, m_title);
+    if (size.width() > frame.width())
+        size = metrics.boundingRect(QRectF(0, 0, frame.width(), 1e6), Qt::AlignCenter | Qt::TextWordWrap, m_title).size();
+    return QRectF(frame.center().x() - size.width() / 2.0 + titleDisplacement.x(), frame.top() - titleDisplacement.y(),
+                  size.width(), size.height());
+}
+
+QMarginsF Graph::labelRoom(const QRectF &bounds) const
+{
+    QMarginsF room;
+    if (!m_title.isEmpty()) {
+        // Below the title, whose lines may be more than the frame's padding allows for.
+        const QRectF frame = bounds.marginsRemoved(paddings);
+        room.setTop(std::ceil(titleRect(frame).bottom() - frame.top() + 4.0));
+    }
+    if (!m_y.hidden && !m_y.axisLabels.isEmpty()) {
+        const QFontMetricsF metrics(m_y.labelTextStyle.font());
+        double widest = 0.0;
+        for (const Axis::Label &label : m_y.axisLabels)
+            widest = std::max(widest, metrics.horizontalAdvance(label.text));
+        room.setLeft(std::ceil(widest + labelGap(m_y)));
+        // The top label is centred on its tick: half of it may stand above the area.
+        room.setTop(room.top() + std::ceil(metrics.height() / 2.0));
+    }
+    if (!m_x.hidden && !m_x.axisLabels.isEmpty()) {
+        const QFontMetricsF metrics(m_x.labelTextStyle.font());
+        double widest = 0.0;
+        for (const Axis::Label &label : m_x.axisLabels)
+            widest = std::max(widest, metrics.horizontalAdvance(label.text));
+        room.setBottom(std::ceil(metrics.height() + labelGap(m_x)));
+        // The first and last labels are centred on their ticks at the area's edges.
+        room.setLeft(std::max(room.left(), std::ceil(widest / 2.0)));
+        room.setRight(std::ceil(widest / 2.0));
+    }
+    return room;
+}
+
 QRectF Graph::plotAreaRect(const QRectF &bounds) const
 {
     const QRectF frame = bounds.marginsRemoved(paddings);
-    QRectF area = frame.marginsRemoved(plotAreaFramePaddings);
+    QMarginsF inset = plotAreaFramePaddings;
+    if (labelsOutsidePlotArea) {
+        const QMarginsF room = labelRoom(bounds);
+        inset = QMarginsF(std::max(inset.left(), room.left()), std::max(inset.top(), room.top()),
+                          std::max(inset.right(), room.right()), std::max(inset.bottom(), room.bottom()));
+    }
+    QRectF area = frame.marginsRemoved(inset);
     if (area.width() < 0)
         area.setWidth(0);
     if (area.height() < 0)
@@ -73,7 +129,33 @@ QRectF Graph::plotAreaRect(const QRectF &bounds) const
 
 PlotDrawContext Graph::drawContext(const QRectF &bounds) const
 {
-    return {&m_space, plotAreaRect(bounds).size()};
+    const QRectF area = plotAreaRect(bounds);
+    PlotDrawContext context{&m_space, area.size(), {}};
+    // Labels of the plots leave the legend drawn over the plot area clear.
+    for (const QRectF &row : legendRows(area))
+        context.keepClear << row.translated(-area.topLeft());
+    return context;
+}
+
+QList<QRectF> Graph::legendRows(const QRectF &plotArea) const
+{
+    QList<QRectF> rows;
+    if (!legend || legend->entries.isEmpty())
+        return rows;
+    const QFontMetricsF metrics(legend->textStyle.font());
+    const double rowHeight = std::max(legend->swatchSize, metrics.height()) + 4.0;
+    double width = 0.0;
+    for (const Legend::Entry &e : legend->entries)
+        width = std::max(width, metrics.horizontalAdvance(e.title));
+    width += legend->swatchSize + 6.0;
+    const double height = rowHeight * legend->entries.size();
+    const double x = (legend->corner & Qt::AlignLeft) ? plotArea.left() + legend->margin
+                                                      : plotArea.right() - legend->margin - width;
+    double y = (legend->corner & Qt::AlignBottom) ? plotArea.bottom() - legend->margin - height
+                                                  : plotArea.top() + legend->margin;
+    for (int i = 0; i < legend->entries.size(); ++i, y += rowHeight)
+        rows << QRectF(x, y, width, rowHeight);
+    return rows;
 }
 
 std::optional<double> Graph::axisLinePosition(const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context) const
@@ -106,9 +188,34 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
     if (!line || axis.hidden)
         return;
     const QFontMetricsF metrics(axis.labelTextStyle.font());
+    QList<QRectF> placed;
     for (const Axis::Label &label : axis.axisLabels) {
         const QSizeF size = metrics.size(0, label.text);
         QRectF rect(QPointF(), size);
+        if (labelsOutsidePlotArea) {
+            if (axis.coordinate() == Axis::Coordinate::X) {
+                const double x = plotArea.left() + context.plotAreaPoint(label.tickLocation, 0.0).x();
+                rect.moveTopLeft({x - size.width() / 2.0, plotArea.bottom() + labelGap(axis)});
+            } else {
+                const double y = plotArea.bottom() - context.plotAreaPoint(0.0, label.tickLocation).y();
+                rect.moveTopLeft({plotArea.left() - labelGap(axis) - size.width(), y - size.height() / 2.0});
+            }
+            // Ticks outside the plotted range have no label; of two that would overlap, the
+            // first stays.
+            const QPointF centre = rect.center();
+            const bool inRange = axis.coordinate() == Axis::Coordinate::X
+                                     ? centre.x() >= plotArea.left() - 1 && centre.x() <= plotArea.right() + 1
+                                     : centre.y() >= plotArea.top() - 1 && centre.y() <= plotArea.bottom() + 1;
+            // Neighbours keep a few points apart, so that "2023" and "Dec" never run together.
+            const QRectF spaced = axis.coordinate() == Axis::Coordinate::X ? rect.adjusted(-3, 0, 3, 0) : rect;
+            const bool overlaps = std::any_of(placed.begin(), placed.end(),
+                                              [&](const QRectF &other) { return other.intersects(spaced); });
+            if (!inRange || overlaps)
+                continue;
+            placed << rect;
+            scene.texts.append({owner, label.text, rect, {}});
+            continue;
+        }
         if (axis.coordinate() == Axis::Coordinate::X) {
             const double x = plotArea.left() + context.plotAreaPoint(label.tickLocation, 0.0).x();
             const double y = label.offset >= 0 ? *line + label.offset : *line + label.offset - size.height();
@@ -118,7 +225,7 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
             const double x = label.offset >= 0 ? *line - label.offset - size.width() : *line - label.offset;
             rect.moveTopLeft({x, y - size.height() / 2.0});
         }
-        scene.texts.append({owner, label.text, rect});
+        scene.texts.append({owner, label.text, rect, {}});
     }
 }
 
@@ -132,13 +239,10 @@ GraphScene Graph::layout(const QRectF &bounds) const
     const PlotDrawContext context = drawContext(bounds);
 
     if (!m_title.isEmpty()) {
-        const QFontMetricsF metrics(titleTextStyle.font());
-        const QSizeF size = metrics.size(0, m_title);
         const QRectF frame = bounds.marginsRemoved(paddings);
         scene.title = m_title;
-        scene.titleRect = QRectF(frame.center().x() - size.width() / 2.0 + titleDisplacement.x(),
-                                 frame.top() - titleDisplacement.y(), size.width(), size.height());
-        scene.texts.append({QStringLiteral("title"), m_title, scene.titleRect});
+        scene.titleRect = titleRect(frame);
+        scene.texts.append({QStringLiteral("title"), m_title, scene.titleRect, {}});
     }
     layoutAxis(m_x, QStringLiteral("x"), scene.plotArea, context, scene);
     layoutAxis(m_y, QStringLiteral("y"), scene.plotArea, context, scene);
@@ -156,6 +260,12 @@ GraphScene Graph::layout(const QRectF &bounds) const
             scene.barRects.insert(plot->identifier(), rects);
         } else if (const auto *pie = dynamic_cast<const PieChart *>(plot.get())) {
             scene.slices.insert(plot->identifier(), pie->slices());
+            if (!plot->isHidden()) {
+                for (const PieLabelLayout::Placement &label : pie->labelPlacements(context)) {
+                    const QPolygonF shape = label.shape.translated(scene.plotArea.topLeft());
+                    scene.texts.append({plot->identifier(), label.text, shape.boundingRect(), shape});
+                }
+            }
         } else {
             QList<std::optional<QPointF>> points;
             for (int i = 0; i < plot->recordCount(); ++i) {
@@ -168,23 +278,11 @@ GraphScene Graph::layout(const QRectF &bounds) const
             scene.points.insert(plot->identifier(), points);
         }
     }
-    if (legend && !legend->entries.isEmpty()) {
-        const QFontMetricsF metrics(legend->textStyle.font());
-        const double rowHeight = std::max(legend->swatchSize, metrics.height()) + 4.0;
-        double width = 0.0;
-        for (const Legend::Entry &e : legend->entries)
-            width = std::max(width, metrics.horizontalAdvance(e.title));
-        width += legend->swatchSize + 6.0;
-        const double height = rowHeight * legend->entries.size();
-        const double x = (legend->corner & Qt::AlignLeft) ? scene.plotArea.left() + legend->margin
-                                                          : scene.plotArea.right() - legend->margin - width;
-        double y = (legend->corner & Qt::AlignBottom) ? scene.plotArea.bottom() - legend->margin - height
-                                                      : scene.plotArea.top() + legend->margin;
-        for (const Legend::Entry &e : legend->entries) {
-            scene.texts.append({QStringLiteral("legend"), e.title,
-                                QRectF(x + legend->swatchSize + 6.0, y, width - legend->swatchSize - 6.0, rowHeight)});
-            y += rowHeight;
-        }
+    const QList<QRectF> rows = legendRows(scene.plotArea);
+    for (int i = 0; i < rows.size(); ++i) {
+        const double swatch = legend->swatchSize + 6.0;
+        scene.texts.append({QStringLiteral("legend"), legend->entries[i].title,
+                            rows[i].adjusted(swatch, 0, 0, 0), {}});
     }
     return scene;
 }
@@ -306,7 +404,7 @@ void Graph::draw(QPainter &painter, const QRectF &bounds) const
     if (!scene.title.isEmpty()) {
         painter.setFont(titleTextStyle.font());
         painter.setPen(titleTextStyle.color);
-        painter.drawText(scene.titleRect, Qt::AlignCenter, scene.title);
+        painter.drawText(scene.titleRect, Qt::AlignCenter | Qt::TextWordWrap, scene.title);
     }
     if (legend) {
         painter.setFont(legend->textStyle.font());

@@ -35,6 +35,10 @@ public:
     QMarginsF plotAreaFramePaddings;
     Fill plotAreaFill;
     LineStyle plotAreaBorder{0.0, Qt::transparent, {}};
+    // Axis labels stand outside the plot area, which is inset to make room for them: the y
+    // labels right-aligned left of it, the x labels below it, wherever the axis lines
+    // cross. Labels that would overlap one laid out before them are left out.
+    bool labelsOutsidePlotArea = false;
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
@@ -91,6 +95,12 @@ private:
                     GraphScene &scene) const;
     void drawAxis(QPainter &painter, const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context,
                   const GraphScene &scene) const;
+    // The legend's rows (swatch and title) in the host's coordinates; none without a legend.
+    QList<QRectF> legendRows(const QRectF &plotArea) const;
+    // The room the outside labels need around the plot area.
+    QMarginsF labelRoom(const QRectF &bounds) const;
+    // Where the title stands in the frame, over one line or more.
+    QRectF titleRect(const QRectF &frame) const;
     std::optional<double> axisLinePosition(const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context) const;
 
     QString m_title;

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 
@@ -16,6 +17,8 @@ struct GraphScene {
         QString owner; // "title", "x", "y", "legend" or a pie plot's identifier
         QString text;
         QRectF rect;
+        // A turned text's corners; empty for an upright one, which fills its rect.
+        QPolygonF shape;
     };
 
     QRectF bounds;

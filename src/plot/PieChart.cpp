@@ -2,6 +2,7 @@
 
 #include "plot/PlotPainting.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -13,6 +14,12 @@ void PieChart::setPieInnerRadius(double radius) { m_hole = radius; setNeedsDispl
 void PieChart::setCenterAnchor(const QPointF &anchor) { m_anchor = anchor; setNeedsDisplay(); }
 void PieChart::setStartAngle(double radians) { m_startAngle = radians; setNeedsDisplay(); }
 void PieChart::setSliceDirection(Direction direction) { m_direction = direction; setNeedsDisplay(); }
+void PieChart::setKeepsLabelsInside(bool on)
+{
+    m_keepLabelsInside = on;
+    m_layoutCache.reset();
+    setNeedsDisplay();
+}
 void PieChart::setOverlayFill(const Fill &fill) { m_overlay = fill; setNeedsDisplay(); }
 
 void PieChart::setLabelRotationRelativeToRadius(bool on)
@@ -26,6 +33,7 @@ void PieChart::setLabelOffset(double offset) { m_labelOffset = offset; setNeedsD
 void PieChart::setLabelTextStyle(const TextStyle &style)
 {
     m_labelStyle = style;
+    m_layoutCache.reset();
     m_laidOutLabels.clear();
     m_labelPictures.clear();
     setNeedsDisplay();
@@ -41,6 +49,7 @@ void PieChart::reloadData()
 {
     Plot::reloadData();
     // The labels' texts may change with the data.
+    m_layoutCache.reset();
     m_laidOutLabels.clear();
     m_labelPictures.clear();
     // A pie has one field: the slice's value, read as field 0.
@@ -82,7 +91,7 @@ std::optional<QPointF> PieChart::sliceMiddle(int index, const PlotDrawContext &c
         if (slice.index != index)
             continue;
         const double mid = (slice.startAngle + slice.endAngle) / 2.0;
-        const double r = (m_radius + m_hole) / 2.0;
+        const double r = (drawnRadius(context) + drawnInnerRadius(context)) / 2.0;
         return centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r);
     }
     return std::nullopt;
@@ -171,12 +180,88 @@ const QImage &PieChart::labelPicture(const QString &text, qreal scale) const
     return *m_labelPictures.insert(key, picture);
 }
 
+namespace {
+// The smallest radius labels may shrink a pie to, as a share of the radius asked for.
+constexpr double FloorShare = 0.45;
+constexpr double SmallestFloor = 24.0;
+} // namespace
+
+const PieLabelLayout::Result &PieChart::labelLayout(const PlotDrawContext &context) const
+{
+    if (m_layoutCache && m_layoutCache->area == context.area && m_layoutCache->radius == m_radius &&
+        m_layoutCache->offset == m_labelOffset && m_layoutCache->startAngle == m_startAngle &&
+        m_layoutCache->direction == m_direction && m_layoutCache->anchor == m_anchor &&
+        m_layoutCache->keepClear == context.keepClear)
+        return m_layoutCache->result;
+    QList<PieLabelLayout::Label> labels;
+    if (m_labelSource) {
+        for (const Slice &slice : slices()) {
+            const QString text = m_labelSource(slice.index);
+            if (!text.isEmpty())
+                labels.append({slice.index, text, (slice.startAngle + slice.endAngle) / 2.0});
+        }
+    }
+    PieLabelLayout::Parameters parameters;
+    parameters.area = QRectF(QPointF(0, 0), context.area);
+    parameters.centre = context.device(centre(context));
+    parameters.radius = m_radius;
+    parameters.floor = std::min(m_radius, std::max(SmallestFloor, FloorShare * m_radius));
+    parameters.offset = m_labelOffset;
+    parameters.turned = m_rotateLabels;
+    parameters.keepClear = context.keepClear;
+    const QFontMetricsF metrics(m_labelStyle.font());
+    PieLabelLayout::Result result = PieLabelLayout::fit(
+        labels, parameters, [this](const QString &text) { return laidOutLabel(text).size(); },
+        [&metrics](const QString &text, double width) { return metrics.elidedText(text, Qt::ElideRight, width); });
+    m_layoutCache = LayoutCache{context.area, m_radius, m_labelOffset, m_startAngle, m_direction, m_anchor,
+                                context.keepClear, std::move(result)};
+    return m_layoutCache->result;
+}
+
+double PieChart::drawnRadius(const PlotDrawContext &context) const
+{
+    if (!m_keepLabelsInside)
+        return m_radius;
+    return labelLayout(context).radius;
+}
+
+double PieChart::drawnInnerRadius(const PlotDrawContext &context) const
+{
+    if (!m_keepLabelsInside || m_radius <= 0.0)
+        return m_hole;
+    return m_hole * drawnRadius(context) / m_radius;
+}
+
+QList<PieLabelLayout::Placement> PieChart::labelPlacements(const PlotDrawContext &context) const
+{
+    if (m_keepLabelsInside)
+        return labelLayout(context).labels;
+    // Every label where it falls, inside the area or not.
+    QList<PieLabelLayout::Placement> placements;
+    if (!m_labelSource)
+        return placements;
+    PieLabelLayout::Parameters parameters;
+    parameters.area = QRectF(QPointF(0, 0), context.area);
+    parameters.centre = context.device(centre(context));
+    parameters.offset = m_labelOffset;
+    parameters.turned = m_rotateLabels;
+    for (const Slice &slice : slices()) {
+        const QString text = m_labelSource(slice.index);
+        if (!text.isEmpty())
+            placements << PieLabelLayout::place({slice.index, text, (slice.startAngle + slice.endAngle) / 2.0}, text,
+                                                laidOutLabel(text).size(), m_radius, parameters);
+    }
+    return placements;
+}
+
 void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF c = context.device(centre(context));
-    const QRectF outer(c.x() - m_radius, c.y() - m_radius, 2 * m_radius, 2 * m_radius);
+    const double radius = drawnRadius(context);
+    const double hole = drawnInnerRadius(context);
+    const QRectF outer(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
     const QList<Slice> drawn = slices();
     painter.setPen(PlotPainting::pen(m_border));
     for (const Slice &slice : drawn) {
@@ -185,48 +270,35 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
         const double sweepDeg = (slice.endAngle - slice.startAngle) * 180.0 / M_PI;
         const Fill fill = (m_fillSource ? m_fillSource(slice.index) : std::nullopt).value_or(Fill::fromColor(Qt::gray));
         painter.setBrush(PlotPainting::brush(fill, outer));
-        painter.drawPath(ringSector(c, m_radius, m_hole, startDeg, sweepDeg));
+        painter.drawPath(ringSector(c, radius, hole, startDeg, sweepDeg));
     }
     if (!m_overlay.isNone() && !drawn.isEmpty()) {
         // The slices fill the whole ring, so the overlay is laid over the ring once. A
         // radial shade that starts clear leaves everything inside its start untouched: only
         // the ring beyond it is filled.
-        double inner = m_hole;
+        double inner = hole;
         if (m_overlay.kind == Fill::Kind::RadialGradient && m_overlay.gradientBegin.alpha() == 0)
-            inner = std::max(inner, std::clamp(m_overlay.gradientBeginPosition, 0.0, 1.0) * m_radius);
+            inner = std::max(inner, std::clamp(m_overlay.gradientBeginPosition, 0.0, 1.0) * radius);
         painter.setPen(Qt::NoPen);
         painter.setBrush(PlotPainting::brush(m_overlay, outer));
-        painter.drawPath(ring(c, m_radius, inner));
+        painter.drawPath(ring(c, radius, inner));
     }
     if (m_labelSource) {
         painter.setFont(m_labelStyle.font());
-        for (const Slice &slice : drawn) {
-            const QString text = m_labelSource(slice.index);
-            if (text.isEmpty())
-                continue;
-            const QStaticText &label = laidOutLabel(text);
+        for (const PieLabelLayout::Placement &placed : labelPlacements(context)) {
+            const QStaticText &label = laidOutLabel(placed.text);
             const QSizeF size = label.size();
-            const double mid = (slice.startAngle + slice.endAngle) / 2.0;
-            // The text stands wholly beyond the rim: its centre moves out by half its
-            // extent along the slice's middle direction, which for a turned label is
-            // half its width.
-            const double outward = m_rotateLabels ? size.width() / 2.0
-                                                  : std::fabs(std::cos(mid)) * size.width() / 2.0
-                                                        + std::fabs(std::sin(mid)) * size.height() / 2.0;
-            const double r = m_radius + m_labelOffset + (m_labelOffset >= 0.0 || m_rotateLabels ? outward : 0.0);
-            const QPointF at = context.device(centre(context) + QPointF(std::cos(mid) * r, std::sin(mid) * r));
             painter.save();
-            painter.translate(at);
-            // Device angles turn the other way round (y down); the left half reads inward.
+            painter.translate(placed.centre);
             const QPointF topLeft(-size.width() / 2, -size.height() / 2);
             if (m_rotateLabels) {
                 // Turned glyphs are rasterised afresh at every angle, which is slow; the
                 // label is drawn once upright at the device's scale and its picture turned.
                 const QTransform device = painter.deviceTransform();
                 const qreal scale = std::max<qreal>(1.0, std::sqrt(std::fabs(device.determinant())));
-                painter.rotate(-mid * 180.0 / M_PI + (std::cos(mid) < 0.0 ? 180.0 : 0.0));
+                painter.rotate(placed.rotation);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                const QImage &picture = labelPicture(text, scale);
+                const QImage &picture = labelPicture(placed.text, scale);
                 const QPointF textOrigin(picture.offset().x() / scale, picture.offset().y() / scale);
                 painter.drawImage(topLeft - textOrigin, picture);
                 painter.restore();
@@ -248,7 +320,7 @@ std::optional<int> PieChart::hitTest(const QPointF &point, const PlotDrawContext
 {
     const QPointF d = point - centre(context);
     const double distance = std::hypot(d.x(), d.y());
-    if (distance > m_radius || distance < m_hole)
+    if (distance > drawnRadius(context) || distance < drawnInnerRadius(context))
         return std::nullopt;
     const double angle = std::atan2(d.y(), d.x());
     for (const Slice &slice : slices()) {

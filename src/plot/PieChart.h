@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plot/Plot.h"
+#include "plot/PieLabelLayout.h"
 #include "plot/PlotStyles.h"
 
 #include <QHash>
@@ -46,7 +47,11 @@ public:
     void setBorderLineStyle(const LineStyle &style);
     // Labels at their slice's middle angle, `labelOffset` points beyond the radius with
     // the whole text outside the rim (a negative offset centres them inside the slice).
-    void setLabelSource(LabelSource source) { m_labelSource = std::move(source); }
+    void setLabelSource(LabelSource source)
+    {
+        m_labelSource = std::move(source);
+        m_layoutCache.reset();
+    }
     void setLabelOffset(double offset);
     double labelOffset() const { return m_labelOffset; }
     void setLabelTextStyle(const TextStyle &style);
@@ -57,6 +62,16 @@ public:
     // inward on the left, so that none stands upside down.
     void setLabelRotationRelativeToRadius(bool on);
     bool labelRotationRelativeToRadius() const { return m_rotateLabels; }
+    // Every label inside the plot area: the pie is drawn smaller than its radius when its
+    // labels need the room (down to a floor, below which labels are elided), and a label
+    // that would overlap another or a rectangle of the context's keep-clear list is left
+    // out; its value stays in the legend and the slice's popover. The hole shrinks with it.
+    void setKeepsLabelsInside(bool on);
+    bool keepsLabelsInside() const { return m_keepLabelsInside; }
+    // The radius and hole drawn in a plot area, and the labels as drawn there.
+    double drawnRadius(const PlotDrawContext &context) const;
+    double drawnInnerRadius(const PlotDrawContext &context) const;
+    QList<PieLabelLayout::Placement> labelPlacements(const PlotDrawContext &context) const;
 
     void setSliceTouchDown(SliceCallback callback) { m_touchDown = std::move(callback); }
     void setSliceWasSelected(SliceCallback callback) { m_selected = std::move(callback); }
@@ -91,6 +106,22 @@ private:
     // drawing its glyphs.
     const QStaticText &laidOutLabel(const QString &text) const;
     const QImage &labelPicture(const QString &text, qreal scale) const;
+    const PieLabelLayout::Result &labelLayout(const PlotDrawContext &context) const;
+
+    // The last label layout and what it was made for: a pie redrawn unchanged (a hover, a
+    // popover over it) lays nothing out again.
+    struct LayoutCache {
+        QSizeF area;
+        double radius = 0.0;
+        double offset = 0.0;
+        double startAngle = 0.0;
+        Direction direction = Direction::Clockwise;
+        QPointF anchor;
+        QList<QRectF> keepClear;
+        PieLabelLayout::Result result;
+    };
+    mutable std::optional<LayoutCache> m_layoutCache;
+    bool m_keepLabelsInside = false;
 
     double m_radius = 50.0;
     double m_hole = 0.0;

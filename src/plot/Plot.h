@@ -18,6 +18,9 @@ class QPainter;
 struct PlotDrawContext {
     const PlotSpace *space = nullptr;
     QSizeF area;
+    // Rectangles of the plot area (device coordinates) that labels must leave clear, such
+    // as a legend drawn over it.
+    QList<QRectF> keepClear;
 
     QPointF plotAreaPoint(double x, double y) const;
     QPointF device(const QPointF &plotAreaPoint) const { return {plotAreaPoint.x(), area.height() - plotAreaPoint.y()}; }

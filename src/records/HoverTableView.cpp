@@ -3,6 +3,7 @@
 #include "records/NWTableRowView.h"
 #include "records/RowSeparator.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QEnterEvent>
 #include <QHeaderView>
@@ -21,13 +22,32 @@ HoverTableView::HoverTableView(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Rows draw their own selection box; the cells keep their own colours on it.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Highlight, Qt::transparent);
-    colours.setColor(QPalette::HighlightedText, colours.color(QPalette::Text));
-    setPalette(colours);
+    applySelectionPalette();
     viewport()->installEventFilter(this);
     m_factory = [](int) { return std::make_unique<NWTableRowView>(); };
+}
+
+void HoverTableView::applySelectionPalette()
+{
+    // Rows draw their own selection box; the cells keep their own colours on it, the text
+    // colour of the current look (taken again at every change of look).
+    QPalette colours = palette();
+    const QPalette inherited = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+    colours.setColor(QPalette::Highlight, Qt::transparent);
+    colours.setColor(QPalette::HighlightedText, inherited.color(QPalette::Text));
+    if (colours == palette())
+        return;
+    m_applyingPalette = true;
+    setPalette(colours);
+    m_applyingPalette = false;
+}
+
+void HoverTableView::changeEvent(QEvent *event)
+{
+    if (!m_applyingPalette
+        && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+        applySelectionPalette();
+    QTableView::changeEvent(event);
 }
 
 void HoverTableView::setRowViewFactory(RowViewFactory factory)

@@ -50,8 +50,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void applySelectionPalette();
     void dropRowViews();
     void watchChild(QObject *child);
 
@@ -60,4 +62,5 @@ private:
     int m_hoveredRow = -1;
     bool m_drawsEmptyRowSeparators = true;
     bool m_highlightsSelection = true;
+    bool m_applyingPalette = false;
 };

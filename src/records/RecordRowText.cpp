@@ -26,8 +26,7 @@ QString RecordRowText::changeText(double newer, double older)
     // Divided by the size of the older value, so that the sign of the percentage follows the
     // change: a debt shrinking from -1000 to -500 is a rise of 50 %, not a fall.
     const double fraction = delta / std::fabs(older);
-    const QString text = moneyText(delta) + QStringLiteral("  (") + percentText(fraction) + QStringLiteral(")");
-    return delta > 0 ? QStringLiteral("+") + text : text;
+    return PercentFormat::changeText(delta, fraction);
 }
 
 RecordRowText::Fields RecordRowText::fieldsForRow(const QList<QLX_NWLogPtr> &records, int row)

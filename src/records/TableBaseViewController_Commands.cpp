@@ -8,6 +8,7 @@
 #include "records/HoverTableView.h"
 #include "records/NWEntryViewController.h"
 #include "records/NoCategoriesWarningViewController.h"
+#include "widgets/MessagePopoverQueue.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
@@ -145,10 +146,9 @@ void TableBaseViewController::warningClickHandler()
         m_simpleAlert->close();
         return;
     }
+    MessagePopoverQueue::fill(m_simpleAlert, m_warningMessage, window());
     // Above the button: the command bar lies at the bottom of the window.
     m_simpleAlert->showRelativeToRect(m_warningButton->rect(), m_warningButton, 1);
-    if (auto *message = qobject_cast<SimpleAlertViewController *>(m_simpleAlert->contentView()))
-        message->alertCtl()->setText(m_warningMessage);
     // A warning is shown once.
     m_showWarning = false;
     m_warningButton->setVisible(false);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <utility>
 
 CSVImportPanelVC::CSVImportPanelVC(NWData &store, platform::NotificationCenter &center, QWidget *parent)
     : QWidget(parent)
@@ -49,7 +50,10 @@ CSVImportPanelVC::CSVImportPanelVC(NWData &store, platform::NotificationCenter &
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setMaximumWidth(380);
+    m_messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_messageLabel->setAutoFillBackground(true);
+    m_messageLabel->setContentsMargins(6, 4, 6, 4);
+    m_messageLabel->hide();
     layout->addWidget(m_messageLabel);
 
     auto *buttons = new QHBoxLayout;
@@ -59,6 +63,8 @@ CSVImportPanelVC::CSVImportPanelVC(NWData &store, platform::NotificationCenter &
     m_importButton = new QPushButton(QStringLiteral("Import"), this);
     m_importButton->setObjectName(QStringLiteral("importButton"));
     m_importButton->setDefault(true);
+    // Nothing to import until a file has been read.
+    m_importButton->setEnabled(false);
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_importButton);
     layout->addLayout(buttons);
@@ -77,7 +83,8 @@ QString CSVImportPanelVC::notCarriedText()
 
 void CSVImportPanelVC::selectImportCSVFileBtnClick()
 {
-    const QString path = FileChooser::chooseFileToOpen(window(), QStringLiteral("Import inventory items from a CSV file"));
+    const QString path = FileChooser::chooseFileToOpenIn(window(), QStringLiteral("Import inventory items from a CSV file"),
+                                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty())
         return;
     m_csvFileLabel->setText(path);
@@ -101,42 +108,50 @@ void CSVImportPanelVC::selectImportCSVFileBtnClick()
 void CSVImportPanelVC::fileRead(const CSVImporter::Result &result)
 {
     m_importedModel = result.model;
+    m_importButton->setEnabled(m_importedModel != nullptr && !m_saving);
     if (!m_importedModel) {
         showError(QStringLiteral("CSV import failed: %1")
-                      .arg(result.error.isEmpty() ? QStringLiteral("ERROR") : result.error));
+                      .arg(result.error.isEmpty() ? QStringLiteral("the file could not be read.") : result.error));
         return;
     }
-    m_messageLabel->setText(QString());
-    m_messageLabel->setPalette(QPalette());
+    clearError();
 }
 
 void CSVImportPanelVC::importClick()
 {
-    if (!m_importedModel) {
-        showError(QStringLiteral("Import Error"));
+    // The button is off without a file; the reason of a failed one stays as it is.
+    if (!m_importedModel)
         return;
-    }
     if (m_saving)
         return;
-    QLX_ModelPtr model = std::move(m_importedModel);
+    QLX_ModelPtr previous;
+    const QString error = m_store.installImportedArchive(m_importedModel, previous);
+    if (!error.isEmpty()) {
+        showError(QStringLiteral("Import failed: %1").arg(error));
+        return;
+    }
+    // Kept aside while it saves: a failed save leaves it ready for another try.
+    const QLX_ModelPtr imported = std::exchange(m_importedModel, nullptr);
     m_saving = true;
     m_importButton->setEnabled(false);
-    // The copy aside and the write run in the background: the store installs the imported
-    // data, saves it, and puts the previous archive back when the copy or the save fails.
     // The overlay posts "dataReFetched", then "CSVImporterImport" once the file holds the
     // imported data.
     NWData *store = &m_store;
     QPointer<CSVImportPanelVC> self(this);
     SaveProgress::saveWithProgress(
         this, QStringLiteral("CSVImporterImport"),
-        [store, model](std::function<void(const QString &)> completion) {
-            store->importArchive(model, std::move(completion));
-        },
-        [self](const QString &saveError) {
+        [store](std::function<void(const QString &)> completion) { store->saveData(std::move(completion)); },
+        [self, store, previous, imported](const QString &saveError) {
+            if (!saveError.isEmpty())
+                store->putArchiveBack(previous);
+            else
+                store->pruneCopiesAside(QStringLiteral("before-import"));
             if (!self)
                 return;
             self->m_saving = false;
-            self->m_importButton->setEnabled(true);
+            if (!saveError.isEmpty())
+                self->m_importedModel = imported;
+            self->m_importButton->setEnabled(self->m_importedModel != nullptr);
             if (!saveError.isEmpty())
                 self->showError(QStringLiteral("Import failed: %1").arg(saveError));
         });
@@ -154,4 +169,27 @@ void CSVImportPanelVC::showError(const QString &text)
     palette.setColor(QPalette::Window, Qt::red);
     palette.setColor(QPalette::WindowText, Qt::white);
     m_messageLabel->setPalette(palette);
+    m_messageLabel->show();
+    fitToContent();
+}
+
+void CSVImportPanelVC::clearError()
+{
+    m_messageLabel->clear();
+    m_messageLabel->setPalette(QPalette());
+    m_messageLabel->hide();
+    fitToContent();
+}
+
+void CSVImportPanelVC::fitToContent()
+{
+    // The whole reason shows: the panel grows to it, and so does the popover around it.
+    QLayout *column = layout();
+    column->invalidate();
+    column->activate();
+    const int width = qMax(sizeHint().width(), minimumSizeHint().width());
+    const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : sizeHint().height();
+    const QSize size(width, qMax(height, sizeHint().height()));
+    resize(size);
+    emit contentSizeChanged(size);
 }

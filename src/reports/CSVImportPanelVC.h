@@ -43,9 +43,15 @@ public:
     // What a CSV file leaves out, as the panel shows it.
     static QString notCarriedText();
 
+signals:
+    // The panel took another size (a reason shown or cleared); its popover follows.
+    void contentSizeChanged(QSize size);
+
 private:
     void showError(const QString &text);
     void fileRead(const CSVImporter::Result &result);
+    void clearError();
+    void fitToContent();
 
     NWData &m_store;
     platform::NotificationCenter &m_center;

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr int FirstYear = 1974;
@@ -103,14 +104,25 @@ void ReportChoiceController::fillMonthYear(QComboBox *month, QComboBox *year, in
     selectData(year, selectYear);
 }
 
+std::pair<QDate, QDate> ReportChoiceController::recordMonths() const
+{
+    const auto [oldest, newest] = m_store.recordMonthRange();
+    if (!newest.isValid()) {
+        // No record yet: January of last year to the clock's month.
+        const QDate today = m_clock.now().date();
+        return {QDate(today.year() - 1, 1, 1), QDate(today.year(), today.month(), 1)};
+    }
+    return {oldest, newest};
+}
+
 QWidget *ReportChoiceController::makeStatementTab()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    const QDate today = m_clock.now().date();
+    const QDate newest = recordMonths().second;
     m_monthCtl = new QComboBox(page);
     m_yearCtl = new QComboBox(page);
-    fillMonthYear(m_monthCtl, m_yearCtl, today.month(), today.year());
+    fillMonthYear(m_monthCtl, m_yearCtl, newest.month(), newest.year());
     auto *when = new QHBoxLayout;
     when->addWidget(m_monthCtl);
     when->addWidget(m_yearCtl);
@@ -129,14 +141,14 @@ QWidget *ReportChoiceController::makePeriodTab(int kind)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    const QDate today = m_clock.now().date();
+    const auto [oldest, newest] = recordMonths();
     auto *form = new QFormLayout;
     QList<QComboBox *> &controls = m_period[kind - 1];
     for (int i = 0; i < 4; ++i)
         controls.append(new QComboBox(page));
-    // From is the later end (this month), To the earlier (January of last year).
-    fillMonthYear(controls[0], controls[1], today.month(), today.year());
-    fillMonthYear(controls[2], controls[3], 1, today.year() - 1);
+    // From the oldest record's month to the newest's: every record is in the report.
+    fillMonthYear(controls[0], controls[1], oldest.month(), oldest.year());
+    fillMonthYear(controls[2], controls[3], newest.month(), newest.year());
     auto *from = new QHBoxLayout;
     from->addWidget(controls[0]);
     from->addWidget(controls[1]);
@@ -176,10 +188,10 @@ QWidget *ReportChoiceController::makeAllTagsTab()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    const QDate today = m_clock.now().date();
+    const QDate newest = recordMonths().second;
     m_monthCtlAt = new QComboBox(page);
     m_yearCtlAt = new QComboBox(page);
-    fillMonthYear(m_monthCtlAt, m_yearCtlAt, today.month(), today.year());
+    fillMonthYear(m_monthCtlAt, m_yearCtlAt, newest.month(), newest.year());
     auto *when = new QHBoxLayout;
     when->addWidget(m_monthCtlAt);
     when->addWidget(m_yearCtlAt);
@@ -342,6 +354,12 @@ void ReportChoiceController::printAction()
     if (m_reportType >= 1 && m_reportType <= 4) {
         for (int i = 0; i < 4; ++i)
             period[i] = chosenValue(m_period[m_reportType - 1][i]);
+        // The panel offers the period oldest first; the reports read "from" as its later
+        // end, so the later month is stored there whichever way round it was chosen.
+        if (period[1] * 12 + period[0] < period[3] * 12 + period[2]) {
+            std::swap(period[0], period[2]);
+            std::swap(period[1], period[3]);
+        }
     } else if (m_reportType == 5) {
         m_preferences.setValue(QStringLiteral("print_nameField_at"), m_nameFieldAt->text());
         m_preferences.setValue(QStringLiteral("print_includeName_at"), m_includeNameAt->isChecked());

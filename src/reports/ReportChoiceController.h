@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QDate>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class NWData;
 namespace platform {
@@ -60,6 +62,9 @@ private:
     QWidget *makePeriodTab(int kind);
     QWidget *makeAllTagsTab();
     void fillMonthYear(QComboBox *month, QComboBox *year, int selectMonth, int selectYear);
+    // The months of the oldest and of the newest record (first of the month); without
+    // records, January of last year and the clock's month.
+    std::pair<QDate, QDate> recordMonths() const;
     void loadTableDefaults();
     void fillTables();
     QStringList rowIDs(int table) const;

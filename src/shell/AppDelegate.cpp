@@ -14,6 +14,7 @@
 #include "shell/ContentControllerFactory.h"
 #include "shell/WindowFrame.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/ApplicationAppearance.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,7 @@
 
 const QString AppDelegate::FrameKey = QStringLiteral("mcmain");
 const QString AppDelegate::AppearanceKey = QStringLiteral("SelectedAppearance");
+const QString AppDelegate::PasswordStoredKey = QStringLiteral("PasswordStored");
 
 namespace {
 const QString PasswordAccount = QStringLiteral("UserAccount");
@@ -63,6 +65,7 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate()
 {
+    m_tearingDown = true;
     m_center.removeObserver(this);
     if (platform::UserNotificationCenter::defaultCenter().delegate() == this)
         platform::UserNotificationCenter::defaultCenter().setDelegate(nullptr);
@@ -85,6 +88,9 @@ void AppDelegate::start()
         if (state == Qt::ApplicationActive)
             applicationWillBecomeActive();
     });
+    // A user who never chose a look gets the desktop's, its colour-scheme preference too.
+    if (!m_preferences.contains(AppearanceKey))
+        ApplicationAppearance::shared().setChoice(ApplicationAppearance::System);
     applicationWillBecomeActive();
 }
 
@@ -131,8 +137,10 @@ void AppDelegate::runGuardedLaunchSteps()
         const platform::KeychainRead stored = readThePassword();
         const bool locked = stored.status == platform::KeychainRead::Status::Found && !stored.text.isEmpty();
         // A keychain that cannot be read leaves the window unlocked (the data stays the
-        // user's to reach), but the user hears once that the lock is off.
-        m_keychainProblem = stored.status == platform::KeychainRead::Status::Failed
+        // user's to reach). A user who stored a password hears once that the lock is off;
+        // one who never set a password has lost nothing and hears nothing.
+        const bool passwordWasStored = m_preferences.boolValue(PasswordStoredKey).value_or(false);
+        m_keychainProblem = stored.status == platform::KeychainRead::Status::Failed && passwordWasStored
                                 ? platform::localized("Your password could not be read from the keychain, so "
                                                       "Quillmere is not locked.")
                                 : QString();
@@ -221,21 +229,18 @@ void AppDelegate::storeLoaded(const QString &error)
 
 void AppDelegate::reportDataLoadProblem()
 {
-    if (m_dataLoadProblem.isEmpty() && m_keychainProblem.isEmpty())
-        return;
-    // After the window has been laid out and shown, so the message finds its button.
-    platform::runOnMainThreadLater([self = QPointer<AppDelegate>(this)] {
-        if (!self)
-            return;
-        QStringList lines;
-        for (const QString &line : {self->m_keychainProblem, self->m_dataLoadProblem})
-            if (!line.isEmpty())
-                lines << line;
+    // Two messages, each at its own button, the second after the first is dismissed. The
+    // queue shows them once the window has been laid out, and the welcome form waits for
+    // them.
+    if (!m_keychainProblem.isEmpty()) {
+        if (QWidget *lock = titleBarButton(TitleBarButton::Lock))
+            showAlertMessage(m_keychainProblem, lock);
         // Said once: a later unlock does not say it again.
-        self->m_keychainProblem.clear();
-        if (!lines.isEmpty())
-            self->showAlertMessage(lines.join(QLatin1Char('\n')), self->exportAnchor());
-    });
+        m_keychainProblem.clear();
+    }
+    if (!m_dataLoadProblem.isEmpty())
+        if (QWidget *anchor = exportAnchor())
+            showAlertMessage(m_dataLoadProblem, anchor);
 }
 
 void AppDelegate::startRateTimer()
@@ -307,12 +312,8 @@ void AppDelegate::initAfterPwdCompleted()
 void AppDelegate::applicationWillBecomeActive()
 {
     const std::optional<qint64> appearance = m_preferences.integerValue(AppearanceKey);
-    if (!appearance)
-        return;
-    if (*appearance == 2)
-        QApplication::setPalette(WindowAppearance::darkPalette());
-    else if (*appearance == 1)
-        QApplication::setPalette(WindowAppearance::lightPalette());
+    if (appearance)
+        ApplicationAppearance::shared().setChoice(int(*appearance));
 }
 
 void AppDelegate::applicationWillTerminate()

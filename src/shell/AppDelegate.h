@@ -33,6 +33,7 @@ class AdaptiveTitleBarWindow;
 class CurrencyChooser;
 class PickListCurrencyChooser;
 class FreePopover;
+class MessagePopoverQueue;
 class ProgressHUD;
 class QToolButton;
 class PasswordOverlayWindowController;
@@ -61,7 +62,6 @@ public:
 
     static constexpr int TitleBarHeight = 40;
     static constexpr int ExchangeRateRefreshSeconds = 600;
-    static constexpr int MessageMaxLength = 70;
 
     explicit AppDelegate(platform::Preferences &preferences, platform::NotificationCenter &center,
                          QObject *parent = nullptr);
@@ -142,12 +142,14 @@ public:
     // ---- Messages and dialogs ----
     // The application's message popover (made on first use, kept for the run).
     PopoverController *SimpleAlert();
-    // A data-file command's result: cut to 70 characters, shown at the document button;
-    // when a message is already shown, that one closes instead.
+    // The messages shown one after the other in the message popover.
+    MessagePopoverQueue *messages();
+    // A data-file command's result, shown whole at the document button (after a message
+    // shown before it).
     void exportImportErrorMessage(const QString &message);
     // Shows a popover below a title-bar button, kept wholly inside the window.
     void showBelowTitleBarButton(PopoverController *popover, QWidget *anchor);
-    // Shows `message` whole in the message popover at `anchor`.
+    // Shows `message` whole in the message popover at `anchor`, after any message before it.
     void showAlertMessage(const QString &message, QWidget *anchor);
     // The text shown when the data file could not be read at start-up (empty when it was).
     QString dataLoadProblemMessage() const { return m_dataLoadProblem; }
@@ -245,6 +247,10 @@ public:
     // A command's result with, on a line of its own and uncut, where the previous data file
     // was copied (a plain result message when `copyPath` is empty).
     void dataFileMessage(const QString &message, const QString &copyPath);
+    // A data-file command's failure, shown whole at the document button.
+    void dataFileFailure(const QString &message);
+    // Whether a restore is reading or saving its backup.
+    bool restoring() const { return m_restoring; }
     PopoverController *importCSVPopover() const;
     void csvImporterImport();
     void settingsClose();
@@ -279,6 +285,9 @@ public:
     // Preference keys.
     static const QString FrameKey;      // "mcmain"
     static const QString AppearanceKey; // "SelectedAppearance"
+    // Set while a password is stored in the keychain, so that a keychain that cannot be
+    // read at start is worth a word only to a user who had one.
+    static const QString PasswordStoredKey; // "PasswordStored"
 
 private:
     // Where the restore or delete-all confirmation opened by `sender` stands.
@@ -295,6 +304,8 @@ private:
     // Applies or lifts everything the lock switches off (see showPwdWindow).
     void applyLockState(bool locked);
     void closeEveryPopoverAndMenu();
+    // Closes at once the popovers shown at `screenView` or inside it, and those shown from them.
+    void closePopoversOf(QWidget *screenView);
     void placeTitleArtwork();
     void buildBackupMenu();
     void buildMainMenu();
@@ -329,6 +340,7 @@ private:
     ControllerFactory m_controllerFactory;
 
     QPointer<PopoverController> m_simpleAlert;
+    QPointer<MessagePopoverQueue> m_messages;
     QPointer<PopoverController> m_getManualPopover;
     QPointer<PopoverController> m_deleteAllPopover;
     QPointer<PopoverController> m_importCSVPopover;
@@ -352,5 +364,9 @@ private:
     bool m_pwdWinDisplayed = false;
     bool m_initializedAfterPwd = false;
     bool m_observersRegistered = false;
+    bool m_restoring = false;
+    // Set as the delegate is destroyed: a background command whose overlay goes with the
+    // window then has nobody left to tell.
+    bool m_tearingDown = false;
     QString m_dataLoadProblem;
 };

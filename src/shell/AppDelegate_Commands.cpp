@@ -15,6 +15,7 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/AutoresizingMask.h"
 #include "widgets/ImageStateButton.h"
+#include "widgets/MainMenuButton.h"
 #include "widgets/ProgressHUD.h"
 #include "widgets/SharingMenu.h"
 // PopoverController.h needs the complete popover window type.
@@ -32,20 +33,6 @@
 
 namespace {
 constexpr int MenuButtonSize = 23;
-
-// Three lines, the desktop's sign for a main menu.
-QIcon menuIcon(const QColor &colour)
-{
-    QPixmap pixmap(QSize(MenuButtonSize, MenuButtonSize) * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
-    for (int y : {7, 12, 17})
-        painter.drawLine(QPointF(5, y - 0.5), QPointF(18, y - 0.5));
-    return QIcon(pixmap);
-}
 } // namespace
 
 // ---- Main menu ---------------------------------------------------------------------------
@@ -94,18 +81,13 @@ void AppDelegate::buildMainMenu()
     quit->setProperty("livesUnderLock", true);
     ownKey(quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    m_mainMenuButton = new QToolButton(m_window->titleBarView());
+    m_mainMenuButton = new MainMenuButton(m_window->titleBarView());
     m_mainMenuButton->setObjectName(QStringLiteral("titleBar:MainMenu"));
     m_mainMenuButton->setToolTip(platform::localized("Main menu"));
     m_mainMenuButton->setAccessibleName(platform::localized("Main menu"));
-    m_mainMenuButton->setAutoRaise(true);
     // Reached with Tab like the other title-bar buttons; a click leaves the focus alone.
     m_mainMenuButton->setFocusPolicy(Qt::TabFocus);
     m_mainMenuButton->setFixedSize(MenuButtonSize, MenuButtonSize);
-    m_mainMenuButton->setIconSize(QSize(MenuButtonSize, MenuButtonSize));
-    m_mainMenuButton->setIcon(menuIcon(m_window->palette().color(QPalette::WindowText)));
-    m_mainMenuButton->setPopupMode(QToolButton::InstantPopup);
-    m_mainMenuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     m_mainMenuButton->setMenu(m_mainMenu);
     placeMainMenuButton();
 }

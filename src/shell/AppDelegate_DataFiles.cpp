@@ -3,6 +3,7 @@
 // other commands close, and the print request.
 #include "shell/AppDelegate.h"
 
+#include "model/BackupReader.h"
 #include "model/NWData.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -22,11 +23,13 @@
 // PopoverController.h needs the complete popover window type.
 #include "widgets/PopoverWindow.h"
 #include "widgets/PopoverController.h"
+#include "widgets/SaveProgress.h"
 
 #include <QAbstractButton>
 #include <QToolButton>
 #include <QUrl>
 #include <QMenu>
+#include <QThreadPool>
 #include <exception>
 
 void AppDelegate::buildBackupMenu()
@@ -100,34 +103,73 @@ void AppDelegate::nwDeleteAllData()
 {
     // A save that failed must not be reported as a success: the file on disk still holds
     // the old data, which the user would otherwise believe gone.
-    NWData::shared().deleteAllRecords([self = QPointer<AppDelegate>(this)](const QString &error) {
-        if (!self)
-            return;
-        if (error.isEmpty())
-            self->dataFileMessage(platform::localized("All net worth data successfully deleted."),
-                                  NWData::shared().lastCopyAsidePath());
-        else
-            self->exportImportErrorMessage(platform::localized("Delete failed: %1").arg(error));
-    });
+    // The copy aside and the save run in the background under the progress overlay; the
+    // store announces the emptied archive once it is in the file.
+    QPointer<AppDelegate> self(this);
+    NWData *store = &NWData::shared();
+    SaveProgress::saveQuietly(
+        m_mainView, [store](std::function<void(const QString &)> completion) { store->deleteAllRecords(std::move(completion)); },
+        [self, store](const QString &error) {
+            if (!self || self->m_tearingDown)
+                return;
+            if (error.isEmpty())
+                self->dataFileMessage(platform::localized("All net worth data successfully deleted."),
+                                      store->lastCopyAsidePath());
+            else
+                self->dataFileFailure(platform::localized("Delete failed: %1").arg(error));
+        });
 }
 
 void AppDelegate::nwRestoreAllData()
 {
+    if (m_restoring)
+        return;
     const QString title = platform::localized("Restore all records from a file");
     const QString path = m_openFileChooser ? m_openFileChooser(m_window, title)
                                            : FileChooser::chooseFileToOpen(m_window, title);
     if (path.isEmpty())
         return;
-    QString error;
-    try {
-        error = NWData::shared().restoreFromFilePath(path);
-    } catch (const std::exception &exception) {
-        error = QString::fromUtf8(exception.what());
+    // A file far beyond any backup is refused at once, before a byte of it is read.
+    if (const QString refusal = BackupReader::checkFile(path); !refusal.isEmpty()) {
+        dataFileFailure(platform::localized("Restore failed: %1").arg(refusal));
+        return;
     }
-    if (error.isEmpty())
-        dataFileMessage(NWData::shared().restoreSuccessMessage(), NWData::shared().lastCopyAsidePath());
-    else
-        exportImportErrorMessage(platform::localized("Restore failed: %1").arg(error));
+    m_restoring = true;
+    // The backup is read, checked and serialised on a worker, then installed and written by
+    // the store, all under the progress overlay; the window stays live throughout.
+    QPointer<AppDelegate> self(this);
+    NWData *store = &NWData::shared();
+    SaveProgress::saveWithProgress(
+        m_mainView, QString(),
+        [path, store, self](std::function<void(const QString &)> completion) {
+            QThreadPool::globalInstance()->start([path, store, self, completion = std::move(completion)] {
+                auto backup = std::make_shared<BackupReader::Result>(BackupReader::read(path));
+                platform::runOnMainThreadLater([store, self, backup, completion] {
+                    if (!self)
+                        return;
+                    if (!backup->model) {
+                        completion(backup->error);
+                        return;
+                    }
+                    store->restoreBackup(*backup, completion);
+                });
+            });
+        },
+        [self, store](const QString &error) {
+            if (!self || self->m_tearingDown)
+                return;
+            self->m_restoring = false;
+            if (error.isEmpty())
+                self->dataFileMessage(store->restoreSuccessMessage(), store->lastCopyAsidePath());
+            else
+                self->dataFileFailure(platform::localized("Restore failed: %1").arg(error));
+        });
+}
+
+void AppDelegate::dataFileFailure(const QString &message)
+{
+    // Shown whole: it says what went wrong and that the data are as they were.
+    showAlertMessage(message, exportAnchor());
 }
 
 void AppDelegate::csvImporterClose()
@@ -140,8 +182,9 @@ void AppDelegate::csvImporterClose()
 
 void AppDelegate::csvImporterImport()
 {
+    // The import's save has announced the new data already ("dataReFetched" comes before
+    // this), so every view has reloaded once; only the panel and the message are left.
     csvImporterClose();
-    // Every view has reloaded already: the import's save posted "dataReFetched" before this.
     const QString copy = NWData::shared().lastCopyAsidePath();
     if (!copy.isEmpty())
         dataFileMessage(platform::localized("Net worth data successfully imported."), copy);
@@ -153,12 +196,8 @@ void AppDelegate::dataFileMessage(const QString &message, const QString &copyPat
         exportImportErrorMessage(message);
         return;
     }
-    // The path goes on a line of its own, never cut: it is where the user's old data is.
-    const QString first = message.size() > MessageMaxLength ? message.left(MessageMaxLength) : message;
-    PopoverController *popover = SimpleAlert();
-    if (popover->shown())
-        popover->forceClosePopover();
-    showAlertMessage(first + QLatin1Char('\n') + platform::localized("Previous data kept in %1").arg(copyPath),
+    // The path goes on a line of its own: it is where the user's old data is.
+    showAlertMessage(message + QLatin1Char('\n') + platform::localized("Previous data kept in %1").arg(copyPath),
                      exportAnchor());
 }
 
@@ -216,6 +255,8 @@ void AppDelegate::importFromCSV()
         return;
     auto *panel = new CSVImportPanelVC(NWData::shared(), m_center);
     m_importCSVPopover = PopoverController::createItemEdit(panel, this);
+    connect(panel, &CSVImportPanelVC::contentSizeChanged, m_importCSVPopover,
+            [popover = m_importCSVPopover.data()](QSize size) { popover->setContentSize(QSizeF(size)); });
     showBelowTitleBarButton(m_importCSVPopover, anchor);
 }
 

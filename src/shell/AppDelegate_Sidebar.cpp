@@ -3,9 +3,15 @@
 
 #include "shell/EdgeConstraintLayout.h"
 #include "shell/NWDashboardSidebarView.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+// PopoverController.h needs the complete popover window type.
+#include "widgets/PopoverWindow.h"
+#include "widgets/PopoverController.h"
 
 #include <QAbstractButton>
 #include <QLayout>
+#include <QPointer>
+#include <algorithm>
 
 void AppDelegate::setupSidebar()
 {
@@ -63,6 +69,8 @@ void AppDelegate::show(SidebarItem item)
     screen->aboutToShow();
     QWidget *view = screen->view();
     const bool swappedIn = m_currentView != view;
+    if (swappedIn)
+        closePopoversOf(m_currentView);
     if (m_contentView)
         view->setGeometry(m_contentView->geometry());
     replaceSubview(m_mainView, m_currentView, view);
@@ -74,6 +82,36 @@ void AppDelegate::show(SidebarItem item)
     addEdgeConstraint(EdgeConstraintLayout::Top, m_mainView, view, 0.0);
     addEdgeConstraint(EdgeConstraintLayout::Bottom, m_mainView, view, 0.0);
     screen->didShow(swappedIn);
+}
+
+void AppDelegate::closePopoversOf(QWidget *screenView)
+{
+    if (!screenView || !m_window)
+        return;
+    // An editor left open over a screen that is swapped away would hold objects that the next
+    // screen may delete, and write them back at its Save. Popovers opened from those popovers
+    // (a menu in an editor) go with them.
+    QList<QPointer<QWidget>> owners{screenView};
+    bool closedOne = true;
+    while (closedOne) {
+        closedOne = false;
+        for (PopoverWindow *layer : m_window->findChildren<PopoverWindow *>()) {
+            PopoverController *popover = layer->popoverController();
+            if (!popover || !popover->shown() || !popover->positionView())
+                continue;
+            const QWidget *anchor = popover->positionView();
+            const bool ownedByScreen = std::any_of(owners.cbegin(), owners.cend(), [anchor](const QPointer<QWidget> &owner) {
+                return owner && (owner.data() == anchor || owner->isAncestorOf(anchor));
+            });
+            if (!ownedByScreen)
+                continue;
+            owners.append(popover->contentView());
+            popover->forceClosePopover();
+            layer->finishAnimations();
+            closedOne = true;
+            break;
+        }
+    }
 }
 
 void AppDelegate::replaceSubview(QWidget *container, QWidget *oldView, QWidget *newView)

@@ -12,6 +12,7 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/AutoresizingMask.h"
 #include "widgets/ImageStateButton.h"
+#include "widgets/MessagePopoverQueue.h"
 #include "widgets/SimpleAlertViewController.h"
 // PopoverController.h needs the complete popover window type.
 #include "widgets/PopoverWindow.h"
@@ -261,60 +262,54 @@ PopoverController *AppDelegate::SimpleAlert()
     if (!m_simpleAlert) {
         m_simpleAlert = new PopoverController(new SimpleAlertViewController, this);
         m_simpleAlert->setDefaultPropertiesItemWarning();
+        m_messages = new MessagePopoverQueue(
+            m_simpleAlert, [this](PopoverController *popover, QWidget *anchor) { showBelowTitleBarButton(popover, anchor); },
+            this);
+        m_messages->attachToWindow(m_window);
     }
     return m_simpleAlert;
 }
 
-namespace {
-void setAlertText(PopoverController *popover, const QString &message)
+MessagePopoverQueue *AppDelegate::messages()
 {
-    if (auto *content = qobject_cast<SimpleAlertViewController *>(popover->contentView()))
-        content->alertCtl()->setText(message);
+    SimpleAlert();
+    return m_messages;
 }
-} // namespace
 
 void AppDelegate::showAlertMessage(const QString &message, QWidget *anchor)
 {
-    if (!anchor)
-        return;
-    PopoverController *popover = SimpleAlert();
-    if (popover->shown())
-        popover->forceClosePopover();
-    setAlertText(popover, message);
-    showBelowTitleBarButton(popover, anchor);
+    // Shown whole, after any message before it.
+    messages()->show(message, anchor);
 }
 
 void AppDelegate::exportImportErrorMessage(const QString &message)
 {
-    PopoverController *popover = SimpleAlert();
-    if (popover->shown()) {
-        popover->close();
-        return;
-    }
-    QWidget *anchor = exportAnchor();
-    if (!anchor)
-        return;
-    setAlertText(popover, message.size() > MessageMaxLength ? message.left(MessageMaxLength) : message);
-    showBelowTitleBarButton(popover, anchor);
+    if (QWidget *anchor = exportAnchor())
+        showAlertMessage(message, anchor);
 }
 
 // ---- Lock and help buttons ---------------------------------------------------------------
 
 void AppDelegate::lockButtonHandler()
 {
-    if (getThePassword()) {
-        showPwdWindow();
+    if (m_pwdWinDisplayed)
         return;
-    }
+    // The keychain is read in a nested event loop that can take long (a desktop keychain that
+    // hangs): the data are out of sight and out of reach before the first read starts.
     PopoverController *popover = SimpleAlert();
-    if (popover->shown()) {
-        popover->close();
+    const bool messageWasShown = popover->shown();
+    applyLockState(true);
+    if (const std::optional<QString> password = getThePassword()) {
+        showPwdWindow(password);
         return;
     }
+    applyLockState(false);
+    // Without a password there is nothing to lock: a second press closes the message.
     QAbstractButton *lock = titleBarButton(TitleBarButton::Lock);
-    if (!lock)
+    if (messageWasShown || !lock)
         return;
-    setAlertText(popover, platform::localized("You haven't set your password yet ('Settings' form)! "));
+    MessagePopoverQueue::fill(popover, platform::localized("You haven't set your password yet ('Settings' form)! "),
+                              m_window);
     showBelowTitleBarButton(popover, lock);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/AskDeleteAllData.h"
 
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "shell/SmallDialogLayout.h"
@@ -45,9 +46,13 @@ void AskDeleteAllData::changeWarningType(bool restore)
 
 void AskDeleteAllData::okActionClick()
 {
-    platform::NotificationCenter::defaultCenter().post(
-        m_showRestoreWarning ? QStringLiteral("RestoreAllQUILLData") : QStringLiteral("DeleteAllQUILLData"));
+    // The command runs a modal file dialog and saves; while it runs, the closed popover and
+    // this view are deleted. So the popover closes first, and the command starts from the
+    // event loop once this click has returned, holding nothing of this view.
+    const QString command =
+        m_showRestoreWarning ? QStringLiteral("RestoreAllQUILLData") : QStringLiteral("DeleteAllQUILLData");
     closeEnclosingPopover(this);
+    platform::runOnMainThreadLater([command] { platform::NotificationCenter::defaultCenter().post(command); });
 }
 
 void AskDeleteAllData::cancelActionClick()

@@ -23,8 +23,8 @@ public:
     void changeWarningType(bool restore);
 
 public slots:
-    // Posts "RestoreAllQUILLData" for the restore warning, else "DeleteAllQUILLData", then
-    // closes.
+    // Closes, then posts "RestoreAllQUILLData" for the restore warning, else
+    // "DeleteAllQUILLData", from the event loop once the click has returned.
     void okActionClick();
     void cancelActionClick();
 

@@ -1,6 +1,7 @@
 #include "shell/NWSettingsViewController.h"
 
-#include "exchange/Flags.h"
+#include "widgets/CurrencyFlag.h"
+#include "widgets/ImageStateButton.h"
 #include "model/NWData.h"
 #include "model/QLX_Model.h"
 #include "platform/NotificationCenter.h"
@@ -10,6 +11,7 @@
 #include "shell/AppDelegate.h"
 #include "widgets/SaveProgress.h"
 #include "widgets/SegmentedControl.h"
+#include "widgets/ApplicationAppearance.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QApplication>
@@ -75,14 +77,20 @@ void NWSettingsViewController::applyFieldColours()
 {
     // The popover is filled with the base colour; fields filled with it too would not show
     // where they are. They take the window colour instead, in light and dark alike.
-    QPalette fields;
-    fields.setColor(QPalette::Base, QApplication::palette().color(QPalette::Window));
+    const QColor window = parentWidget() ? parentWidget()->palette().color(QPalette::Window)
+                                         : QApplication::palette(this).color(QPalette::Window);
+    if (palette().resolveMask() != 0 && palette().color(QPalette::Base) == window)
+        return;
+    QPalette fields = palette();
+    fields.setColor(QPalette::Base, window);
     setPalette(fields);
 }
 
 void NWSettingsViewController::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    // A palette change reaches the form when the look changes while it is open: the
+    // fields take the new window colour at once.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         applyFieldColours();
     QWidget::changeEvent(event);
 }
@@ -126,9 +134,8 @@ void NWSettingsViewController::build()
     m_enableNotifications = new QCheckBox(platform::localized("Remind me on"), this);
     m_notificationTime = new QDateTimeEdit(this);
     m_notificationTime->setCalendarPopup(true);
-    // Minutes are as fine as a monthly reminder needs.
-    m_notificationTime->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
-                                         QLocale().timeFormat(QLocale::ShortFormat));
+    // The day is what a monthly reminder is about; its time of day is kept as scheduled.
+    m_notificationTime->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     reminder->addWidget(m_enableNotifications);
     reminder->addWidget(m_notificationTime, 1);
     column->addLayout(reminder);
@@ -273,12 +280,7 @@ void NWSettingsViewController::appearanceChange()
     const int segment = m_appearance->selectedSegment();
     if (segment == m_appearanceSelected)
         return;
-    if (segment == 2)
-        QApplication::setPalette(WindowAppearance::darkPalette());
-    else if (segment == 1)
-        QApplication::setPalette(WindowAppearance::lightPalette());
-    else
-        QApplication::setPalette(QApplication::style()->standardPalette());
+    ApplicationAppearance::shared().setChoice(segment);
     m_appearanceSelected = segment;
     m_preferences.setValue(AppearanceKey, segment);
     m_preferences.sync();
@@ -349,12 +351,11 @@ void NWSettingsViewController::setCurrencyLabelsActive(bool active)
 void NWSettingsViewController::displayBaseCurrency()
 {
     const std::optional<QString> base = m_store.appData() ? m_store.appData()->baseCurrency() : std::nullopt;
-    const Flags flags;
     if (base) {
         m_currencySegment->setSelectedSegment(1);
         m_currencyChange->setEnabled(m_chooser != nullptr);
         setCurrencyLabelsActive(true);
-        m_flag->setText(flags.flagEmoji(*base).value_or(QString()));
+        CurrencyFlag::show(m_flag, *base);
         const std::shared_ptr<QLX_Currency> currency = m_store.currencyFromCode(*base);
         m_currencyName->setText(currency ? currency->FullName() : QString());
     } else {
@@ -363,7 +364,7 @@ void NWSettingsViewController::displayBaseCurrency()
         setCurrencyLabelsActive(false);
         const QLocale locale = m_store.getLocale();
         const QString code = locale.currencySymbol(QLocale::CurrencyIsoCode);
-        m_flag->setText(flags.flagEmoji(code).value_or(QString()));
+        CurrencyFlag::show(m_flag, code);
         const QString name = locale.currencySymbol(QLocale::CurrencyDisplayName);
         m_currencyName->setText(name.isEmpty() ? QString() : QStringLiteral("(%1)").arg(name));
     }
@@ -372,7 +373,6 @@ void NWSettingsViewController::displayBaseCurrency()
 QList<CurrencyChoice> NWSettingsViewController::currencyChoices() const
 {
     QList<CurrencyChoice> rows;
-    const Flags flags;
     for (const std::shared_ptr<QLX_Currency> &currency : m_store.supportedCurrencies()) {
         if (!currency)
             continue;
@@ -380,9 +380,11 @@ QList<CurrencyChoice> NWSettingsViewController::currencyChoices() const
         row.code = currency->ShortName();
         row.name = currency->FullName();
         row.symbol = currency->Symbol();
-        row.flagEmoji = flags.flagEmoji(row.code).value_or(QString());
-        if (row.flagEmoji.isEmpty())
+        // One flag glyph, or the currency's own image (gold) where there is no region.
+        if (ImageStateButton::hasImage(currency->ImageName()))
             row.imageName = currency->ImageName();
+        else
+            row.flagEmoji = CurrencyFlag::regionFlag(row.code);
         rows << row;
     }
     // Plain, case-sensitive order of the names.
@@ -413,9 +415,11 @@ void NWSettingsViewController::baseCurrencyPicked(const QString &code)
         m_chooser->close();
     if (code.isEmpty() || !m_store.appData())
         return;
+    const std::optional<QString> previous = m_store.appData()->baseCurrency();
+    const RateTable previousRates = m_store.rateTable();
     m_store.appData()->setBaseCurrency(code);
     m_store.exchangeRateUpdateOnBaseCurrencyChange();
-    saveBaseCurrencyChange();
+    saveBaseCurrencyChange(previous, previousRates);
 }
 
 void NWSettingsViewController::currencySegmentChange()
@@ -429,24 +433,38 @@ void NWSettingsViewController::currencySegmentChange()
     setCurrencyLabelsActive(false);
     if (!m_store.appData() || !m_store.appData()->baseCurrency())
         return;
+    const std::optional<QString> previous = m_store.appData()->baseCurrency();
+    const RateTable previousRates = m_store.rateTable();
     m_store.appData()->setBaseCurrency(std::nullopt);
     // The old base currency's rates must not stay: the table is rebuilt for the locale's
     // currency, and the rates are fetched again once saved.
     m_store.setExchangeRates();
-    saveBaseCurrencyChange();
+    saveBaseCurrencyChange(previous, previousRates);
 }
 
-void NWSettingsViewController::saveBaseCurrencyChange()
+void NWSettingsViewController::saveBaseCurrencyChange(const std::optional<QString> &previous,
+                                                      const RateTable &previousRates)
 {
     displayBaseCurrency();
     const bool cleared = !m_store.appData()->baseCurrency();
     QPointer<NWSettingsViewController> self(this);
     platform::NotificationCenter *center = &m_center;
-    SaveProgress::saveWithProgress(this, QString(), [self, center, cleared](const QString &error) {
+    NWData *store = &m_store;
+    const QLX_ModelPtr archive = m_store.appData();
+    SaveProgress::saveWithProgress(this, QString(), [self, center, cleared, store, archive, previous,
+                                                     previousRates](const QString &error) {
         if (!error.isEmpty()) {
-            if (self)
+            // The file keeps the old base currency: so does the memory, with its rates, and
+            // no view hears of a change.
+            if (store->appData() == archive) {
+                archive->setBaseCurrency(previous);
+                store->rateTable() = previousRates;
+            }
+            if (self) {
+                self->displayBaseCurrency();
                 self->showMessage(platform::localized("The base currency could not be saved: %1").arg(error),
                                   errorColor());
+            }
             return;
         }
         if (cleared)
@@ -507,6 +525,11 @@ void NWSettingsViewController::saveAction()
         showMessage(platform::localized("The keychain refused to store the password."), errorColor());
         return;
     }
+    if (m_pwdCheck->isChecked())
+        m_preferences.setValue(AppDelegate::PasswordStoredKey, true);
+    else
+        m_preferences.remove(AppDelegate::PasswordStoredKey);
+    m_preferences.sync();
     showMessage(platform::localized("Password information saved successfully."), successColor());
     m_clearTimer->start();
 }

@@ -3,10 +3,13 @@
 #include "shell/CurrencyChooser.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class NWData;
+class RateTable;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -96,7 +99,9 @@ private:
     void updatePasswordGroup(bool on);
     void setCurrencyLabelsActive(bool active);
     void scheduleReminder(const QDateTime &date);
-    void saveBaseCurrencyChange();
+    // Saves the archive's new base currency; a failed save puts `previous` and the rate
+    // table `previousRates` back.
+    void saveBaseCurrencyChange(const std::optional<QString> &previous, const RateTable &previousRates);
 
     platform::Preferences &m_preferences;
     platform::NotificationCenter &m_center;

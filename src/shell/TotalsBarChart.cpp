@@ -52,6 +52,8 @@ void TotalsBarChart::configureBARGraph()
 {
     Graph &graph = this->graph();
     BarChartStyle::applyFrame(graph, 0.0, 20.0);
+    // The years below the bars and the amounts left of them, never over a bar.
+    graph.labelsOutsidePlotArea = true;
     graph.setTitle(QString());
     graph.plotSpace().setAllowsUserInteraction(false);
     graph.plotSpace().setXRange(TotalsBarChartModel::xRange());

@@ -122,20 +122,17 @@ void TotalsBarChartModel::reloadYAxes()
         m_yRange = {0.0, 1.0};
         return;
     }
-    // The step keeps the leading digit of a fifth of the largest value; labels are walked
-    // in tenths of it.
-    m_yStep = ChartNumberText::leadingDigitUnit(std::trunc(m_max / 5.0));
-    const long long walk = m_yStep / 10;
-    const BarChartScale scale = BarChartScale::make(m_max, m_min, m_yStep, walk, true);
+    // The step keeps the leading digit of a fifth of the largest magnitude, on either side
+    // of 0; labels are walked in tenths of it.
+    const double magnitude = BarChartScale::magnitude(m_max, m_min, true);
+    const long long unit = ChartNumberText::leadingDigitUnit(std::trunc(magnitude / 5.0));
+    // The dashboard's range factor is the double 1.2, not the single-precision one.
+    const BarChartScale scale = BarChartScale::make(m_max, m_min, unit, unit / 10, true, 1.2);
     const NWCurrencyFormatter formatter(0, NWCurrencyFormatter::ApplicationNegativeFormat);
     for (double v : scale.labelValues)
         m_yLabels << AxisLabel{formatter.stringFromNumber(v), v};
-    if (walk == 0)
-        m_yStep = 0;
-    // From 1.2 times the lower end (the smallest value, else one sub-step below 0) to 1.2
-    // times the largest value.
-    const double base = m_min < 0.0 ? m_min : -double(walk);
-    m_yRange = {1.2 * base, 1.2 * (m_max - base)};
+    m_yStep = scale.unit;
+    m_yRange = scale.range;
 }
 
 PlotRange TotalsBarChartModel::xRange()

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 TotalsTitleField::TotalsTitleField(QWidget *parent)
     : QWidget(parent)
@@ -30,7 +31,9 @@ void TotalsTitleField::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double width = TotalsTitleLine::measureWithFonts(m_runs, m_pointSize);
-    double x = (this->width() - width) / 2.0;
+    // Centred while it fits; a line that does not starts at the left edge, so that its
+    // beginning, the net worth, is never cut.
+    double x = std::max(0.0, (this->width() - width) / 2.0);
     const QFontMetricsF reference(TotalsTitleLine::font(TotalsTitleLine::Face::Bold, m_pointSize));
     const double baseline = (height() - reference.height()) / 2.0 + reference.ascent();
     for (const TotalsTitleLine::Run &run : m_runs) {

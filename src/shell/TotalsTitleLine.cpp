@@ -57,6 +57,46 @@ float TotalsTitleLine::fittedSize(const QList<Run> &runs, double fieldWidth, con
     return fits == sizes.end() ? sizes.back() : *fits;
 }
 
+namespace {
+// The net-worth label and amount, which are never cut; each later group is a separator, a
+// label and an amount.
+constexpr int NetWorthRuns = 2;
+constexpr int GroupRuns = 3;
+constexpr int GroupsWithoutGoal = 3;
+} // namespace
+
+TotalsTitleLine::Fitted TotalsTitleLine::fitted(const QList<Run> &runs, double fieldWidth, const Measure &measure)
+{
+    const double available = fieldWidth - FieldInset;
+    auto fitsAtFloor = [&](const QList<Run> &line) { return measure(line, SmallestSize) <= available; };
+    QList<Run> line = runs;
+    if (fitsAtFloor(line))
+        return {line, fittedSize(line, fieldWidth, measure)};
+    // The goal's distance goes first.
+    if (line.size() > NetWorthRuns + GroupRuns * (GroupsWithoutGoal - 1))
+        line = line.mid(0, NetWorthRuns + GroupRuns * (GroupsWithoutGoal - 1));
+    if (fitsAtFloor(line))
+        return {line, fittedSize(line, fieldWidth, measure)};
+    // Then the end of the line, a character at a time, down to the net worth.
+    const QString ellipsis(QChar(0x2026));
+    while (line.size() > NetWorthRuns && !fitsAtFloor(line)) {
+        Run &last = line.last();
+        QString text = last.text.endsWith(ellipsis) ? last.text.chopped(1) : last.text;
+        text = text.trimmed().chopped(1).trimmed();
+        if (text.isEmpty()) {
+            line.removeLast();
+            // A separator left at the end stands for nothing.
+            while (line.size() > NetWorthRuns && line.last().text.trimmed().isEmpty())
+                line.removeLast();
+            if (line.size() > NetWorthRuns && !line.last().text.endsWith(ellipsis))
+                line.last().text = line.last().text.trimmed() + ellipsis;
+            continue;
+        }
+        last.text = text + ellipsis;
+    }
+    return {line, SmallestSize};
+}
+
 QFont TotalsTitleLine::font(Face face, float pointSize)
 {
     QFont font(FontFamily);

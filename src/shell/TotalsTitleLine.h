@@ -47,6 +47,14 @@ public:
     // runs fit in `fieldWidth` less the inset, or the last size not below 11 points. The
     // measure must not shrink as the size grows.
     static float fittedSize(const QList<Run> &runs, double fieldWidth, const Measure &measure);
+    // What the field shows: the runs at their fitted size; when even the smallest size is
+    // too wide, first without the goal group, then with the end of the line elided ("…"),
+    // word by character, but never into the net-worth label and amount.
+    struct Fitted {
+        QList<Run> runs;
+        float pointSize = LargestSize;
+    };
+    static Fitted fitted(const QList<Run> &runs, double fieldWidth, const Measure &measure);
     // The font of a run at a size, and the width the fonts give.
     static QFont font(Face face, float pointSize);
     static double measureWithFonts(const QList<Run> &runs, float pointSize);

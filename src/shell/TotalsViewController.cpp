@@ -165,7 +165,8 @@ void TotalsViewController::setNWTitleValues(bool showGoal)
     }
     values.goalDistance = TotalsTitleLine::goalDistance(showGoal, m_store, m_preferences, values.netWorth);
     const QList<TotalsTitleLine::Run> runs = TotalsTitleLine::runs(values);
-    m_title->setRuns(runs, TotalsTitleLine::fittedSize(runs, m_title->width(), m_measure));
+    const TotalsTitleLine::Fitted line = TotalsTitleLine::fitted(runs, m_title->width(), m_measure);
+    m_title->setRuns(line.runs, line.pointSize);
 }
 
 double TotalsViewController::getNWGoalAmount() const
@@ -343,6 +344,7 @@ void TotalsViewController::configureChart()
     m_pieChart->setSliceDirection(PieChart::Direction::Clockwise);
     m_pieChart->setLabelOffset(5);
     m_pieChart->setLabelRotationRelativeToRadius(true);
+    m_pieChart->setKeepsLabelsInside(true);
     // A dark rim over the last 3 % of the radius.
     m_pieChart->setOverlayFill(Fill::fromRadialGradient(QColor::fromRgbF(0, 0, 0, 0), 0.97,
                                                         QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.3f), 1.0));

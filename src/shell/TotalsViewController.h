@@ -133,4 +133,5 @@ private:
     bool m_dragging = false;
     bool m_isInitialized = false;
     bool m_welcomeScreenAlreadyShown = false;
+    bool m_welcomeWaitsForMessages = false;
 };

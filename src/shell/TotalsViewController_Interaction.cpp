@@ -10,6 +10,7 @@
 #include "reports/NWPrintViewController.h"
 #include "shell/TotalsBarChart.h"
 #include "shell/TotalsWelcomeView.h"
+#include "widgets/MessagePopoverQueue.h"
 #include "widgets/FreePopover.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/NSPLotPointAnnotationController.h"
@@ -132,6 +133,18 @@ void TotalsViewController::showFirstStartForm()
     // Offered once the panel stands in a shown window, and only once a run.
     if (!window || window == this || !isVisible())
         return;
+    // A message said at start (a data file that could not be read) comes first; the
+    // welcome follows once it is dismissed, rather than being closed by it.
+    if (MessagePopoverQueue *messages = MessagePopoverQueue::of(window); messages && messages->isBusy()) {
+        if (!m_welcomeWaitsForMessages) {
+            m_welcomeWaitsForMessages = true;
+            messages->whenIdle(this, [this] {
+                m_welcomeWaitsForMessages = false;
+                showFirstStartForm();
+            });
+        }
+        return;
+    }
     m_welcomeScreenAlreadyShown = true;
     if (!m_preferences.boolValue(QStringLiteral("ShowStartForm")).value_or(true))
         return;

@@ -2,7 +2,11 @@
 
 #include "widgets/ImageStateButton.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QPainter>
+#include <cmath>
 
 QString CurrencyFlag::regionFlag(const QString &code)
 {
@@ -20,16 +24,53 @@ QString CurrencyFlag::regionFlag(const QString &code)
     return flag;
 }
 
+QPixmap CurrencyFlag::picture(const QString &currencyCode, int size, qreal devicePixelRatio)
+{
+    if (currencyCode.isEmpty() || size <= 0)
+        return QPixmap();
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    if (ImageStateButton::hasImage(currencyCode)) {
+        QPixmap image = ImageStateButton::image(currencyCode).pixmap(QSize(size, size), ratio);
+        return image;
+    }
+    const QString flag = regionFlag(currencyCode);
+    if (flag.isEmpty())
+        return QPixmap();
+    // A flag is wider than high; the picture leaves room for that.
+    const QSize points(int(std::ceil(size * 1.4)), size);
+    QPixmap pixmap(points * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font(QStringLiteral("Noto Color Emoji"));
+    font.setPixelSize(qMax(1, int(std::lround(size * 0.8))));
+    painter.setFont(font);
+    painter.drawText(QRectF(QPointF(0, 0), QSizeF(points)), Qt::AlignCenter, flag);
+    return pixmap;
+}
+
+void CurrencyFlag::paint(QPainter *painter, const QRect &rect, const QString &currencyCode)
+{
+    if (!painter || rect.isEmpty())
+        return;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QPixmap flag = picture(currencyCode, rect.height(), ratio);
+    if (flag.isNull())
+        return;
+    const QSizeF size = flag.deviceIndependentSize().scaled(QSizeF(rect.size()), Qt::KeepAspectRatio);
+    QRectF target(QPointF(), size);
+    target.moveCenter(QRectF(rect).center());
+    painter->drawPixmap(target, flag, QRectF(flag.rect()));
+}
+
 void CurrencyFlag::show(QLabel *label, const QString &currencyCode, int size)
 {
     if (!label)
         return;
     label->setToolTip(currencyCode);
-    if (currencyCode.isEmpty()) {
+    const QPixmap flag = picture(currencyCode, size, label->devicePixelRatioF());
+    if (flag.isNull())
         label->clear();
-    } else if (ImageStateButton::hasImage(currencyCode)) {
-        label->setPixmap(ImageStateButton::image(currencyCode).pixmap(size, size));
-    } else {
-        label->setText(regionFlag(currencyCode));
-    }
+    else
+        label->setPixmap(flag);
 }

@@ -1,6 +1,7 @@
 #include "widgets/GenericTableRowDecorator.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,17 +33,8 @@ GenericTableRowDecorator::GenericTableRowDecorator(QAbstractItemView *view, Conf
 {
     view->setProperty(kDecoratorProperty, QVariant::fromValue(this));
     m_alternating = view->alternatingRowColors();
-    QPalette palette = view->palette();
-    m_base = palette.color(QPalette::Base);
-    m_alternateBase = palette.color(QPalette::AlternateBase);
-    // The rows draw backgrounds and selection themselves, under the cells; the cells keep
-    // their normal text colours when selected.
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, Qt::transparent);
-        palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
-        palette.setColor(group, QPalette::AlternateBase, Qt::transparent);
-    }
-    view->setPalette(palette);
+    applyRowPalette();
+    view->installEventFilter(this);
     if (auto *table = qobject_cast<QTableView *>(view))
         table->setShowGrid(false);
     view->setMouseTracking(true);
@@ -129,9 +121,37 @@ void GenericTableRowDecorator::hoverAt(const QPoint &viewportPos)
     setHoveredRow(index.isValid() ? index.row() : -1);
 }
 
+QPalette GenericTableRowDecorator::inheritedPalette() const
+{
+    // The colours the view would have without the row roles taken over below: those of its
+    // parent, which follow the light and dark looks.
+    const QWidget *parent = m_view->parentWidget();
+    return parent ? parent->palette() : QApplication::palette(m_view);
+}
+
+void GenericTableRowDecorator::applyRowPalette()
+{
+    // The rows draw backgrounds and selection themselves, under the cells; the cells keep
+    // their normal text colours when selected. Done again at every change of look, so the
+    // cells' text never keeps the colour of the look before.
+    QPalette palette = m_view->palette();
+    const QPalette inherited = inheritedPalette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, Qt::transparent);
+        palette.setColor(group, QPalette::HighlightedText, inherited.color(group, QPalette::Text));
+        palette.setColor(group, QPalette::AlternateBase, Qt::transparent);
+    }
+    if (palette == m_view->palette() && palette.resolveMask() == m_view->palette().resolveMask())
+        return;
+    m_applyingPalette = true;
+    m_view->setPalette(palette);
+    m_applyingPalette = false;
+}
+
 QColor GenericTableRowDecorator::rowBackground(int row) const
 {
-    return (m_alternating && row % 2 == 1) ? m_alternateBase : m_base;
+    return (m_alternating && row % 2 == 1) ? inheritedPalette().color(QPalette::AlternateBase)
+                                           : m_view->palette().color(QPalette::Base);
 }
 
 void GenericTableRowDecorator::paintRows(const QRect &area)
@@ -157,6 +177,11 @@ void GenericTableRowDecorator::paintRows(const QRect &area)
 
 bool GenericTableRowDecorator::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_view && watched == m_view && !m_applyingPalette
+        && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)) {
+        applyRowPalette();
+        return QObject::eventFilter(watched, event);
+    }
     if (!m_view || !m_viewport || watched != m_viewport)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {

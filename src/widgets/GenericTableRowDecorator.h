@@ -43,6 +43,8 @@ private:
     void forgetRows();
     void paintRows(const QRect &area);
     QColor rowBackground(int row) const;
+    QPalette inheritedPalette() const;
+    void applyRowPalette();
 
     QPointer<QAbstractItemView> m_view;
     QPointer<QWidget> m_viewport;
@@ -50,6 +52,5 @@ private:
     QHash<int, GenericTableRowView *> m_rows;
     int m_hovered = -1;
     bool m_alternating = false;
-    QColor m_base;
-    QColor m_alternateBase;
+    bool m_applyingPalette = false;
 };

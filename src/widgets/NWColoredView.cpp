@@ -1,5 +1,7 @@
 #include "widgets/NWColoredView.h"
 
+#include "widgets/StuccoTexture.h"
+
 #include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,6 +11,9 @@ QImage loadTile(const QString &name)
 {
     if (name.isEmpty())
         return {};
+    // Patterns made in code rather than shipped as files.
+    if (name == QLatin1String("Stucco_50"))
+        return StuccoTexture::tile();
     for (const char *suffix : {".png", ".svg", ""}) {
         const QString path = QStringLiteral(":/images/") + name + QLatin1String(suffix);
         if (QFile::exists(path)) {

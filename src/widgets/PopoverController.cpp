@@ -45,15 +45,17 @@ void PopoverController::initialise()
     setBorderWidth(1.0);
     setCornerRadius(4.0);
     setArrowSize(QSizeF(23, 12));
+    if (m_presetBorderRole)
+        m_window->frameView()->setColorRoles(QPalette::Base, *m_presetBorderRole);
 }
 
 // ---- presets ----
 
-void PopoverController::applyPreset(const QColor &border, bool esc, bool resign, bool inactive)
+void PopoverController::applyPreset(QPalette::ColorRole border, bool esc, bool resign, bool inactive)
 {
-    const QPalette palette = QApplication::palette();
-    setBorderColor(border);
-    setColor(palette.color(QPalette::Base));
+    m_presetBorderRole = border;
+    if (m_window)
+        m_window->frameView()->setColorRoles(QPalette::Base, border);
     setBorderWidth(2.0);
     setAnimationType(3);
     m_closesOnEscape = esc;
@@ -63,18 +65,18 @@ void PopoverController::applyPreset(const QColor &border, bool esc, bool resign,
 
 void PopoverController::setDefaultPropertiesItemEdit()
 {
-    applyPreset(QApplication::palette().color(QPalette::Midlight), true, false, false);
+    applyPreset(QPalette::Midlight, true, false, false);
 }
 
 void PopoverController::setDefaultPropertiesItemWarning()
 {
-    applyPreset(QApplication::palette().color(QPalette::Highlight), true, true, true);
+    applyPreset(QPalette::Highlight, true, true, true);
 }
 
 void PopoverController::setDefaultProperties(bool closesOnEscape, bool closesOnResignKey,
                                              bool closesWhenInactive)
 {
-    applyPreset(QApplication::palette().color(QPalette::Midlight), closesOnEscape,
+    applyPreset(QPalette::Midlight, closesOnEscape,
                 closesOnResignKey, closesWhenInactive);
 }
 

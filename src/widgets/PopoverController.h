@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
@@ -167,7 +168,7 @@ protected:
 
 private:
     void initialise();
-    void applyPreset(const QColor &border, bool esc, bool resign, bool inactive);
+    void applyPreset(QPalette::ColorRole border, bool esc, bool resign, bool inactive);
     QWidget *parentWindow() const;
     QRectF computeAnchorScreenRect() const;
     quint64 arrowDirectionWithPreferredArrowDirection(quint64 preferred) const;
@@ -186,6 +187,8 @@ private:
     QPointer<QWidget> m_contentView;
     QPointer<PopoverWindow> m_window;
     QSizeF m_contentSize;
+    // The preset's border role, kept for a popover window made afresh.
+    std::optional<QPalette::ColorRole> m_presetBorderRole;
     bool m_closesOnEscape = true;
     bool m_closesOnResignKey = true;
     bool m_closesWhenInactive = false;

@@ -14,8 +14,19 @@ PopoverWindowFrame::PopoverWindowFrame(QWidget *parent)
     setAutoFillBackground(false);
 }
 
+QColor PopoverWindowFrame::color() const
+{
+    return m_colorRole ? palette().color(*m_colorRole) : m_color;
+}
+
+QColor PopoverWindowFrame::borderColor() const
+{
+    return m_borderRole ? palette().color(*m_borderRole) : m_borderColor;
+}
+
 void PopoverWindowFrame::setColor(const QColor &color)
 {
+    m_colorRole.reset();
     if (color == m_color)
         return;
     m_color = color;
@@ -24,9 +35,17 @@ void PopoverWindowFrame::setColor(const QColor &color)
 
 void PopoverWindowFrame::setBorderColor(const QColor &color)
 {
+    m_borderRole.reset();
     if (color == m_borderColor)
         return;
     m_borderColor = color;
+    update();
+}
+
+void PopoverWindowFrame::setColorRoles(QPalette::ColorRole fill, QPalette::ColorRole border)
+{
+    m_colorRole = fill;
+    m_borderRole = border;
     update();
 }
 
@@ -163,10 +182,12 @@ void PopoverWindowFrame::paintEvent(QPaintEvent *)
     painter.setTransform(YUpGeometry::toYDown(height()));
     const QPainterPath path = boxPath(pathRect(), m_cornerRadius, m_arrowSize, m_arrowDirection,
                                       m_arrowPosition);
-    if (m_color.isValid())
-        painter.fillPath(path, m_color);
+    const QColor fill = color();
+    if (fill.isValid())
+        painter.fillPath(path, fill);
     if (m_borderWidth > 0) {
-        QPen pen(m_borderColor.isValid() ? m_borderColor : QColor(Qt::transparent), m_borderWidth);
+        const QColor border = borderColor();
+        QPen pen(border.isValid() ? border : QColor(Qt::transparent), m_borderWidth);
         pen.setJoinStyle(Qt::RoundJoin);
         painter.strokePath(path, pen);
     }

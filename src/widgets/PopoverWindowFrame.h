@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QPainterPath>
 #include <QSizeF>
 #include <QWidget>
+#include <optional>
 
 // Draws a popover's rounded box with its arrow, its fill, border and optional top
 // highlight. The box lies the arrow height inside the widget on every side, so the arrow's
@@ -13,10 +15,14 @@ class PopoverWindowFrame : public QWidget {
 public:
     explicit PopoverWindowFrame(QWidget *parent = nullptr);
 
-    QColor color() const { return m_color; }
+    // The fill and border as drawn now: a palette role's colour where one is set.
+    QColor color() const;
     void setColor(const QColor &color);
-    QColor borderColor() const { return m_borderColor; }
+    QColor borderColor() const;
     void setBorderColor(const QColor &color);
+    // Fill and border taken from the palette at each paint, so an open popover follows a
+    // change between the light and dark looks at once. A plain colour set later wins.
+    void setColorRoles(QPalette::ColorRole fill, QPalette::ColorRole border);
     // Kept without a redraw: it shows with the next one.
     QColor topHighlightColor() const { return m_topHighlightColor; }
     void setTopHighlightColor(const QColor &color) { m_topHighlightColor = color; }
@@ -58,6 +64,8 @@ protected:
 private:
     QColor m_color = QColor::fromRgbF(0, 0, 0, 0.8f);
     QColor m_borderColor;
+    std::optional<QPalette::ColorRole> m_colorRole;
+    std::optional<QPalette::ColorRole> m_borderRole;
     QColor m_topHighlightColor;
     qreal m_borderWidth = 0;
     qreal m_cornerRadius = 4.0;

@@ -42,7 +42,9 @@ void finish(const std::shared_ptr<SaveState> &state)
         return;
     state->finished = true;
     auto &center = platform::NotificationCenter::defaultCenter();
-    if (state->announceReload)
+    // A failed save announces nothing: the file holds what it held, and the caller puts the
+    // memory back to match it; a reload now would show every view a change that was not kept.
+    if (state->announceReload && state->error.isEmpty())
         center.post(QStringLiteral("dataReFetched"));
     // The caller's notification says its change was saved; after a failure it was not.
     if (state->error.isEmpty() && !state->callerNotification.isEmpty())

@@ -8,8 +8,8 @@ class QWidget;
 
 // The one way every screen saves the store: an overlay labelled "Saving ..." covers the
 // screen while the store writes its file on its background writer; when the write is done
-// the overlay fades out and is removed, then "dataReFetched" is posted, then the caller's
-// own notification (only after a successful save), then `done` runs with "" or the error.
+// the overlay fades out and is removed, then "dataReFetched" and the caller's own
+// notification are posted (only after a successful save), then `done` runs with "" or the error.
 // A failed save with no `done` to hear of it shows the error in a warning popover over
 // the covered screen, so a failure is never silent.
 class SaveProgress {

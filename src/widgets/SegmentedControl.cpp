@@ -1,6 +1,7 @@
 #include "widgets/SegmentedControl.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -10,15 +11,31 @@ SegmentedControl::SegmentedControl(QWidget *parent) : QWidget(parent), m_group(n
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_group->setExclusive(true);
-    // The selected segment must stand out in light and dark palettes alike.
+    applySegmentStyle();
+    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::segmentClicked);
+    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::selectionChanged);
+}
+
+void SegmentedControl::applySegmentStyle()
+{
+    // The selected segment must stand out in light and dark palettes alike. A style sheet
+    // reads palette() colours when it is set, so it is set again whenever the palette changes.
+    m_restyling = true;
+    setStyleSheet(QString());
     setStyleSheet(QStringLiteral(
         "QToolButton { border: 1px solid palette(mid); padding: 3px 10px; background: palette(button);"
         " color: palette(button-text); }"
         "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
         " border-color: palette(highlight); }"
         "QToolButton:disabled { color: palette(mid); }"));
-    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::segmentClicked);
-    connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::selectionChanged);
+    m_restyling = false;
+}
+
+void SegmentedControl::changeEvent(QEvent *event)
+{
+    if (!m_restyling && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange))
+        applySegmentStyle();
+    QWidget::changeEvent(event);
 }
 
 SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)

@@ -36,7 +36,13 @@ signals:
     // The same click, for users that only follow the selection the user makes.
     void selectionChanged(int segment);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applySegmentStyle();
+
     QButtonGroup *m_group;
+    bool m_restyling = false;
     QList<QToolButton *> m_buttons;
 };

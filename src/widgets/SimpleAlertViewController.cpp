@@ -1,23 +1,33 @@
 #include "widgets/SimpleAlertViewController.h"
 
-#include <QLabel>
+#include "widgets/MessageText.h"
+
 #include <QVBoxLayout>
+
+namespace {
+constexpr int HorizontalMargin = 16;
+constexpr int VerticalMargin = 12;
+} // namespace
 
 SimpleAlertViewController::SimpleAlertViewController(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("SimpleAlertViewController"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
-    m_alertCtl = new QLabel(this);
+    layout->setContentsMargins(HorizontalMargin, VerticalMargin, HorizontalMargin, VerticalMargin);
+    m_alertCtl = new MessageText(this);
     m_alertCtl->setObjectName(QStringLiteral("alertCtl"));
-    m_alertCtl->setWordWrap(true);
-    m_alertCtl->setAlignment(Qt::AlignCenter);
-    m_alertCtl->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_alertCtl->setMinimumWidth(300);
-    m_alertCtl->setMaximumWidth(420);
     layout->addWidget(m_alertCtl);
-    // The popover sizes itself from the hint when it is made; a message put in later
-    // (two lines for a path) must still fit.
-    setFixedSize(440, 96);
+    setFixedSize(MaximumWidth, MinimumHeight + 32);
+}
+
+QSize SimpleAlertViewController::fitText(const QSize &room)
+{
+    const int width = qBound(120, room.width(), MaximumWidth);
+    int height = m_alertCtl->heightForWidth(width - 2 * HorizontalMargin) + 2 * VerticalMargin;
+    // Taller than the window: the text scrolls inside.
+    height = qMin(height, room.height());
+    const QSize size(width, qMax(MinimumHeight, height));
+    setFixedSize(size);
+    return size;
 }

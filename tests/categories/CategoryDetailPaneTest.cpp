@@ -39,13 +39,13 @@ TEST_F(CategoryPane, ZeroMonthsHiddenAndChangesAgainstTheNextOlderRow)
     EXPECT_EQ(rows[0].monthText, "MAR");
     EXPECT_EQ(rows[0].yearText, "2026");
     EXPECT_EQ(rows[0].amountText, "$100");
-    EXPECT_EQ(rows[0].changeText, "+$20  (25.0%)");
+    EXPECT_EQ(rows[0].changeText, "+$20  (+25.0%)");
     EXPECT_EQ(rows[1].changeText, "") << "the oldest row has nothing to compare with";
 
     screen.detailPane()->hideZeroValue()->setChecked(false);
     EXPECT_EQ(preferences().boolValue("hideAZeroValueCategoryLogHistory"), false);
     EXPECT_EQ(model->rowCount(), 3);
-    EXPECT_EQ(model->row(1).changeText, "($80)  (-100.0%)");
+    EXPECT_EQ(model->row(1).changeText, "-$80  (-100.0%)");
     EXPECT_EQ(model->row(0).changeText, "") << "no ratio over a zero month";
 }
 
@@ -55,7 +55,7 @@ TEST(CategoryLogRows, TheRatioIsTakenOverTheSizeOfTheOlderValue)
     struct Case {
         double value, older;
         const char *percent;
-    } cases[] = {{-100, -200, "(50.0%)"}, {-300, -200, "(-50.0%)"}, {120, 100, "(20.0%)"}, {5, 0.01, nullptr}};
+    } cases[] = {{-100, -200, "(+50.0%)"}, {-300, -200, "(-50.0%)"}, {120, 100, "(+20.0%)"}, {5, 0.01, nullptr}};
     for (const Case &c : cases) {
         const auto text = CategoryLogRows::changeText(c.value, c.older);
         if (!c.percent) {

@@ -44,14 +44,7 @@ protected:
         PlotAnimation::setEnabled(false);
     }
 
-    QWidget *screen(SidebarItem item)
-    {
-        m_delegate->show(item);
-        QWidget *view = m_delegate->controller(item)->view();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return view->isVisible(); }));
-        QCoreApplication::processEvents();
-        return view;
-    }
+    QWidget *screen(SidebarItem item) { return showScreen(item); }
 
     CategoryViewController *categories(bool assets)
     {

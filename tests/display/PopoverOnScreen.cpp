@@ -1,8 +1,11 @@
 #include "PopoverOnScreen.h"
 
+#include "ContrastProbe.h"
+
 #include "plot/PlotAnimation.h"
 #include "records/HoverTableView.h"
 #include "records/TableBaseViewController.h"
+#include "shell/ContentScreenController.h"
 #include "shell/DashboardController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ApplicationActivity.h"
@@ -41,14 +44,7 @@ bool samePixel(QRgb a, QRgb b)
         && std::abs(qBlue(a) - qBlue(b)) <= ChannelTolerance;
 }
 
-QImage grabScreen(QWidget *widget)
-{
-    QScreen *screen = widget->screen();
-    const QPoint onScreen = widget->mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft();
-    return screen->grabWindow(0, onScreen.x(), onScreen.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_ARGB32);
-}
+using ContrastProbe::grabScreen;
 
 // The screen under `widget` once it has taken in what the widgets painted: two pictures
 // a moment apart that agree.
@@ -178,6 +174,15 @@ void PopoverOnScreen::selectRecordRow(int row)
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     QCoreApplication::processEvents();
+}
+
+QWidget *PopoverOnScreen::showScreen(SidebarItem item)
+{
+    m_delegate->show(item);
+    QWidget *view = m_delegate->controller(item)->view();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return view->isVisible(); }));
+    QCoreApplication::processEvents();
+    return view;
 }
 
 PopoverWindow *PopoverOnScreen::shownPopover()

@@ -29,6 +29,8 @@ protected:
     AdaptiveTitleBarWindow *window() const;
     // The dashboard's records table.
     TableBaseViewController *recordsTable();
+    // Shows the screen of a sidebar entry, as its button does, once it is visible.
+    QWidget *showScreen(SidebarItem item);
     // Presses `row` of the records table, as a user selects a record.
     void selectRecordRow(int row);
 

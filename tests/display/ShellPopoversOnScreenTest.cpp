@@ -3,6 +3,7 @@
 #include "PopoverOnScreen.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 
@@ -41,6 +42,23 @@ TEST_F(ShellPopoversOnScreen, DeleteAllDataAsksInsideTheWindow)
     ASSERT_NE(deleteAll, nullptr);
     deleteAll->trigger();
     expectOnScreenAsRendered("delete-all-data");
+}
+
+// A file that is no backup: the message says why in full and that nothing changed.
+TEST_F(ShellPopoversOnScreen, ARestoreOfACutOffBackupSaysSoInsideTheWindow)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    const QString cut = m_folder.filePath(QStringLiteral("cut.json"));
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version": "2.12", "tags": [{"ID": "t1", "name": "Sav)");
+    }
+    m_delegate->setOpenFileChooser([cut](QWidget *, const QString &) { return cut; });
+    center().post(QStringLiteral("RestoreAllQUILLData"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_delegate->restoring(); }));
+    expectOnScreenAsRendered("restore-cut-off-backup");
+    EXPECT_TRUE(shownMessage(*m_delegate).endsWith(QStringLiteral("Nothing was changed.")));
 }
 
 TEST_F(ShellPopoversOnScreen, TheRateListShowsInsideTheWindow)

@@ -57,19 +57,21 @@ TEST_F(ExchangerateVCTest, ListsEveryCurrencyButTheBaseByName)
               inEuros.indexOf(QStringLiteral("United Arab Emirates Dirham")));
 }
 
-TEST_F(ExchangerateVCTest, RatesShowAtMostTheChosenDigits)
+TEST_F(ExchangerateVCTest, RatesShowTheChosenDigitsButNeverFewerThanFourSignificantOnes)
 {
     store->updateExchangeRateFromWSX(QStringLiteral("JPY"), 1.0 / 0.0083321678);
+    store->updateExchangeRateFromWSX(QStringLiteral("COP"), 1.0 / 0.000321567);
     store->updateExchangeRateFromWSX(QStringLiteral("GBP"), 0.5);
     const auto list = open();
-    EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QStringLiteral("$0.00833"));
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QStringLiteral("$0.008332"));
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Colombia Peso")), QStringLiteral("$0.0003216"));
     EXPECT_EQ(rateShown(*list, QStringLiteral("Pound sterling")), QStringLiteral("$2"));
 
     preferences.setValue(ExchangerateVC::MaxDecimalsKey, 0);
     const auto whole = open();
-    EXPECT_EQ(rateShown(*whole, QStringLiteral("Japanese yen")), QStringLiteral("$0"));
+    EXPECT_EQ(rateShown(*whole, QStringLiteral("Japanese yen")), QStringLiteral("$0.008332"));
     EXPECT_EQ(rateShown(*whole, QStringLiteral("Pound sterling")), QStringLiteral("$2"));
-    EXPECT_EQ(rateShown(*whole, QStringLiteral("Swiss franc")), QStringLiteral("$1"));
+    EXPECT_EQ(rateShown(*whole, QStringLiteral("Swiss franc")), QStringLiteral("$0.9916"));
 }
 
 TEST_F(ExchangerateVCTest, GoldAndBitcoinShowNoPriceUntilASourceSetsOne)

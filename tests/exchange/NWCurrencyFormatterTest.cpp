@@ -120,7 +120,38 @@ TEST_F(MoneyFormatting, UnderTheCLocaleAmountsAreInTheStoresDollars)
     EXPECT_TRUE(formatter.stringFromNumber(-1234.5).startsWith(QStringLiteral("($")))
         << formatter.stringFromNumber(-1234.5).toStdString();
     EXPECT_DOUBLE_EQ(formatter.valueForString(formatter.stringFromNumber(1234.5)), 1234.5);
+    // Grouped and with the symbol against the digits, as every other amount reads: not the
+    // POSIX locale's "$ 2500000".
+    const NWCurrencyFormatter whole(0, NWCurrencyFormatter::ApplicationNegativeFormat);
+    EXPECT_EQ(whole.stringFromNumber(2500000), QStringLiteral("$2,500,000"));
+    EXPECT_EQ(whole.stringFromNumber(0), QStringLiteral("$0"));
+    EXPECT_EQ(whole.stringFromNumber(-657499), QStringLiteral("($657,499)"));
     QLocale::setDefault(previous);
+}
+
+// Rates keep four significant digits where the user's fraction digits would leave fewer,
+// up to ten places.
+TEST(RateDecimals, AtLeastFourSignificantDigits)
+{
+    struct Case {
+        double rate;
+        int userDecimals;
+        int expected;
+    } const cases[] = {
+        {0.000321, 5, 7},    // a peso against the dollar
+        {0.0032156, 5, 6},
+        {1.2345, 5, 5},      // the user's five already give more
+        {1234.5, 0, 0},
+        {0.85, 1, 4},
+        {0.000000000321, 5, 10}, // the ten-place limit wins
+        {0.0, 5, 5},
+        {-0.000321, 2, 7},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NWCurrencyFormatter::rateDecimals(c.rate, c.userDecimals), c.expected) << c.rate;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(NWCurrencyFormatter::toDecimalExchRateString(0.00032156, NWCurrencyFormatter::rateDecimals(0.00032156, 5)),
+              QStringLiteral("0.0003216"));
 }
 
 TEST_F(MoneyFormatting, BaseWithoutRowShowsItsCodeAsSymbol)

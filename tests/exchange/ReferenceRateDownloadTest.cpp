@@ -1,3 +1,4 @@
+#include "MainThreadStallProbe.h"
 #include "RateFixture.h"
 
 #include "model/RateTable.h"
@@ -9,7 +10,6 @@
 #include <QThread>
 #include <QTimer>
 #include <cmath>
-#include <ctime>
 
 namespace {
 
@@ -334,30 +334,14 @@ TEST_F(ReferenceRateDownloadTest, ALargeFeedIsParsedOffTheMainThread)
         serverThread.wait();
     });
 
-    // The main thread's own working time between two ticks of a 1 ms timer: on a busy
-    // machine the wall-clock gaps also hold time the thread was not even scheduled.
-    const auto threadCpuMs = [] {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-    };
-    double lastTick = threadCpuMs();
-    double longestGap = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const double now = threadCpuMs();
-        longestGap = qMax(longestGap, now - lastTick);
-        lastTick = now;
-    });
+    testsupport::MainThreadStallProbe probe;
     download->start();
-    lastTick = threadCpuMs();
-    tick.start(1);
+    probe.start();
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return postedCount(ReferenceRateDownload::DoneNotification) > 0; }, 10000));
-    tick.stop();
+    probe.stop();
     EXPECT_NEAR(rate("SEK"), 1.0915 / 11.2, 1e-10);
-    EXPECT_LE(longestGap, 16.0);
+    EXPECT_LE(probe.longestMs(), 16.0);
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // The store's work off the main thread: saves serialise a snapshot on the writer, the data
-// file and backups are read there, and what they read is installed on the main thread.
+// file is read there, and what was read is installed on the main thread.
 #include "NWDataFixture.h"
 #include "ScopedFileSizeLimit.h"
 #include "StoreWaits.h"
 #include "TestSupport.h"
 
 #include "model/ArchiveSnapshot.h"
+#include "model/BackupReader.h"
 #include "model/DataFileWriter.h"
 #include "model/ImportModel.h"
 
@@ -58,6 +59,15 @@ protected:
     QString save()
     {
         return testsupport::waitForCompletion([this](NWData::SaveCompletion done) { store().saveData(std::move(done)); });
+    }
+    // A restore as the window makes it: the backup read on a worker, then handed to the store.
+    QString restore(const QString &path)
+    {
+        const BackupReader::Result backup = BackupReader::read(path);
+        if (!backup.model)
+            return backup.error;
+        return testsupport::waitForCompletion(
+            [&](NWData::SaveCompletion done) { store().restoreBackup(backup, std::move(done)); });
     }
 };
 
@@ -156,13 +166,11 @@ TEST_F(NWDataBackground, ARestoreReadsInTheBackgroundAndKeepsTheOldFileAside)
     writeFile(backup, largeArchive(3, 2, 1000.0));
     m_posted.clear();
 
-    const QString error = testsupport::waitForCompletion(
-        [&](NWData::SaveCompletion done) { store().restoreFromFilePath(backup, std::move(done)); });
-    EXPECT_EQ(error, "");
+    EXPECT_EQ(restore(backup), "");
     EXPECT_EQ(store().appData()->nwLogArray().size(), 3);
     EXPECT_EQ(store().appData()->baseCurrency(), QStringLiteral("GBP"));
     EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount"), 1000.0);
-    EXPECT_EQ(postedCount("dataReFetched"), 1);
+    EXPECT_EQ(postedCount("dataReFetched"), 0) << "the window's save overlay announces it";
     EXPECT_EQ(jsonOf(readFile(dataFilePath()))["nw_logs"].toArray().size(), 3);
     EXPECT_TRUE(store().lastCopyAsidePath().endsWith("quill.json.before-restore-20240309-140507"));
     EXPECT_EQ(readFile(store().lastCopyAsidePath()), before);
@@ -178,10 +186,9 @@ TEST_F(NWDataBackground, ARestoreThatCannotBeReadOrSavedLeavesArchiveAndFileAsTh
     writeFile(corrupt, "[1, 2");
     const QString large = pathInFolder("large.json");
     writeFile(large, largeArchive(40, 20, 1.0));
+    m_posted.clear();
 
-    EXPECT_FALSE(testsupport::waitForCompletion([&](NWData::SaveCompletion done) {
-                     store().restoreFromFilePath(corrupt, std::move(done));
-                 }).isEmpty());
+    EXPECT_FALSE(restore(corrupt).isEmpty());
     EXPECT_EQ(store().appData(), current);
     EXPECT_TRUE(store().lastCopyAsidePath().isEmpty()) << "nothing to replace it with: no copy";
 
@@ -190,12 +197,12 @@ TEST_F(NWDataBackground, ARestoreThatCannotBeReadOrSavedLeavesArchiveAndFileAsTh
         // Room for the copy of the small file, not for the large archive's save.
         ScopedFileSizeLimit full{rlim_t(before.size() + 200)};
         ASSERT_TRUE(full.isActive());
-        error = testsupport::waitForCompletion(
-            [&](NWData::SaveCompletion done) { store().restoreFromFilePath(large, std::move(done)); });
+        error = restore(large);
     }
     EXPECT_EQ(error, "File too large");
     EXPECT_EQ(store().appData(), current);
     EXPECT_EQ(store().chartNwLogArray().size(), 2);
     EXPECT_EQ(readFile(dataFilePath()), before);
+    EXPECT_TRUE(m_posted.isEmpty());
     EXPECT_EQ(store().lastRestoreDroppedElements(), 0);
 }

@@ -224,13 +224,15 @@ TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
 
     struct Case {
         const char *bytes;
-        const char *error; // the reader's error text
+        const char *error; // what the user is told
     };
     const Case cases[] = {
-        {"", "Missing JSON dictionary"},
-        {R"({"base_currency": "JPY", "net_worth_goal": 1, "a_cat": [)", "Missing JSON dictionary"},
-        {"[1, 2, 3]", "Missing JSON dictionary"},
-        {R"({"base_currency": "JPY", "nw_logs": "none"})", "A text cannot be read as a list of QLX_NWLog."},
+        {"", "The file is empty. Nothing was changed."},
+        {R"({"base_currency": "JPY", "net_worth_goal": 1, "a_cat": [)",
+         "The file is cut off before its end; it was not saved or copied whole. Nothing was changed."},
+        {"[1, 2, 3]", "The file is not a data file of this application. Nothing was changed."},
+        {R"({"base_currency": "JPY", "nw_logs": "none"})",
+         "The file is not a data file of this application. Nothing was changed."},
     };
     const QString corrupt = pathInFolder("corrupt.json");
     for (const Case &c : cases) {
@@ -347,23 +349,30 @@ TEST_F(NWDataFiles, DeleteAllEmptiesTheListsAndKeepsTheRest)
     EXPECT_TRUE(saved["nw_logs"].toArray().isEmpty());
 }
 
-TEST_F(NWDataFiles, DeleteAllStopsWhenItsCopyOfTheFileCannotBeMade)
+TEST_F(NWDataFiles, DeleteAllWhoseSaveFailsDeletesNothing)
 {
     ASSERT_EQ(loadFile(kTwoRecords), "");
     const QByteArray before = readFile(dataFilePath());
+    const QList<QLX_NWLogPtr> records = store().appData()->nwLogArray();
+    const QList<QLX_NWLogPtr> oldestFirst = store().chartNwLogArray();
+    const QList<QLX_CategoryPtr> assets = store().appData()->assetscat();
     m_posted.clear();
     QString error;
     {
+        // The dated copy is a second name of the file and takes no room; the save of the
+        // emptied archive is refused.
         ScopedFileSizeLimit full{rlim_t(10)};
         ASSERT_TRUE(full.isActive());
         error = testsupport::deleteAllRecordsAndWait(store());
     }
-    // A full disk already refuses the dated copy: nothing is deleted, in memory or on disk.
-    EXPECT_TRUE(error.startsWith("The data file could not be copied aside")) << error.toStdString();
+    // Nothing is deleted, in memory or on disk, and nothing is announced.
+    EXPECT_EQ(error, "File too large");
     EXPECT_EQ(readFile(dataFilePath()), before);
-    EXPECT_EQ(store().appData()->nwLogArray().size(), 2);
+    EXPECT_EQ(store().appData()->nwLogArray(), records);
+    EXPECT_EQ(store().chartNwLogArray(), oldestFirst);
+    EXPECT_EQ(store().appData()->assetscat(), assets);
     EXPECT_TRUE(m_posted.isEmpty());
-    EXPECT_TRUE(store().lastCopyAsidePath().isEmpty());
+    EXPECT_EQ(readFile(store().lastCopyAsidePath()), before);
 
     // With room, the copy holds the old file byte for byte and the lists go.
     ASSERT_EQ(testsupport::deleteAllRecordsAndWait(store()), "");

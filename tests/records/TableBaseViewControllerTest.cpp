@@ -38,17 +38,17 @@ TEST(RecordChangeText, SignsAndPercentages)
         double older;
         const char *expected;
     } const cases[] = {
-        {-500, -1000, "+$500  (50.0%)"},     // a shrinking debt is a rise
-        {-1500, -1000, "($500)  (-50.0%)"},  // a growing debt is a fall
-        {500, -250, "+$750  (300.0%)"},      // from debt to worth
-        {500, 1000, "($500)  (-50.0%)"},
-        {1100, 1000, "+$100  (10.0%)"},
-        {900, 1000, "($100)  (-10.0%)"},
-        {1000, 1000, "$0  (0.0%)"},       // no change: no plus sign
+        {-500, -1000, "+$500  (+50.0%)"},    // a shrinking debt is a rise
+        {-1500, -1000, "-$500  (-50.0%)"},   // a growing debt is a fall
+        {500, -250, "+$750  (+300.0%)"},     // from debt to worth
+        {500, 1000, "-$500  (-50.0%)"},      // one sign for the amount and its share
+        {1100, 1000, "+$100  (+10.0%)"},
+        {900, 1000, "-$100  (-10.0%)"},
+        {1000, 1000, "$0  (0.0%)"},          // no change: no sign
         {1000, 0, ""},
         {1000, 0.0009, ""},
         {1000, -0.0009, ""},                 // the limit applies to negative values alike
-        {1000, -0.0011, "+$1,000  (90909190.9%)"},
+        {1000, -0.0011, "+$1,000  (+90909190.9%)"},
     };
     for (const Case &c : cases) {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -109,7 +109,7 @@ TEST_F(RecordsTable, RowsShowRecordsNewestFirstWithTheirChange)
     ASSERT_EQ(model->rowCount(), 2);
     const QModelIndex newest = model->index(0);
     EXPECT_EQ(newest.data(RecordsTableModel::NetWorthRole).toString(), QStringLiteral("($500)"));
-    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthDeltaRole).toString(), QStringLiteral("+$500  (50.0%)"));
+    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthDeltaRole).toString(), QStringLiteral("+$500  (+50.0%)"));
     EXPECT_EQ(newest.data(RecordsTableModel::AssetsRole).toString(), QStringLiteral("$500"));
     EXPECT_EQ(newest.data(RecordsTableModel::LiabilitiesRole).toString(), QStringLiteral("$1,000"));
     EXPECT_EQ(newest.data(RecordsTableModel::MonthRole).toString(), QStringLiteral("FEB"));
@@ -120,7 +120,7 @@ TEST_F(RecordsTable, RowsShowRecordsNewestFirstWithTheirChange)
 
     // The cell shows the same texts.
     NWCellView *cell = table->cellDelegate()->cellFor(newest, QSize(400, NWCellDelegate::RowHeight));
-    EXPECT_EQ(cell->nwDeltaField()->text(), QStringLiteral("+$500  (50.0%)"));
+    EXPECT_EQ(cell->nwDeltaField()->text(), QStringLiteral("+$500  (+50.0%)"));
     EXPECT_EQ(cell->monthField()->text(), QStringLiteral("FEB"));
     const QImage drawn = table->tableView()->viewport()->grab().toImage();
     EXPECT_FALSE(drawn.isNull());

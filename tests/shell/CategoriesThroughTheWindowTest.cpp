@@ -19,6 +19,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -166,4 +168,60 @@ TEST_F(CategoriesThroughTheWindow, TagTypeAndCategoryAddedThroughTheirScreensAre
     EXPECT_EQ(house->categoryName(), "House");
     EXPECT_EQ(house->tags(), QStringList{*model->tags().at(0)->ID()});
     EXPECT_EQ(house->TypeID(), model->types().at(0)->ID());
+}
+
+// A category editor left open while the sidebar swaps to the Tags screen closes with its
+// screen; and an editor whose tag or type the store no longer holds saves without them.
+TEST_F(CategoriesThroughTheWindow, ADeletedTagOrTypeDoesNotComeBackThroughAnOpenEditor)
+{
+    AppDelegate &delegate = launch();
+    AdaptiveTitleBarWindow *window = delegate.window();
+    window->setFrame(QRect(0, 0, 1280, 820), false);
+    QLX_TagsPtr home = m_store->insertNewTag("Home 🏠", "", "GREEN");
+    QLX_TagsPtr cash = m_store->insertNewTag("Cash", "", "BLUE");
+    QLX_TypePtr property = m_store->insertNewType("Property", "");
+    QLX_CategoryPtr house = m_store->insertNewAssetCategory("House", "");
+    house->setTags({*home->ID(), *cash->ID()});
+    house->setTypeID(*property->ID());
+    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    center().post("dataReFetched");
+
+    const auto openEditor = [&](CategoryViewController *assets) -> EditCategoryViewController * {
+        const QModelIndex row = assets->listModel()->index(0);
+        assets->tableViewA()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect);
+        assets->tableViewA()->setCurrentIndex(row);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(assets->editButtonA(), Qt::LeftButton);
+        return editorIn<EditCategoryViewController>([&] { return assets->EditCategoryPopover(); });
+    };
+
+    // Swapping the screen away closes its editor.
+    auto *assets = open<CategoryViewController>(delegate, SidebarItem::AssetCategories);
+    ASSERT_NE(assets, nullptr);
+    EditCategoryViewController *editor = openEditor(assets);
+    ASSERT_NE(editor, nullptr);
+    QPointer<PopoverController> popover = assets->EditCategoryPopover();
+    auto *tags = open<TagsViewController>(delegate, SidebarItem::CategoryTags);
+    ASSERT_NE(tags, nullptr);
+    EXPECT_TRUE(!popover || !popover->shown()) << "the editor stayed open over the Tags screen";
+
+    // An editor open while the tag and the type go some other way: its Save leaves them out.
+    assets = open<CategoryViewController>(delegate, SidebarItem::AssetCategories);
+    editor = openEditor(assets);
+    ASSERT_NE(editor, nullptr);
+    m_store->deleteTagRecord(home);
+    m_store->deleteTypeRecord(property);
+    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    m_posted.clear();
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount("AssetCategorySave") == 1; }));
+    m_store->waitForPendingSaves();
+    EXPECT_EQ(house->tags(), QStringList{*cash->ID()});
+    EXPECT_FALSE(house->TypeID().value_or(QString()).size());
+    QFile file(dataFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_FALSE(saved.contains(home->ID()->toUtf8()));
+    EXPECT_FALSE(saved.contains(property->ID()->toUtf8()));
+    EXPECT_TRUE(saved.contains(cash->ID()->toUtf8()));
 }

@@ -80,7 +80,8 @@ TEST_F(ChartPagesThroughTheWindow, PiePageDrawsTheNewestRecordsDonuts)
         {PieChartModel::NetWorthPie, 3, "piechart-networth.png"},
         {PieChartModel::AssetPie, 1, "piechart-assets.png"},
         {PieChartModel::LiabilityPie, 1, "piechart-liabilities.png"},
-        {PieChartModel::SingleTagPie, 1, "piechart-singletag.png"},
+        // The tagged house against the rest, the mortgage: both sides, the negative by its size.
+        {PieChartModel::SingleTagPie, 2, "piechart-singletag.png"},
         {PieChartModel::TagPie, 1, "piechart-tags.png"},
         {PieChartModel::TypePie, 1, "piechart-types.png"},
     };

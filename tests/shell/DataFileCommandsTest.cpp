@@ -12,10 +12,13 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/FileChooser.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 QByteArray contents(const QString &path)
@@ -136,16 +139,15 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->findChild<QLabel *>("notCarriedLabel")->text().contains("replaces all"));
 
-    // Import before any file: a red "Import Error", nothing changed.
-    panel->importButton()->click();
-    EXPECT_EQ(panel->messageLabel()->text(), "Import Error");
-    EXPECT_EQ(panel->messageLabel()->palette().color(QPalette::Window), QColor(Qt::red));
-    EXPECT_EQ(m_store->appData(), current);
+    // Before any file there is nothing to import.
+    EXPECT_FALSE(panel->importButton()->isEnabled());
+    EXPECT_TRUE(panel->messageLabel()->isHidden());
 
     panel->chooseButton()->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     EXPECT_EQ(m_askedTitle, "Import inventory items from a CSV file");
     ASSERT_NE(panel->importedModel(), nullptr);
+    EXPECT_TRUE(panel->importButton()->isEnabled());
     EXPECT_EQ(panel->csvFileLabel()->text(), m_chosenPath);
 
     // A malformed later choice leaves nothing to import.
@@ -159,8 +161,8 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     EXPECT_EQ(panel->importedModel(), nullptr);
     EXPECT_TRUE(panel->messageLabel()->text().startsWith("CSV import failed: "));
-    panel->importButton()->click();
-    EXPECT_EQ(panel->messageLabel()->text(), "Import Error");
+    EXPECT_EQ(panel->messageLabel()->palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_FALSE(panel->importButton()->isEnabled()) << "the reason stays; there is nothing to import";
     EXPECT_EQ(m_store->appData(), current);
     EXPECT_EQ(contents(dataFilePath()), before);
 
@@ -171,8 +173,8 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     panel->importButton()->click();
     // The save runs behind the progress overlay; the panel hears of it when it is done.
     ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount("CSVImporterImport") == 1; }));
-    // Every view reloads once for the import.
-    EXPECT_EQ(postedCount("dataReFetched"), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(postedCount("dataReFetched"), 1) << "every view reloads once";
     ASSERT_EQ(m_store->appData()->tags().size(), 1);
     EXPECT_EQ(m_store->appData()->tags().first()->name(), QString("Imported"));
     EXPECT_TRUE(m_store->appData()->assetscat().isEmpty());
@@ -182,6 +184,66 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     EXPECT_NE(contents(dataFilePath()), before);
     EXPECT_TRUE(shownMessage(delegate).endsWith("Previous data kept in " + copy));
     EXPECT_TRUE(delegate.importCSVPopover() == nullptr || !delegate.importCSVPopover()->shown());
+}
+
+TEST_F(DataFileCommands, ImportPanelShowsAWholeReasonForAFaultyLineAndOffersCSVFilesFromHome)
+{
+    AppDelegate &delegate = launch();
+    QString askedFolder, askedFilters;
+    FileChooser::setOpenIn([&](QWidget *, const QString &, const QString &folder, const QString &filters) {
+        askedFolder = folder;
+        askedFilters = filters;
+        return m_chosenPath;
+    });
+    // A household with many tags, one row of which lost its fields on line 12.
+    QLX_ModelPtr household = querytest::emptyArchive();
+    for (int i = 1; i <= 14; ++i)
+        household->tags().append(querytest::tag(QStringLiteral("t%1").arg(i),
+                                                QStringLiteral("Épargne logement n°%1 🏡 with a long, long name").arg(i)));
+    m_chosenPath = pathInFolder("faulty.csv");
+    ASSERT_TRUE(CSVExporter(household).exportToCSV(m_chosenPath));
+    QFile file(m_chosenPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    ASSERT_GT(lines.size(), 12);
+    ASSERT_TRUE(lines[11].startsWith(",t")) << lines[11].toStdString() << ": line 12 is a tag row";
+    lines[11] = lines[11].left(lines[11].indexOf(',', 1)); // its ID alone
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines.join('\n'));
+    file.close();
+
+    delegate.importFromCSV();
+    auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->importButton()->isEnabled()) << "nothing chosen yet";
+    panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
+    EXPECT_EQ(askedFolder, QDir::homePath());
+    EXPECT_TRUE(askedFilters.startsWith(QStringLiteral("CSV files (*.csv)"))) << askedFilters.toStdString();
+    EXPECT_TRUE(askedFilters.contains(QStringLiteral("All files"))) << askedFilters.toStdString();
+
+    QLabel *reason = panel->messageLabel();
+    EXPECT_TRUE(reason->text().contains(QStringLiteral("Line 12 "))) << reason->text().toStdString();
+    EXPECT_FALSE(panel->importButton()->isEnabled());
+    settle(delegate.importCSVPopover());
+    QCoreApplication::processEvents();
+    // The whole reason inside the panel, and the panel inside its popover.
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return reason->height() >= reason->heightForWidth(reason->width()); }))
+        << reason->height() << " < " << reason->heightForWidth(reason->width());
+    EXPECT_TRUE(panel->rect().contains(QRect(reason->mapTo(panel, QPoint(0, 0)), reason->size())));
+    // The popover grows with it (its frame moves to the new size over a short animation).
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        const QRect popover = delegate.importCSVPopover()->popoverWindow()->geometry();
+        return popover.contains(QRect(panel->mapTo(delegate.window(), QPoint(0, 0)), panel->size()));
+    }));
+
+    // The next choice opens where this one was made.
+    panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
+    EXPECT_EQ(askedFolder, QFileInfo(m_chosenPath).absolutePath());
+    FileChooser::setOpenIn(nullptr);
 }
 
 TEST_F(DataFileCommands, ImportWhoseSaveFailsPutsThePreviousDataBack)
@@ -215,7 +277,7 @@ TEST_F(DataFileCommands, ImportWhoseSaveFailsPutsThePreviousDataBack)
     EXPECT_EQ(panel->messageLabel()->palette().color(QPalette::Window), QColor(Qt::red));
     EXPECT_TRUE(panel->importButton()->isEnabled());
     EXPECT_EQ(postedCount("CSVImporterImport"), 0) << "a failed import is not reported as done";
-    EXPECT_GE(postedCount("dataReFetched"), 1);
+    EXPECT_EQ(postedCount("dataReFetched"), 0) << "the views still show the data put back";
     EXPECT_EQ(m_store->appData(), current);
     ASSERT_EQ(m_store->appData()->assetscat().size(), 1);
     EXPECT_EQ(m_store->appData()->baseCurrency().value_or(QString()), baseBefore);
@@ -236,10 +298,94 @@ TEST_F(DataFileCommands, CorruptBackupChangesNeitherStoreNorFile)
     corrupt.close();
     delegate.setOpenFileChooser([this](QWidget *, const QString &) { return m_chosenPath; });
     center().post("RestoreAllQUILLData");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.restoring(); }));
     EXPECT_TRUE(shownMessage(delegate).startsWith("Restore failed: "));
     EXPECT_EQ(m_store->appData()->assetscat().size(), 1);
     EXPECT_EQ(contents(dataFilePath()), before);
     EXPECT_TRUE(m_store->lastCopyAsidePath().isEmpty());
+}
+
+// Each command that replaces the data, with the disk full once the copy aside is made (the
+// copy is a second name of the file and takes no room): the file keeps the old data, so does
+// the memory, no view hears of a change, and the message says what failed.
+TEST_F(DataFileCommands, ACommandWhoseSaveFailsAfterTheCopyChangesNothing)
+{
+    AppDelegate &delegate = launch();
+    const QString backup = pathInFolder("backup.json");
+    ASSERT_EQ(m_store->backupToFilePath(backup), "");
+    const QString csv = pathInFolder("import.csv");
+    ASSERT_TRUE(CSVExporter(querytest::emptyArchive()).exportToCSV(csv));
+    QLX_CategoryPtr house = m_store->insertNewAssetCategory("Maison 🏡", "");
+    m_store->insertNewLiabilityCategory("Mortgage", "");
+    m_store->insertNewTag("Savings", "", "GREEN");
+    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    const QByteArray before = contents(dataFilePath());
+    const QLX_ModelPtr current = m_store->appData();
+    delegate.setOpenFileChooser([&](QWidget *, const QString &) { return backup; });
+
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+        QString message;
+    };
+    const Case cases[] = {
+        {"delete all",
+         [&] {
+             center().post("DeleteAllQUILLData");
+             ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+         },
+         "Delete failed: File too large"},
+        {"restore",
+         [&] {
+             center().post("RestoreAllQUILLData");
+             ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.restoring(); }));
+         },
+         "Restore failed: File too large"},
+        {"import",
+         [&] {
+             m_chosenPath = csv;
+             delegate.importFromCSV();
+             auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
+             ASSERT_NE(panel, nullptr);
+             panel->chooseButton()->click();
+             ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
+             ASSERT_NE(panel->importedModel(), nullptr);
+             panel->importButton()->click();
+             ASSERT_TRUE(testsupport::waitUntil([&] { return panel->importButton()->isEnabled(); }));
+             EXPECT_EQ(panel->messageLabel()->text(), "Import failed: File too large");
+             delegate.csvImporterClose();
+         },
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_posted.clear();
+        {
+            ScopedFileSizeLimit full{rlim_t(10)};
+            ASSERT_TRUE(full.isActive());
+            c.run();
+        }
+        if (!c.message.isEmpty())
+            EXPECT_EQ(shownMessage(delegate), c.message);
+        EXPECT_EQ(contents(dataFilePath()), before);
+        EXPECT_EQ(m_store->appData(), current);
+        EXPECT_EQ(m_store->appData()->assetscat().size(), 1);
+        EXPECT_EQ(m_store->appData()->assetscat().first(), house);
+        EXPECT_EQ(m_store->appData()->liabilitycat().size(), 1);
+        EXPECT_EQ(m_store->appData()->tags().size(), 1);
+        EXPECT_EQ(postedCount("dataReFetched"), 0);
+        // The copy aside was made and holds the data as they were.
+        const QString copy = m_store->lastCopyAsidePath();
+        EXPECT_FALSE(copy.isEmpty());
+        EXPECT_EQ(contents(copy), before);
+        closeMessage(delegate);
+    }
+    // The next save writes the data the window shows, not an empty archive.
+    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    NWData reread(homeFolder(), *m_preferences, center());
+    reread.getApplicationData();
+    EXPECT_EQ(reread.appData()->assetscat().size(), 1);
+    EXPECT_EQ(reread.appData()->tags().size(), 1);
 }
 
 // Files that only look like exports, chosen in the import panel: each is refused with its
@@ -284,11 +430,14 @@ TEST_F(DataFileCommands, ImportRefusesFieldsThatAreNotWhollyNumbersAndFilesCutSh
         file.write(head + c.records);
         file.close();
         panel->chooseButton()->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
         EXPECT_EQ(panel->importedModel(), nullptr);
         EXPECT_TRUE(panel->messageLabel()->text().startsWith(QStringLiteral("CSV import failed: ") + c.message))
             << panel->messageLabel()->text().toStdString();
+        // Nothing to import: the button stays off and the reason stays in view.
+        EXPECT_FALSE(panel->importButton()->isEnabled());
         panel->importButton()->click();
-        EXPECT_EQ(panel->messageLabel()->text(), "Import Error");
+        EXPECT_TRUE(panel->messageLabel()->text().contains(QString::fromUtf8(c.message)));
         EXPECT_EQ(m_store->appData(), current);
         EXPECT_EQ(contents(dataFilePath()), before);
     }
@@ -298,6 +447,7 @@ TEST_F(DataFileCommands, ImportRefusesFieldsThatAreNotWhollyNumbersAndFilesCutSh
     file.write(head + ",2024,2,,21950,250000,-228050,21950,0,250000\n" + types);
     file.close();
     panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     ASSERT_NE(panel->importedModel(), nullptr);
     EXPECT_EQ(panel->importedModel()->nwLogArray().first()->nw(), -228050.0);
 }

@@ -105,9 +105,10 @@ TEST_F(Dialogs, OkPostsItsCommandOnceAndClosesThePopover)
         host.show();
         ASSERT_TRUE(host.popover->shown());
         dialog->okButton()->click();
-        EXPECT_EQ(postedCount(c.posted), 1);
+        EXPECT_TRUE(host.closed()) << "closed before the command runs";
+        EXPECT_EQ(postedCount(c.posted), 0) << "the command waits until the click has returned";
+        ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount(c.posted) == 1; }));
         EXPECT_EQ(postedCount(c.notPosted), 0);
-        EXPECT_TRUE(host.closed());
     }
 }
 
@@ -145,21 +146,6 @@ TEST_F(Dialogs, ManualQuestionOpensTheManualOnYes)
     EXPECT_EQ(catcher.opened.first(), AskManualDownload::manualUrl());
 }
 
-TEST_F(Dialogs, DataFileMessagesAreCutToSeventyCharactersAndASecondOneOnlyCloses)
-{
-    AppDelegate &delegate = launch();
-    const QString seventy = QString(70, QChar('a'));
-    delegate.exportImportErrorMessage(seventy);
-    EXPECT_EQ(shownMessage(delegate), seventy);
-    EXPECT_EQ(delegate.SimpleAlert()->positionView(), delegate.titleBarButton(AppDelegate::TitleBarButton::Export));
-
-    delegate.exportImportErrorMessage("second");
-    EXPECT_TRUE(shownMessage(delegate).isEmpty()) << "the second message closes the first";
-
-    delegate.exportImportErrorMessage(QString(100, QChar('b')));
-    EXPECT_EQ(shownMessage(delegate), QString(70, QChar('b')));
-}
-
 TEST_F(Dialogs, DeleteAllFromTheMenuAsksThenEmptiesTheStore)
 {
     AppDelegate &delegate = launch();
@@ -181,7 +167,7 @@ TEST_F(Dialogs, DeleteAllFromTheMenuAsksThenEmptiesTheStore)
 
     m_posted.clear();
     dialog->okButton()->click();
-    EXPECT_EQ(postedCount("DeleteAllQUILLData"), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount("DeleteAllQUILLData") == 1; }));
     // The copy aside and the save run in the background; the message says when they are done.
     ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
     EXPECT_EQ(shownMessage(delegate), "All net worth data successfully deleted.");
@@ -243,7 +229,11 @@ TEST_F(Dialogs, RestoreReportsItsOutcome)
         askedTitle = title;
         return chosen;
     });
-    center().post("RestoreAllQUILLData");
+    const auto restore = [&] {
+        center().post("RestoreAllQUILLData");
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.restoring(); }));
+    };
+    restore();
     EXPECT_EQ(askedTitle, "Restore all records from a file");
     EXPECT_EQ(m_store->appData()->tags().size(), 1);
     EXPECT_EQ(shownMessage(delegate).section('\n', 0, 0), "Net worth data successfully loaded from selected file.");
@@ -255,9 +245,8 @@ TEST_F(Dialogs, RestoreReportsItsOutcome)
     delegate.SimpleAlert()->forceClosePopover();
     settle(delegate.SimpleAlert());
     chosen = m_folder.filePath("missing.json");
-    center().post("RestoreAllQUILLData");
-    EXPECT_TRUE(shownMessage(delegate).startsWith("Restore failed: ")) << shownMessage(delegate).toStdString();
-    EXPECT_LE(shownMessage(delegate).size(), 70);
+    restore();
+    EXPECT_EQ(shownMessage(delegate), "Restore failed: Unable to open selected file!");
     EXPECT_EQ(m_store->appData()->tags().size(), 1) << "a failed restore leaves the data";
 
     // A backup with an entry that cannot be read loads the rest and says how much it left out.
@@ -270,14 +259,14 @@ TEST_F(Dialogs, RestoreReportsItsOutcome)
         partly.write(R"({"version": "2.12", "tags": [{"ID": "t1", "name": "Kept"}, null],
                         "a_cat": [{"ID": "c1", "name": "Broken", "is_hidden": null}]})");
     }
-    center().post("RestoreAllQUILLData");
+    restore();
     EXPECT_EQ(shownMessage(delegate).section('\n', 0, 0), "Data loaded; 2 entries could not be read and were left out.");
     EXPECT_EQ(m_store->appData()->tags().size(), 1);
 
     delegate.SimpleAlert()->forceClosePopover();
     settle(delegate.SimpleAlert());
     chosen.clear();
-    center().post("RestoreAllQUILLData");
+    restore();
     EXPECT_TRUE(shownMessage(delegate).isEmpty()) << "Cancel ends the command silently";
 }
 
@@ -286,7 +275,7 @@ TEST_F(Dialogs, OtherRequestsOfTheShell)
     AppDelegate &delegate = launch();
     m_posted.clear();
     center().post("CSVImporterImport");
-    EXPECT_EQ(postedCount("dataReFetched"), 0) << "the import's save has announced the new data already";
+    EXPECT_EQ(postedCount("dataReFetched"), 0) << "the import's save announced the new data already";
     center().post("CSVImporterClose");
     center().post("SettingsClosed");
     center().post("nwPrintClose");

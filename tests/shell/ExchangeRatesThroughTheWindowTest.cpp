@@ -134,7 +134,7 @@ TEST_F(ExchangeRatesThroughTheWindow, AFailingFeedWarnsOnceAndTheNextTickAfterIt
     settle(delegate.exchangeRatePopover());
     ExchangerateVC *list = rateList(delegate);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QStringLiteral("$0.00833"));
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QStringLiteral("$0.008332"));
     EXPECT_EQ(rateShown(*list, QStringLiteral("Euro")), QStringLiteral("$1.0915"));
 }
 

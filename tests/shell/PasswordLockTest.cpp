@@ -21,6 +21,9 @@
 #include <QMenu>
 #include <QTest>
 #include <QVariantAnimation>
+#include <functional>
+#include <QTimer>
+#include <QEventLoop>
 
 namespace {
 
@@ -86,6 +89,18 @@ protected:
         EXPECT_TRUE(delegate.window()->rect().contains(shown)) << shown.x() << "," << shown.y() << " "
                                                                 << shown.width() << "x" << shown.height();
         EXPECT_GE(shown.top(), 20);
+    }
+
+    // Opens the launched, locked window with "s3cret" at 1280 by 820, and answers the
+    // dashboard's records table.
+    static TableBaseViewController *unlockToTheRecords(AppDelegate &delegate)
+    {
+        delegate.modalOverlay()->finishAnimations();
+        type(delegate.passcodeOverlayWindowController(), QStringLiteral("s3cret"));
+        finishUnlock(delegate);
+        delegate.window()->setFrame(QRect(0, 0, 1280, 820), false);
+        auto *dashboard = dynamic_cast<DashboardController *>(delegate.controller(SidebarItem::Dashboard));
+        return dashboard ? qobject_cast<TableBaseViewController *>(dashboard->tableBaseView()) : nullptr;
     }
 
     // Runs the spin and the overlay's closing to their end.
@@ -193,16 +208,9 @@ TEST_F(PasswordLock, ALaterLockClosesAnOpenEditorAndHidesTheContentFirst)
     seedSavings();
     storePassword(QStringLiteral("s3cret"));
     AppDelegate &delegate = launch();
-    delegate.modalOverlay()->finishAnimations();
-    type(delegate.passcodeOverlayWindowController(), QStringLiteral("s3cret"));
-    finishUnlock(delegate);
-    AdaptiveTitleBarWindow *window = delegate.window();
-    window->setFrame(QRect(0, 0, 1280, 820), false);
-
-    auto *dashboard = dynamic_cast<DashboardController *>(delegate.controller(SidebarItem::Dashboard));
-    ASSERT_NE(dashboard, nullptr);
-    auto *table = qobject_cast<TableBaseViewController *>(dashboard->tableBaseView());
+    TableBaseViewController *table = unlockToTheRecords(delegate);
     ASSERT_NE(table, nullptr);
+    AdaptiveTitleBarWindow *window = delegate.window();
     QTest::mouseClick(table->addButton(), Qt::LeftButton);
     ASSERT_NE(waitForEditor(table), nullptr);
 
@@ -251,6 +259,7 @@ TEST_F(PasswordLock, WithoutAPasswordTheLockButtonTogglesItsMessage)
 TEST_F(PasswordLock, UnreadableKeychainLeavesTheWindowOpenAndSaysSoOnce)
 {
     storePassword(QStringLiteral("s3cret"));
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
     m_keychain.setFailingReads(true);
     AppDelegate &delegate = launch();
     EXPECT_FALSE(delegate.pwdWinDisplayed());
@@ -285,6 +294,61 @@ TEST_F(PasswordLock, LaunchLocksWithThePasswordItReadOnce)
     AppDelegate &delegate = launch();
     EXPECT_TRUE(delegate.pwdWinDisplayed()) << "locked, not a window with neither lock nor content";
     EXPECT_FALSE(delegate.window()->contentView()->isVisible());
+    m_delegate.reset();
+    platform::Keychain::setShared(&m_keychain);
+}
+
+// A desktop keychain that takes two seconds for each read, in a nested event loop as the
+// real one runs; what the window looks like and does while the first read waits is noted.
+class SlowKeychain : public platform::KeychainInMemory {
+public:
+    platform::KeychainRead read(const QString &service, const QString &account) override
+    {
+        if (m_slow) {
+            if (m_reads++ == 0 && m_duringFirstRead)
+                QTimer::singleShot(50, m_duringFirstRead);
+            QEventLoop loop;
+            QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return KeychainInMemory::read(service, account);
+    }
+    bool m_slow = false;
+    int m_reads = 0;
+    std::function<void()> m_duringFirstRead;
+};
+
+TEST_F(PasswordLock, ALaterLockHidesTheContentBeforeItReadsTheKeychain)
+{
+    seedSavings();
+    SlowKeychain keychain;
+    keychain.writePassword(platform::Keychain::applicationService(), QStringLiteral("UserAccount"),
+                           QStringLiteral("s3cret"));
+    platform::Keychain::setShared(&keychain);
+    AppDelegate &delegate = launch();
+    TableBaseViewController *table = unlockToTheRecords(delegate);
+    ASSERT_NE(table, nullptr);
+    AdaptiveTitleBarWindow *window = delegate.window();
+    ASSERT_TRUE(table->addButton()->isVisible());
+    const QPoint addInWindow = table->addButton()->mapTo(window, table->addButton()->rect().center());
+
+    bool contentVisible = true;
+    bool contentEnabled = true;
+    keychain.m_duringFirstRead = [&] {
+        contentVisible = window->contentView()->isVisible();
+        contentEnabled = window->contentView()->isEnabled();
+        expectNoStoreText(window);
+        // A click where the Add button was goes to the window, as a user's click does.
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, addInWindow);
+    };
+    keychain.m_slow = true;
+    QTest::mouseClick(delegate.titleBarButton(AppDelegate::TitleBarButton::Lock), Qt::LeftButton);
+    EXPECT_GE(keychain.m_reads, 1);
+    EXPECT_FALSE(contentVisible);
+    EXPECT_FALSE(contentEnabled);
+    EXPECT_FALSE(table->EditNWRecordPopover() && table->EditNWRecordPopover()->shown())
+        << "the click during the read reached the hidden content";
+    EXPECT_TRUE(delegate.pwdWinDisplayed());
     m_delegate.reset();
     platform::Keychain::setShared(&m_keychain);
 }

@@ -74,11 +74,12 @@ TEST_F(PrintThroughTheWindow, PanelStartsFromTodayAndStoresFirstChoices)
                     panel->assetsTableView()->item(0)))->isMarked());
     EXPECT_EQ(panel->monthCtl()->currentText(), "Jun");
     EXPECT_EQ(panel->yearCtl()->currentText(), "2016");
+    // Without records: from January of last year to the clock's month.
     const QList<QComboBox *> period = panel->periodControls(2);
-    EXPECT_EQ(period[0]->currentText(), "Jun");
-    EXPECT_EQ(period[1]->currentText(), "2016");
-    EXPECT_EQ(period[2]->currentText(), "Jan");
-    EXPECT_EQ(period[3]->currentText(), "2015");
+    EXPECT_EQ(period[0]->currentText(), "Jan");
+    EXPECT_EQ(period[1]->currentText(), "2015");
+    EXPECT_EQ(period[2]->currentText(), "Jun");
+    EXPECT_EQ(period[3]->currentText(), "2016");
 
     // The second row of the same name stores its own ID.
     panel->assetsTableView()->setCurrentRow(1);
@@ -145,8 +146,16 @@ TEST_F(PrintThroughTheWindow, AssetTabPrintsTheCategoryReport)
     ASSERT_NE(panel, nullptr);
     panel->selectTab("2");
     const QList<QComboBox *> period = panel->periodControls(1);
-    period[0]->setCurrentIndex(2); // Mar
-    period[1]->setCurrentText("2016");
+    // The panel offers the records' whole span, oldest first.
+    EXPECT_EQ(QStringList({period[0]->currentText(), period[1]->currentText(), period[2]->currentText(),
+                           period[3]->currentText()}),
+              (QStringList{"Jan", "2015", "Mar", "2016"}));
+    EXPECT_EQ(panel->monthCtl()->currentText(), "Mar") << "the newest record's month, not the clock's";
+    // Chosen oldest first, as offered: the later end is stored as the reports' "from".
+    period[0]->setCurrentIndex(0); // Jan
+    period[1]->setCurrentText("2015");
+    period[2]->setCurrentIndex(2); // Mar
+    period[3]->setCurrentText("2016");
     panel->findChild<QPushButton *>("printButton")->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return QFile::exists(printedPdfPath()); }));
     const QString text = pdfText(printedPdfPath());

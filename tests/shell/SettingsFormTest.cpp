@@ -7,10 +7,12 @@
 #include "platform/Clock.h"
 #include "platform/UserNotificationCenter.h"
 #include "shell/NWSettingsViewController.h"
+#include "widgets/CurrencyFlag.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -279,22 +281,60 @@ TEST_F(SettingsForm, TheRealPickListOffersTheCurrenciesAndAPickSetsTheBase)
     m_form->setParent(nullptr);
 }
 
-TEST_F(SettingsForm, ABaseCurrencySaveThatFailsIsShownOnTheMessageLine)
+// A failed save leaves the file with the old base currency: the memory goes back to it, rates
+// included, no view hears of a change, and the form says what failed. Both ways: a base
+// currency picked, and one cleared.
+TEST_F(SettingsForm, ABaseCurrencySaveThatFailsPutsTheOldOneBack)
 {
-    m_store->insertNewAssetCategory(QStringLiteral("House"), QString());
-    ASSERT_TRUE(m_store->saveDataAndWait().isEmpty());
-    open();
-    m_form->currencySegment()->segmentButton(1)->click();
-    m_form->currencyChangeBtn()->click();
-    {
-        ScopedFileSizeLimit full{rlim_t(10)};
-        ASSERT_TRUE(full.isActive());
-        m_chooser.picked(QStringLiteral("EUR"));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !messageText().isEmpty(); }));
+    struct Case {
+        const char *name;
+        std::optional<QString> before;
+        bool clear;
+    };
+    for (const Case &c : {Case{"picked over none", std::nullopt, false}, Case{"picked over yen", QStringLiteral("JPY"), false},
+                          Case{"cleared", QStringLiteral("CHF"), true}}) {
+        SCOPED_TRACE(c.name);
+        m_store->appData()->setBaseCurrency(c.before);
+        m_store->setExchangeRates();
+        m_store->insertNewAssetCategory(QStringLiteral("House %1").arg(c.name), QString());
+        ASSERT_TRUE(m_store->saveDataAndWait().isEmpty());
+        QFile file(dataFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray fileBefore = file.readAll();
+        file.close();
+        const QString localBefore = m_store->localCurrencyCode();
+        const double yenBefore = m_store->getExchangeRateFor(QStringLiteral("JPY"));
+        const double dollarBefore = m_store->getExchangeRateFor(QStringLiteral("USD"));
+        open();
+        m_store->waitForPendingSaves();
+        QCoreApplication::processEvents();
+        m_posted.clear();
+        {
+            ScopedFileSizeLimit full{rlim_t(10)};
+            ASSERT_TRUE(full.isActive());
+            if (c.clear) {
+                m_form->currencySegment()->segmentButton(0)->click();
+            } else {
+                m_form->currencySegment()->segmentButton(1)->click();
+                m_form->currencyChangeBtn()->click();
+                m_chooser.picked(QStringLiteral("EUR"));
+            }
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !messageText().isEmpty(); }));
+        }
+        EXPECT_TRUE(messageText().startsWith(QStringLiteral("The base currency could not be saved: File too large")))
+            << messageText().toStdString();
+        EXPECT_EQ(messageColor(), NWSettingsViewController::errorColor());
+        EXPECT_EQ(m_store->appData()->baseCurrency(), c.before);
+        EXPECT_EQ(m_store->localCurrencyCode(), localBefore);
+        EXPECT_EQ(m_store->getExchangeRateFor(QStringLiteral("JPY")), yenBefore);
+        EXPECT_EQ(m_store->getExchangeRateFor(QStringLiteral("USD")), dollarBefore);
+        EXPECT_EQ(m_form->currencySegment()->selectedSegment(), c.before ? 1 : 0);
+        EXPECT_EQ(postedCount("dataReFetched"), 0) << m_posted.join(", ").toStdString();
+        EXPECT_EQ(postedCount("ExchangeRateFetchAgain"), 0);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), fileBefore);
+        file.close();
     }
-    EXPECT_TRUE(messageText().startsWith(QStringLiteral("The base currency could not be saved: ")))
-        << messageText().toStdString();
-    EXPECT_EQ(messageColor(), NWSettingsViewController::errorColor());
 }
 
 TEST_F(SettingsForm, ReminderOnThenANewDateLeavesOneAtTheNewDateAndOffLeavesNone)
@@ -324,3 +364,20 @@ TEST_F(SettingsForm, ReminderOnThenANewDateLeavesOneAtTheNewDateAndOffLeavesNone
 }
 
 } // namespace
+
+TEST_F(SettingsForm, TheReminderShowsItsDayAloneAndTheBaseCurrencyOneFlag)
+{
+    m_store->appData()->setBaseCurrency(QStringLiteral("USD"));
+    open();
+    m_form->notificationTime()->setDateTime(QDateTime(QDate(2027, 1, 12), QTime(18, 38, 32)));
+    const QString shown = m_form->notificationTime()->text();
+    EXPECT_FALSE(shown.contains(QStringLiteral("18"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("38"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("12"))) << shown.toStdString();
+
+    // One flag picture, no letters beside it (the third letter of "USD" is no flag).
+    QLabel *flag = m_form->baseCurrencyFlagCtl();
+    EXPECT_TRUE(flag->text().isEmpty()) << flag->text().toStdString();
+    ASSERT_FALSE(flag->pixmap().isNull());
+    EXPECT_EQ(CurrencyFlag::regionFlag(QStringLiteral("USD")).toUcs4().size(), 2);
+}

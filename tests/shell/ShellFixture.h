@@ -57,6 +57,7 @@ protected:
         m_delegate.reset();
         PrintOperation::setPanel(nullptr);
         FileChooser::setOpen(nullptr);
+        FileChooser::setOpenIn(nullptr);
         FileChooser::setSave(nullptr);
         center().removeObserver(&m_owner);
         NWData::setShared(nullptr);

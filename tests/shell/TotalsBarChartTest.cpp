@@ -146,6 +146,24 @@ TEST_F(TotalsBarChartTest, YAxisLabelsTheWholeStepsAndItsRangeHoldsTheBars)
          -36000,
          (123456 + 30000) * 1.2},
         {"largest below 50", {netWorth(2022, 6, 49)}, {}, 0, 49 * 1.2},
+        // The step follows the largest magnitude on either side of zero.
+        {"mostly negative",
+         {netWorth(2023, 12, -129271), netWorth(2024, 12, 2500)},
+         {-20000, -40000, -60000, -80000, -100000, -120000},
+         1.2 * -129271,
+         1.2 * (2500 + 129271)},
+        // No more than eight labels: the step doubles.
+        {"far on both sides",
+         {netWorth(2022, 12, -129271), netWorth(2023, 12, 125944)},
+         {40000, 80000, 120000, -40000, -80000, -120000},
+         1.2 * -129271,
+         1.2 * (125944 + 129271)},
+        // Every year negative: a scale all the same, and room above the zero line.
+        {"all negative",
+         {netWorth(2023, 12, -50000), netWorth(2024, 12, -12000)},
+         {-10000, -20000, -30000, -40000, -50000},
+         -60000,
+         1.2 * (5000 + 50000)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

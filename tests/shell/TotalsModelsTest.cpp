@@ -97,6 +97,39 @@ TEST_F(TotalsModels, FittingStopsAtTheFirstSizeThatFitsAndNeverGoesBelowEleven)
     EXPECT_LT(smallest - 0.1f, 11.0f);
 }
 
+TEST_F(TotalsModels, ALineTooWideAtElevenPointsDropsTheGoalThenElidesItsEndButNeverTheNetWorth)
+{
+    const QList<TitleRun> runs = TotalsTitleLine::runs({657499, 2500000, 1842501, 342501.0});
+    const TotalsTitleLine::Measure measure = charWidth(10); // 10 points a character at 18 points
+    auto widthAtFloor = [](const QString &text) { return text.size() * 10 * 11.0 / 18.0 + 14; };
+    const QString full = TotalsTitleLine::plainText(runs);
+    const QString withoutGoal = TotalsTitleLine::plainText(runs.mid(0, 8));
+    struct Case {
+        double field;
+        QString expected; // "" for: a prefix of the line without the goal, ending in "…"
+    } cases[] = {
+        {widthAtFloor(full), full},
+        {widthAtFloor(full) - 1, withoutGoal},
+        {widthAtFloor(withoutGoal) - 20, QString()},
+        {widthAtFloor("Net worth:  $657,499") + 60, QString()},
+        {widthAtFloor("Net worth:  $657,499") - 40, QStringLiteral("Net worth:  $657,499")},
+        {0, QStringLiteral("Net worth:  $657,499")},
+    };
+    for (const Case &c : cases) {
+        const TotalsTitleLine::Fitted line = TotalsTitleLine::fitted(runs, c.field, measure);
+        const QString text = TotalsTitleLine::plainText(line.runs);
+        EXPECT_TRUE(text.startsWith("Net worth:  $657,499")) << text.toStdString();
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(text.endsWith(QChar(0x2026))) << text.toStdString();
+            EXPECT_TRUE(withoutGoal.startsWith(text.chopped(1).trimmed())) << text.toStdString();
+            EXPECT_LE(measure(line.runs, line.pointSize), c.field - TotalsTitleLine::FieldInset);
+        } else {
+            EXPECT_EQ(text, c.expected) << c.field;
+        }
+        EXPECT_GE(line.pointSize, TotalsTitleLine::SmallestSize);
+    }
+}
+
 TEST_F(TotalsModels, TheGoalOfTheDataFileBeatsTheGoalTypesPreferences)
 {
     struct Case {

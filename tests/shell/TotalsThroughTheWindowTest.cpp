@@ -176,6 +176,9 @@ TEST_F(TotalsThroughTheWindow, AGoalChangeWithAnAmountSavesQuietlyAndWithoutOneS
     TotalsViewController *panel = launchOnThirtyRecords();
     ASSERT_NE(panel, nullptr);
     closeWelcome(panel);
+    // Wide enough for the whole line: a narrower one drops the goal's distance first.
+    panel->window()->resize(1600, 860);
+    QCoreApplication::processEvents();
     m_preferences->setValue("nwShowGoal", true);
     m_preferences->setValue("NWGoalTypeKey", 1);
     m_preferences->setValue("nwGoalAmount", 200000.0);
@@ -291,3 +294,45 @@ TEST_F(TotalsThroughTheWindow, SliceAndBarPopoversTakeTurnsAndBothChartsPrintAnd
 }
 
 } // namespace
+
+TEST_F(TotalsThroughTheWindow, InASmallWindowTheTotalsLineKeepsTheWholeNetWorth)
+{
+    m_store->getApplicationData();
+    m_store->appData()->setBaseCurrency(QStringLiteral("USD"));
+    const QLX_CategoryPtr house = m_store->insertNewAssetCategory("House", QString());
+    const QLX_CategoryPtr loan = m_store->insertNewLiabilityCategory("Mortgage", QString());
+    QLX_NWLogPtr record = m_store->insertNewNWLog();
+    record->setYear(2025);
+    record->setMonth(11);
+    auto log = [](const QLX_CategoryPtr &category, double value) {
+        auto l = std::make_shared<QLX_CategoryLog>();
+        l->setCategoryID(category->ID());
+        l->setYear(2025);
+        l->setMonth(11);
+        l->setValue(value);
+        return l;
+    };
+    record->setAssetLogs({log(house, 2500000)});
+    record->setLiabilityLogs({log(loan, 1842501)});
+    record->setAssets(2500000);
+    record->setLiabilities(1842501);
+    record->setNw(657499);
+    m_store->appData()->setNetWorthGoal(5000000);
+    m_preferences->setValue("nwShowGoal", true);
+    ASSERT_EQ(m_store->saveDataAndWait(), QString());
+    AppDelegate &delegate = launch();
+    AdaptiveTitleBarWindow *window = delegate.window();
+    window->setFrame(QRect(0, 0, 980, 620), false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    TotalsViewController *panel = totals(delegate);
+    ASSERT_NE(panel, nullptr);
+    closeWelcome(panel);
+    TotalsTitleField *field = panel->titleField();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(field->text().startsWith("Net worth:  $657,499")) << field->text().toStdString();
+    // Drawn from inside the field's left edge: nothing of the figure is cut.
+    const double width = TotalsTitleLine::measureWithFonts(field->runs(), field->pointSize());
+    EXPECT_LE(width, field->width()) << field->text().toStdString();
+    window->grab().save(testsupport::outputPath("totals-line-980.png"));
+}

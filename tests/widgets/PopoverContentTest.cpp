@@ -2,6 +2,7 @@
 #include "widgets/PopoverClosing.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
+#include "widgets/MessageText.h"
 #include "widgets/SimpleAlertViewController.h"
 
 #include <QApplication>
@@ -28,7 +29,8 @@ TEST(SimpleAlert, HasOneMessageField)
     SimpleAlertViewController alert;
     ASSERT_NE(alert.alertCtl(), nullptr);
     alert.alertCtl()->setText("Saved.");
-    EXPECT_EQ(alert.findChild<QLabel *>("alertCtl"), alert.alertCtl());
+    EXPECT_EQ(alert.findChild<MessageText *>("alertCtl"), alert.alertCtl());
+    EXPECT_EQ(alert.alertCtl()->text(), "Saved.");
 }
 
 // A button deep inside a popover's content closes the popover, not just its own widget.

@@ -75,21 +75,23 @@ TEST_F(SaveFixture, OverlayThenSaveThenRemovalThenNotificationsInOrder)
     EXPECT_TRUE(ProgressHUD::allHUDsForView(screen).isEmpty());
 }
 
-TEST_F(SaveFixture, FailedSaveReportsTheErrorAndSkipsTheCallersNotification)
+// The file holds what it held: no view is told to reload, and the caller hears why.
+TEST_F(SaveFixture, FailedSaveReportsTheErrorAndAnnouncesNothing)
 {
     SaveProgress::saveWithProgress(screen, QStringLiteral("nwRecordSave"), manualSave(), recordDone());
     complete(QStringLiteral("disk full"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return log.size() == 3; }));
-    EXPECT_EQ(log, (QStringList{"save started", "dataReFetched", "done:disk full"}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.size() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (QStringList{"save started", "done:disk full"}));
 }
 
 TEST_F(SaveFixture, FailureWithNoOneToTellShowsAWarning)
 {
     SaveProgress::saveWithProgress(screen, QString(), manualSave(), {});
     complete(QStringLiteral("disk full"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return log.contains("dataReFetched"); }));
-    auto *warning = screen->findChild<PopoverController *>();
-    ASSERT_NE(warning, nullptr);
+    PopoverController *warning = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (warning = screen->findChild<PopoverController *>()); }));
+    EXPECT_FALSE(log.contains("dataReFetched"));
     EXPECT_TRUE(warning->shown());
     EXPECT_TRUE(warning->closesWhenPopoverResignsKey());
     auto *label = qobject_cast<QLabel *>(warning->contentView());

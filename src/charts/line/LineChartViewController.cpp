@@ -13,6 +13,7 @@
 #include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
 #include "widgets/ImageStateButton.h"
+#include "widgets/NWColoredView.h"
 #include "widgets/PopoverController.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/WindowAppearance.h"
@@ -115,6 +116,11 @@ void LineChartViewController::registerObservers()
     on("LineChartSettingsChange", [this] { lineChartSettingsChanged(); });
     on("GoalSettingsChange", [this] { goalSettingsChanged(); });
     on("nwRecordSave", [this] { nwrecordSave(); });
+    // The settings' appearance switch: the axes recolour at once, on view or not.
+    on("CustmAppearanceChanged", [this] {
+        applyAxisColors();
+        m_hostView->graph().setNeedsDisplay();
+    });
     center.addObserver(this, QStringLiteral("NW_SHOW_DETAILS"),
                        [this](const platform::Notification &n) { showNWDetails(n); });
 }
@@ -122,6 +128,9 @@ void LineChartViewController::registerObservers()
 void LineChartViewController::buildView()
 {
     setMinimumSize(360, 220);
+    // The page's plaster-like pattern under the graph, which paints on a clear ground.
+    m_background = new NWColoredView(NWColoredView::Plain{}, this);
+    m_background->setBackgroundImageName(QStringLiteral("Stucco_50"));
     m_hostView = new GraphHostView(this);
 
     m_menuButton = new ImageStateButton(this);
@@ -165,6 +174,7 @@ void LineChartViewController::buildView()
 
 void LineChartViewController::layoutControls()
 {
+    m_background->setGeometry(rect());
     m_hostView->setGeometry(rect());
     const int top = int(m_topMargin);
     m_menuButton->move(10, top);
@@ -190,7 +200,9 @@ void LineChartViewController::resizeEvent(QResizeEvent *event)
 
 void LineChartViewController::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange) {
+    // The application's palette changes the appearance; a palette set on a window above
+    // reaches this view as its own palette change.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) {
         applyAxisColors();
         m_hostView->graph().setNeedsDisplay();
     }
@@ -203,6 +215,8 @@ void LineChartViewController::configureGraph()
     graph.paddings = QMarginsF(8, 8, 8, 4);
     // Room above the plot area for the title row with the buttons, below it for the months.
     graph.plotAreaFramePaddings = QMarginsF(0, 40, 0, 24);
+    // The amounts left of the plotted lines and the months below them, never under a line.
+    graph.labelsOutsidePlotArea = true;
     graph.titleTextStyle.fontFamily = FontFamily;
     graph.titleTextStyle.fontSize = 16;
     graph.titleTextStyle.color = rgba(0.5, 0.5, 0.5, 1.0);

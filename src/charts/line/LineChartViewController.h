@@ -3,11 +3,14 @@
 #include "charts/line/LineChartModel.h"
 
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class BarPlot;
 class GraphHostView;
+class NWColoredView;
 class ImageStateButton;
 class NWData;
 #include "widgets/PopoverController.h"
@@ -131,6 +134,10 @@ private:
     BarPlot *m_stackLiabilities = nullptr;
 
     int m_selectedIndex = -1;
+    NWColoredView *m_background = nullptr;
+    // Where the last value popover pointed, in this view: the record editor it opens points
+    // there too.
+    std::optional<QRectF> m_pointAnchor;
     double m_lineWidth = 3.0;
     bool m_showArea = true;
     bool m_loaded = false;

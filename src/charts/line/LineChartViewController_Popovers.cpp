@@ -55,7 +55,8 @@ void LineChartViewController::showValuePopover(const QString &amount, int year, 
         m_selectedIndex = -1;
         m_hostView->graph().reloadData();
     });
-    popover->showRelativeToRect(QRectF(viewPoint.x() - 5, viewPoint.y() - 5, 10, 10), this, 1);
+    m_pointAnchor = QRectF(viewPoint.x() - 5, viewPoint.y() - 5, 10, 10);
+    popover->showRelativeToRect(*m_pointAnchor, this, 1);
 }
 
 void LineChartViewController::scatterSymbolSelected(const QString &plot, int index)
@@ -76,7 +77,8 @@ void LineChartViewController::scatterSymbolSelected(const QString &plot, int ind
         }
     } else if (plot == LineChartModel::NetWorthPlot) {
         value = point.nw;
-        color = point.isTrendPoint ? LineChartColors::trendPoint() : LineChartColors::netWorth();
+        // The value in the colour its line is drawn in: orange while the line sums a tag.
+        color = point.isTrendPoint ? LineChartColors::trendPoint() : m_netWorth->dataLineStyle().color;
     } else if (plot == LineChartModel::AssetsPlot) {
         value = point.assets;
         color = LineChartColors::assets();
@@ -132,6 +134,7 @@ void LineChartViewController::showNWDetails(const platform::Notification &notifi
         return;
     const NWDetailRecordInfo info = notification.object.value<NWDetailRecordInfo>();
     editTheNWLogRecord(getSelectedNWLogItemFromYear(info.year, info.month));
+    m_pointAnchor.reset();
 }
 
 void LineChartViewController::editTheNWLogRecord(const QLX_NWLogPtr &record)
@@ -153,6 +156,11 @@ void LineChartViewController::editTheNWLogRecord(const QLX_NWLogPtr &record)
         if (guarded)
             platform::NotificationCenter::defaultCenter().removeObserver(guarded.data());
     });
+    // At the point whose popover asked for it; the chart's buttons only when there is none.
+    if (m_pointAnchor) {
+        m_editNWRecordPopover->showRelativeToRect(*m_pointAnchor, this, 1);
+        return;
+    }
     QWidget *anchor = m_tagMenuBtn->isVisible() ? static_cast<QWidget *>(m_tagMenuBtn) : m_menuButton;
     m_editNWRecordPopover->showRelativeToRect(anchor->rect(), anchor, 2);
 }

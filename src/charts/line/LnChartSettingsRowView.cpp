@@ -1,5 +1,6 @@
 #include "charts/line/LnChartSettingsRowView.h"
 
+#include <QHoverEvent>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -65,4 +66,29 @@ void LnChartSettingsRowView::leaveEvent(QEvent *event)
 {
     setMouseInside(false);
     QWidget::leaveEvent(event);
+}
+
+bool LnChartSettingsRowView::event(QEvent *event)
+{
+    // The pointer may leave over a content widget laid over the row, or the list may scroll
+    // the row away under a still pointer; no leave event comes then. The hover events say
+    // where the pointer really is.
+    switch (event->type()) {
+    case QEvent::HoverMove:
+    case QEvent::HoverEnter:
+        setMouseInside(rect().contains(static_cast<QHoverEvent *>(event)->position().toPoint()));
+        break;
+    case QEvent::HoverLeave:
+        setMouseInside(false);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void LnChartSettingsRowView::hideEvent(QHideEvent *event)
+{
+    setMouseInside(false);
+    QWidget::hideEvent(event);
 }

@@ -210,7 +210,7 @@ AnnualChartModel::YAxis AnnualChartModel::reloadYAxes(double largest, double sma
         axis.range = {0.0, 1.0};
         return axis;
     }
-    const long long unit = ChartNumberText::leadingDigitUnit(largest / 5.0);
+    const long long unit = ChartNumberText::leadingDigitUnit(BarChartScale::magnitude(largest, smallest, true) / 5.0);
     const BarChartScale scale = BarChartScale::make(largest, smallest, unit, unit / 10, true);
     const NWCurrencyFormatter formatter(0, NWCurrencyFormatter::ApplicationNegativeFormat);
     for (double v : scale.labelValues)

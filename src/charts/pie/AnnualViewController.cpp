@@ -163,7 +163,8 @@ void AnnualViewController::configureBARGraph()
 {
     Graph &graph = m_hostView->graph();
     graph.paddings = QMarginsF(8, 8, 16, 4);
-    BarChartStyle::applyFrame(graph, 96.0, 20.0);
+    BarChartStyle::applyFrame(graph, 0.0, 20.0);
+    graph.labelsOutsidePlotArea = true;
     graph.setTitle(QString());
     graph.plotSpace().setAllowsUserInteraction(false);
     graph.setPlotAreaWasSelected([this] { closeChartInfoView(); });

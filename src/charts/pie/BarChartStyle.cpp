@@ -36,6 +36,9 @@ void applyAxes(Graph &graph)
     x.majorTickLength = 4.0;
     x.tickDirection = Axis::TickDirection::Negative;
 
+    // A chart's own title reads like its axes in either appearance.
+    graph.titleTextStyle.color = text(14.0, 0.85).color;
+
     Axis &y = graph.yAxis();
     y.title.clear();
     y.titleTextStyle = x.titleTextStyle;

@@ -228,6 +228,7 @@ void BigPieChartViewController2::configureGraph()
         chart->setSliceDirection(PieChart::Direction::Clockwise);
         chart->setLabelOffset(5);
         chart->setLabelRotationRelativeToRadius(true);
+        chart->setKeepsLabelsInside(true);
         // A faint light shadow down and to the right of every label, and the rim darkened
         // by a thin radial shade over its last 3 %.
         chart->setLabelShadow({QPointF(1, -1), QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.25f)});

@@ -5,6 +5,7 @@
 #include "exchange/NWCurrencyFormatter.h"
 #include "model/NWData.h"
 #include "model/QLX_CategoryLog.h"
+#include "platform/Strings.h"
 
 #include <QLocale>
 #include <cmath>
@@ -62,6 +63,20 @@ QString CompareModel::changePercent(double v1, double v2)
     return ChartNumberText::fixed(percent, 2, 6) + QLatin1Char('%');
 }
 
+CompareModel::MonthPair CompareModel::defaultMonths(const QDate &today) const
+{
+    QDate newest = m_store.recordMonthRange().second;
+    if (!newest.isValid())
+        newest = QDate(today.year(), today.month(), 1);
+    const QDate before = newest.addMonths(-1);
+    return {before.month(), before.year(), newest.month(), newest.year()};
+}
+
+QString CompareModel::noRecordText()
+{
+    return platform::localized("No record");
+}
+
 QLX_NWLogPtr CompareModel::nwLogWithYear(int year, int month) const
 {
     return m_store.nwLogWithYear(year, month);
@@ -73,8 +88,10 @@ CompareModel::Summary CompareModel::summary(int month1, int year1, int month2, i
     const QLX_NWLogPtr r2 = nwLogWithYear(year2, month2);
     Summary s;
     auto fill = [](const QLX_NWLogPtr &r, QString &a, QString &l, QString &nw) {
-        if (!r)
+        if (!r) {
+            a = l = nw = noRecordText();
             return;
+        }
         const double assets = r->assets().value_or(0.0), liabilities = r->liabilities().value_or(0.0);
         a = money(assets);
         l = money(liabilities);
@@ -124,9 +141,10 @@ CompareModel::CategoryRow CompareModel::categoryRow(bool assets, int row) const
     result.name = category->categoryName().value_or(QString());
     const double v1 = logValue(m_log1, assets, category->ID());
     const double v2 = logValue(m_log2, assets, category->ID());
-    result.value1 = money(v1);
-    result.value2 = money(v2);
-    result.diff = money(v1 - v2);
+    // A month without a record has no amounts to set against the other's.
+    result.value1 = m_log1 ? money(v1) : noRecordText();
+    result.value2 = m_log2 ? money(v2) : noRecordText();
+    result.diff = m_log1 && m_log2 ? money(v1 - v2) : QStringLiteral("-");
     return result;
 }
 
@@ -136,9 +154,9 @@ CompareModel::Totals CompareModel::totals(bool assets) const
         return r ? (assets ? r->assets() : r->liabilities()).value_or(0.0) : 0.0;
     };
     Totals t;
-    t.log1 = m_log1 ? money(total(m_log1)) : QStringLiteral("-");
-    t.log2 = m_log2 ? money(total(m_log2)) : QStringLiteral("-");
-    t.diff = (m_log1 || m_log2) ? money(total(m_log1) - total(m_log2)) : QStringLiteral("-");
+    t.log1 = m_log1 ? money(total(m_log1)) : noRecordText();
+    t.log2 = m_log2 ? money(total(m_log2)) : noRecordText();
+    t.diff = (m_log1 && m_log2) ? money(total(m_log1) - total(m_log2)) : QStringLiteral("-");
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include "model/QLX_NWLog.h"
 #include "plot/PlotRange.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -54,6 +55,15 @@ public:
     explicit CompareModel(NWData &store);
 
     // ---- months ----
+    struct MonthPair {
+        int month1 = 1, year1 = 1, month2 = 1, year2 = 1;
+    };
+    // The months a page opens on: the newest record's month (second) and the one before
+    // it (first); without records, `today`'s month and the one before it.
+    MonthPair defaultMonths(const QDate &today) const;
+    // What a month without a record shows in place of its amounts.
+    static QString noRecordText();
+
     // The first record of the store's list (newest first) of that month, or none.
     QLX_NWLogPtr nwLogWithYear(int year, int month) const;
     Summary summary(int month1, int year1, int month2, int year2) const;

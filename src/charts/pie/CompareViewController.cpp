@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int AmountWidth = 120;
@@ -101,13 +102,6 @@ CompareViewController::CompareViewController(NWData &store, QWidget *parent)
         m_isInitialized = true;
     }
     takeStoreRate();
-    // Until a list changes, the detailed comparison shows this month against January of
-    // last year.
-    selectByData(m_logMonth1, platform::Clock::current().now().date().month());
-    selectByData(m_logYear1, m_thisYear);
-    m_logMonth2->setCurrentIndex(0);
-    selectByData(m_logYear2, m_thisYear - 1);
-    compareDateChangeMenuHandler();
 }
 
 CompareViewController::~CompareViewController()
@@ -267,14 +261,15 @@ void CompareViewController::setupDateMenus()
 
 void CompareViewController::initialChoiceOfPeriods()
 {
-    const QDate today = platform::Clock::current().now().date();
-    const int m = today.month(), y = today.year();
-    const int month1 = m == 1 ? 12 : m - 1;
-    const int year1 = m == 1 ? y - 1 : y;
+    // The newest record's month and the one before it: the clock's months may have no
+    // record at all. The detailed comparison follows the same two months.
+    const CompareModel::MonthPair months = m_model.defaultMonths(platform::Clock::current().now().date());
+    const int m = months.month2, y = months.year2;
+    const int month1 = months.month1, year1 = months.year1;
     m_selecting = true;
-    m_yearList1->setCurrentRow(year1 - (m_thisYear - 40));
+    m_yearList1->setCurrentRow(std::clamp(year1 - (m_thisYear - 40), 0, CompareModel::YearListLength - 1));
     m_monthList1->setCurrentRow(month1 - 1);
-    m_yearList2->setCurrentRow(40);
+    m_yearList2->setCurrentRow(std::clamp(y - (m_thisYear - 40), 0, CompareModel::YearListLength - 1));
     m_monthList2->setCurrentRow(m - 1);
     m_selecting = false;
     for (QListWidget *list : {m_yearList1, m_yearList2}) {
@@ -378,6 +373,12 @@ void CompareViewController::recalculateLiabilityTotals()
 
 void CompareViewController::nwDataReFetchedHandler()
 {
+    // Months chosen before the records came (or whose records are gone) give way to the
+    // newest record's.
+    if (!m_model.nwLogWithYear(m_year1, m_month1) && !m_model.nwLogWithYear(m_year2, m_month2)) {
+        initialChoiceOfPeriods();
+        return;
+    }
     showComparisonOfMonth(m_month1, m_year1, m_month2, m_year2);
 }
 

@@ -108,7 +108,8 @@ void CompareViewController::configureChart(int chart)
 {
     Graph &graph = m_hosts[chart]->graph();
     graph.paddings = QMarginsF(4, 4, 12, 4);
-    BarChartStyle::applyFrame(graph, 92.0, 20.0);
+    BarChartStyle::applyFrame(graph, 0.0, 20.0);
+    graph.labelsOutsidePlotArea = true;
     graph.plotAreaFramePaddings.setTop(36.0); // room for the title above the bars
     graph.titleTextStyle.fontSize = 14.0;
     graph.titleTextStyle.weight = QFont::Bold;

@@ -149,7 +149,9 @@ void PieChartModel::computeSingleTagSums()
     m_selectedTagAllOtherName = m_compareType == CompareNetWorth ? QStringLiteral("Remaining net worth")
                                 : m_compareType == CompareAssets ? QStringLiteral("All other assets")
                                                                  : QStringLiteral("All other liabilities");
-    m_selectedTagPercent = share(s, o + s);
+    // Liabilities may outweigh either side: the slices are drawn by their magnitudes, so
+    // the two shares add to 100 % whatever the signs.
+    m_selectedTagPercent = share(std::fabs(s), std::fabs(o) + std::fabs(s));
 }
 
 void PieChartModel::computeTagDistribution()
@@ -320,7 +322,8 @@ std::optional<double> PieChartModel::value(Pie pie, int index) const
             return log->value();
         return std::nullopt;
     case SingleTagPie:
-        return index == 0 ? m_selectedTagValue : m_selectedTagOtherValue;
+        // A negative side is drawn by its size; its label keeps the sign.
+        return std::fabs(index == 0 ? m_selectedTagValue : m_selectedTagOtherValue);
     case TagPie:
         return index >= 0 && index < m_sortedTagInfos.size() ? std::optional<double>(m_sortedTagInfos[index].totalValue)
                                                               : std::nullopt;
@@ -530,10 +533,12 @@ PieChartModel::SliceInfo PieChartModel::sliceInfo(Pie pie, int index) const
                                                                        : Red);
         if (numberOfRecords(pie) == 0)
             break;
-        const double total = m_selectedTagValue + m_selectedTagOtherValue;
         const double v = index == 0 ? m_selectedTagValue : m_selectedTagOtherValue;
+        // Shares of the two magnitudes, as the slices are drawn; both 0 when nothing is held.
+        const bool nothing = m_selectedTagValue == 0.0 && m_selectedTagOtherValue == 0.0;
+        const double percent = nothing ? 0.0 : 100.0 * (index == 0 ? m_selectedTagPercent : 1.0 - m_selectedTagPercent);
         info.name = index == 0 ? m_selectedTagName : m_selectedTagAllOtherName;
-        info.amount = withShare(v, share(100.0 * v, total), 1);
+        info.amount = withShare(v, percent, 1);
         break;
     }
     case TagPie:

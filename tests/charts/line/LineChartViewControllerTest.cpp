@@ -1,5 +1,6 @@
 #include "ChartFixture.h"
 
+#include "charts/line/LineChartColors.h"
 #include "charts/line/LineChartViewController.h"
 #include "charts/line/LnChartMenuViewController.h"
 #include "plot/GraphHostView.h"
@@ -106,6 +107,12 @@ TEST_F(LineChartViewControllerTest, TheInfoButtonOpensTheEditorInTheVisibleChart
 
     ASSERT_TRUE(shown->editNWRecordPopover());
     EXPECT_TRUE(shown->editNWRecordPopover()->shown());
+    // The editor points at the clicked point, not at a button of the chart.
+    const NWChartLog &september = shown->model().dataArray()[3];
+    const QPointF point = shown->hostView()->viewPointOfPlotPoint(LineChartModel::xOf(september), september.nw);
+    const QRectF anchor = shown->editNWRecordPopover()->anchorRectInView();
+    EXPECT_LE(QLineF(anchor.center(), shown->hostView()->mapTo(shown, point)).length(), 2.0)
+        << anchor.center().x() << "," << anchor.center().y();
     auto *editor = qobject_cast<NWEntryViewController *>(shown->editNWRecordPopover()->contentView());
     ASSERT_TRUE(editor);
     ASSERT_TRUE(editor->nwLogRecord());
@@ -119,6 +126,16 @@ TEST_F(LineChartViewControllerTest, TheInfoButtonOpensTheEditorInTheVisibleChart
     EXPECT_FALSE(shown->editNWRecordPopover() && shown->editNWRecordPopover()->shown());
     platform::NotificationCenter::defaultCenter().post("NW_SHOW_DETAILS", QVariant::fromValue(NWDetailRecordInfo{1990, 1}));
     EXPECT_FALSE(shown->editNWRecordPopover() && shown->editNWRecordPopover()->shown());
+}
+
+TEST_F(LineChartViewControllerTest, APointOfTheTagSumShowsItsValueInTheLinesOrange)
+{
+    prefs().setValue("LnChartType", int(LineChartModel::Tags));
+    platform::NotificationCenter::defaultCenter().post("LineChartSettingsChange");
+    QCoreApplication::processEvents();
+    NSPLotPointAnnotationController *content = clickPoint(shown, 3);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->amountCtl()->palette().color(QPalette::WindowText), LineChartColors::tagLine());
 }
 
 TEST_F(LineChartViewControllerTest, TheMenusShareOneSlot)

@@ -300,7 +300,9 @@ TEST_F(PiePage, LabelsStayOffTheDonut)
         ZududerGraphHost *host = p.host(which);
         const QImage image = host->imageOfLayer();
         const QPointF centre = host->plotAreaPointToView(p.pie(which)->centre(host->graph().drawContext(host->rect())), host);
-        const double radius = p.pie(which)->pieRadius();
+        // The radius drawn, which leaves the labels room inside the view.
+        const double radius = p.pie(which)->drawnRadius(host->graph().drawContext(host->rect()));
+        EXPECT_LE(radius, p.pie(which)->pieRadius());
         int greyOnDonut = 0, greyElsewhere = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {

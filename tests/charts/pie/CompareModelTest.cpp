@@ -24,20 +24,47 @@ protected:
 
 } // namespace
 
-TEST_F(CompareFixture, NoRecordsGiveEmptyFieldsAndDashes)
+TEST_F(CompareFixture, AMonthWithoutARecordSaysSoAndHasNoChanges)
 {
-    addAsset("Cash");
+    const QLX_CategoryPtr cash = addAsset("Cash");
     const CompareModel::Summary s = model->summary(2, 2026, 3, 2026);
-    EXPECT_EQ(s.a1, "");
-    EXPECT_EQ(s.nw2, "");
+    EXPECT_EQ(s.a1, CompareModel::noRecordText());
+    EXPECT_EQ(s.nw2, CompareModel::noRecordText());
     EXPECT_EQ(QStringList({s.ad, s.ld, s.nwd, s.ap, s.lp, s.nwp}), QStringList(6, "-"));
     model->setCompareLogs(nullptr, nullptr);
     const CompareModel::Totals t = model->totals(true);
-    EXPECT_EQ(QStringList({t.log1, t.log2, t.diff}), QStringList(3, "-"));
-    const CompareModel::CategoryRow row = model->categoryRow(true, 0);
+    EXPECT_EQ(QStringList({t.log1, t.log2, t.diff}),
+              (QStringList{CompareModel::noRecordText(), CompareModel::noRecordText(), "-"}));
+    CompareModel::CategoryRow row = model->categoryRow(true, 0);
     EXPECT_EQ(row.name, "Cash");
-    EXPECT_EQ(row.value1, "$0");
-    EXPECT_EQ(row.diff, "$0");
+    EXPECT_EQ(row.value1, CompareModel::noRecordText()) << "never $0 for a month with no record";
+    EXPECT_EQ(row.diff, "-");
+    addRecord(2025, 11, {makeLog(cash, 2500)});
+    model->setCompareLogs(model->nwLogWithYear(2025, 11), nullptr);
+    row = model->categoryRow(true, 0);
+    EXPECT_EQ(QStringList({row.value1, row.value2, row.diff}), (QStringList{"$2,500", CompareModel::noRecordText(), "-"}));
+}
+
+TEST_F(CompareFixture, DefaultMonthsAreTheNewestRecordsAndTheOneBefore)
+{
+    const QLX_CategoryPtr cash = addAsset("Cash");
+    struct Case {
+        QList<QPair<int, int>> records; // year, month
+        QDate today;
+        CompareModel::MonthPair expected;
+    } cases[] = {
+        {{}, QDate(2026, 12, 3), {11, 2026, 12, 2026}},
+        {{{2024, 3}, {2025, 11}, {2025, 2}}, QDate(2026, 12, 3), {10, 2025, 11, 2025}},
+        {{{2026, 1}}, QDate(2026, 12, 3), {12, 2025, 1, 2026}},
+    };
+    for (const Case &c : cases) {
+        m_store->appData()->nwLogArray().clear();
+        for (const auto &[year, month] : c.records)
+            addRecord(year, month, {makeLog(cash, 10)});
+        const CompareModel::MonthPair m = model->defaultMonths(c.today);
+        EXPECT_EQ(QList<int>({m.month1, m.year1, m.month2, m.year2}),
+                  QList<int>({c.expected.month1, c.expected.year1, c.expected.month2, c.expected.year2}));
+    }
 }
 
 TEST_F(CompareFixture, SummaryOfTwoMonths)
@@ -72,8 +99,8 @@ TEST_F(CompareFixture, DetailedRowsAndTotals)
     const CompareModel::Totals t = model->totals(true);
     EXPECT_EQ(QStringList({t.log1, t.log2, t.diff}), (QStringList{"$1,150", "$100", "$1,050"}));
     model->setCompareLogs(nullptr, model->nwLogWithYear(2025, 1));
-    EXPECT_EQ(model->totals(true).log1, "-");
-    EXPECT_EQ(model->totals(true).diff, "($100)");
+    EXPECT_EQ(model->totals(true).log1, CompareModel::noRecordText());
+    EXPECT_EQ(model->totals(true).diff, "-");
 }
 
 TEST(NationalStatisticsTest, ShippedFiguresAreTheTables)

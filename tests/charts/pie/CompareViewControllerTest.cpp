@@ -55,23 +55,44 @@ protected:
 
 } // namespace
 
-TEST_F(CompareViewControllerTest, WithoutRecordsFieldsAreEmptyAndChangesDashes)
+TEST_F(CompareViewControllerTest, WithoutRecordsTheClocksMonthsSayThereIsNoRecord)
 {
     open();
     EXPECT_EQ(page->selectedMonth1(), 2);
     EXPECT_EQ(page->selectedYear1(), 2026);
     EXPECT_EQ(page->selectedMonth2(), 3);
-    EXPECT_EQ(summary().mid(0, 6), QStringList(6, ""));
+    EXPECT_EQ(summary().mid(0, 6), QStringList(6, CompareModel::noRecordText()));
     EXPECT_EQ(summary().mid(6), QStringList(6, "-"));
-    EXPECT_EQ(page->totalField(true, 0)->text(), "-");
+    EXPECT_EQ(page->totalField(true, 0)->text(), CompareModel::noRecordText());
     EXPECT_EQ(page->totalField(false, 2)->text(), "-");
     auto *cell = qobject_cast<NWCategoryLogCellViewEx *>(page->assetsTableView()->cellWidget(0, 0));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->valueLabel()->text(), "$0");
+    EXPECT_EQ(cell->valueLabel()->text(), CompareModel::noRecordText());
+}
+
+TEST_F(CompareViewControllerTest, OpensOnTheNewestRecordsMonthAndTheOneBeforeWithFigures)
+{
+    // The clock stands months after the newest record (March 2026 against November 2025).
+    addRecord(2025, 10, {makeLog(cash, 1200)}, {makeLog(loan, 300)});
+    addRecord(2025, 11, {makeLog(cash, 1500)}, {makeLog(loan, 250)});
+    addRecord(2024, 6, {makeLog(cash, 10)}, {makeLog(loan, 0)});
+    open();
+    EXPECT_EQ(QList<int>({page->selectedMonth1(), page->selectedYear1(), page->selectedMonth2(), page->selectedYear2()}),
+              QList<int>({10, 2025, 11, 2025}));
+    EXPECT_EQ(summary().mid(0, 6), (QStringList{"$1,200", "$300", "$900", "$1,500", "$250", "$1,250"}));
+    EXPECT_EQ(page->logMonth(1)->currentData().toInt(), 11);
+    EXPECT_EQ(page->logYear(1)->currentData().toInt(), 2025);
+    EXPECT_EQ(page->logMonth(2)->currentData().toInt(), 10);
+    auto *cell = qobject_cast<NWCategoryLogCellViewEx *>(page->assetsTableView()->cellWidget(0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->valueLabel()->text(), "$1,500");
+    EXPECT_EQ(cell->valueLabel2()->text(), "$1,200");
+    EXPECT_EQ(page->totalField(true, 2)->text(), "$300");
 }
 
 TEST_F(CompareViewControllerTest, ListsChooseThePeriodsAndThePopupsFollowCrosswise)
 {
+    addRecord(2026, 3, {makeLog(cash, 40)}, {makeLog(loan, 900)});
     addRecord(2026, 2, {makeLog(cash, 0)}, {makeLog(loan, 1000)});
     addRecord(2025, 7, {makeLog(cash, 500)}, {makeLog(loan, 1000)});
     open();
@@ -107,6 +128,9 @@ TEST_F(CompareViewControllerTest, PopupYearsRunFrom1974To2054)
 TEST_F(CompareViewControllerTest, StatisticsFollowTheRateAndKeepItOnBadText)
 {
     open();
+    // The charts on view, at their size: labels that would overlap are left out.
+    page->tabView()->setCurrentIndex(2);
+    QCoreApplication::processEvents();
     page->setMyCurrentNW(0.0);
     page->redrawCountryComparison();
     EXPECT_EQ(yTexts(0), (QStringList{"$100,000", "$200,000", "$300,000", "$400,000", "$500,000", "$600,000"}));

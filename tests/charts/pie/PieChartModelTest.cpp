@@ -157,6 +157,42 @@ TEST_F(PieChartModelTest, ATagOfAQuarterShowsTwentyFivePercentAndSharesOfNothing
     EXPECT_DOUBLE_EQ(model().startAngle(PieChartModel::SingleTagPie), 0.0);
 }
 
+TEST_F(PieChartModelTest, SingleTagPieDrawsANegativeSideByItsSizeWithSignedAmountsInTheLabels)
+{
+    const auto house = m_store->insertNewTag("Home \U0001F3E0", QString(), "BLUE");
+    const auto flat = tagged(addAsset("Flat"), {*house->ID()});
+    const auto car = addAsset("Car");
+    const auto mortgage = tagged(addLiability("Mortgage"), {*house->ID()});
+    const auto student = addLiability("Student loan");
+    // Liabilities three times the assets, on both sides.
+    struct Case {
+        double flat, car, mortgage, student;
+    } cases[] = {{100000, 30000, 400000, 0}, {20000, 10000, 0, 90000}, {40000, 0, 0, 120000}};
+    int month = 1;
+    for (const Case &c : cases) {
+        addRecord(2025, month++, {makeLog(flat, c.flat), makeLog(car, c.car)},
+                  {makeLog(mortgage, c.mortgage), makeLog(student, c.student)});
+        model().reloadTags();
+        model().getCurrentLogItem();
+        const double tag = c.flat - c.mortgage, rest = c.car - c.student;
+        ASSERT_EQ(model().numberOfRecords(PieChartModel::SingleTagPie), 2);
+        EXPECT_DOUBLE_EQ(*model().value(PieChartModel::SingleTagPie, 0), std::fabs(tag));
+        EXPECT_DOUBLE_EQ(*model().value(PieChartModel::SingleTagPie, 1), std::fabs(rest));
+        const double tagShare = std::fabs(tag) / (std::fabs(tag) + std::fabs(rest)) * 100.0;
+        const QString tagLabel = model().label(PieChartModel::SingleTagPie, 0);
+        const QString restLabel = model().label(PieChartModel::SingleTagPie, 1);
+        EXPECT_TRUE(tagLabel.contains(PieChartModel::labelAmount(tag))) << tagLabel.toStdString();
+        EXPECT_TRUE(restLabel.contains(PieChartModel::labelAmount(rest))) << restLabel.toStdString();
+        EXPECT_TRUE(tagLabel.endsWith(QStringLiteral("(%1)").arg(FixedDecimalText::percent(tagShare, 1))))
+            << tagLabel.toStdString();
+        EXPECT_TRUE(restLabel.endsWith(QStringLiteral("(%1)").arg(FixedDecimalText::percent(100.0 - tagShare, 1))))
+            << restLabel.toStdString();
+        EXPECT_FALSE(tagLabel.contains("(-") || restLabel.contains("(-")) << "no negative share";
+        EXPECT_TRUE(model().sliceInfo(PieChartModel::SingleTagPie, 1)
+                        .amount.endsWith(QStringLiteral("(%1)").arg(FixedDecimalText::percent(100.0 - tagShare, 1))));
+    }
+}
+
 TEST_F(PieChartModelTest, WithNoRecordEveryPieIsEmptied)
 {
     const auto tag = m_store->insertNewTag("T", QString(), "BLUE");

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/QLX_Model.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reads a backup for a restore, whole or not at all, on a worker thread: it touches nothing
+// of the store. The archive comes back ready to install (tag lists present, records newest
+// first, the application's version) together with its data-file bytes, so that the main
+// thread only swaps it in and hands the bytes to the store's writer.
+//
+// A file that is not a backup is refused with a message in the user's words that names its
+// fault (too large, empty, cut off, not a data file of this application) and says that
+// nothing was changed.
+class BackupReader {
+public:
+    // The largest backup read, the same bound as the CSV import's: far beyond any real one,
+    // and the reader holds the file, its parse and the archive at once.
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
+    struct Result {
+        QLX_ModelPtr model;     // null on failure
+        QByteArray bytes;       // the data-file bytes of `model`
+        QString error;          // "" on success
+        int droppedElements = 0; // elements and values left out or repaired, as the reader counts them
+    };
+
+    // Refuses a path that is no readable file or is larger than MaxFileSize, before any of it
+    // is read; "" when it may be read. Cheap enough for the main thread.
+    static QString checkFile(const QString &path);
+    // Reads, checks, prepares and serialises the backup at `path`.
+    static Result read(const QString &path);
+    // The same over a backup's bytes.
+    static Result readBytes(const QByteArray &bytes);
+
+    // Why `bytes` that the data-file reader refused are no backup, in the user's words.
+    static QString describeUnreadable(const QByteArray &bytes);
+};

@@ -1,0 +1,50 @@
+#include "widgets/MessageText.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextOption>
+#include <cmath>
+
+MessageText::MessageText(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::NoFocus);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // On the popover's own fill, in the popover's text colour.
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    document()->setDocumentMargin(0);
+}
+
+void MessageText::setText(const QString &text)
+{
+    setPlainText(text);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    all.mergeBlockFormat(centred);
+    updateGeometry();
+}
+
+int MessageText::heightForWidth(int width) const
+{
+    // Measured on a copy: the shown document keeps the width it is laid out at.
+    QTextDocument measure;
+    measure.setDefaultFont(font());
+    measure.setDocumentMargin(document()->documentMargin());
+    QTextOption option = measure.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    measure.setDefaultTextOption(option);
+    measure.setPlainText(toPlainText());
+    const int frame = 2 * frameWidth();
+    measure.setTextWidth(qMax(1, width - frame));
+    return int(std::ceil(measure.size().height())) + frame;
+}

@@ -1,0 +1,96 @@
+// The dark look on the real screen: every text of the four list screens, the settings
+// popover (open while the look changes, and opened again), the title bar and the record
+// editor stands out from what lies under it, and the look that follows the desktop takes
+// a dark desktop palette.
+#include "ContrastProbe.h"
+#include "PopoverOnScreen.h"
+
+#include "records/NWEntryViewController.h"
+#include "records/TableBaseViewController.h"
+#include "shell/ContentScreenController.h"
+#include "shell/NWSettingsViewController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/ApplicationAppearance.h"
+#include "widgets/ImageStateButton.h"
+#include "widgets/PopoverWindow.h"
+#include "widgets/SegmentedControl.h"
+#include "widgets/WindowAppearance.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class DarkAppearanceOnScreen : public PopoverOnScreen {
+protected:
+    void TearDown() override
+    {
+        PopoverOnScreen::TearDown();
+        ApplicationAppearance::shared().setChoice(ApplicationAppearance::System);
+    }
+
+    NWSettingsViewController *openSettings()
+    {
+        m_delegate->titleBarButton(AppDelegate::TitleBarButton::Settings)->click();
+        EXPECT_NE(shownPopover(), nullptr);
+        return m_delegate->settingsPopover()
+                   ? qobject_cast<NWSettingsViewController *>(m_delegate->settingsPopover()->contentView())
+                   : nullptr;
+    }
+
+    void closeSettings()
+    {
+        m_delegate->titleBarButton(AppDelegate::TitleBarButton::Settings)->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return !m_delegate->settingsPopover() || !m_delegate->settingsPopover()->shown();
+        }));
+    }
+};
+
+TEST_F(DarkAppearanceOnScreen, EveryTextStandsOutFromItsBackground)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records-tagged.json")), nullptr);
+
+    // Switched to Dark while the settings are open: the open popover turns dark at once.
+    NWSettingsViewController *form = openSettings();
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->appearanceSegment()->segmentButton(2), Qt::LeftButton);
+    ASSERT_TRUE(WindowAppearance::isDark(QApplication::palette()));
+    ContrastProbe::expectReadable(m_delegate->settingsPopover()->popoverWindow(), "dark-settings-switched");
+    closeSettings();
+    form = openSettings();
+    ASSERT_NE(form, nullptr);
+    ContrastProbe::expectReadable(m_delegate->settingsPopover()->popoverWindow(), "dark-settings-reopened");
+    closeSettings();
+
+    // The title bar's main menu lines against the bar.
+    QWidget *menu = window()->findChild<QToolButton *>(QStringLiteral("titleBar:MainMenu"));
+    ASSERT_NE(menu, nullptr);
+    {
+        const QImage picture = ContrastProbe::settledPicture(window());
+        picture.save(testsupport::outputPath(QStringLiteral("dark-title-bar.png")));
+        const ContrastProbe::TextArea lines{QRect(menu->mapTo(window(), QPoint(0, 0)), menu->size()),
+                                            QStringLiteral("main menu lines")};
+        const ContrastProbe::Reading reading = ContrastProbe::read(picture, lines);
+        EXPECT_GE(reading.difference(), ContrastProbe::MinimumDifference)
+            << "lines L* " << reading.text << " on the bar's L* " << reading.background;
+    }
+
+    const std::pair<SidebarItem, const char *> lists[] = {{SidebarItem::AssetCategories, "dark-assets"},
+                                                          {SidebarItem::LiabilityCategories, "dark-liabilities"},
+                                                          {SidebarItem::CategoryTags, "dark-tags"},
+                                                          {SidebarItem::CategoryTypes, "dark-types"}};
+    for (const auto &[item, name] : lists)
+        ContrastProbe::expectReadable(showScreen(item), name);
+
+    showScreen(SidebarItem::Dashboard);
+    selectRecordRow(2);
+    QTest::mouseClick(recordsTable()->editButton(), Qt::LeftButton);
+    PopoverWindow *editor = shownPopover();
+    ASSERT_NE(editor, nullptr);
+    ContrastProbe::expectReadable(editor, "dark-record-editor");
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+// The look that follows the desktop, under a desktop whose palette is dark: the platform
+// theme reads a dark colour scheme (tests/display/dark-desktop), and the window and its
+// lists show dark colours with readable text. Run by its own ctest entry, which sets that
+// theme for the whole program; the ordinary display run skips it.
+#include "ContrastProbe.h"
+#include "PopoverOnScreen.h"
+
+#include "shell/ContentScreenController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/WindowAppearance.h"
+
+#include <QApplication>
+
+namespace {
+
+class DarkDesktopOnScreen : public PopoverOnScreen {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QUILL_DARK_DESKTOP_TEST"))
+            GTEST_SKIP() << "run by the display-dark-desktop test, under a dark platform theme";
+        PopoverOnScreen::SetUp();
+    }
+};
+
+TEST_F(DarkDesktopOnScreen, SystemAppearanceTakesTheDarkDesktopPalette)
+{
+    // The platform's own palette is dark before the application chooses anything.
+    ASSERT_TRUE(WindowAppearance::isDark(QApplication::palette())) << "the platform theme gave no dark palette";
+    m_preferences->setValue(QStringLiteral("SelectedAppearance"), 0);
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records-tagged.json")), nullptr);
+    EXPECT_TRUE(WindowAppearance::isDark(QApplication::palette()));
+    EXPECT_TRUE(WindowAppearance::isDark(window()->palette()));
+    ContrastProbe::expectReadable(showScreen(SidebarItem::AssetCategories), "system-dark-desktop-assets");
+}
+
+} // namespace

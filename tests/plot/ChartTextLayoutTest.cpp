@@ -1,0 +1,173 @@
+#include "SceneTextChecks.h"
+
+#include "plot/BarPlot.h"
+#include "plot/GraphHostView.h"
+#include "plot/PieChart.h"
+#include "plot/PlotAnimation.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+
+// Slices of a household's assets: a few large ones and many small ones with long names,
+// the kind that crowd a pie's rim.
+struct PieCase {
+    const char *name;
+    QSize view;
+    QList<double> values;
+    int nameLength;
+    bool turned;
+};
+
+QList<double> manySmall(int count)
+{
+    QList<double> values{420000, 180000, 64000};
+    for (int i = 0; i < count; ++i)
+        values << 900.0 + 37.0 * i;
+    return values;
+}
+
+class PieLabelsInsideTest : public ::testing::TestWithParam<PieCase> {};
+
+TEST_P(PieLabelsInsideTest, EveryLabelDrawnLiesInsideTheViewAndNoneOverlaps)
+{
+    PlotAnimation::setEnabled(false);
+    const PieCase &c = GetParam();
+    GraphHostView host;
+    host.resize(c.view);
+    Graph &graph = host.graph();
+    graph.xAxis().hidden = graph.yAxis().hidden = true;
+    Legend legend;
+    legend.entries = {{QStringLiteral("Investments and retirement"), Qt::red}, {QStringLiteral("House"), Qt::blue}};
+    legend.corner = Qt::AlignTop | Qt::AlignRight;
+    legend.margin = 10;
+    graph.legend = legend;
+    auto *pie = graph.addPlot(std::make_unique<PieChart>(QStringLiteral("pie")));
+    const QList<double> values = c.values;
+    pie->setDataSource([values] { return int(values.size()); },
+                       [values](int, int index) { return std::optional<double>(values.value(index)); });
+    const int nameLength = c.nameLength;
+    pie->setLabelSource([values, nameLength](int index) {
+        const QString name = QStringLiteral("Category %1 ").arg(index).leftJustified(nameLength, QLatin1Char('x'));
+        return QStringLiteral("$%1-%2").arg(values.value(index), 0, 'f', 0).arg(name);
+    });
+    TextStyle style;
+    style.fontSize = 14;
+    pie->setLabelTextStyle(style);
+    pie->setLabelOffset(5);
+    pie->setLabelRotationRelativeToRadius(c.turned);
+    pie->setKeepsLabelsInside(true);
+    pie->setPieRadius(c.view.height() * 0.375);
+    pie->setPieInnerRadius(c.view.height() * 0.375 / 3);
+    graph.reloadData();
+
+    const GraphScene scene = host.scene();
+    const QStringList labels = scene.textsOf(QStringLiteral("pie"));
+    EXPECT_FALSE(labels.isEmpty()) << "the largest slices keep their labels";
+    EXPECT_EQ(scenechecks::outside(scene.texts, host.rect()), QStringList());
+    EXPECT_EQ(scenechecks::overlaps(scene.texts), QStringList());
+    for (const QString &label : labels)
+        EXPECT_FALSE(label.endsWith(QStringLiteral("..."))) << "elided with one ellipsis character";
+    const PlotDrawContext context = graph.drawContext(host.rect());
+    EXPECT_LE(pie->drawnRadius(context), pie->pieRadius());
+    EXPECT_GE(pie->drawnRadius(context), std::min(pie->pieRadius(), std::max(24.0, 0.45 * pie->pieRadius())) - 1e-9);
+    EXPECT_NEAR(pie->drawnInnerRadius(context) / pie->drawnRadius(context), 1.0 / 3.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Households, PieLabelsInsideTest,
+    ::testing::Values(PieCase{"threeSlices", QSize(560, 420), {420000, 180000, 64000}, 12, true},
+                      PieCase{"elevenOnASmallPanel", QSize(300, 170), manySmall(8), 24, true},
+                      PieCase{"sixtyCharacterNames", QSize(980, 520), manySmall(5), 60, true},
+                      PieCase{"aHundredAndFifty", QSize(1200, 700), manySmall(147), 20, true},
+                      PieCase{"upright", QSize(500, 360), manySmall(9), 16, false}),
+    [](const ::testing::TestParamInfo<PieCase> &info) { return std::string(info.param.name); });
+
+TEST(PieLabelLayoutTest, ThePieShrinksOnlyAsFarAsItsLabelsNeed)
+{
+    // One label to the right of a pie in a wide view: it fits at the full radius.
+    PieLabelLayout::Parameters wide;
+    wide.area = QRectF(0, 0, 600, 300);
+    wide.centre = QPointF(300, 150);
+    wide.radius = 100;
+    wide.floor = 45;
+    wide.offset = 5;
+    wide.turned = true;
+    const auto measure = [](const QString &text) { return QSizeF(text.size() * 10.0, 16.0); };
+    const auto elide = [](const QString &text, double width) {
+        const int keep = int(width / 10.0) - 1;
+        return keep <= 0 ? QString() : text.left(keep) + QChar(0x2026);
+    };
+    const QList<PieLabelLayout::Label> one{{0, QStringLiteral("Seventeen letters"), 0.0}};
+    EXPECT_DOUBLE_EQ(PieLabelLayout::fit(one, wide, measure, elide).radius, 100.0);
+
+    // In a narrower view the radius shrinks until the label's end touches the edge.
+    PieLabelLayout::Parameters narrow = wide;
+    narrow.area = QRectF(0, 0, 450, 300);
+    narrow.centre = QPointF(225, 150);
+    const PieLabelLayout::Result fitted = PieLabelLayout::fit(one, narrow, measure, elide);
+    EXPECT_NEAR(fitted.radius + 5 + 170, 225.0, 0.5);
+    ASSERT_EQ(fitted.labels.size(), 1);
+    EXPECT_EQ(fitted.labels[0].text, QStringLiteral("Seventeen letters"));
+
+    // Too narrow even at the floor: the label is elided to what fits, with "…".
+    PieLabelLayout::Parameters tight = wide;
+    tight.area = QRectF(0, 0, 300, 300);
+    tight.centre = QPointF(150, 150);
+    const PieLabelLayout::Result elided = PieLabelLayout::fit(one, tight, measure, elide);
+    EXPECT_DOUBLE_EQ(elided.radius, 45.0);
+    ASSERT_EQ(elided.labels.size(), 1);
+    EXPECT_TRUE(elided.labels[0].text.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(PieLabelLayout::inside(elided.labels[0].shape, tight.area));
+
+    // Two labels at nearly the same angle: the second is left out rather than drawn over.
+    const QList<PieLabelLayout::Label> twins{{0, QStringLiteral("First"), 0.0}, {1, QStringLiteral("Second"), 0.01}};
+    const PieLabelLayout::Result crowded = PieLabelLayout::fit(twins, wide, measure, elide);
+    ASSERT_EQ(crowded.labels.size(), 1);
+    EXPECT_EQ(crowded.labels[0].index, 0);
+}
+
+// Bars with negative and positive values, amounts of every width: the axis labels stand
+// beside the plot area, never over the bars, and never over each other.
+TEST(AxisLabelsOutsideTest, LabelsStandBesideThePlotAreaWhichIsInsetForThem)
+{
+    PlotAnimation::setEnabled(false);
+    for (const QSize size : {QSize(420, 240), QSize(260, 150)}) {
+        GraphHostView host;
+        host.resize(size);
+        Graph &graph = host.graph();
+        graph.labelsOutsidePlotArea = true;
+        graph.plotSpace().setXRange({-0.6, 4.0});
+        graph.plotSpace().setYRange({-150000.0, 300000.0});
+        Axis &x = graph.xAxis();
+        Axis &y = graph.yAxis();
+        x.majorTickLength = 4;
+        for (int i = 0; i < 4; ++i)
+            x.axisLabels << Axis::Label{QString::number(2021 + i), double(i), 4.0, Qt::AlignHCenter};
+        for (double v = -120000; v <= 120000; v += 20000)
+            if (v != 0)
+                y.axisLabels << Axis::Label{QStringLiteral("($%1)").arg(std::fabs(v), 0, 'f', 0), v, -21.0, Qt::AlignBottom};
+        auto *bars = graph.addPlot(std::make_unique<BarPlot>(QStringLiteral("bars")));
+        bars->setDataSource([] { return 4; }, [](int field, int index) -> std::optional<double> {
+            const double values[] = {-129271, 2500, 125944, -40000};
+            return field == Plot::FieldX ? std::optional<double>(index) : field == Plot::FieldY ? std::optional<double>(values[index]) : std::nullopt;
+        });
+        bars->setBarWidth(0.7);
+        graph.reloadData();
+
+        const GraphScene scene = host.scene();
+        EXPECT_EQ(scenechecks::overlaps(scene.texts), QStringList()) << size.width();
+        EXPECT_EQ(scenechecks::outside(scene.texts, host.rect()), QStringList()) << size.width();
+        for (const GraphScene::Text &t : scene.texts) {
+            EXPECT_FALSE(t.rect.intersects(scene.plotArea)) << scenechecks::describe(t).toStdString();
+            for (const QRectF &bar : scene.barRects.value(QStringLiteral("bars")))
+                EXPECT_FALSE(t.rect.intersects(bar)) << scenechecks::describe(t).toStdString();
+        }
+        EXPECT_FALSE(scene.textsOf(QStringLiteral("y")).isEmpty());
+        // Where four years do not fit side by side, some are left out rather than overlap.
+        EXPECT_GE(scene.textsOf(QStringLiteral("x")).size(), size.width() > 400 ? 4 : 2);
+    }
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class NWData;
+namespace platform {
+class Preferences;
+}
+
+// Households whose figures stress the charts: positive only, a net worth crossing zero
+// (fourteen months from −$129,271 to +$125,944 under a goal of $1,000,000), every month
+// negative, a single year, a goal far above the data, 150 categories, and names of sixty
+// characters with emoji and foreign scripts. Each fills an empty store and saves it.
+struct ChartFixtureTable {
+    struct Fixture {
+        const char *name;
+        std::function<void(NWData &store, platform::Preferences &preferences)> fill;
+    };
+    static const QList<Fixture> &all();
+};

@@ -1,0 +1,167 @@
+// What a start says, and in which order: a keychain that cannot be read is worth a word only
+// to a user who stored a password, said at the lock button; an unreadable data file is
+// said at the document button after it, never joined to it; and the welcome form follows
+// the messages rather than being closed by them.
+#include "ShellFixture.h"
+
+#include "shell/DashboardController.h"
+#include "shell/NWSettingsViewController.h"
+#include "shell/TotalsViewController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/FreePopover.h"
+#include "widgets/MessagePopoverQueue.h"
+#include "widgets/MessageText.h"
+#include "widgets/SimpleAlertViewController.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+class LaunchMessages : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        m_preferences->remove(QStringLiteral("ShowStartForm")); // a new user's
+    }
+
+    AppDelegate &start()
+    {
+        AppDelegate &delegate = launch();
+        delegate.window()->setFrame(QRect(0, 0, 1200, 760), false);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(delegate.window()));
+        QCoreApplication::processEvents();
+        return delegate;
+    }
+
+    static TotalsViewController *totals(AppDelegate &delegate)
+    {
+        auto *dashboard = dynamic_cast<DashboardController *>(delegate.controller(SidebarItem::Dashboard));
+        return dashboard ? dashboard->view()->findChild<TotalsViewController *>() : nullptr;
+    }
+
+    static bool welcomeShown(AppDelegate &delegate)
+    {
+        TotalsViewController *panel = totals(delegate);
+        if (!panel || !panel->firstStartSFBPopover())
+            return false;
+        panel->firstStartSFBPopover()->finishAnimations();
+        return panel->firstStartSFBPopover()->isVisible();
+    }
+
+    static void dismissMessage(AppDelegate &delegate)
+    {
+        delegate.SimpleAlert()->close();
+        settle(delegate.SimpleAlert());
+        QCoreApplication::processEvents();
+        settle(delegate.SimpleAlert());
+    }
+
+    // The shown message lies wholly inside its popover, and the popover inside the window.
+    static void expectWhollyReadable(AppDelegate &delegate)
+    {
+        auto *content = qobject_cast<SimpleAlertViewController *>(delegate.SimpleAlert()->contentView());
+        ASSERT_NE(content, nullptr);
+        MessageText *text = content->alertCtl();
+        const QRect popover = delegate.SimpleAlert()->popoverWindow()->geometry();
+        EXPECT_TRUE(delegate.window()->rect().contains(popover));
+        const QRect textRect(text->viewport()->mapTo(delegate.window(), QPoint(0, 0)), text->viewport()->size());
+        EXPECT_TRUE(popover.contains(textRect));
+        QTextDocument *document = text->document();
+        document->setTextWidth(text->viewport()->width());
+        EXPECT_LE(document->idealWidth(), text->viewport()->width() + 0.5) << "a line runs past the popover";
+        EXPECT_LE(document->size().height(), text->viewport()->height() + 0.5) << "the text runs below the popover";
+        EXPECT_FALSE(text->verticalScrollBar()->isVisible());
+    }
+};
+
+} // namespace
+
+TEST_F(LaunchMessages, NoPasswordEverStoredMeansNoKeychainMessageAndTheWelcomeShows)
+{
+    m_keychain.setFailingReads(true);
+    AppDelegate &delegate = start();
+    EXPECT_TRUE(delegate.keychainProblemMessage().isEmpty());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return welcomeShown(delegate); }));
+    EXPECT_EQ(shownMessage(delegate), QString());
+}
+
+TEST_F(LaunchMessages, AStoredPasswordUnreadIsSaidOnceAtTheLockButtonAndTheWelcomeFollows)
+{
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+    storePassword(QStringLiteral("s3cret"));
+    m_keychain.setFailingReads(true);
+    AppDelegate &delegate = start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+    EXPECT_EQ(shownMessage(delegate),
+              QStringLiteral("Your password could not be read from the keychain, so Quillmere is not locked."));
+    EXPECT_EQ(delegate.SimpleAlert()->positionView(), delegate.titleBarButton(AppDelegate::TitleBarButton::Lock));
+    expectWhollyReadable(delegate);
+    QTest::qWait(50);
+    EXPECT_FALSE(welcomeShown(delegate)) << "the welcome waits for the message";
+
+    dismissMessage(delegate);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return welcomeShown(delegate); }));
+    EXPECT_EQ(shownMessage(delegate), QString()) << "said once";
+}
+
+TEST_F(LaunchMessages, AnUnreadableDataFileAndAnUnreadKeychainAreTwoWholeMessagesInTurn)
+{
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+    m_keychain.setFailingReads(true);
+    writeDataFile("{\"nwLogArray\": [ {\"year\": 2024, ");
+    AppDelegate &delegate = start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+    const QString first = shownMessage(delegate);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("Your password could not be read"))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("data file"))) << "never joined";
+    expectWhollyReadable(delegate);
+
+    dismissMessage(delegate);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+    const QString second = shownMessage(delegate);
+    EXPECT_EQ(second, delegate.dataLoadProblemMessage());
+    EXPECT_TRUE(second.contains(QStringLiteral("Quillmere started with no data."))) << "nothing cut";
+    EXPECT_EQ(delegate.SimpleAlert()->positionView(), delegate.titleBarButton(AppDelegate::TitleBarButton::Export));
+    expectWhollyReadable(delegate);
+
+    dismissMessage(delegate);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return welcomeShown(delegate); }));
+}
+
+TEST_F(LaunchMessages, DataFileMessagesAreShownWholeOneAfterTheOther)
+{
+    AppDelegate &delegate = start();
+    TotalsViewController *panel = totals(delegate);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return welcomeShown(delegate); }));
+    panel->closeWelcomeView();
+    panel->firstStartSFBPopover()->finishAnimations();
+    const QString long1 = QStringLiteral("The backup could not be copied aside: ") + QString(120, QChar('x'));
+    delegate.exportImportErrorMessage(long1);
+    delegate.exportImportErrorMessage(QStringLiteral("second"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+    EXPECT_EQ(shownMessage(delegate), long1) << "no message is cut";
+    EXPECT_EQ(delegate.SimpleAlert()->positionView(), delegate.titleBarButton(AppDelegate::TitleBarButton::Export));
+    expectWhollyReadable(delegate);
+    dismissMessage(delegate);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownMessage(delegate) == QStringLiteral("second"); }));
+}
+
+TEST_F(LaunchMessages, SavingAPasswordRecordsThatOneIsStoredAndRemovingItClearsThat)
+{
+    NWSettingsViewController form(*m_preferences, center(), *m_store, platform::UserNotificationCenter::defaultCenter());
+    form.pwdCheck()->setChecked(true);
+    form.passwordCtl()->setText(QStringLiteral("pa55"));
+    form.password2Ctl()->setText(QStringLiteral("pa55"));
+    form.hintCtl()->setText(QStringLiteral("the usual"));
+    form.saveButton()->click();
+    EXPECT_EQ(m_preferences->boolValue(AppDelegate::PasswordStoredKey), true);
+    form.pwdCheck()->setChecked(false);
+    form.saveButton()->click();
+    EXPECT_FALSE(m_preferences->contains(AppDelegate::PasswordStoredKey));
+}
