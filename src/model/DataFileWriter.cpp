@@ -41,9 +41,11 @@ QString DataFileWriter::writeBytes(const QString &path, const QByteArray &bytes)
 
 QString DataFileWriter::write(const QLX_Model &model, const QString &path)
 {
-    QString error;
-    const std::optional<QByteArray> bytes = serialize(model, &error);
-    if (!bytes)
-        return error;
-    return writeBytes(path, *bytes);
+    // Serialised straight into the temporary through one buffer of a fixed size: the cost
+    // follows the archive's size, and the text is never held whole.
+    return platform::SafeFileWriter::write(path, [&model](const platform::SafeFileWriter::PieceWriter &put) {
+        JSONConversionScope scope;
+        JSONStreamWriter::write(model, PieceSize, put);
+        return scope.writeError();
+    });
 }
