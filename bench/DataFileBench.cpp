@@ -9,6 +9,8 @@
 #include "model/DataFileWriter.h"
 #include "model/ImportModel.h"
 #include "model/mapping/JSONAdapter.h"
+#include "model/mapping/JSONConversionScope.h"
+#include "model/mapping/JSONStreamWriter.h"
 
 #include <QJsonDocument>
 #include <QFile>
@@ -17,6 +19,19 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// Serialises `model` as a save does, piece by piece through the writer's buffer, into pieces
+// that are only counted: the text's cost without the disk's. The bytes written, or -1.
+qint64 serializeAsASave(const QLX_Model &model)
+{
+    JSONConversionScope scope;
+    qint64 size = 0;
+    JSONStreamWriter::write(model, DataFileWriter::PieceSize, [&size](QByteArrayView piece) {
+        size += piece.size();
+        return true;
+    });
+    return scope.writeError().isEmpty() ? size : -1;
+}
 
 void BM_ParseBare(benchmark::State &state)
 {
@@ -44,10 +59,8 @@ void BM_WriteDataFile(benchmark::State &state)
 {
     const QLX_ModelPtr model = ArchiveGenerator::makeModel();
     for (auto _ : state) {
-        std::optional<QByteArray> out = DataFileWriter::serialize(*model);
-        if (!out)
+        if (serializeAsASave(*model) < 0)
             state.SkipWithError("the archive did not serialise");
-        benchmark::DoNotOptimize(out);
     }
     state.SetBytesProcessed(state.iterations() * ArchiveGenerator::sharedBytes().size());
 }
@@ -88,11 +101,8 @@ void BM_SerializeGrowth(benchmark::State &state)
 {
     const QLX_ModelPtr model = ArchiveGenerator::makeModel(scaled(int(state.range(0))));
     qint64 size = 0;
-    for (auto _ : state) {
-        std::optional<QByteArray> out = DataFileWriter::serialize(*model);
-        size = out ? out->size() : 0;
-        benchmark::DoNotOptimize(out);
-    }
+    for (auto _ : state)
+        size = serializeAsASave(*model);
     state.SetBytesProcessed(state.iterations() * size);
 }
 

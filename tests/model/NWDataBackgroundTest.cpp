@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -205,4 +207,62 @@ TEST_F(NWDataBackground, ARestoreThatCannotBeReadOrSavedLeavesArchiveAndFileAsTh
     EXPECT_EQ(readFile(dataFilePath()), before);
     EXPECT_TRUE(m_posted.isEmpty());
     EXPECT_EQ(store().lastRestoreDroppedElements(), 0);
+}
+
+// The text goes to the temporary piece by piece while it is made: a save that fails after
+// some pieces are written (the disk fills, or a number JSON cannot hold comes late in the
+// archive) leaves the data file as it was and no temporary beside it, and the next save
+// writes the whole archive.
+TEST_F(NWDataBackground, ASaveThatFailsPartWayThroughLeavesTheFileAsItWas)
+{
+    ASSERT_EQ(loadFile(largeArchive(360, 120, 5.0)), "");
+    ASSERT_EQ(save(), "");
+    const QByteArray before = readFile(dataFilePath());
+    ASSERT_GT(before.size(), 3 * DataFileWriter::PieceSize) << "the archive takes several pieces";
+    const QStringList files = filesInFolder();
+
+    struct Case {
+        const char *name;
+        rlim_t sizeLimit; // 0: none
+        bool lateNaN;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"the disk fills after the first pieces", rlim_t(2 * DataFileWriter::PieceSize + 100), false, "File too large"},
+        {"a number JSON cannot hold in the oldest record, written last", 0, true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // An edit, so that the file would change.
+        const QLX_NWLogPtr newest = store().appData()->currentLog();
+        newest->setNote(QStringLiteral("not kept ✗"));
+        const QLX_CategoryLogPtr oldestLog = store().chartNwLogArray().first()->assetLogs().first();
+        const double oldestValue = oldestLog->value().value_or(0.0);
+        if (c.lateNaN)
+            oldestLog->setValue(std::numeric_limits<double>::quiet_NaN());
+        QString error;
+        {
+            std::optional<ScopedFileSizeLimit> full;
+            if (c.sizeLimit) {
+                full.emplace(c.sizeLimit);
+                ASSERT_TRUE(full->isActive());
+            }
+            error = save();
+        }
+        if (*c.error)
+            EXPECT_EQ(error, c.error);
+        else
+            EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(readFile(dataFilePath()), before);
+        EXPECT_EQ(filesInFolder(), files) << "no temporary is left";
+        oldestLog->setValue(oldestValue);
+        newest->setNote(QString());
+    }
+
+    store().appData()->currentLog()->setNote(QStringLiteral("kept ✓"));
+    ASSERT_EQ(save(), "");
+    ImportModel::Result read = ImportModel::readBytes(readFile(dataFilePath()), nullptr);
+    ASSERT_NE(read.model, nullptr) << read.error.toStdString();
+    EXPECT_EQ(read.model->nwLogArray().size(), 360);
+    EXPECT_EQ(read.model->nwLogArray().first()->note(), QStringLiteral("kept ✓"));
 }
