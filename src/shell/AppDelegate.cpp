@@ -1,4 +1,6 @@
 #include "shell/AppDelegate.h"
+
+#include "shell/FirstFrameWatch.h"
 #include "widgets/ProgressHUD.h"
 #include "shell/PickListCurrencyChooser.h"
 
@@ -20,6 +22,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <exception>
 
 const QString AppDelegate::FrameKey = QStringLiteral("mcmain");
@@ -152,9 +156,9 @@ void AppDelegate::runGuardedLaunchSteps()
         } else {
             setupMainWindow();
             m_currentView = m_contentView;
-            showDashboardView();
             m_initializedAfterPwd = true;
             m_window->contentView()->show();
+            showDashboardAfterFirstFrame();
         }
 
         loadStore();
@@ -202,8 +206,34 @@ void AppDelegate::loadStore()
         });
 }
 
+void AppDelegate::showDashboardAfterFirstFrame()
+{
+    if (!m_window || !m_window->isVisible()) {
+        showDashboardView();
+        return;
+    }
+    m_dashboardPending = true;
+    new FirstFrameWatch(m_window, [self = QPointer<AppDelegate>(this)] {
+        QTimer::singleShot(0, self, [self] {
+            if (self)
+                self->showPendingDashboard();
+        });
+    });
+}
+
+void AppDelegate::showPendingDashboard()
+{
+    if (!m_dashboardPending)
+        return;
+    m_dashboardPending = false;
+    // A screen the user chose meanwhile stays.
+    if (m_currentView == m_contentView)
+        showDashboardView();
+}
+
 void AppDelegate::storeLoaded(const QString &error)
 {
+    showPendingDashboard();
     NWData &store = NWData::shared();
     m_dataLoadProblem.clear();
     if (!error.isEmpty()) {
