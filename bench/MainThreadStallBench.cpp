@@ -60,8 +60,15 @@ void reportStall(benchmark::State &state, const Stalls &stalls)
 double measure(StallProbe &probe, const std::function<void()> &action, const std::function<bool()> &done)
 {
     probe.start();
-    QTimer::singleShot(0, action);
-    if (!StallProbe::runUntil(done))
+    // Only an answer after the action has run counts: `done` may still hold from the run
+    // before.
+    bool ran = false;
+    QObject pending; // a click not run by the end goes with it
+    QTimer::singleShot(0, &pending, [&] {
+        action();
+        ran = true;
+    });
+    if (!StallProbe::runUntil([&] { return ran && done(); }))
         std::fprintf(stderr, "the action did not finish\n");
     probe.stop();
     return probe.longestStallMs();
