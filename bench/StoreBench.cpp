@@ -73,7 +73,7 @@ void BM_StoreSaveMainThreadPart(benchmark::State &state)
         NWData::PreparedSave save = store->prepareSave();
         if (!save.error.isEmpty())
             state.SkipWithError("the save was refused");
-        benchmark::DoNotOptimize(save.bytes);
+        benchmark::DoNotOptimize(save.snapshot);
     }
     state.SetBytesProcessed(state.iterations() * ArchiveGenerator::sharedBytes().size());
 }

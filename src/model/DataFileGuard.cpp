@@ -62,7 +62,7 @@ QString DataFileGuard::prepareForWrite()
     return QString();
 }
 
-QString DataFileGuard::copyAside(const QString &what, QString *error)
+QString DataFileGuard::copyAside(const QString &what, QString *error) const
 {
     if (error)
         error->clear();

@@ -30,7 +30,7 @@ public:
     // that name is taken), before a command replaces the data; a hard link where it can be,
     // since saves replace the file and never write into it. Returns the copy's path; ""
     // with no data file (nothing to keep) or when the copy failed, `error` then set.
-    QString copyAside(const QString &what, QString *error);
+    QString copyAside(const QString &what, QString *error) const;
 
     // How many dated copies of each kind are kept.
     static constexpr int KeptCopies = 5;

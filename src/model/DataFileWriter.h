@@ -20,6 +20,10 @@ public:
     // so a failed write leaves the previous file as it was. "" on success, else the reason.
     static QString writeBytes(const QString &path, const QByteArray &bytes);
 
-    // serialize() and writeBytes() to `path`. "" on success, else the reason.
+    // The bytes serialize() gives, written to `path` as writeBytes() does, a piece of
+    // PieceSize bytes at a time. "" on success, else the reason (the file then as it was).
     static QString write(const QLX_Model &model, const QString &path);
+
+    // How much of the text is held before it goes to the file.
+    static constexpr qsizetype PieceSize = 1024 * 1024;
 };

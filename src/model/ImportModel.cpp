@@ -47,6 +47,18 @@ ImportModel::Result ImportModel::readFile(const QString &path, platform::Prefere
         error.userInfo.insert(platform::Error::UnderlyingErrorKey, file.errorString());
         return failure(error.localizedDescription(), error);
     }
+    // The data file is read where it lies, mapped: no copy of it is made, and its pages are
+    // the system's own cache. Saves replace the file by a rename and never write into it,
+    // so the mapped text stays as it is while it is read.
+    const qint64 size = file.size();
+    if (size > 0) {
+        if (uchar *mapped = file.map(0, size)) {
+            Result result = readBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)),
+                                      preferences);
+            file.unmap(mapped);
+            return result;
+        }
+    }
     return readBytes(file.readAll(), preferences);
 }
 

@@ -1,5 +1,6 @@
 #include "model/NWData.h"
 
+#include "model/ArchiveSnapshot.h"
 #include "model/BackupReader.h"
 #include "model/CurrencyLocale.h"
 #include "model/DataFileWriter.h"
@@ -101,23 +102,65 @@ void NWData::postDataReFetched()
 
 // ---- Load --------------------------------------------------------------------------------
 
+NWData::ReadArchive NWData::readArchiveFile(const QString &path)
+{
+    // The goal goes to the preferences on the main thread, from the installed archive.
+    ImportModel::Result result = ImportModel::readFile(path, nullptr);
+    ReadArchive read;
+    read.model = std::move(result.model);
+    read.error = std::move(result.error);
+    read.droppedElements = result.droppedElements + result.repairedValues;
+    return read;
+}
+
 QString NWData::getApplicationData()
 {
-    m_lastLoadError.clear();
-    m_lastLoadDroppedElements = 0;
     const QString path = dataFilePath();
     // A save killed between making its temporary and renaming it leaves a copy of the whole
     // archive beside the file, which nothing else would ever remove.
     platform::SafeFileWriter::removeStaleTemporaries(path);
+    const bool found = QFileInfo::exists(path);
+    return installLoadedArchive(found ? readArchiveFile(path) : ReadArchive(), found);
+}
 
-    if (!QFileInfo::exists(path)) {
+void NWData::loadApplicationData(SaveCompletion done)
+{
+    m_loading = true;
+    m_appData.reset();
+    m_chartNwLogArray.clear();
+    struct Outcome {
+        ReadArchive read;
+        bool found = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    m_writer.async(
+        [path = dataFilePath(), outcome] {
+            platform::SafeFileWriter::removeStaleTemporaries(path);
+            outcome->found = QFileInfo::exists(path);
+            if (outcome->found)
+                outcome->read = readArchiveFile(path);
+        },
+        [this, alive = std::weak_ptr<void>(m_lifetime), outcome, done = std::move(done)] {
+            if (alive.expired())
+                return;
+            m_loading = false;
+            const QString error = installLoadedArchive(std::move(outcome->read), outcome->found);
+            if (done)
+                done(error);
+        });
+}
+
+QString NWData::installLoadedArchive(ReadArchive read, bool found)
+{
+    m_lastLoadError.clear();
+    m_lastLoadDroppedElements = 0;
+    if (!found) {
         // The rate tables wait until the user picks a base currency.
         m_appData = makeFreshArchive();
         postDataReFetched();
         return QString();
     }
 
-    ImportModel::Result read = ImportModel::readFile(path, &m_preferences);
     if (!read.model) {
         // The file is the user's only copy of their data: move it out of the way of the next
         // save, and let the user go on with empty lists whose edits are kept.
@@ -130,7 +173,8 @@ QString NWData::getApplicationData()
     }
 
     m_appData = std::move(read.model);
-    m_lastLoadDroppedElements = read.droppedElements + read.repairedValues;
+    ImportModel::storeGoal(*m_appData, m_preferences);
+    m_lastLoadDroppedElements = read.droppedElements;
     if (m_lastLoadDroppedElements > 0)
         m_guard.keepCopyBeforeFirstSave();
     setExchangeRates();
@@ -164,15 +208,9 @@ NWData::PreparedSave NWData::prepareSave()
     }
     sortNWArray(m_appData->nwLogArray());
     m_appData->setVersion(QLX_Model::applicationVersion());
-    QString error;
-    std::optional<QByteArray> bytes = DataFileWriter::serialize(*m_appData, &error);
-    if (!bytes) {
-        save.error = error;
-        return save;
-    }
     save.error = m_guard.prepareForWrite();
     if (save.error.isEmpty())
-        save.bytes = std::move(*bytes);
+        save.snapshot = ArchiveSnapshot::take(*m_appData);
     return save;
 }
 
@@ -180,7 +218,11 @@ QString NWData::writePreparedSave(const PreparedSave &save)
 {
     if (!save.error.isEmpty())
         return save.error;
-    return DataFileWriter::writeBytes(save.path, save.bytes);
+    if (save.snapshot)
+        return DataFileWriter::write(*save.snapshot, save.path);
+    if (!save.bytes.isEmpty())
+        return DataFileWriter::writeBytes(save.path, save.bytes);
+    return QStringLiteral("There is no data to save.");
 }
 
 void NWData::saveData(SaveCompletion completion)
@@ -301,46 +343,72 @@ QString NWData::restoreSuccessMessage() const
         .arg(m_lastRestoreDroppedElements);
 }
 
-QString NWData::deleteAllRecords()
+void NWData::deleteAllRecords(SaveCompletion completion)
 {
     m_lastCopyAsidePath.clear();
     if (!m_appData) {
         postDataReFetched();
-        return QString();
+        if (completion)
+            completion(QString());
+        return;
     }
-    // The user's records are about to go: a dated copy first, and none at all means no delete.
-    QString copyError;
-    m_lastCopyAsidePath = m_guard.copyAside(QStringLiteral("before-delete-all"), &copyError);
-    if (!copyError.isEmpty())
-        return copyError;
-    // Emptied, not removed: a list that was absent stays absent. The lists are kept until the
-    // file holds the empty archive, since a failed save leaves the records in the file, and a
-    // later save of empty lists would lose them.
-    QLX_Model &model = *m_appData;
-    const QList<QLX_NWLogPtr> records = model.nwLogArray();
-    const QList<QLX_CategoryPtr> assets = model.assetscat();
-    const QList<QLX_CategoryPtr> liabilities = model.liabilitycat();
-    const QList<QLX_TagsPtr> tags = model.tags();
-    const QList<QLX_TypePtr> types = model.types();
-    model.nwLogArray().clear();
-    m_chartNwLogArray.clear();
-    model.assetscat().clear();
-    model.liabilitycat().clear();
-    model.tags().clear();
-    model.types().clear();
-    const QString saveError = saveDataAndWait();
-    if (!saveError.isEmpty()) {
-        model.nwLogArray() = records;
-        model.assetscat() = assets;
-        model.liabilitycat() = liabilities;
-        model.tags() = tags;
-        model.types() = types;
-        sortNWArray(model.nwLogArray());
-        return saveError;
-    }
-    pruneCopiesAside(QStringLiteral("before-delete-all"));
-    postDataReFetched();
-    return QString();
+    // The user's records are about to go: a dated copy first, and none at all means no
+    // delete. The copy is made on the writer, after every save queued before it, so that it
+    // holds the user's last edits.
+    auto copy = std::make_shared<std::pair<QString, QString>>();
+    m_writer.async(
+        [guard = m_guard, copy] { copy->first = guard.copyAside(QStringLiteral("before-delete-all"), &copy->second); },
+        [this, alive = std::weak_ptr<void>(m_lifetime), copy, completion = std::move(completion)] {
+            if (alive.expired())
+                return;
+            m_lastCopyAsidePath = copy->first;
+            if (!copy->second.isEmpty() || !m_appData) {
+                if (completion)
+                    completion(copy->second);
+                return;
+            }
+            // Emptied, not removed: a list that was absent stays absent. The lists are kept
+            // until the file holds the empty archive, since a failed save leaves the records
+            // in the file, and a later save of empty lists would lose them.
+            QLX_Model &model = *m_appData;
+            struct Lists {
+                QLX_ModelPtr archive;
+                QList<QLX_NWLogPtr> records;
+                QList<QLX_CategoryPtr> assets;
+                QList<QLX_CategoryPtr> liabilities;
+                QList<QLX_TagsPtr> tags;
+                QList<QLX_TypePtr> types;
+            };
+            auto kept = std::make_shared<Lists>(Lists{m_appData, model.nwLogArray(), model.assetscat(),
+                                                      model.liabilitycat(), model.tags(), model.types()});
+            model.nwLogArray().clear();
+            m_chartNwLogArray.clear();
+            model.assetscat().clear();
+            model.liabilitycat().clear();
+            model.tags().clear();
+            model.types().clear();
+            saveData([this, alive, kept, completion](const QString &saveError) {
+                if (alive.expired())
+                    return;
+                if (!saveError.isEmpty()) {
+                    // Back into the same archive, unless another one has replaced it since.
+                    if (m_appData == kept->archive) {
+                        QLX_Model &model = *m_appData;
+                        model.nwLogArray() = kept->records;
+                        model.assetscat() = kept->assets;
+                        model.liabilitycat() = kept->liabilities;
+                        model.tags() = kept->tags;
+                        model.types() = kept->types;
+                        sortNWArray(model.nwLogArray());
+                    }
+                } else {
+                    pruneCopiesAside(QStringLiteral("before-delete-all"));
+                    postDataReFetched();
+                }
+                if (completion)
+                    completion(saveError);
+            });
+        });
 }
 
 // ---- Order and identifiers -------------------------------------------------------------------

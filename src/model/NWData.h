@@ -35,9 +35,12 @@ class Preferences;
 // of the currency and rate tables for the application's run. Views read the model through
 // it, change it in place or through its insert and delete operations, then save.
 //
-// Everything runs on the main thread. A save sorts and serialises the archive there, and
-// only the finished bytes go to one serial background writer, so the live model is never
-// read off the main thread and two saves never overlap.
+// The store and its archive live on the main thread. A save sorts the archive there and
+// takes a snapshot of it (ArchiveSnapshot, a few milliseconds); one serial background
+// writer serialises and writes the snapshot, so the live model is never read off the main
+// thread, edits made meanwhile go into the next save, and two saves never overlap. Reading
+// the data file, a backup or a copy aside runs on the same writer, and what it read is
+// installed on the main thread.
 //
 // Queries over the archive (histories, series, reports, CSV) live in their own classes,
 // which take the archive from appData().
@@ -45,10 +48,12 @@ class NWData {
 public:
     using SaveCompletion = std::function<void(const QString &error)>;
 
-    // What the main-thread half of a save produces: the bytes for the data file, or the
+    // What the main-thread half of a save produces: a snapshot of the archive for the
+    // data file (or, for a restore, the file's bytes made on the reader's thread), or the
     // reason there is nothing to write.
     struct PreparedSave {
         QString path;
+        QLX_ModelPtr snapshot;
         QByteArray bytes;
         QString error;
     };
@@ -76,6 +81,12 @@ public:
     // with empty lists; the reader's error text is returned for the shell to show. Posts
     // "dataReFetched" whenever the store holds a usable archive afterwards.
     QString getApplicationData();
+    // The same with the file read and parsed on the background writer: the archive is
+    // installed on the main thread, "dataReFetched" posted, then `done` runs with the
+    // error text or "". Until then appData() is null and saves are refused.
+    void loadApplicationData(SaveCompletion done);
+    // Whether a loadApplicationData() is still reading.
+    bool isLoading() const { return m_loading; }
     // The error text of the last load ("" when it succeeded or found no file).
     const QString &lastLoadError() const { return m_lastLoadError; }
     // Where an unreadable data file was moved, and where a file read with elements left out
@@ -86,11 +97,13 @@ public:
     // dropped, numbers given as text); the file is copied aside before the first save then.
     int lastLoadDroppedElements() const { return m_lastLoadDroppedElements; }
 
-    // Saves the archive: sorts and serialises it now, writes the bytes on the background
-    // writer, then calls `completion` on the main thread with "" or the error text.
-    // Completions come in the order the saves were made.
+    // Saves the archive: sorts it and takes its snapshot now, serialises and writes the
+    // snapshot on the background writer, then calls `completion` on the main thread with ""
+    // or the error text. Completions come in the order the saves were made.
     void saveData(SaveCompletion completion);
-    // The same, waiting for the write; returns "" or the error text.
+    // The same, waiting for the write; returns "" or the error text. It blocks the calling
+    // thread for the whole write: the window never calls it, nor the commands below that
+    // take a completion.
     QString saveDataAndWait();
     // The two halves of saveData, for a caller that runs the write itself: prepareSave on
     // the main thread, writePreparedSave on any one thread. Writes must stay in order with
@@ -138,10 +151,12 @@ public:
     // elements of the file could not be read and were left out.
     QString restoreSuccessMessage() const;
     // Empties every list of the archive, keeping version, base currency, goal, update stamp,
-    // rates and the tag filter; saves and posts "dataReFetched". Returns "" or the save's
-    // error, so that a failed save is not reported as done; the lists are then put back as
-    // the file still holds them, and nothing is posted.
-    QString deleteAllRecords();
+    // rates and the tag filter. The dated copy is made on the background writer, after every
+    // save queued before; the lists are emptied on the main thread and saved in the
+    // background; on success "dataReFetched" is posted. `completion` then runs with "" or the
+    // error (of the copy aside or of the save), so that a failed save is not reported as
+    // done; the lists are then put back as the file still holds them, and nothing is posted.
+    void deleteAllRecords(SaveCompletion completion);
 
     // nwLogArray := `records` newest first; chartNwLogArray := the same objects oldest first.
     void sortNWArray(const QList<QLX_NWLogPtr> &records);
@@ -263,6 +278,17 @@ private:
     // Copies the data file aside as `what`, installs `model` as restore and import do and
     // saves; on a failed save the previous archive and rates come back. "" or the error.
     QString replaceArchive(QLX_ModelPtr model, const QString &what);
+    // What reading a data file gave: the archive, or the reason there is none.
+    struct ReadArchive {
+        QLX_ModelPtr model;
+        QString error;
+        int droppedElements = 0;
+    };
+    // Reads a data file, on any thread.
+    static ReadArchive readArchiveFile(const QString &path);
+    // The main-thread half of a load: installs what the file gave (`found` false: there was
+    // no file) and posts "dataReFetched". The error text, or "".
+    QString installLoadedArchive(ReadArchive read, bool found);
     // Copies the data file aside as `what` and installs `model` (rates, tag lists, order);
     // no save. "" or the copy's error, the archive unchanged then.
     QString installArchive(QLX_ModelPtr model, const QString &what, QLX_ModelPtr &previous);
@@ -289,6 +315,7 @@ private:
     int m_lastLoadDroppedElements = 0;
     int m_lastRestoreDroppedElements = 0;
     QString m_lastCopyAsidePath;
+    bool m_loading = false;
 
     // Expires with the store: a write's completion that arrives later finds it gone.
     std::shared_ptr<void> m_lifetime = std::make_shared<int>();

@@ -86,7 +86,7 @@ bool isRunning(qint64 pid)
 
 namespace {
 
-QString writeFully(int fd, const QByteArray &bytes)
+QString writeFully(int fd, QByteArrayView bytes)
 {
     qsizetype written = 0;
     while (written < bytes.size()) {
@@ -109,7 +109,7 @@ QString writeFully(int fd, const QByteArray &bytes)
 // the rename is the only atomic replacement; a kill in that instant leaves our own
 // temporary, which the next write to the target removes. No value when the file system has
 // no unnamed files: the caller writes through a named temporary then.
-std::optional<QString> writeUnnamed(const QString &target, const QByteArray &bytes)
+std::optional<QString> writeUnnamed(const QString &target, const SafeFileWriter::Producer &produce)
 {
     const QString folder = QFileInfo(target).absolutePath();
     const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -126,8 +126,16 @@ std::optional<QString> writeUnnamed(const QString &target, const QByteArray &byt
     const bool exists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
     if (exists && S_ISREG(existing.st_mode))
         ::fchmod(fd, existing.st_mode & 07777);
-    if (const QString error = writeFully(fd, bytes); !error.isEmpty())
-        return fail(error);
+    QString writeError;
+    const QString refusal = produce([fd, &writeError](QByteArrayView piece) {
+        if (writeError.isEmpty())
+            writeError = writeFully(fd, piece);
+        return writeError.isEmpty();
+    });
+    if (!writeError.isEmpty())
+        return fail(writeError);
+    if (!refusal.isEmpty())
+        return fail(refusal);
     // On the disk before the link: otherwise a power loss can leave the name on an empty file.
     if (::fsync(fd) != 0)
         return fail(systemError(errno));
@@ -176,13 +184,21 @@ std::optional<QString> writeUnnamed(const QString &target, const QByteArray &byt
 
 QString SafeFileWriter::write(const QString &path, const QByteArray &bytes)
 {
+    return write(path, [&bytes](const PieceWriter &put) {
+        put(QByteArrayView(bytes));
+        return QString();
+    });
+}
+
+QString SafeFileWriter::write(const QString &path, const Producer &produce)
+{
     const QString target = resolvedTarget(path);
     if (QFileInfo(target).isDir())
         return systemError(EISDIR);
     // What an earlier write to this target left when it was killed goes first (never a
     // temporary of this process: another thread of it may be writing the same target).
     removeTemporariesOfDeadWriters(target, false);
-    if (std::optional<QString> result = writeUnnamed(target, bytes))
+    if (std::optional<QString> result = writeUnnamed(target, produce))
         return *result;
 
     QFile file;
@@ -198,13 +214,24 @@ QString SafeFileWriter::write(const QString &path, const QByteArray &bytes)
         file.setPermissions(QFile::permissions(target));
     // Unbuffered, so that a device that refuses part way (a full disk) is seen here, byte
     // count by byte count.
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            return discard(file.errorString());
-        written += n;
-    }
+    QString writeError;
+    const QString refusal = produce([&file, &writeError](QByteArrayView piece) {
+        qint64 written = 0;
+        while (writeError.isEmpty() && written < piece.size()) {
+            const qint64 n = file.write(piece.data() + written, piece.size() - written);
+            if (n <= 0) {
+                writeError = file.errorString();
+                if (writeError.isEmpty())
+                    writeError = QStringLiteral("The file could not be written completely.");
+            }
+            written += qMax<qint64>(n, 0);
+        }
+        return writeError.isEmpty();
+    });
+    if (!writeError.isEmpty())
+        return discard(writeError);
+    if (!refusal.isEmpty())
+        return discard(refusal);
     // On the disk before the rename: otherwise a power loss can leave the new name on an
     // empty file.
     if (::fsync(file.handle()) != 0)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -21,6 +23,16 @@ public:
     // Writes `bytes` to `path`. Returns an empty string on success, else the reason. A target
     // that exists keeps its permissions; a symbolic link is written through to its target.
     static QString write(const QString &path, const QByteArray &bytes);
+
+    // Hands the file's pieces, in order, to the temporary; false when they could not be
+    // written (the reason is the write's own).
+    using PieceWriter = std::function<bool(QByteArrayView piece)>;
+    // Makes the content through `put` and returns "" or its own reason to give the write up.
+    using Producer = std::function<QString(const PieceWriter &put)>;
+    // The same as write(), with the content made piece by piece as it is written, so that
+    // it is never held whole: the temporary becomes the file only when the producer has
+    // finished without a reason and every piece was written.
+    static QString write(const QString &path, const Producer &produce);
 
     // Removes the temporaries of writes to `path` that no running process owns any more
     // (their writer died between creating and renaming them). Returns how many went.

@@ -2,6 +2,7 @@
 
 #include "model/CSVImporter.h"
 #include "model/NWData.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "widgets/FileChooser.h"
 #include "widgets/SaveProgress.h"
@@ -9,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -86,9 +88,25 @@ void CSVImportPanelVC::selectImportCSVFileBtnClick()
     if (path.isEmpty())
         return;
     m_csvFileLabel->setText(path);
-    const CSVImporter::Result result = CSVImporter::readFile(path);
     // A failed choice leaves nothing to import: Import must not install an earlier file the
-    // label no longer names.
+    // label no longer names, nor one still being read.
+    m_importedModel.reset();
+    const int reading = ++m_reading;
+    // The file is read and parsed on a worker; only the answer to the latest choice counts.
+    QPointer<CSVImportPanelVC> self(this);
+    QThreadPool::globalInstance()->start([self, reading, path] {
+        auto result = std::make_shared<CSVImporter::Result>(CSVImporter::readFile(path));
+        platform::runOnMainThreadLater([self, reading, result] {
+            if (self && reading == self->m_reading) {
+                self->m_read = reading;
+                self->fileRead(*result);
+            }
+        });
+    });
+}
+
+void CSVImportPanelVC::fileRead(const CSVImporter::Result &result)
+{
     m_importedModel = result.model;
     m_importButton->setEnabled(m_importedModel != nullptr && !m_saving);
     if (!m_importedModel) {
@@ -117,7 +135,7 @@ void CSVImportPanelVC::importClick()
     m_saving = true;
     m_importButton->setEnabled(false);
     // The overlay posts "dataReFetched", then "CSVImporterImport" once the file holds the
-    // imported data; a failed save puts the previous archive back, as the file still has it.
+    // imported data.
     NWData *store = &m_store;
     QPointer<CSVImportPanelVC> self(this);
     SaveProgress::saveWithProgress(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CSVImporter.h"
 #include "model/QLX_Model.h"
 
 #include <QLabel>
@@ -29,7 +30,11 @@ public:
     QPushButton *importButton() const { return m_importButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
+    // Asks for a file and reads it in the background; importedModel() is set (or the error
+    // shown) once it has been read.
     void selectImportCSVFileBtnClick();
+    // Whether a chosen file is still being read.
+    bool isReading() const { return m_reading != m_read; }
     // Installs the chosen file's data and saves it behind the progress overlay; a failed
     // save puts the previous data back and says "Import failed: …" in the panel.
     void importClick();
@@ -44,6 +49,7 @@ signals:
 
 private:
     void showError(const QString &text);
+    void fileRead(const CSVImporter::Result &result);
     void clearError();
     void fitToContent();
 
@@ -51,6 +57,8 @@ private:
     platform::NotificationCenter &m_center;
     QLX_ModelPtr m_importedModel;
     bool m_saving = false;
+    int m_reading = 0;
+    int m_read = 0;
     QPointer<QLabel> m_csvFileLabel;
     QPointer<QLabel> m_messageLabel;
     QPointer<QPushButton> m_chooseButton;

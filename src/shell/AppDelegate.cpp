@@ -1,4 +1,7 @@
 #include "shell/AppDelegate.h"
+
+#include "shell/FirstFrameWatch.h"
+#include "widgets/ProgressHUD.h"
 #include "shell/PickListCurrencyChooser.h"
 
 #include "model/NWData.h"
@@ -19,6 +22,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <exception>
 
 const QString AppDelegate::FrameKey = QStringLiteral("mcmain");
@@ -64,6 +69,7 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate()
 {
+    m_tearingDown = true;
     m_center.removeObserver(this);
     if (platform::UserNotificationCenter::defaultCenter().delegate() == this)
         platform::UserNotificationCenter::defaultCenter().setDelegate(nullptr);
@@ -150,15 +156,14 @@ void AppDelegate::runGuardedLaunchSteps()
         } else {
             setupMainWindow();
             m_currentView = m_contentView;
-            showDashboardView();
             m_initializedAfterPwd = true;
             m_window->contentView()->show();
+            showDashboardAfterFirstFrame();
         }
 
         loadStore();
-        if (NWData::shared().supportsForeignCurrencies())
-            retrieveExchangeRates();
         startRateTimer();
+        // The keychain's problem is known now; the data file's once it has been read.
         if (!locked)
             reportDataLoadProblem();
     } catch (const std::exception &) {
@@ -169,8 +174,67 @@ void AppDelegate::runGuardedLaunchSteps()
 
 void AppDelegate::loadStore()
 {
+    m_dataLoadProblem.clear();
+    // The window is up before the archive is read: the store reads and parses the file in
+    // the background under the progress overlay, then every view fills from "dataReFetched".
+    QPointer<AppDelegate> self(this);
+    auto loaded = [self](const QString &error) {
+        if (self)
+            self->storeLoaded(error);
+    };
+    // The window may not be on the screen yet; a locked one shows no content to cover.
+    QWidget *cover = m_window && m_initializedAfterPwd ? m_window->contentView() : nullptr;
+    if (!cover) {
+        NWData::shared().loadApplicationData(std::move(loaded));
+        return;
+    }
+    auto *hud = new ProgressHUD(cover);
+    hud->showWhileExecutingAsync(
+        true,
+        [loaded](std::function<void()> finished) {
+            NWData::shared().loadApplicationData([loaded, finished](const QString &error) {
+                finished();
+                loaded(error);
+            });
+        },
+        [guard = QPointer<ProgressHUD>(hud)] {
+            if (guard) {
+                guard->hide();
+                guard->setParent(nullptr);
+                guard->deleteLater();
+            }
+        });
+}
+
+void AppDelegate::showDashboardAfterFirstFrame()
+{
+    if (!m_window || !m_window->isVisible()) {
+        showDashboardView();
+        return;
+    }
+    m_dashboardPending = true;
+    new FirstFrameWatch(m_window, [self = QPointer<AppDelegate>(this)] {
+        QTimer::singleShot(0, self, [self] {
+            if (self)
+                self->showPendingDashboard();
+        });
+    });
+}
+
+void AppDelegate::showPendingDashboard()
+{
+    if (!m_dashboardPending)
+        return;
+    m_dashboardPending = false;
+    // A screen the user chose meanwhile stays.
+    if (m_currentView == m_contentView)
+        showDashboardView();
+}
+
+void AppDelegate::storeLoaded(const QString &error)
+{
+    showPendingDashboard();
     NWData &store = NWData::shared();
-    const QString error = store.getApplicationData();
     m_dataLoadProblem.clear();
     if (!error.isEmpty()) {
         const QString kept = store.movedAsidePath();
@@ -186,6 +250,11 @@ void AppDelegate::loadStore()
         m_dataLoadProblem = platform::localized("Some entries of your data file could not be read and were left out. "
                                                 "A copy of the file is kept before the next save.");
     }
+    if (store.supportsForeignCurrencies())
+        retrieveExchangeRates();
+    // A locked window reports once it is opened.
+    if (m_initializedAfterPwd && !m_dataLoadProblem.isEmpty())
+        reportDataLoadProblem();
 }
 
 void AppDelegate::reportDataLoadProblem()

@@ -122,6 +122,8 @@ public:
     // What a press on a sidebar button does: show its view, then leave exactly its button on.
     void sidebarButtonPressed(SidebarItem item);
     void showDashboardView() { show(SidebarItem::Dashboard); }
+    // Whether the dashboard waits for the window's first frame (see start()).
+    bool dashboardPending() const { return m_dashboardPending; }
     void showAssetsView() { show(SidebarItem::AssetCategories); }
     void showLiabilitiesView() { show(SidebarItem::LiabilityCategories); }
     void showTypesView() { show(SidebarItem::CategoryTypes); }
@@ -296,6 +298,13 @@ private:
     void runGuardedLaunchSteps();
     void registerObservers();
     void loadStore();
+    // The load's end: the problem to report, the rates to fetch.
+    void storeLoaded(const QString &error);
+    // The dashboard's panes take longer to build than a frame lasts: at start they are built
+    // once the window's first frame (title bar, sidebar, the overlay of the archive being
+    // read) is on the screen, or when the archive is in, whichever comes first.
+    void showDashboardAfterFirstFrame();
+    void showPendingDashboard();
     void startRateTimer();
     void orderFocusChain();
     void buildTitleBarButtons();
@@ -363,5 +372,9 @@ private:
     bool m_initializedAfterPwd = false;
     bool m_observersRegistered = false;
     bool m_restoring = false;
+    // Set as the delegate is destroyed: a background command whose overlay goes with the
+    // window then has nobody left to tell.
+    bool m_tearingDown = false;
+    bool m_dashboardPending = false;
     QString m_dataLoadProblem;
 };

@@ -103,12 +103,21 @@ void AppDelegate::nwDeleteAllData()
 {
     // A save that failed must not be reported as a success: the file on disk still holds
     // the old data, which the user would otherwise believe gone.
-    const QString error = NWData::shared().deleteAllRecords();
-    if (error.isEmpty())
-        dataFileMessage(platform::localized("All net worth data successfully deleted."),
-                        NWData::shared().lastCopyAsidePath());
-    else
-        dataFileFailure(platform::localized("Delete failed: %1").arg(error));
+    // The copy aside and the save run in the background under the progress overlay; the
+    // store announces the emptied archive once it is in the file.
+    QPointer<AppDelegate> self(this);
+    NWData *store = &NWData::shared();
+    SaveProgress::saveQuietly(
+        m_mainView, [store](std::function<void(const QString &)> completion) { store->deleteAllRecords(std::move(completion)); },
+        [self, store](const QString &error) {
+            if (!self || self->m_tearingDown)
+                return;
+            if (error.isEmpty())
+                self->dataFileMessage(platform::localized("All net worth data successfully deleted."),
+                                      store->lastCopyAsidePath());
+            else
+                self->dataFileFailure(platform::localized("Delete failed: %1").arg(error));
+        });
 }
 
 void AppDelegate::nwRestoreAllData()
@@ -147,7 +156,7 @@ void AppDelegate::nwRestoreAllData()
             });
         },
         [self, store](const QString &error) {
-            if (!self)
+            if (!self || self->m_tearingDown)
                 return;
             self->m_restoring = false;
             if (error.isEmpty())

@@ -1,5 +1,6 @@
 // Load, save, backup, restore and delete-all of the store, and the safety of the user's
 // data file when it cannot be read or was read with elements left out.
+#include "StoreWaits.h"
 #include "NWDataFixture.h"
 
 #include "ScopedFileSizeLimit.h"
@@ -329,7 +330,7 @@ TEST_F(NWDataFiles, DeleteAllEmptiesTheListsAndKeepsTheRest)
     const auto ratesBefore = store().exchangeRates();
     m_posted.clear();
 
-    EXPECT_EQ(store().deleteAllRecords(), "");
+    EXPECT_EQ(testsupport::deleteAllRecordsAndWait(store()), "");
     const auto &model = *store().appData();
     EXPECT_TRUE(model.hasNwLogArray() && model.nwLogArray().isEmpty());
     EXPECT_TRUE(model.assetscat().isEmpty());
@@ -362,7 +363,7 @@ TEST_F(NWDataFiles, DeleteAllWhoseSaveFailsDeletesNothing)
         // emptied archive is refused.
         ScopedFileSizeLimit full{rlim_t(10)};
         ASSERT_TRUE(full.isActive());
-        error = store().deleteAllRecords();
+        error = testsupport::deleteAllRecordsAndWait(store());
     }
     // Nothing is deleted, in memory or on disk, and nothing is announced.
     EXPECT_EQ(error, "File too large");
@@ -374,7 +375,7 @@ TEST_F(NWDataFiles, DeleteAllWhoseSaveFailsDeletesNothing)
     EXPECT_EQ(readFile(store().lastCopyAsidePath()), before);
 
     // With room, the copy holds the old file byte for byte and the lists go.
-    ASSERT_EQ(store().deleteAllRecords(), "");
+    ASSERT_EQ(testsupport::deleteAllRecordsAndWait(store()), "");
     EXPECT_TRUE(store().lastCopyAsidePath().contains("quill.json.before-delete-all-"));
     EXPECT_EQ(readFile(store().lastCopyAsidePath()), before);
     EXPECT_TRUE(store().appData()->nwLogArray().isEmpty());

@@ -1,3 +1,4 @@
+#include "StoreWaits.h"
 #include "RecordsFixture.h"
 
 #include "model/DateUtilities.h"
@@ -574,7 +575,7 @@ TEST_F(RecordEditorModelTest, RecordThatLeftTheStoreIsRefusedAndLeftUntouched)
         std::function<void(NWData &, const QLX_NWLogPtr &)> remove;
     } roads[] = {
         {"deleted", [](NWData &s, const QLX_NWLogPtr &r) { ASSERT_TRUE(s.deleteNWLog(r)); }},
-        {"all data deleted", [](NWData &s, const QLX_NWLogPtr &) { ASSERT_EQ(s.deleteAllRecords(), QString()); }},
+        {"all data deleted", [](NWData &s, const QLX_NWLogPtr &) { ASSERT_EQ(testsupport::deleteAllRecordsAndWait(s), QString()); }},
         // A restore brings back records equal to it, but not the record the editor holds.
         {"restored over", [](NWData &s, const QLX_NWLogPtr &) {
              ASSERT_EQ(s.saveDataAndWait(), QString());
@@ -599,7 +600,7 @@ TEST_F(RecordEditorModelTest, RecordThatLeftTheStoreIsRefusedAndLeftUntouched)
         EXPECT_EQ(record->assets(), 2);
         EXPECT_EQ(record->month(), 2);
         EXPECT_EQ(store().appData()->nwLogArray().size(), left) << "nothing is inserted in its place";
-        ASSERT_EQ(store().deleteAllRecords(), QString());
+        ASSERT_EQ(testsupport::deleteAllRecordsAndWait(store()), QString());
     }
 
     // A new record inserted by a save whose storage failed is held like an edited one.

@@ -1,6 +1,7 @@
 // The document menu's data-file commands as a user meets them: the names the save panels
 // propose, the files written, the messages, and the dated copy of the data file kept before
 // a restore or an import replaces it.
+#include "StoreWaits.h"
 #include "ShellFixture.h"
 
 #include "../model/QueryTestArchive.h"
@@ -77,7 +78,7 @@ TEST_F(DataFileCommands, BackupProposesTodaysNameAndReloadsEqual)
 
     const QByteArray saved = contents(m_chosenPath);
     ASSERT_FALSE(saved.isEmpty());
-    m_store->deleteAllRecords();
+    testsupport::deleteAllRecordsAndWait(*m_store);
     ASSERT_EQ(m_store->restoreFromFilePath(m_chosenPath), "");
     EXPECT_EQ(m_store->appData()->assetscat().size(), 1);
     EXPECT_EQ(m_store->appData()->tags().size(), 1);
@@ -143,6 +144,7 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     EXPECT_TRUE(panel->messageLabel()->isHidden());
 
     panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     EXPECT_EQ(m_askedTitle, "Import inventory items from a CSV file");
     ASSERT_NE(panel->importedModel(), nullptr);
     EXPECT_TRUE(panel->importButton()->isEnabled());
@@ -156,6 +158,7 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     bad.write("not,a,quill,file\n");
     bad.close();
     panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     EXPECT_EQ(panel->importedModel(), nullptr);
     EXPECT_TRUE(panel->messageLabel()->text().startsWith("CSV import failed: "));
     EXPECT_EQ(panel->messageLabel()->palette().color(QPalette::Window), QColor(Qt::red));
@@ -165,6 +168,7 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
 
     m_chosenPath = good;
     panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     m_posted.clear();
     panel->importButton()->click();
     // The save runs behind the progress overlay; the panel hears of it when it is done.
@@ -214,6 +218,7 @@ TEST_F(DataFileCommands, ImportPanelShowsAWholeReasonForAFaultyLineAndOffersCSVF
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->importButton()->isEnabled()) << "nothing chosen yet";
     panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     EXPECT_EQ(askedFolder, QDir::homePath());
     EXPECT_TRUE(askedFilters.startsWith(QStringLiteral("CSV files (*.csv)"))) << askedFilters.toStdString();
     EXPECT_TRUE(askedFilters.contains(QStringLiteral("All files"))) << askedFilters.toStdString();
@@ -236,6 +241,7 @@ TEST_F(DataFileCommands, ImportPanelShowsAWholeReasonForAFaultyLineAndOffersCSVF
 
     // The next choice opens where this one was made.
     panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     EXPECT_EQ(askedFolder, QFileInfo(m_chosenPath).absolutePath());
     FileChooser::setOpenIn(nullptr);
 }
@@ -255,6 +261,7 @@ TEST_F(DataFileCommands, ImportWhoseSaveFailsPutsThePreviousDataBack)
     auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
     ASSERT_NE(panel, nullptr);
     panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     ASSERT_NE(panel->importedModel(), nullptr);
 
     m_posted.clear();
@@ -322,7 +329,12 @@ TEST_F(DataFileCommands, ACommandWhoseSaveFailsAfterTheCopyChangesNothing)
         QString message;
     };
     const Case cases[] = {
-        {"delete all", [&] { center().post("DeleteAllQUILLData"); }, "Delete failed: File too large"},
+        {"delete all",
+         [&] {
+             center().post("DeleteAllQUILLData");
+             ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+         },
+         "Delete failed: File too large"},
         {"restore",
          [&] {
              center().post("RestoreAllQUILLData");
@@ -336,6 +348,7 @@ TEST_F(DataFileCommands, ACommandWhoseSaveFailsAfterTheCopyChangesNothing)
              auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
              ASSERT_NE(panel, nullptr);
              panel->chooseButton()->click();
+             ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
              ASSERT_NE(panel->importedModel(), nullptr);
              panel->importButton()->click();
              ASSERT_TRUE(testsupport::waitUntil([&] { return panel->importButton()->isEnabled(); }));
@@ -417,6 +430,7 @@ TEST_F(DataFileCommands, ImportRefusesFieldsThatAreNotWhollyNumbersAndFilesCutSh
         file.write(head + c.records);
         file.close();
         panel->chooseButton()->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
         EXPECT_EQ(panel->importedModel(), nullptr);
         EXPECT_TRUE(panel->messageLabel()->text().startsWith(QStringLiteral("CSV import failed: ") + c.message))
             << panel->messageLabel()->text().toStdString();
@@ -433,6 +447,7 @@ TEST_F(DataFileCommands, ImportRefusesFieldsThatAreNotWhollyNumbersAndFilesCutSh
     file.write(head + ",2024,2,,21950,250000,-228050,21950,0,250000\n" + types);
     file.close();
     panel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
     ASSERT_NE(panel->importedModel(), nullptr);
     EXPECT_EQ(panel->importedModel()->nwLogArray().first()->nw(), -228050.0);
 }

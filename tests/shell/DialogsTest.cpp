@@ -1,6 +1,7 @@
 // The small dialogs and the message popover: the delete-all and restore confirmation with
 // the commands it starts, the manual question, the 70-character message rule and the
 // password field's centring.
+#include "StoreWaits.h"
 #include "ShellFixture.h"
 #include "ScopedFileSizeLimit.h"
 
@@ -167,10 +168,11 @@ TEST_F(Dialogs, DeleteAllFromTheMenuAsksThenEmptiesTheStore)
     m_posted.clear();
     dialog->okButton()->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount("DeleteAllQUILLData") == 1; }));
-    EXPECT_TRUE(m_store->appData()->assetscat().isEmpty());
-    EXPECT_GE(postedCount("dataReFetched"), 1);
+    // The copy aside and the save run in the background; the message says when they are done.
     ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
     EXPECT_EQ(shownMessage(delegate), "All net worth data successfully deleted.");
+    EXPECT_TRUE(m_store->appData()->assetscat().isEmpty());
+    EXPECT_EQ(postedCount("dataReFetched"), 1);
 }
 
 TEST_F(Dialogs, DeleteAllReportsAFailedSave)
@@ -186,6 +188,7 @@ TEST_F(Dialogs, DeleteAllReportsAFailedSave)
         ScopedFileSizeLimit full{rlim_t(10)};
         ASSERT_TRUE(full.isActive());
         center().post("DeleteAllQUILLData");
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
     }
     EXPECT_TRUE(shownMessage(delegate).startsWith("Delete failed: ")) << shownMessage(delegate).toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -217,7 +220,7 @@ TEST_F(Dialogs, RestoreReportsItsOutcome)
     m_store->insertNewTag("Savings", "", "GREEN");
     const QString backup = m_folder.filePath("backup.json");
     ASSERT_TRUE(m_store->backupToFilePath(backup).isEmpty());
-    m_store->deleteAllRecords();
+    testsupport::deleteAllRecordsAndWait(*m_store);
     ASSERT_TRUE(m_store->appData()->tags().isEmpty());
 
     QString chosen = backup;

@@ -60,6 +60,7 @@ protected:
         AppDelegate &delegate = makeDelegate();
         delegate.setExchangeRateDownload([this] { download->start(); });
         delegate.start();
+        waitForLoad();
         delegate.window()->setFrame(QRect(0, 0, 1280, 820), false);
         delegate.window()->activateWindow();
         (void)QTest::qWaitForWindowActive(delegate.window()); // offscreen windows may never report active

@@ -81,6 +81,39 @@ TEST_F(Launch, WithoutAPasswordTheWindowIsBuiltAndTheDashboardShown)
     EXPECT_FALSE(delegate.exRateTimer()->isSingleShot());
 }
 
+// The window's first frame goes to the screen before the dashboard's panes are built; they
+// follow at once, or when the archive is in, unless the user has picked another screen.
+TEST_F(Launch, TheDashboardIsBuiltAfterTheFirstFrameUnlessAnotherScreenWasPicked)
+{
+    writeThirtyRecords();
+    struct Case {
+        const char *name;
+        bool pickCategories;
+    };
+    for (const Case c : {Case{"nothing picked", false}, Case{"asset categories picked first", true}}) {
+        SCOPED_TRACE(c.name);
+        AppDelegate &delegate = makeDelegate();
+        delegate.start();
+        ASSERT_TRUE(delegate.window()->isVisible());
+        EXPECT_TRUE(delegate.dashboardPending());
+        EXPECT_EQ(delegate.controller(SidebarItem::Dashboard), nullptr) << "nothing built before the first frame";
+        if (c.pickCategories)
+            delegate.sidebarButton(SidebarItem::AssetCategories)->click();
+        waitForLoad();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(delegate.dashboardPending());
+        const SidebarItem shown = c.pickCategories ? SidebarItem::AssetCategories : SidebarItem::Dashboard;
+        ContentScreenController *screen = delegate.controller(shown);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(delegate.currentView(), screen->view());
+        EXPECT_TRUE(screen->view()->isVisible());
+        EXPECT_TRUE(delegate.sidebarButton(shown)->isChecked());
+        if (c.pickCategories)
+            EXPECT_EQ(delegate.controller(SidebarItem::Dashboard), nullptr) << "the picked screen stays";
+        m_delegate.reset();
+    }
+}
+
 TEST_F(Launch, WithAPasswordTheButtonsWaitButTheStoreLoadsAndTheTimerRuns)
 {
     storePassword("secret");

@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 
 #include "StoreRecords.h"
+#include "StoreWaits.h"
 #include "model/BackupReader.h"
 #include "model/QLX_CategoryLog.h"
 #include "platform/Clock.h"
@@ -245,7 +246,7 @@ TEST_F(RestoreThroughTheWindow, ALargeBackupRestoresWithoutBlockingTheWindow)
     const qint64 size = QFileInfo(backup).size();
     ASSERT_GT(size, 7 * 1024 * 1024);
     ASSERT_LT(size, BackupReader::MaxFileSize);
-    ASSERT_EQ(m_store->deleteAllRecords(), "");
+    ASSERT_EQ(testsupport::deleteAllRecordsAndWait(*m_store), "");
     closeMessage(delegate);
     QCoreApplication::processEvents();
 

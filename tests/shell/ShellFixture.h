@@ -91,7 +91,14 @@ protected:
     {
         AppDelegate &delegate = makeDelegate();
         delegate.start();
+        waitForLoad();
         return delegate;
+    }
+
+    // The store reads its file in the background at start: waits until it is in.
+    void waitForLoad()
+    {
+        ASSERT_TRUE(testsupport::waitUntil([this] { return !m_store->isLoading(); }, 20000));
     }
 
     int postedCount(const QString &name) const { return int(m_posted.count(name)); }

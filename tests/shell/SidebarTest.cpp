@@ -50,6 +50,7 @@ protected:
         AppDelegate &delegate = makeDelegate();
         delegate.setContentControllerFactory(m_factory.factory());
         delegate.start();
+        waitForLoad();
         return delegate;
     }
     void press(AppDelegate &delegate, SidebarItem item) { delegate.sidebarButton(item)->click(); }

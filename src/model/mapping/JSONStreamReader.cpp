@@ -12,6 +12,8 @@
 #include <QStringDecoder>
 #include <charconv>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -113,7 +115,7 @@ private:
     bool decode(const StringToken &token, QString &out)
     {
         if (token.simple) {
-            out = QString::fromLatin1(token.begin, token.end - token.begin);
+            out = sharedText(token);
             return true;
         }
         out.clear();
@@ -161,6 +163,25 @@ private:
             run = q;
         }
         return appendUtf8(out, run, token.end);
+    }
+
+    // A short plain text, shared with every equal one read before: the category IDs of the
+    // logs, the colour names and the like repeat thousands of times in a large archive,
+    // and each would otherwise be an allocation of its own. The keys are views into the
+    // bytes being read, which outlive the parser.
+    QString sharedText(const StringToken &token)
+    {
+        const qsizetype length = token.end - token.begin;
+        if (length > kMaxSharedLength)
+            return QString::fromLatin1(token.begin, length);
+        const std::string_view key(token.begin, size_t(length));
+        const auto found = m_texts.find(key);
+        if (found != m_texts.end())
+            return found->second;
+        QString text = QString::fromLatin1(token.begin, length);
+        if (m_texts.size() < kMaxSharedTexts)
+            m_texts.emplace(key, text);
+        return text;
     }
 
     bool readString(QString &out)
@@ -609,6 +630,9 @@ private:
     int m_depth = 0;
     int m_ignoring = 0; // inside a value that is not kept: nothing of it counts as repaired
     QHash<const ModelClass *, ClassInfo> m_classes;
+    static constexpr qsizetype kMaxSharedLength = 64;
+    static constexpr size_t kMaxSharedTexts = 1 << 16;
+    std::unordered_map<std::string_view, QString> m_texts;
 };
 
 ModelObjectPtr Parser::readRoot(const ModelClass &cls, platform::Error *error)

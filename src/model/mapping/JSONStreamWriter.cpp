@@ -7,12 +7,74 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace {
 
-void appendEscapedLatin1(QByteArray &out, char16_t c)
+// The text as it is written: one buffer, handed to the sink and reused each time it holds a
+// piece's worth, or (without a sink) the whole text.
+class Output {
+public:
+    Output(qsizetype reserve, qsizetype pieceSize, const JSONStreamWriter::Sink *sink)
+        : m_pieceSize(pieceSize)
+        , m_sink(sink)
+    {
+        m_bytes.reserve(reserve);
+    }
+
+    void operator+=(char c)
+    {
+        m_bytes += c;
+        spill();
+    }
+    void operator+=(const char *text)
+    {
+        m_bytes += text;
+        spill();
+    }
+    void operator+=(const QByteArray &bytes)
+    {
+        m_bytes += bytes;
+        spill();
+    }
+    void append(const char *data, qsizetype size)
+    {
+        m_bytes.append(data, size);
+        spill();
+    }
+
+    // Hands what is left to the sink; false when the sink refused a piece.
+    bool finish()
+    {
+        if (m_sink && m_ok && !m_bytes.isEmpty())
+            m_ok = (*m_sink)(QByteArrayView(m_bytes));
+        m_bytes.resize(0);
+        return m_ok;
+    }
+    QByteArray takeBytes() { return std::move(m_bytes); }
+
+private:
+    void spill()
+    {
+        if (!m_sink || m_bytes.size() < m_pieceSize)
+            return;
+        // After a refusal the text is still walked to its end, but nothing more is kept.
+        if (m_ok)
+            m_ok = (*m_sink)(QByteArrayView(m_bytes));
+        m_bytes.resize(0); // keeps the capacity: the same memory serves every piece
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_pieceSize;
+    const JSONStreamWriter::Sink *m_sink;
+    bool m_ok = true;
+};
+
+void appendModel(const ModelObject &model, Output &out);
+
+void appendEscapedLatin1(Output &out, char16_t c)
 {
     static const char hex[] = "0123456789abcdef";
     switch (c) {
@@ -34,7 +96,7 @@ void appendEscapedLatin1(QByteArray &out, char16_t c)
     out += char(c);
 }
 
-void appendString(QByteArray &out, const QString &text)
+void appendString(Output &out, const QString &text)
 {
     out += '"';
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
@@ -50,7 +112,10 @@ void appendString(QByteArray &out, const QString &text)
             continue;
         }
         if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
-            out += QStringView(p, 2).toUtf8();
+            const char32_t u = QChar::surrogateToUcs4(c, p[1]);
+            const char bytes[] = {char(0xF0 | (u >> 18)), char(0x80 | ((u >> 12) & 0x3F)), char(0x80 | ((u >> 6) & 0x3F)),
+                                  char(0x80 | (u & 0x3F))};
+            out.append(bytes, 4);
             p += 2;
             continue;
         }
@@ -59,13 +124,19 @@ void appendString(QByteArray &out, const QString &text)
             ++p;
             continue;
         }
-        out += QStringView(p, 1).toUtf8();
+        if (c < 0x800) {
+            const char bytes[] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+            out.append(bytes, 2);
+        } else {
+            const char bytes[] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+            out.append(bytes, 3);
+        }
         ++p;
     }
     out += '"';
 }
 
-void appendNumber(QByteArray &out, double value, const ModelProperty &p, const ModelClass &cls)
+void appendNumber(Output &out, double value, const ModelProperty &p, const ModelClass &cls)
 {
     if (!std::isfinite(value)) {
         JSONAdapter::noteNonFinite(p, cls);
@@ -78,7 +149,7 @@ void appendNumber(QByteArray &out, double value, const ModelProperty &p, const M
     out.append(buffer, end - buffer);
 }
 
-void appendInteger(QByteArray &out, qint64 value)
+void appendInteger(Output &out, qint64 value)
 {
     char buffer[24];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -86,7 +157,7 @@ void appendInteger(QByteArray &out, qint64 value)
     out.append(buffer, end - buffer);
 }
 
-void appendJSON(QByteArray &out, const QJsonValue &value, const ModelProperty &p, const ModelClass &cls)
+void appendJSON(Output &out, const QJsonValue &value, const ModelProperty &p, const ModelClass &cls)
 {
     switch (value.type()) {
     case QJsonValue::Null:
@@ -115,7 +186,7 @@ void appendJSON(QByteArray &out, const QJsonValue &value, const ModelProperty &p
     }
 }
 
-void appendVariant(QByteArray &out, const QVariant &value, const ModelProperty &p, const ModelClass &cls)
+void appendVariant(Output &out, const QVariant &value, const ModelProperty &p, const ModelClass &cls)
 {
     if (!value.isValid() || ModelObject::isNullMarker(value)) {
         out += "null";
@@ -163,7 +234,7 @@ void appendVariant(QByteArray &out, const QVariant &value, const ModelProperty &
             if (!first)
                 out += ',';
             first = false;
-            JSONStreamWriter::appendModel(*model, out);
+            appendModel(*model, out);
         }
         out += ']';
         return;
@@ -171,7 +242,7 @@ void appendVariant(QByteArray &out, const QVariant &value, const ModelProperty &
     if (value.typeId() == qMetaTypeId<ModelObjectPtr>()) {
         const ModelObjectPtr model = value.value<ModelObjectPtr>();
         if (model)
-            JSONStreamWriter::appendModel(*model, out);
+            appendModel(*model, out);
         else
             out += "null";
         return;
@@ -188,17 +259,7 @@ bool hasNestedKeyPaths(const ModelClass &cls)
     return false;
 }
 
-} // namespace
-
-QByteArray JSONStreamWriter::toJson(const ModelObject &model)
-{
-    QByteArray out;
-    out.reserve(4096);
-    appendModel(model, out);
-    return out;
-}
-
-void JSONStreamWriter::appendModel(const ModelObject &model, QByteArray &out)
+void appendModel(const ModelObject &model, Output &out)
 {
     const ModelClass &cls = model.modelClass();
     if (hasNestedKeyPaths(cls)) {
@@ -225,4 +286,21 @@ void JSONStreamWriter::appendModel(const ModelObject &model, QByteArray &out)
         appendVariant(out, value, p, cls);
     }
     out += '}';
+}
+
+} // namespace
+
+QByteArray JSONStreamWriter::toJson(const ModelObject &model, qsizetype sizeHint)
+{
+    Output out(std::max<qsizetype>(sizeHint, 64), 0, nullptr);
+    appendModel(model, out);
+    return out.takeBytes();
+}
+
+bool JSONStreamWriter::write(const ModelObject &model, qsizetype pieceSize, const Sink &sink)
+{
+    // Room for a piece and the longest single text that may follow it before it is handed on.
+    Output out(pieceSize + pieceSize / 4, pieceSize, &sink);
+    appendModel(model, out);
+    return out.finish();
 }

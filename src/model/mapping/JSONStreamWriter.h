@@ -3,6 +3,8 @@
 #include "model/mapping/ModelObject.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <functional>
 
 // Writes a model as compact JSON straight into bytes, without a QJsonObject tree in
 // between: the data file is written this way. The text is what JSONAdapter's
@@ -15,6 +17,14 @@
 // Classes whose table uses nested key paths are written through JSONAdapter.
 class JSONStreamWriter {
 public:
-    static QByteArray toJson(const ModelObject &model);
-    static void appendModel(const ModelObject &model, QByteArray &out);
+    // Takes the text piece by piece, in order; false when it could not (the write failed).
+    using Sink = std::function<bool(QByteArrayView piece)>;
+
+    // `sizeHint`: the bytes the caller expects, reserved at once so that the text is written
+    // into one buffer without moving it as it grows.
+    static QByteArray toJson(const ModelObject &model, qsizetype sizeHint = 4096);
+    // The same text handed to `sink` in pieces of about `pieceSize` bytes, through one buffer
+    // of that size used over and over, so that the cost follows the text's length whatever
+    // it is. False when the sink refused a piece (nothing more is handed to it then).
+    static bool write(const ModelObject &model, qsizetype pieceSize, const Sink &sink);
 };

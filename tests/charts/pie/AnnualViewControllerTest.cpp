@@ -1,3 +1,4 @@
+#include "StoreWaits.h"
 #include "../line/ChartFixture.h"
 
 #include "charts/pie/AnnualViewController.h"
@@ -100,7 +101,7 @@ TEST_F(AnnualViewControllerTest, ABarShowsItsAmountAndChange)
 
 TEST_F(AnnualViewControllerTest, DeletingAllRecordsLeavesNoBar)
 {
-    ASSERT_EQ(m_store->deleteAllRecords(), QString());
+    ASSERT_EQ(testsupport::deleteAllRecordsAndWait(*m_store), QString());
     m_store->waitForPendingSaves();
     QCoreApplication::processEvents();
     EXPECT_TRUE(chart->model().visibleDataArray().isEmpty());
