@@ -202,6 +202,7 @@ NWData::PreparedSave NWData::prepareSave()
 {
     PreparedSave save;
     save.path = dataFilePath();
+    save.copyFirst = std::exchange(m_copyBeforeNextSave, nullptr);
     if (!m_appData) {
         save.error = QStringLiteral("There is no data to save.");
         return save;
@@ -216,6 +217,9 @@ NWData::PreparedSave NWData::prepareSave()
 
 QString NWData::writePreparedSave(const PreparedSave &save)
 {
+    // No copy aside, no replacing the file it was to keep.
+    if (save.copyFirst && !save.copyFirst->error.isEmpty())
+        return save.copyFirst->error;
     if (!save.error.isEmpty())
         return save.error;
     if (save.snapshot)
@@ -270,8 +274,11 @@ QString NWData::restoreFromFilePath(const QString &path)
     if (const QString installError = installRestoredBackup(backup, previous); !installError.isEmpty())
         return installError;
     auto result = std::make_shared<QString>();
-    m_writer.async([save = prepareRestoredSave(backup), result] { *result = writePreparedSave(save); });
+    const PreparedSave save = prepareRestoredSave(backup);
+    m_writer.async([save, result] { *result = writePreparedSave(save); });
     m_writer.waitForDone();
+    if (save.copyFirst)
+        m_lastCopyAsidePath = save.copyFirst->path;
     finishRestore(*result, backup, std::move(previous));
     if (result->isEmpty())
         postDataReFetched();
@@ -300,10 +307,7 @@ void NWData::restoreBackup(const BackupReader::Result &backup, SaveCompletion co
 QString NWData::installRestoredBackup(const BackupReader::Result &backup, QLX_ModelPtr &previous)
 {
     m_lastRestoreDroppedElements = 0;
-    QString copyError;
-    m_lastCopyAsidePath = m_guard.copyAside(QStringLiteral("before-restore"), &copyError);
-    if (!copyError.isEmpty())
-        return copyError;
+    queueCopyAside(QStringLiteral("before-restore"));
     previous = m_appData;
     m_ratesBeforeReplace = m_rates;
     // Read, repaired, ordered and serialised on the reader's thread: only the swap is left.
@@ -317,6 +321,7 @@ NWData::PreparedSave NWData::prepareRestoredSave(const BackupReader::Result &bac
 {
     PreparedSave save;
     save.path = dataFilePath();
+    save.copyFirst = std::exchange(m_copyBeforeNextSave, nullptr);
     save.error = m_guard.prepareForWrite();
     if (save.error.isEmpty())
         save.bytes = backup.bytes;

@@ -56,6 +56,13 @@ public:
         QLX_ModelPtr snapshot;
         QByteArray bytes;
         QString error;
+        // A copy aside the write must find made before it replaces the file (restore,
+        // import): its failure is the write's.
+        struct CopyAside {
+            QString path;
+            QString error;
+        };
+        std::shared_ptr<const CopyAside> copyFirst;
     };
 
     // A store keeping its data file "quill.json" in `homeFolder`. Reads the tag filter
@@ -289,9 +296,12 @@ private:
     // The main-thread half of a load: installs what the file gave (`found` false: there was
     // no file) and posts "dataReFetched". The error text, or "".
     QString installLoadedArchive(ReadArchive read, bool found);
-    // Copies the data file aside as `what` and installs `model` (rates, tag lists, order);
-    // no save. "" or the copy's error, the archive unchanged then.
+    // Queues the copy of the data file aside as `what` and installs `model` (rates, tag
+    // lists, order); the next save writes only once the copy is made. Always "".
     QString installArchive(QLX_ModelPtr model, const QString &what, QLX_ModelPtr &previous);
+    // Queues a copy of the data file aside as `what` on the writer, behind every save queued
+    // before it, and makes the next save depend on it.
+    void queueCopyAside(const QString &what);
     // The rate table for the current archive's base currency.
     void rebuildRatesForArchive();
     void prepareLoadedArchive();
@@ -315,6 +325,7 @@ private:
     int m_lastLoadDroppedElements = 0;
     int m_lastRestoreDroppedElements = 0;
     QString m_lastCopyAsidePath;
+    std::shared_ptr<const PreparedSave::CopyAside> m_copyBeforeNextSave;
     bool m_loading = false;
 
     // Expires with the store: a write's completion that arrives later finds it gone.

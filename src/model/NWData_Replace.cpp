@@ -22,11 +22,7 @@ QString NWData::installImportedArchive(QLX_ModelPtr model, QLX_ModelPtr &previou
 
 QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_ModelPtr &previous)
 {
-    QString copyError;
-    m_lastCopyAsidePath = m_guard.copyAside(what, &copyError);
-    if (!copyError.isEmpty())
-        return copyError;
-
+    queueCopyAside(what);
     previous = m_appData;
     m_ratesBeforeReplace = m_rates;
     m_appData = std::move(model);
@@ -37,6 +33,20 @@ QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_Mode
     }
     prepareLoadedArchive();
     return QString();
+}
+
+void NWData::queueCopyAside(const QString &what)
+{
+    // The copy is made on the writer, after every save queued before it, so that it holds
+    // the user's last edits even while an earlier save is still running.
+    auto copy = std::make_shared<PreparedSave::CopyAside>();
+    m_lastCopyAsidePath.clear();
+    m_writer.async([guard = m_guard, what, copy] { copy->path = guard.copyAside(what, &copy->error); },
+                   [this, alive = std::weak_ptr<void>(m_lifetime), copy] {
+                       if (!alive.expired())
+                           m_lastCopyAsidePath = copy->path;
+                   });
+    m_copyBeforeNextSave = copy;
 }
 
 void NWData::putArchiveBack(QLX_ModelPtr previous)
@@ -57,7 +67,10 @@ QString NWData::replaceArchive(QLX_ModelPtr model, const QString &what)
     const QString installError = installArchive(std::move(model), what, previous);
     if (!installError.isEmpty())
         return installError;
+    const std::shared_ptr<const PreparedSave::CopyAside> copy = m_copyBeforeNextSave;
     const QString saveError = saveDataAndWait();
+    if (copy)
+        m_lastCopyAsidePath = copy->path;
     if (!saveError.isEmpty()) {
         putArchiveBack(std::move(previous));
         return saveError;

@@ -209,6 +209,36 @@ TEST_F(NWDataBackground, ARestoreThatCannotBeReadOrSavedLeavesArchiveAndFileAsTh
     EXPECT_EQ(store().lastRestoreDroppedElements(), 0);
 }
 
+// The copy a restore or an import keeps aside is of the file as the user last left it: an
+// edit whose save is still being written when the command starts is in it.
+TEST_F(NWDataBackground, TheCopyAsideOfARestoreOrImportHoldsAnEditWhoseSaveWasStillRunning)
+{
+    const QString backup = pathInFolder("backup.json");
+    writeFile(backup, largeArchive(3, 2, 1000.0));
+    for (const bool restoring : {true, false}) {
+        SCOPED_TRACE(restoring ? "restore" : "import");
+        ASSERT_EQ(loadFile(largeArchive(120, 60, 5.0)), "");
+        store().appData()->currentLog()->setNote(QStringLiteral("edited just before ✓"));
+        store().saveData({});
+        QString error;
+        if (restoring) {
+            error = restore(backup);
+        } else {
+            const QLX_ModelPtr imported = ImportModel::readBytes(readFile(backup), nullptr).model;
+            QLX_ModelPtr previous;
+            ASSERT_EQ(store().installImportedArchive(imported, previous), "");
+            error = save();
+        }
+        ASSERT_EQ(error, "");
+        const QString copy = store().lastCopyAsidePath();
+        ASSERT_TRUE(copy.contains(restoring ? "before-restore" : "before-import")) << copy.toStdString();
+        const QJsonArray kept = jsonOf(readFile(copy))["nw_logs"].toArray();
+        EXPECT_EQ(kept.size(), 120);
+        EXPECT_EQ(kept.first().toObject()["note"].toString(), QStringLiteral("edited just before ✓"));
+        EXPECT_EQ(jsonOf(readFile(dataFilePath()))["nw_logs"].toArray().size(), 3);
+    }
+}
+
 // The text goes to the temporary piece by piece while it is made: a save that fails after
 // some pieces are written (the disk fills, or a number JSON cannot hold comes late in the
 // archive) leaves the data file as it was and no temporary beside it, and the next save
