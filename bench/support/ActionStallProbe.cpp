@@ -1,17 +1,16 @@
 #include "support/ActionStallProbe.h"
 
+#include "support/StallProbe.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 double ActionStallProbe::threadCpuMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    return double(StallProbe::threadCpuNs()) / 1e6;
 }
 
 ActionStallProbe::Result ActionStallProbe::run(const std::function<void()> &action, int idleMs)

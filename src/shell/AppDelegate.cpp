@@ -79,6 +79,7 @@ AppDelegate::~AppDelegate()
     // controller then finds its view gone.
     delete m_window;
     m_controllers.clear();
+    ContentControllerFactory::dropPreparedDashboardPanes();
 }
 
 void AppDelegate::start()
@@ -216,9 +217,21 @@ void AppDelegate::showDashboardAfterFirstFrame()
     new FirstFrameWatch(m_window, [self = QPointer<AppDelegate>(this)] {
         QTimer::singleShot(0, self, [self] {
             if (self)
-                self->showPendingDashboard();
+                self->buildPendingDashboard();
         });
     });
+}
+
+void AppDelegate::buildPendingDashboard()
+{
+    if (!m_dashboardPending)
+        return;
+    // A pane a turn of the event loop: the window answers between them.
+    if (ContentControllerFactory::prepareDashboardPane()) {
+        QTimer::singleShot(0, this, [this] { buildPendingDashboard(); });
+        return;
+    }
+    showPendingDashboard();
 }
 
 void AppDelegate::showPendingDashboard()

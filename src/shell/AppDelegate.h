@@ -304,6 +304,8 @@ private:
     // once the window's first frame (title bar, sidebar, the overlay of the archive being
     // read) is on the screen, or when the archive is in, whichever comes first.
     void showDashboardAfterFirstFrame();
+    // Makes the dashboard's next pane, or shows the dashboard once all are made.
+    void buildPendingDashboard();
     void showPendingDashboard();
     void startRateTimer();
     void orderFocusChain();

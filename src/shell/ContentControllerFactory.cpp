@@ -94,25 +94,67 @@ LineChartViewController *ContentControllerFactory::makeLineChart()
     return new LineChartViewController;
 }
 
+namespace {
+DashboardPanes &preparedPanes()
+{
+    static DashboardPanes panes;
+    return panes;
+}
+} // namespace
+
+bool ContentControllerFactory::makeNextDashboardPane(DashboardPanes &panes)
+{
+    if (!panes.recordsTable) {
+        panes.recordsTable = new TableBaseViewController;
+        return true;
+    }
+    if (!panes.totalsPanel) {
+        auto *totals = new TotalsViewController;
+        panes.totalsPanel = totals;
+        QPointer<TotalsViewController> totalsPanel(totals);
+        panes.totalsResizedSplit = [totalsPanel] {
+            if (totalsPanel)
+                totalsPanel->resizedSplit();
+        };
+        return true;
+    }
+    if (!panes.lineChart) {
+        LineChartViewController *lineChart = makeLineChart();
+        // A chart made after the archive came in has missed its announcement: it reads the
+        // archive now. One made while it loads hears of it as it comes.
+        if (NWData::shared().appData() && !NWData::shared().isLoading())
+            lineChart->refreshView();
+        panes.lineChart = lineChart;
+        QPointer<LineChartViewController> chart(lineChart);
+        panes.lineChartWillLayout = [chart] {
+            if (chart)
+                chart->setTopMenuButtonMargin(10.0);
+        };
+        return true;
+    }
+    return false;
+}
+
 DashboardPanes ContentControllerFactory::dashboardPanes()
 {
-    DashboardPanes panes;
-    panes.recordsTable = new TableBaseViewController;
-    auto *totals = new TotalsViewController;
-    panes.totalsPanel = totals;
-    QPointer<TotalsViewController> totalsPanel(totals);
-    panes.totalsResizedSplit = [totalsPanel] {
-        if (totalsPanel)
-            totalsPanel->resizedSplit();
-    };
-    LineChartViewController *lineChart = makeLineChart();
-    panes.lineChart = lineChart;
-    QPointer<LineChartViewController> chart(lineChart);
-    panes.lineChartWillLayout = [chart] {
-        if (chart)
-            chart->setTopMenuButtonMargin(10.0);
-    };
+    DashboardPanes panes = std::exchange(preparedPanes(), DashboardPanes{});
+    while (makeNextDashboardPane(panes)) {
+    }
     return panes;
+}
+
+bool ContentControllerFactory::prepareDashboardPane()
+{
+    return makeNextDashboardPane(preparedPanes());
+}
+
+void ContentControllerFactory::dropPreparedDashboardPanes()
+{
+    DashboardPanes panes = std::exchange(preparedPanes(), DashboardPanes{});
+    delete panes.recordsTable;
+    delete panes.totalsPanel;
+    delete panes.lineChart;
+    qDeleteAll(panes.owners);
 }
 
 double ContentControllerFactory::currentNetWorthForComparison()

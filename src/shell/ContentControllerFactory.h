@@ -20,10 +20,20 @@ public:
     // dashboard's lower pane are both made here).
     static LineChartViewController *makeLineChart();
 
-    // The dashboard's three panes.
+    // The dashboard's three panes, with those made ahead by prepareDashboardPane().
     static DashboardPanes dashboardPanes();
+    // Makes the next of the dashboard's panes ahead of its showing, one a call, so that
+    // building the dashboard never holds the window for long; false once all are made.
+    static bool prepareDashboardPane();
+    // Deletes the panes made ahead and not used.
+    static void dropPreparedDashboardPanes();
+
 
     // What the comparison screen is given before each showing: the net worth of the
     // store's newest record, or 0.0 when there is no record (or no store loaded).
     static double currentNetWorthForComparison();
+
+private:
+    // Makes the first pane `panes` lacks; false when it lacks none.
+    static bool makeNextDashboardPane(DashboardPanes &panes);
 };
