@@ -214,10 +214,19 @@ void AppDelegate::showDashboardAfterFirstFrame()
         return;
     }
     m_dashboardPending = true;
-    new FirstFrameWatch(m_window, [self = QPointer<AppDelegate>(this)] {
-        QTimer::singleShot(0, self, [self] {
+    afterFirstFrame([this] { buildPendingDashboard(); });
+}
+
+void AppDelegate::afterFirstFrame(std::function<void()> step)
+{
+    if (!m_window || !m_window->isVisible()) {
+        step();
+        return;
+    }
+    new FirstFrameWatch(m_window, [self = QPointer<AppDelegate>(this), step = std::move(step)] {
+        QTimer::singleShot(0, self, [self, step] {
             if (self)
-                self->buildPendingDashboard();
+                step();
         });
     });
 }

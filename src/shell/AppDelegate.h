@@ -304,6 +304,9 @@ private:
     // once the window's first frame (title bar, sidebar, the overlay of the archive being
     // read) is on the screen, or when the archive is in, whichever comes first.
     void showDashboardAfterFirstFrame();
+    // Runs `step` in the turn after the window's first frame is on the screen (at once when
+    // the window is not shown): work a first frame can do without.
+    void afterFirstFrame(std::function<void()> step);
     // Makes the dashboard's next pane, or shows the dashboard once all are made.
     void buildPendingDashboard();
     void showPendingDashboard();

@@ -110,7 +110,9 @@ void AppDelegate::setupMainWindow()
     m_window->setCenterFullScreenButton(true);
     m_window->setFullScreenButtonRightMargin(8);
     if (!m_titleBarButtons[0]) {
-        placeTitleArtwork();
+        // The artwork's lettering loads a font face of its own, which with the rest of the
+        // window would hold the first frame longer than a frame lasts.
+        afterFirstFrame([this] { placeTitleArtwork(); });
         buildTitleBarButtons();
     }
     setupSidebar();
