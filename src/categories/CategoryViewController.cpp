@@ -426,7 +426,7 @@ void CategoryViewController::contextMenuEvent(QContextMenuEvent *event)
 void CategoryViewController::changeEvent(QEvent *event)
 {
     // The titles' colours follow a switch between the light and dark looks.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    if (NamedColors::isPaletteChange(event))
         updateCommandBarLook();
     QWidget::changeEvent(event);
 }

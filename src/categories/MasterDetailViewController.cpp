@@ -366,7 +366,7 @@ void MasterDetailViewController::deleteNotifHandler()
 void MasterDetailViewController::changeEvent(QEvent *event)
 {
     // The titles' colours follow a switch between the light and dark looks.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    if (NamedColors::isPaletteChange(event))
         updateCommandBarLook();
     QWidget::changeEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "records/HoverTableView.h"
 
+#include "widgets/NamedColors.h"
 #include "records/NWTableRowView.h"
 #include "records/RowSeparator.h"
 
@@ -45,7 +46,7 @@ void HoverTableView::applySelectionPalette()
 void HoverTableView::changeEvent(QEvent *event)
 {
     if (!m_applyingPalette
-        && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+        && NamedColors::isPaletteChange(event))
         applySelectionPalette();
     QTableView::changeEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "records/NWCategoryLogCellView.h"
 
+#include "widgets/NamedColors.h"
 #include "records/NWNonTabTableTextField.h"
 #include "records/NWTableTextField.h"
 
@@ -84,7 +85,7 @@ void NWCategoryLogCellView::updateValueColor()
 void NWCategoryLogCellView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    if (NamedColors::isPaletteChange(event))
         updateValueColor();
 }
 

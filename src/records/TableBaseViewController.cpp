@@ -1,5 +1,6 @@
 #include "records/TableBaseViewController.h"
 
+#include "widgets/NamedColors.h"
 #include "model/NWData.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
@@ -164,7 +165,7 @@ void TableBaseViewController::buildCommandBar()
 
 void TableBaseViewController::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    if (NamedColors::isPaletteChange(event))
         darkModeChanged();
     QWidget::changeEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "shell/NWSettingsViewController.h"
 
+#include "widgets/NamedColors.h"
 #include "widgets/CurrencyFlag.h"
 #include "widgets/ImageStateButton.h"
 #include "model/NWData.h"
@@ -90,7 +91,7 @@ void NWSettingsViewController::changeEvent(QEvent *event)
 {
     // A palette change reaches the form when the look changes while it is open: the
     // fields take the new window colour at once.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    if (NamedColors::isPaletteChange(event))
         applyFieldColours();
     QWidget::changeEvent(event);
 }

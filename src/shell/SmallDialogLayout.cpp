@@ -1,5 +1,6 @@
 #include "shell/SmallDialogLayout.h"
 
+#include "widgets/NamedColors.h"
 #include "platform/Strings.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        if (NamedColors::isPaletteChange(event))
             fillBoxWithButtonColour(static_cast<QCheckBox *>(watched));
         return false;
     }

@@ -230,7 +230,7 @@ void TotalsViewController::darkModeChanged()
 
 void TotalsViewController::changeEvent(QEvent *event)
 {
-    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) && m_isInitialized)
+    if (NamedColors::isPaletteChange(event) && m_isInitialized)
         darkModeChanged();
     QWidget::changeEvent(event);
 }

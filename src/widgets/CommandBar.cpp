@@ -49,7 +49,7 @@ void CommandBar::resizeEvent(QResizeEvent *event)
 
 void CommandBar::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    if (NamedColors::isPaletteChange(event))
         updateCommandBarLook();
     NoiseLinearGradientView::changeEvent(event);
 }

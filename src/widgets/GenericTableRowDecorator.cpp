@@ -1,5 +1,6 @@
 #include "widgets/GenericTableRowDecorator.h"
 
+#include "widgets/NamedColors.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
@@ -178,7 +179,7 @@ void GenericTableRowDecorator::paintRows(const QRect &area)
 bool GenericTableRowDecorator::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_view && watched == m_view && !m_applyingPalette
-        && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)) {
+        && NamedColors::isPaletteChange(event)) {
         applyRowPalette();
         return QObject::eventFilter(watched, event);
     }

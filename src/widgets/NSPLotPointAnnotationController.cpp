@@ -1,5 +1,6 @@
 #include "widgets/NSPLotPointAnnotationController.h"
 
+#include "widgets/NamedColors.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "widgets/ImageStateButton.h"
@@ -119,7 +120,7 @@ void NSPLotPointAnnotationController::showEvent(QShowEvent *event)
 
 void NSPLotPointAnnotationController::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+    if (NamedColors::isPaletteChange(event))
         if (m_amount)
             applyLineColors();
     QWidget::changeEvent(event);

@@ -3,6 +3,7 @@
 #include "widgets/WindowAppearance.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHash>
 #include <QWidget>
 
@@ -39,6 +40,11 @@ const QHash<QString, Pair> &table()
 bool NamedColors::isDark(const QWidget *widget)
 {
     return WindowAppearance::isDark(widget ? widget->palette() : QApplication::palette());
+}
+
+bool NamedColors::isPaletteChange(const QEvent *event)
+{
+    return event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
 }
 
 QColor NamedColors::color(const QString &name, bool dark)

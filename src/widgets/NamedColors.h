@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QEvent;
 class QWidget;
 
 // The application's named colours, each with a light and a dark value. The look is read
@@ -20,4 +21,8 @@ public:
     static QColor color(const QString &name, const QWidget *widget = nullptr);
     static QColor color(const QString &name, bool dark);
     static bool isDark(const QWidget *widget = nullptr);
+    // Whether `event` may have changed the look a widget's colours come from: a change of
+    // its own palette (how a desktop appearance change reaches a widget inside a window) or
+    // of the application's.
+    static bool isPaletteChange(const QEvent *event);
 };

@@ -1,5 +1,6 @@
 #include "widgets/SegmentedControl.h"
 
+#include "widgets/NamedColors.h"
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ void SegmentedControl::applySegmentStyle()
 
 void SegmentedControl::changeEvent(QEvent *event)
 {
-    if (!m_restyling && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange))
+    if (!m_restyling && NamedColors::isPaletteChange(event))
         applySegmentStyle();
     QWidget::changeEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "charts/line/LineChartViewController.h"
 
+#include "widgets/NamedColors.h"
 
 #include "charts/line/LineChartAxes.h"
 #include "charts/line/LineChartColors.h"
@@ -202,7 +203,7 @@ void LineChartViewController::changeEvent(QEvent *event)
 {
     // The application's palette changes the appearance; a palette set on a window above
     // reaches this view as its own palette change.
-    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) {
+    if (NamedColors::isPaletteChange(event)) {
         applyAxisColors();
         m_hostView->graph().setNeedsDisplay();
     }

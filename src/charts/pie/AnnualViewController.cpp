@@ -1,5 +1,6 @@
 #include "charts/pie/AnnualViewController.h"
 
+#include "widgets/NamedColors.h"
 #include "charts/pie/BarChartStyle.h"
 #include "model/NWData.h"
 #include "platform/NotificationCenter.h"
@@ -144,7 +145,7 @@ void AnnualViewController::resizeEvent(QResizeEvent *event)
 
 void AnnualViewController::changeEvent(QEvent *event)
 {
-    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) && m_hostView) {
+    if (NamedColors::isPaletteChange(event) && m_hostView) {
         applyAxisColors();
         m_hostView->graph().setNeedsDisplay();
     }

@@ -276,7 +276,7 @@ void CompareViewController::copyChartToClipboard(int chart)
 
 void CompareViewController::changeEvent(QEvent *event)
 {
-    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) && m_isInitialized) {
+    if (NamedColors::isPaletteChange(event) && m_isInitialized) {
         for (RoundedBox *box : m_boxes)
             styleChartBox(box, this);
         redrawCountryComparison();
