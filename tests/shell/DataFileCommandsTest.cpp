@@ -58,6 +58,14 @@ protected:
 
     QString pathInFolder(const QString &name) const { return m_folder.filePath(name); }
 
+    // Presses the import panel's Choose button, as the user does, and waits until the chosen
+    // file has been read on its worker; false if it never was.
+    static bool chooseFile(CSVImportPanelVC *panel)
+    {
+        panel->chooseButton()->click();
+        return testsupport::waitUntil([&] { return !panel->isReading(); });
+    }
+
     platform::FixedClock m_clock{QDateTime(QDate(2016, 3, 5), QTime(9, 15, 0))};
     QString m_chosenPath;
     QString m_askedTitle;
@@ -143,8 +151,7 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     EXPECT_FALSE(panel->importButton()->isEnabled());
     EXPECT_TRUE(panel->messageLabel()->isHidden());
 
-    panel->chooseButton()->click();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
+    ASSERT_TRUE(chooseFile(panel));
     EXPECT_EQ(m_askedTitle, "Import inventory items from a CSV file");
     ASSERT_NE(panel->importedModel(), nullptr);
     EXPECT_TRUE(panel->importButton()->isEnabled());
@@ -157,8 +164,7 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not,a,quill,file\n");
     bad.close();
-    panel->chooseButton()->click();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
+    ASSERT_TRUE(chooseFile(panel));
     EXPECT_EQ(panel->importedModel(), nullptr);
     EXPECT_TRUE(panel->messageLabel()->text().startsWith("CSV import failed: "));
     EXPECT_EQ(panel->messageLabel()->palette().color(QPalette::Window), QColor(Qt::red));
@@ -167,8 +173,7 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     EXPECT_EQ(contents(dataFilePath()), before);
 
     m_chosenPath = good;
-    panel->chooseButton()->click();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
+    ASSERT_TRUE(chooseFile(panel));
     m_posted.clear();
     panel->importButton()->click();
     // The save runs behind the progress overlay; the panel hears of it when it is done.
@@ -217,8 +222,7 @@ TEST_F(DataFileCommands, ImportPanelShowsAWholeReasonForAFaultyLineAndOffersCSVF
     auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->importButton()->isEnabled()) << "nothing chosen yet";
-    panel->chooseButton()->click();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
+    ASSERT_TRUE(chooseFile(panel));
     EXPECT_EQ(askedFolder, QDir::homePath());
     EXPECT_TRUE(askedFilters.startsWith(QStringLiteral("CSV files (*.csv)"))) << askedFilters.toStdString();
     EXPECT_TRUE(askedFilters.contains(QStringLiteral("All files"))) << askedFilters.toStdString();
@@ -240,8 +244,7 @@ TEST_F(DataFileCommands, ImportPanelShowsAWholeReasonForAFaultyLineAndOffersCSVF
     }));
 
     // The next choice opens where this one was made.
-    panel->chooseButton()->click();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
+    ASSERT_TRUE(chooseFile(panel));
     EXPECT_EQ(askedFolder, QFileInfo(m_chosenPath).absolutePath());
     FileChooser::setOpenIn(nullptr);
 }
@@ -260,8 +263,7 @@ TEST_F(DataFileCommands, ImportWhoseSaveFailsPutsThePreviousDataBack)
     delegate.importFromCSV();
     auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
     ASSERT_NE(panel, nullptr);
-    panel->chooseButton()->click();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
+    ASSERT_TRUE(chooseFile(panel));
     ASSERT_NE(panel->importedModel(), nullptr);
 
     m_posted.clear();
@@ -347,8 +349,7 @@ TEST_F(DataFileCommands, ACommandWhoseSaveFailsAfterTheCopyChangesNothing)
              delegate.importFromCSV();
              auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
              ASSERT_NE(panel, nullptr);
-             panel->chooseButton()->click();
-             ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
+             ASSERT_TRUE(chooseFile(panel));
              ASSERT_NE(panel->importedModel(), nullptr);
              panel->importButton()->click();
              ASSERT_TRUE(testsupport::waitUntil([&] { return panel->importButton()->isEnabled(); }));
@@ -429,8 +430,7 @@ TEST_F(DataFileCommands, ImportRefusesFieldsThatAreNotWhollyNumbersAndFilesCutSh
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(head + c.records);
         file.close();
-        panel->chooseButton()->click();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
+        ASSERT_TRUE(chooseFile(panel));
         EXPECT_EQ(panel->importedModel(), nullptr);
         EXPECT_TRUE(panel->messageLabel()->text().startsWith(QStringLiteral("CSV import failed: ") + c.message))
             << panel->messageLabel()->text().toStdString();
@@ -446,8 +446,7 @@ TEST_F(DataFileCommands, ImportRefusesFieldsThatAreNotWhollyNumbersAndFilesCutSh
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(head + ",2024,2,,21950,250000,-228050,21950,0,250000\n" + types);
     file.close();
-    panel->chooseButton()->click();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->isReading(); }));
+    ASSERT_TRUE(chooseFile(panel));
     ASSERT_NE(panel->importedModel(), nullptr);
     EXPECT_EQ(panel->importedModel()->nwLogArray().first()->nw(), -228050.0);
 }
