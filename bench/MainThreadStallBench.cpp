@@ -28,7 +28,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -39,14 +38,23 @@ namespace {
 const char kColdStartChild[] = "--cold-start-child";
 
 // The longest stall of each run, kept as the smallest (stall_ms: min of the runs, which a
-// busy machine disturbs least) and the largest.
+// busy machine disturbs least) and the largest, in main-thread CPU and in wall time (a
+// main thread that waits, for a lock or for a thread pool painting needs, shows only there).
 struct Stalls {
     double least = 1e9;
     double most = 0;
+    double wallLeast = 1e9;
+    double wallMost = 0;
     void add(double ms)
     {
         least = std::min(least, ms);
         most = std::max(most, ms);
+    }
+    void add(const StallProbe &probe)
+    {
+        add(probe.longestStallMs());
+        wallLeast = std::min(wallLeast, probe.longestWallStallMs());
+        wallMost = std::max(wallMost, probe.longestWallStallMs());
     }
 };
 
@@ -54,6 +62,21 @@ void reportStall(benchmark::State &state, const Stalls &stalls)
 {
     state.counters["stall_ms"] = benchmark::Counter(stalls.least);
     state.counters["stall_max_ms"] = benchmark::Counter(stalls.most);
+    if (stalls.wallMost > 0) {
+        state.counters["wall_gap_ms"] = benchmark::Counter(stalls.wallLeast);
+        state.counters["wall_gap_max_ms"] = benchmark::Counter(stalls.wallMost);
+    }
+}
+
+// An edit of one value as the record editor makes it: a new log in place of the old one,
+// since a log in the archive is never changed in place (a save may be writing it).
+void editOneValue(NWData &store, double value)
+{
+    const QLX_NWLogPtr record = store.appData()->nwLogArray().first();
+    QLX_CategoryLogPtr &slot = record->assetLogs().first();
+    auto edited = std::make_shared<QLX_CategoryLog>(*slot);
+    edited->setValue(value);
+    slot = edited;
 }
 
 // Runs `action` from the event loop (as a click would) and waits until `done`.
@@ -102,12 +125,11 @@ void BM_SaveAfterEdit(benchmark::State &state)
     for (auto _ : state) {
         bool saved = false;
         QString error;
-        const double stall = measure(
+        measure(
             probe,
             [&] {
                 // The edit itself, then the save the editor starts.
-                const QLX_NWLogPtr record = bench.store.appData()->nwLogArray().first();
-                record->assetLogs().first()->setValue(1000.0 + ++edit);
+                editOneValue(bench.store, 1000.0 + ++edit);
                 SaveProgress::saveWithProgress(&cover, QString(), [&](const QString &e) {
                     error = e;
                     saved = true;
@@ -116,7 +138,7 @@ void BM_SaveAfterEdit(benchmark::State &state)
             [&] { return saved; });
         if (!error.isEmpty())
             state.SkipWithError(error.toStdString().c_str());
-        longest.add(stall);
+        longest.add(probe);
     }
     reportStall(state, longest);
 }
@@ -130,19 +152,21 @@ void BM_SaveAfterEditStoreOnly(benchmark::State &state)
     int edit = 0;
     for (auto _ : state) {
         bool saved = false;
-        const double stall = measure(
+        measure(
             probe,
             [&] {
-                const QLX_NWLogPtr record = bench.store.appData()->nwLogArray().first();
-                record->assetLogs().first()->setValue(1000.0 + ++edit);
+                editOneValue(bench.store, 1000.0 + ++edit);
                 bench.store.saveData([&](const QString &) { saved = true; });
             },
             [&] { return saved; });
-        longest.add(stall);
+        longest.add(probe);
     }
     reportStall(state, longest);
 }
 
+// A restore as the window runs it: the progress overlay animates over a shown window while
+// the store reads the backup on its worker, installs it and writes it. On one core the
+// overlay's frames show in the wall gap (wall_gap_ms).
 void BM_Restore(benchmark::State &state)
 {
     BenchStore bench;
@@ -152,33 +176,32 @@ void BM_Restore(benchmark::State &state)
         file.open(QIODevice::WriteOnly);
         file.write(ArchiveGenerator::sharedBytes());
     }
+    QWidget cover;
+    cover.resize(1000, 700);
+    cover.show();
+    StallProbe::runUntil([] { return false; }, 200);
     StallProbe probe;
     Stalls longest;
     for (auto _ : state) {
         bool restored = false;
         QString error;
-        const double stall = measure(
+        measure(
             probe,
             [&] {
-                // As the window restores: read on a worker, installed and written by the store.
-                QThreadPool::globalInstance()->start([&] {
-                    auto read = std::make_shared<BackupReader::Result>(BackupReader::read(backup));
-                    platform::runOnMainThreadLater([&, read] {
-                        auto done = [&](const QString &e) {
-                            error = e;
-                            restored = true;
-                        };
-                        if (read->model)
-                            bench.store.restoreBackup(*read, done);
-                        else
-                            done(read->error);
+                SaveProgress::saveWithProgress(
+                    &cover, QString(),
+                    [&](std::function<void(const QString &)> completion) {
+                        bench.store.restoreFromFilePath(backup, std::move(completion));
+                    },
+                    [&](const QString &e) {
+                        error = e;
+                        restored = true;
                     });
-                });
             },
             [&] { return restored; });
         if (!error.isEmpty())
             state.SkipWithError(error.toStdString().c_str());
-        longest.add(stall);
+        longest.add(probe);
         state.PauseTiming();
         // Each restore keeps a dated copy of the data file; they are not part of the next.
         for (const QString &name : QDir(bench.folder.path()).entryList({QStringLiteral("*.before-restore-*")}))
@@ -207,8 +230,9 @@ struct ImportPanelBench {
 
     void choose(StallProbe &probe, Stalls &longest)
     {
-        longest.add(measure(probe, [this] { panel->chooseButton()->click(); },
-                            [this] { return panel->importedModel() != nullptr; }));
+        measure(probe, [this] { panel->chooseButton()->click(); },
+                [this] { return panel->importedModel() != nullptr; });
+        longest.add(probe);
     }
 };
 
@@ -237,9 +261,9 @@ void BM_CSVImportClick(benchmark::State &state)
         fixture.choose(probe, ignored);
         const int before = imported;
         state.ResumeTiming();
-        const double stall = measure(probe, [&] { fixture.panel->importButton()->click(); },
+        measure(probe, [&] { fixture.panel->importButton()->click(); },
                                      [&] { return imported > before; });
-        longest.add(stall);
+        longest.add(probe);
         state.PauseTiming();
         for (const QString &name : QDir(fixture.bench.folder.path()).entryList({QStringLiteral("*.before-import-*")}))
             QFile::remove(fixture.bench.folder.filePath(name));

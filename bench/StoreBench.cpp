@@ -1,7 +1,9 @@
 // The store's load and save of the large archive, and the part of a save that runs on the
-// main thread (sort and serialise) beside a bare QJsonDocument serialisation of the same
-// data, which is what the main-thread part is measured against. A save's wall time
-// includes the background write; its CPU time is the main thread's alone.
+// main thread (sort and snapshot) beside a bare QJsonDocument serialisation of the same
+// data. A save's wall time includes the background write; its CPU time is the main
+// thread's alone. The growth benchmarks run the first save after an edit of one value over
+// 1, 2, 4 and 8 times the months in one run: its main-thread part must follow the edit,
+// not the archive.
 #include "support/ArchiveGenerator.h"
 #include "support/BareJson.h"
 #include "support/BenchMain.h"
@@ -11,22 +13,25 @@
 #include "platform/Preferences.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
 // A store over its own temporary folder holding the large archive as its data file.
 class StoreSetting {
 public:
-    StoreSetting()
+    explicit StoreSetting(const QByteArray &bytes = ArchiveGenerator::sharedBytes())
         : m_preferences(m_folder.filePath(QStringLiteral("prefs.ini")))
     {
         QFile file(QDir(m_folder.path()).filePath(QStringLiteral("quill.json")));
         if (file.open(QIODevice::WriteOnly))
-            file.write(ArchiveGenerator::sharedBytes());
+            file.write(bytes);
     }
 
     std::unique_ptr<NWData> makeStore()
@@ -58,7 +63,16 @@ void BM_StoreSave(benchmark::State &state)
     std::unique_ptr<NWData> store = setting.makeStore();
     store->getApplicationData();
     for (auto _ : state) {
-        if (!store->saveDataAndWait().isEmpty())
+        // As the window saves: the completion comes back through the event loop.
+        std::optional<QString> error;
+        QEventLoop loop;
+        store->saveData([&](const QString &e) {
+            error = e;
+            loop.quit();
+        });
+        if (!error)
+            loop.exec();
+        if (!error->isEmpty())
             state.SkipWithError("the save failed");
     }
     state.SetBytesProcessed(state.iterations() * ArchiveGenerator::sharedBytes().size());
@@ -78,6 +92,87 @@ void BM_StoreSaveMainThreadPart(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * ArchiveGenerator::sharedBytes().size());
 }
 
+// An edit of one value as the record editor makes it: a new log in place of the old one
+// (a log in the archive is never changed in place), and the record's totals.
+void editOneValue(NWData &store, double value)
+{
+    const QLX_NWLogPtr record = store.appData()->nwLogArray().first();
+    QLX_CategoryLogPtr &slot = record->assetLogs().first();
+    auto edited = std::make_shared<QLX_CategoryLog>(*slot);
+    const double change = value - edited->value().value_or(0.0);
+    edited->setValue(value);
+    slot = edited;
+    record->setAssets(record->assets().value_or(0.0) + change);
+    record->setNw(record->nw().value_or(0.0) + change);
+}
+
+ArchiveGenerator::Options scaled(int factor)
+{
+    ArchiveGenerator::Options options;
+    options.months *= factor;
+    return options;
+}
+
+// The main-thread part of a save after an edit of one value, over `range(0)` times the
+// default months. first_ms is the first save of a freshly loaded store, in a memory that
+// has not served a snapshot yet; the timed loop is every later one, each taken while the
+// writer still holds the one before, as it does when saves follow each other.
+void BM_FirstSaveAfterOneEdit(benchmark::State &state)
+{
+    const int factor = int(state.range(0));
+    StoreSetting setting(ArchiveGenerator::makeBytes(scaled(factor)));
+    std::unique_ptr<NWData> store = setting.makeStore();
+    if (!store->getApplicationData().isEmpty()) {
+        state.SkipWithError("the archive did not load");
+        return;
+    }
+    double value = 1000.0;
+    QElapsedTimer first;
+    first.start();
+    editOneValue(*store, ++value);
+    NWData::PreparedSave held = store->prepareSave();
+    const double firstMs = first.nsecsElapsed() / 1e6;
+    if (!held.error.isEmpty())
+        state.SkipWithError("the save was refused");
+    for (auto _ : state) {
+        editOneValue(*store, ++value);
+        NWData::PreparedSave save = store->prepareSave();
+        benchmark::DoNotOptimize(save.snapshot);
+        state.PauseTiming();
+        held = std::move(save);
+        state.ResumeTiming();
+    }
+    state.counters["first_ms"] = benchmark::Counter(firstMs);
+    state.counters["records"] = benchmark::Counter(double(store->appData()->nwLogArray().size()));
+}
+
+// The main-thread part of a backup (0) and of a CSV export (1): the call returns once the
+// snapshot is taken; the text is made and written on the store's writer, outside the timing.
+void BM_BackupAndExportMainThreadPart(benchmark::State &state)
+{
+    StoreSetting setting;
+    std::unique_ptr<NWData> store = setting.makeStore();
+    store->getApplicationData();
+    const bool csv = state.range(0) == 1;
+    QTemporaryDir out;
+    const QString path = out.filePath(csv ? QStringLiteral("export.csv") : QStringLiteral("backup.json"));
+    for (auto _ : state) {
+        std::optional<QString> error;
+        const auto done = [&error](const QString &e) { error = e; };
+        if (csv)
+            store->exportToCSV(path, done);
+        else
+            store->backupToFilePath(path, done);
+        state.PauseTiming();
+        QEventLoop loop;
+        while (!error)
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        if (!error->isEmpty())
+            state.SkipWithError("the file was not written");
+        state.ResumeTiming();
+    }
+}
+
 void BM_BareJsonSerialisation(benchmark::State &state)
 {
     BareJson::measureSerialisation(state, ArchiveGenerator::sharedBytes());
@@ -89,6 +184,8 @@ BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreSaveMainThreadPart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareJsonSerialisation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupAndExportMainThreadPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSaveAfterOneEdit)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -166,7 +166,6 @@ void CategoryDetailPane::hideZeroValueChanged()
 {
     m_hideZero = m_hideZeroValue->isChecked();
     NWData::shared().preferences().setValue(hideZeroKey(m_isAsset), m_hideZero);
-    NWData::shared().preferences().sync();
     fillTheDataArray();
     setupLineChart();
     m_chart->animateY(YAxisAnimationMs, QEasingCurve::InOutBounce);

@@ -3,9 +3,9 @@
 #include "http/Networking.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WorkerPool.h"
 
 #include <QPointer>
-#include <QThreadPool>
 
 namespace http {
 
@@ -79,7 +79,7 @@ void NetworkReachabilityManager::startMonitoring()
     if (m_association == ForName)
         return;
     std::shared_ptr<ReachabilitySource> source = m_source;
-    QThreadPool::globalInstance()->start([self, source, generation] {
+    platform::WorkerPool::run([self, source, generation] {
         const auto flags = source->currentFlags();
         platform::runOnMainThreadLater([self, flags, generation] {
             // A stop or restart since then makes this first reading stale.

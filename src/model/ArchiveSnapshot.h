@@ -2,12 +2,17 @@
 
 #include "model/QLX_Model.h"
 
-// A copy of the whole archive that a save serialises on its background writer while the
-// main thread goes on editing the live one. Every object of the tree is copied (texts and
-// carried JSON values are shared, as Qt shares them, which is safe across threads), so that
-// nothing the writer reads can change under it. The records' category logs, most of the
-// archive, are copied into one block rather than one allocation each, which keeps the copy
-// within a few milliseconds for the largest archives.
+// The archive as a save, a backup or an export serialises it on a background thread while
+// the main thread goes on editing the live one.
+//
+// The category logs, nearly all of an archive, are not copied: the snapshot holds the very
+// log objects of the live records, in the same implicitly shared lists. That is safe because
+// a log that belongs to an archive is never changed in place; whoever edits a value puts a
+// new log in its place (copy on write), and a list that changes detaches from the one the
+// snapshot holds. What the main thread does change in place (the root, the records' own
+// fields, categories, tags and types, a few hundred small objects) is copied. A snapshot's
+// cost on the main thread therefore follows the number of records and categories, not the
+// number of values, and it takes next to no new memory.
 class ArchiveSnapshot {
 public:
     static QLX_ModelPtr take(const QLX_Model &model);

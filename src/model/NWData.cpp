@@ -2,6 +2,7 @@
 
 #include "model/ArchiveSnapshot.h"
 #include "model/BackupReader.h"
+#include "model/CSVExporter.h"
 #include "model/CurrencyLocale.h"
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
@@ -9,17 +10,20 @@
 #include "model/ModelValues.h"
 #include "model/TagColors.h"
 #include "platform/AppPaths.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/Strings.h"
 #include "platform/UserLocale.h"
+#include "platform/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -241,48 +245,73 @@ void NWData::saveData(SaveCompletion completion)
                    });
 }
 
-QString NWData::saveDataAndWait()
-{
-    auto result = std::make_shared<QString>();
-    m_writer.async([save = prepareSave(), result] { *result = writePreparedSave(save); });
-    m_writer.waitForDone();
-    return *result;
-}
-
 void NWData::waitForPendingSaves()
 {
     m_writer.waitForDone();
 }
 
-QString NWData::backupToFilePath(const QString &path)
+void NWData::backupToFilePath(const QString &path, SaveCompletion completion)
 {
-    if (!m_appData)
-        return QStringLiteral("There is no data to back up.");
-    return DataFileWriter::write(*m_appData, path);
+    writeSnapshot([path](const QLX_Model &model) { return DataFileWriter::write(model, path); },
+                  QStringLiteral("There is no data to back up."), std::move(completion));
+}
+
+void NWData::exportToCSV(const QString &path, SaveCompletion completion)
+{
+    writeSnapshot(
+        [path](const QLX_Model &model) {
+            QString error;
+            if (!CSVExporter(&model).exportToCSV(path, &error) && error.isEmpty())
+                error = QStringLiteral("There is no data to export.");
+            return error;
+        },
+        QStringLiteral("There is no data to export."), std::move(completion));
+}
+
+void NWData::writeSnapshot(std::function<QString(const QLX_Model &)> write, const QString &missing,
+                           SaveCompletion completion)
+{
+    // Serialising the whole archive takes tens of milliseconds: only the snapshot is taken
+    // here, and the text is made on the writer, after the saves queued before it.
+    QLX_ModelPtr snapshot = m_appData ? ArchiveSnapshot::take(*m_appData) : nullptr;
+    auto result = std::make_shared<QString>();
+    m_writer.async(
+        [snapshot = std::move(snapshot), write = std::move(write), missing, result] {
+            if (!snapshot) {
+                *result = missing;
+                return;
+            }
+            // Nothing may escape a pool's thread; the caller reports the reason instead.
+            try {
+                *result = write(*snapshot);
+            } catch (const std::exception &exception) {
+                *result = QString::fromUtf8(exception.what());
+            }
+        },
+        [completion = std::move(completion), result] {
+            if (completion)
+                completion(*result);
+        });
 }
 
 // ---- Restore and delete all ----------------------------------------------------------------
 
-QString NWData::restoreFromFilePath(const QString &path)
+void NWData::restoreFromFilePath(const QString &path, SaveCompletion completion)
 {
-    const BackupReader::Result backup = BackupReader::read(path);
-    if (!backup.model) {
-        m_lastRestoreDroppedElements = 0;
-        return backup.error;
-    }
-    QLX_ModelPtr previous;
-    if (const QString installError = installRestoredBackup(backup, previous); !installError.isEmpty())
-        return installError;
-    auto result = std::make_shared<QString>();
-    const PreparedSave save = prepareRestoredSave(backup);
-    m_writer.async([save, result] { *result = writePreparedSave(save); });
-    m_writer.waitForDone();
-    if (save.copyFirst)
-        m_lastCopyAsidePath = save.copyFirst->path;
-    finishRestore(*result, backup, std::move(previous));
-    if (result->isEmpty())
-        postDataReFetched();
-    return *result;
+    platform::WorkerPool::run([this, alive = std::weak_ptr<void>(m_lifetime), path, completion = std::move(completion)] {
+        auto backup = std::make_shared<BackupReader::Result>(BackupReader::read(path));
+        platform::runOnMainThreadLater([this, alive, backup, completion] {
+            if (alive.expired())
+                return;
+            if (!backup->model) {
+                m_lastRestoreDroppedElements = 0;
+                if (completion)
+                    completion(backup->error);
+                return;
+            }
+            restoreBackup(*backup, completion);
+        });
+    });
 }
 
 void NWData::restoreBackup(const BackupReader::Result &backup, SaveCompletion completion)
@@ -290,7 +319,10 @@ void NWData::restoreBackup(const BackupReader::Result &backup, SaveCompletion co
     auto previous = std::make_shared<QLX_ModelPtr>();
     if (const QString installError = installRestoredBackup(backup, *previous); !installError.isEmpty()) {
         // Through the writer all the same, so that this completion keeps its place in line.
-        m_writer.async([] {}, [completion = std::move(completion), installError] { completion(installError); });
+        m_writer.async([] {}, [completion = std::move(completion), installError] {
+            if (completion)
+                completion(installError);
+        });
         return;
     }
     auto result = std::make_shared<QString>();
@@ -300,7 +332,10 @@ void NWData::restoreBackup(const BackupReader::Result &backup, SaveCompletion co
                        if (alive.expired())
                            return;
                        finishRestore(*result, backup, std::move(*previous));
-                       completion(*result);
+                       if (result->isEmpty())
+                           postDataReFetched();
+                       if (completion)
+                           completion(*result);
                    });
 }
 

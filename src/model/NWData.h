@@ -36,8 +36,9 @@ class Preferences;
 // it, change it in place or through its insert and delete operations, then save.
 //
 // The store and its archive live on the main thread. A save sorts the archive there and
-// takes a snapshot of it (ArchiveSnapshot, a few milliseconds); one serial background
-// writer serialises and writes the snapshot, so the live model is never read off the main
+// takes a snapshot of it (ArchiveSnapshot, which shares the category logs and so costs
+// what the records and categories cost, not the values); one serial background writer
+// serialises and writes the snapshot (backups and CSV exports too), so the live model is never read off the main
 // thread, edits made meanwhile go into the next save, and two saves never overlap. Reading
 // the data file, a backup or a copy aside runs on the same writer, and what it read is
 // installed on the main thread.
@@ -108,45 +109,32 @@ public:
     // snapshot on the background writer, then calls `completion` on the main thread with ""
     // or the error text. Completions come in the order the saves were made.
     void saveData(SaveCompletion completion);
-    // The same, waiting for the write; returns "" or the error text. It blocks the calling
-    // thread for the whole write: the window never calls it, nor the commands below that
-    // take a completion.
-    QString saveDataAndWait();
     // The two halves of saveData, for a caller that runs the write itself: prepareSave on
     // the main thread, writePreparedSave on any one thread. Writes must stay in order with
     // the store's own (see saveData); prefer saveData.
     PreparedSave prepareSave();
     static QString writePreparedSave(const PreparedSave &save);
-    // Blocks until every queued write has run (their completions still arrive later).
+    // Blocks until every queued write has run (their completions still arrive later): for
+    // quitting, which must not end the process before the file is written.
     void waitForPendingSaves();
 
-    // Writes the archive, unchanged, to `path`. "" or the write error.
-    QString backupToFilePath(const QString &path);
-    // Replaces the archive with the backup at `path`, rebuilds the rates, sorts, saves and
-    // posts "dataReFetched". "" or the error; on any read error nothing changes, and a save
-    // that fails puts the previous archive and rates back. Reads on the calling thread: the
-    // window restores through restoreBackup.
-    QString restoreFromFilePath(const QString &path);
-    // Replaces the archive with a backup that BackupReader read on a worker: keeps a dated
-    // copy of the data file, installs the archive and writes its bytes on the background
-    // writer, then calls `completion` on the main thread with "" or the error. A failed save
-    // puts the previous archive and rates back; nothing is posted either way.
-    void restoreBackup(const BackupReader::Result &backup, SaveCompletion completion);
+    // Writes the archive, unchanged, to `path`: a snapshot now, serialised and written on the
+    // background writer; `completion` then runs on the main thread with "" or the error.
+    void backupToFilePath(const QString &path, SaveCompletion completion);
+    // Writes the archive as CSV text (CSVExporter) to `path` the same way.
+    void exportToCSV(const QString &path, SaveCompletion completion);
+    // Replaces the archive with the backup at `path`: the file is read, checked and
+    // serialised on a worker (WorkerPool); the store then keeps a dated copy of the data
+    // file, installs the archive and writes the bytes on the background writer. On success
+    // "dataReFetched" is posted; on a read error nothing changes, and a failed save puts the
+    // previous archive and rates back. `completion` then runs on the main thread with "" or
+    // the error.
+    void restoreFromFilePath(const QString &path, SaveCompletion completion);
     // Replaces the archive with `model` read from a CSV file with the restore's steps (rates,
-    // tag lists, order), keeping a dated copy of the data file first and putting the
-    // previous archive and rates back when the save fails. "" or the error.
-    QString importArchive(QLX_ModelPtr model);
-    // The first half of importArchive, for a caller that saves through the progress overlay:
-    // keeps the dated copy and installs `model` with the restore's steps, without saving.
-    // `previous` receives the archive it replaced, for putArchiveBack should the save fail.
-    // "" or the error (the archive unchanged then).
-    QString installImportedArchive(QLX_ModelPtr model, QLX_ModelPtr &previous);
-    // Puts back an archive that a failed save of a restore or an import replaced, with its
-    // rates and order. Posts nothing: the views still show the archive put back.
-    void putArchiveBack(QLX_ModelPtr previous);
-    // Keeps the newest dated copies of kind `what` ("before-import" and so on) and removes
-    // the older ones; for a command that saved successfully after making one.
-    void pruneCopiesAside(const QString &what) { m_guard.pruneCopiesAside(what); }
+    // tag lists, order): keeps a dated copy of the data file, installs the archive and saves
+    // it; on success posts "dataReFetched", and a failed save puts the previous archive and
+    // rates back. `completion` then runs on the main thread with "" or the error.
+    void importArchive(QLX_ModelPtr model, SaveCompletion completion);
     // The dated copy of the data file the last restore, import or delete-all kept ("" when
     // there was no data file to copy).
     const QString &lastCopyAsidePath() const { return m_lastCopyAsidePath; }
@@ -278,13 +266,22 @@ public:
 
 private:
     QString baseCurrencyCode() const;
-    // The halves of a restore around its write (see restoreBackup).
+    // Takes a snapshot of the archive and runs `write` over it on the background writer;
+    // `completion` gets its answer (`missing` without an archive) on the main thread.
+    void writeSnapshot(std::function<QString(const QLX_Model &)> write, const QString &missing,
+                       SaveCompletion completion);
+    // A backup read on a worker, installed and written (see restoreFromFilePath).
+    void restoreBackup(const BackupReader::Result &backup, SaveCompletion completion);
+    // The halves of a restore around its write.
     QString installRestoredBackup(const BackupReader::Result &backup, QLX_ModelPtr &previous);
     PreparedSave prepareRestoredSave(const BackupReader::Result &backup);
     void finishRestore(const QString &saveError, const BackupReader::Result &backup, QLX_ModelPtr previous);
-    // Copies the data file aside as `what`, installs `model` as restore and import do and
-    // saves; on a failed save the previous archive and rates come back. "" or the error.
-    QString replaceArchive(QLX_ModelPtr model, const QString &what);
+    // Puts back an archive that a failed save of a restore or an import replaced, with its
+    // rates and order. Posts nothing: the views still show the archive put back.
+    void putArchiveBack(QLX_ModelPtr previous);
+    // Keeps the newest dated copies of kind `what` ("before-import" and so on) and removes
+    // the older ones; for a command that saved successfully after making one.
+    void pruneCopiesAside(const QString &what) { m_guard.pruneCopiesAside(what); }
     // What reading a data file gave: the archive, or the reason there is none.
     struct ReadArchive {
         QLX_ModelPtr model;

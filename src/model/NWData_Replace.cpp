@@ -6,18 +6,31 @@
 #include "model/DateUtilities.h"
 #include "model/ModelValues.h"
 
-QString NWData::importArchive(QLX_ModelPtr model)
+void NWData::importArchive(QLX_ModelPtr model, SaveCompletion completion)
 {
-    if (!model)
-        return QStringLiteral("There is no data to import.");
-    return replaceArchive(std::move(model), QStringLiteral("before-import"));
-}
-
-QString NWData::installImportedArchive(QLX_ModelPtr model, QLX_ModelPtr &previous)
-{
-    if (!model)
-        return QStringLiteral("There is no data to import.");
-    return installArchive(std::move(model), QStringLiteral("before-import"), previous);
+    if (!model) {
+        // Through the writer all the same, so that this completion keeps its place in line.
+        m_writer.async([] {}, [completion = std::move(completion)] {
+            if (completion)
+                completion(QStringLiteral("There is no data to import."));
+        });
+        return;
+    }
+    auto previous = std::make_shared<QLX_ModelPtr>();
+    installArchive(std::move(model), QStringLiteral("before-import"), *previous);
+    saveData([this, alive = std::weak_ptr<void>(m_lifetime), previous, completion = std::move(completion)](
+                 const QString &error) {
+        if (alive.expired())
+            return;
+        if (!error.isEmpty()) {
+            putArchiveBack(std::move(*previous));
+        } else {
+            pruneCopiesAside(QStringLiteral("before-import"));
+            postDataReFetched();
+        }
+        if (completion)
+            completion(error);
+    });
 }
 
 QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_ModelPtr &previous)
@@ -59,25 +72,6 @@ void NWData::putArchiveBack(QLX_ModelPtr previous)
         sortNWArray(m_appData->nwLogArray());
     else
         m_chartNwLogArray.clear();
-}
-
-QString NWData::replaceArchive(QLX_ModelPtr model, const QString &what)
-{
-    QLX_ModelPtr previous;
-    const QString installError = installArchive(std::move(model), what, previous);
-    if (!installError.isEmpty())
-        return installError;
-    const std::shared_ptr<const PreparedSave::CopyAside> copy = m_copyBeforeNextSave;
-    const QString saveError = saveDataAndWait();
-    if (copy)
-        m_lastCopyAsidePath = copy->path;
-    if (!saveError.isEmpty()) {
-        putArchiveBack(std::move(previous));
-        return saveError;
-    }
-    pruneCopiesAside(what);
-    postDataReFetched();
-    return saveError;
 }
 
 void NWData::rebuildRatesForArchive()

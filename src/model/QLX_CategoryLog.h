@@ -11,6 +11,10 @@
 // Every property may have no value (JSON null or a missing key): texts and numbers are
 // std::optional. A log the store makes for a new category has value 0, the record's year
 // and month, and no exchange rate or foreign value.
+//
+// A log that belongs to an archive's record is never changed in place: a save may be
+// writing it on another thread (ArchiveSnapshot). An edit puts a new log, or a changed copy,
+// into the record's list instead; the setters are for logs that are still being made.
 class QLX_CategoryLog : public ModelObject {
     QUILL_MODEL_CLASS(QLX_CategoryLog)
 

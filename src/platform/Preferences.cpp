@@ -1,34 +1,66 @@
 #include "platform/Preferences.h"
 
+#include "platform/ShutdownHooks.h"
+
+#include <QCoreApplication>
 #include <QLocale>
+#include <utility>
 
 namespace platform {
 
 Preferences &Preferences::standard()
 {
-    static Preferences preferences;
+    static Preferences &preferences = [] () -> Preferences & {
+        static Preferences made;
+        // Quit, close and the termination signals all end in the shut-down hooks; the
+        // destructor at exit catches what a last turn changed after them.
+        addShutdownHook([] { made.flush(); });
+        return made;
+    }();
     return preferences;
 }
 
 Preferences::Preferences()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("Quillmere"), QStringLiteral("Quillmere")))
+    : m_format(QSettings::NativeFormat)
+    , m_writer(std::make_unique<SerialQueue>())
 {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quillmere"),
+                       QStringLiteral("Quillmere"));
+    readFile(settings);
 }
 
 Preferences::Preferences(const QString &iniFilePath)
-    : m_settings(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
+    : m_format(QSettings::IniFormat)
+    , m_writer(std::make_unique<SerialQueue>())
 {
+    QSettings settings(iniFilePath, QSettings::IniFormat);
+    readFile(settings);
+}
+
+Preferences::~Preferences()
+{
+    flush();
+}
+
+void Preferences::readFile(QSettings &settings)
+{
+    // Read whole once: a few dozen small values, which every later read finds in memory.
+    m_fileName = settings.fileName();
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys)
+        m_values.insert(key, settings.value(key));
 }
 
 bool Preferences::contains(const QString &key) const
 {
-    return m_settings->contains(key);
+    QMutexLocker locker(&m_mutex);
+    return m_values.contains(key);
 }
 
 QVariant Preferences::value(const QString &key) const
 {
-    return m_settings->value(key);
+    QMutexLocker locker(&m_mutex);
+    return m_values.value(key);
 }
 
 // The INI backend gives stored scalars back as text; this reads such a text as a number
@@ -109,30 +141,94 @@ void Preferences::setValue(const QString &key, const QVariant &value)
         remove(key);
         return;
     }
-    m_settings->setValue(key, value);
-    m_settings->sync();
+    {
+        QMutexLocker locker(&m_mutex);
+        m_values.insert(key, value);
+        m_pending.keys.insert(key, value);
+    }
+    changed();
 }
 
 void Preferences::remove(const QString &key)
 {
-    m_settings->remove(key);
-    m_settings->sync();
+    {
+        QMutexLocker locker(&m_mutex);
+        m_values.remove(key);
+        m_pending.keys.insert(key, std::nullopt);
+    }
+    changed();
 }
 
 void Preferences::clear()
 {
-    m_settings->clear();
-    m_settings->sync();
+    {
+        QMutexLocker locker(&m_mutex);
+        m_values.clear();
+        m_pending = Changes();
+        m_pending.cleared = true;
+    }
+    changed();
 }
 
-void Preferences::sync()
+void Preferences::changed()
 {
-    m_settings->sync();
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_writeQueued)
+            return;
+        m_writeQueued = true;
+    }
+    auto *app = QCoreApplication::instance();
+    if (!app) {
+        flush();
+        return;
+    }
+    // Every change made before the event loop turns goes into the same write.
+    QMetaObject::invokeMethod(
+        app,
+        [this, alive = std::weak_ptr<void>(m_lifetime)] {
+            if (!alive.expired())
+                queueWrite();
+        },
+        Qt::QueuedConnection);
 }
 
-QString Preferences::fileName() const
+void Preferences::queueWrite()
 {
-    return m_settings->fileName();
+    Changes changes;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_writeQueued = false;
+        std::swap(changes, m_pending);
+    }
+    if (changes.isEmpty())
+        return;
+    m_writer->async([fileName = m_fileName, format = m_format, changes = std::move(changes)] {
+        write(fileName, format, changes);
+    });
+}
+
+void Preferences::write(const QString &fileName, QSettings::Format format, const Changes &changes)
+{
+    // A settings object of the writer's own: one object is never shared between threads.
+    QSettings settings(fileName, format);
+    if (changes.cleared)
+        settings.clear();
+    for (auto it = changes.keys.cbegin(); it != changes.keys.cend(); ++it) {
+        if (it.value())
+            settings.setValue(it.key(), *it.value());
+        else
+            settings.remove(it.key());
+    }
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qWarning("The preferences could not be written to %s", qPrintable(fileName));
+}
+
+void Preferences::flush()
+{
+    queueWrite();
+    m_writer->waitForDone();
 }
 
 } // namespace platform

@@ -118,7 +118,6 @@ void UserNotificationCenter::save() const
     for (const UserNotification &n : m_scheduled)
         list << toJson(n);
     m_preferences.setValue(ScheduleKey, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
-    m_preferences.sync();
 }
 
 void UserNotificationCenter::scheduleNotification(UserNotification notification)

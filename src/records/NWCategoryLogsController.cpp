@@ -144,7 +144,6 @@ void NWCategoryLogsController::hideZeroValueChanged()
 {
     m_hideZero = m_hideZeroSwitch->isChecked();
     m_store.preferences().setValue(kHideZeroKey, m_hideZero);
-    m_store.preferences().sync();
     fillTheDataArray();
     setupLineChart();
     m_chart->animateY(YAxisAnimationMs, QEasingCurve::InOutBounce);

@@ -538,10 +538,13 @@ QList<QLX_CategoryLogPtr> RecordEditorModel::logsForSave(Side side, int year, in
             log->setCategoryID(row.categoryID);
         logs.append(log);
     }
+    // A log already in the archive may be held by a save still being written: it gets a
+    // copy with the new period rather than a change in place.
     for (const QLX_CategoryLogPtr &log : keptLogs(side)) {
-        log->setMonth(month);
-        log->setYear(year);
-        logs.append(log);
+        auto moved = std::make_shared<QLX_CategoryLog>(*log);
+        moved->setMonth(month);
+        moved->setYear(year);
+        logs.append(moved);
     }
     return logs;
 }

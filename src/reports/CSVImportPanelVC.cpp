@@ -4,13 +4,13 @@
 #include "model/NWData.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "platform/WorkerPool.h"
 #include "widgets/FileChooser.h"
 #include "widgets/SaveProgress.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -94,7 +94,7 @@ void CSVImportPanelVC::selectImportCSVFileBtnClick()
     const int reading = ++m_reading;
     // The file is read and parsed on a worker; only the answer to the latest choice counts.
     QPointer<CSVImportPanelVC> self(this);
-    QThreadPool::globalInstance()->start([self, reading, path] {
+    platform::WorkerPool::run([self, reading, path] {
         auto result = std::make_shared<CSVImporter::Result>(CSVImporter::readFile(path));
         platform::runOnMainThreadLater([self, reading, result] {
             if (self && reading == self->m_reading) {
@@ -124,36 +124,31 @@ void CSVImportPanelVC::importClick()
         return;
     if (m_saving)
         return;
-    QLX_ModelPtr previous;
-    const QString error = m_store.installImportedArchive(m_importedModel, previous);
-    if (!error.isEmpty()) {
-        showError(QStringLiteral("Import failed: %1").arg(error));
-        return;
-    }
     // Kept aside while it saves: a failed save leaves it ready for another try.
     const QLX_ModelPtr imported = std::exchange(m_importedModel, nullptr);
     m_saving = true;
     m_importButton->setEnabled(false);
-    // The overlay posts "dataReFetched", then "CSVImporterImport" once the file holds the
-    // imported data.
+    // The store posts "dataReFetched" once the file holds the imported data; the panel then
+    // posts "CSVImporterImport".
     NWData *store = &m_store;
     QPointer<CSVImportPanelVC> self(this);
-    SaveProgress::saveWithProgress(
-        this, QStringLiteral("CSVImporterImport"),
-        [store](std::function<void(const QString &)> completion) { store->saveData(std::move(completion)); },
-        [self, store, previous, imported](const QString &saveError) {
-            if (!saveError.isEmpty())
-                store->putArchiveBack(previous);
-            else
-                store->pruneCopiesAside(QStringLiteral("before-import"));
+    SaveProgress::saveQuietly(
+        this, [store, imported](std::function<void(const QString &)> completion) {
+            store->importArchive(imported, std::move(completion));
+        },
+        [self, imported](const QString &saveError) {
             if (!self)
                 return;
             self->m_saving = false;
-            if (!saveError.isEmpty())
+            if (!saveError.isEmpty()) {
                 self->m_importedModel = imported;
-            self->m_importButton->setEnabled(self->m_importedModel != nullptr);
-            if (!saveError.isEmpty())
+                self->m_importButton->setEnabled(true);
                 self->showError(QStringLiteral("Import failed: %1").arg(saveError));
+                return;
+            }
+            self->m_importButton->setEnabled(self->m_importedModel != nullptr);
+            // Last: the application delegate closes the popover that holds this panel.
+            self->m_center.post(QStringLiteral("CSVImporterImport"));
         });
 }
 

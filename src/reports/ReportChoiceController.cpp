@@ -234,7 +234,6 @@ void ReportChoiceController::loadTableDefaults()
         if (m_chosenID[table].isEmpty() && !ids.isEmpty()) {
             m_chosenID[table] = ids.first();
             m_preferences.setValue(key, m_chosenID[table]);
-            m_preferences.sync();
         }
     }
     m_selectedTagIDs = m_preferences.stringListValue(QStringLiteral("ReportTagIDsKey")).value_or(QStringList());
@@ -322,7 +321,6 @@ void ReportChoiceController::chooseRow(int table, int row)
     if (ids[row] != m_chosenID[table]) {
         m_chosenID[table] = ids[row];
         m_preferences.setValue(QString::fromLatin1(kIDKeys[table]), ids[row]);
-        m_preferences.sync();
     }
 }
 
@@ -339,7 +337,6 @@ void ReportChoiceController::tagRowCheckHandler(int row, bool checked)
         m_selectedTagIDs.removeAll(id);
     }
     m_preferences.setValue(QStringLiteral("ReportTagIDsKey"), m_selectedTagIDs);
-    m_preferences.sync();
 }
 
 void ReportChoiceController::printAction()
@@ -372,7 +369,6 @@ void ReportChoiceController::printAction()
     m_preferences.setValue(QStringLiteral("print_fromYear"), period[1]);
     m_preferences.setValue(QStringLiteral("print_toMonth"), period[2]);
     m_preferences.setValue(QStringLiteral("print_toYear"), period[3]);
-    m_preferences.sync();
     m_center.post(QStringLiteral("PrintNotification"), m_reportType);
 }
 

@@ -342,7 +342,6 @@ bool AppDelegate::setInitialDefaults()
     m_preferences.setValue(QStringLiteral("TrendLine"), true);
     m_preferences.setValue(QStringLiteral("TrendPeriod"), 5);
     m_preferences.setValue(QStringLiteral("TrendPeriodPreKey"), 5);
-    m_preferences.sync();
     return true;
 }
 
@@ -373,6 +372,8 @@ void AppDelegate::applicationWillTerminate()
     m_preferences.setValue(FrameKey, WindowFrame::toString(m_window ? m_window->frame() : QRect(0, 0, 0, 0)));
     if (m_exRateTimer)
         m_exRateTimer->stop();
+    // No later turn of the event loop will write the preferences: they go to the disk now.
+    m_preferences.flush();
 }
 
 // ---- Keychain ----------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
-#include "model/CSVExporter.h"
 #include "reports/CSVImportPanelVC.h"
 #include "widgets/FileChooser.h"
 #include "reports/PrintSettings.h"
@@ -29,8 +28,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QMenu>
-#include <QThreadPool>
-#include <exception>
 
 void AppDelegate::buildBackupMenu()
 {
@@ -139,21 +136,11 @@ void AppDelegate::nwRestoreAllData()
     // the store, all under the progress overlay; the window stays live throughout.
     QPointer<AppDelegate> self(this);
     NWData *store = &NWData::shared();
-    SaveProgress::saveWithProgress(
-        m_mainView, QString(),
-        [path, store, self](std::function<void(const QString &)> completion) {
-            QThreadPool::globalInstance()->start([path, store, self, completion = std::move(completion)] {
-                auto backup = std::make_shared<BackupReader::Result>(BackupReader::read(path));
-                platform::runOnMainThreadLater([store, self, backup, completion] {
-                    if (!self)
-                        return;
-                    if (!backup->model) {
-                        completion(backup->error);
-                        return;
-                    }
-                    store->restoreBackup(*backup, completion);
-                });
-            });
+    // The store announces the restored archive itself.
+    SaveProgress::saveQuietly(
+        m_mainView,
+        [path, store](std::function<void(const QString &)> completion) {
+            store->restoreFromFilePath(path, std::move(completion));
         },
         [self, store](const QString &error) {
             if (!self || self->m_tearingDown)
@@ -208,20 +195,19 @@ void AppDelegate::backupClick()
     const QString path = FileChooser::chooseFileToSave(m_window, platform::localized("Backup all records to a file"), name);
     if (path.isEmpty())
         return;
-    QString error;
-    try {
-        error = NWData::shared().backupToFilePath(path);
-    } catch (const std::exception &exception) {
-        error = QString::fromUtf8(exception.what());
-    }
-    if (!error.isEmpty()) {
-        exportImportErrorMessage(platform::localized("Backup failed: %1").arg(error));
-        return;
-    }
-    // Where the last backup went, for the next one's suggestion.
-    m_preferences.setValue(QStringLiteral("exportPath"), QUrl::fromLocalFile(path).toString());
-    m_preferences.sync();
-    exportImportErrorMessage(platform::localized("Net worth data successfully exported to a file."));
+    // Serialised and written on the store's writer; the window stays live meanwhile.
+    QPointer<AppDelegate> self(this);
+    NWData::shared().backupToFilePath(path, [self, path](const QString &error) {
+        if (!self || self->m_tearingDown)
+            return;
+        if (!error.isEmpty()) {
+            self->exportImportErrorMessage(platform::localized("Backup failed: %1").arg(error));
+            return;
+        }
+        // Where the last backup went, for the next one's suggestion.
+        self->m_preferences.setValue(QStringLiteral("exportPath"), QUrl::fromLocalFile(path).toString());
+        self->exportImportErrorMessage(platform::localized("Net worth data successfully exported to a file."));
+    });
 }
 
 void AppDelegate::exportToCSV()
@@ -231,19 +217,17 @@ void AppDelegate::exportToCSV()
                                       QStringLiteral("quillExport.csv"));
     if (path.isEmpty())
         return;
-    QString error;
-    bool written = false;
-    try {
-        written = CSVExporter(NWData::shared().appData()).exportToCSV(path, &error);
-    } catch (const std::exception &exception) {
-        error = QString::fromUtf8(exception.what());
-    }
     // A file that was not written is reported, never announced as exported.
-    if (!written)
-        exportImportErrorMessage(platform::localized("Export failed: %1")
-                                     .arg(error.isEmpty() ? platform::localized("There is no data to export.") : error));
-    else
-        exportImportErrorMessage(platform::localized("Net worth data successfully exported to selected CSV file."));
+    QPointer<AppDelegate> self(this);
+    NWData::shared().exportToCSV(path, [self](const QString &error) {
+        if (!self || self->m_tearingDown)
+            return;
+        if (!error.isEmpty())
+            self->exportImportErrorMessage(platform::localized("Export failed: %1").arg(error));
+        else
+            self->exportImportErrorMessage(
+                platform::localized("Net worth data successfully exported to selected CSV file."));
+    });
 }
 
 void AppDelegate::importFromCSV()

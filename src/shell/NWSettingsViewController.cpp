@@ -284,27 +284,23 @@ void NWSettingsViewController::appearanceChange()
     ApplicationAppearance::shared().setChoice(segment);
     m_appearanceSelected = segment;
     m_preferences.setValue(AppearanceKey, segment);
-    m_preferences.sync();
     m_center.post(QStringLiteral("CustmAppearanceChanged"));
 }
 
 void NWSettingsViewController::showWelcomePageChanged()
 {
     m_preferences.setValue(StartFormKey, m_showWelcome->isChecked());
-    m_preferences.sync();
 }
 
 void NWSettingsViewController::annualMaxYearsChanged()
 {
     m_preferences.setValue(AnnualYearsKey, m_annualYears->currentIndex() + FirstYears);
-    m_preferences.sync();
     m_center.post(QStringLiteral("AnnualNotificationChanged"));
 }
 
 void NWSettingsViewController::numDecimalPlacesChanged()
 {
     m_preferences.setValue(DecimalsKey, m_decimals->currentIndex() + 1);
-    m_preferences.sync();
 }
 
 // ---- reminder -------------------------------------------------------------------------
@@ -530,7 +526,6 @@ void NWSettingsViewController::saveAction()
         m_preferences.setValue(AppDelegate::PasswordStoredKey, true);
     else
         m_preferences.remove(AppDelegate::PasswordStoredKey);
-    m_preferences.sync();
     showMessage(platform::localized("Password information saved successfully."), successColor());
     m_clearTimer->start();
 }

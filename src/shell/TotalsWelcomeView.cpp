@@ -80,7 +80,6 @@ QString TotalsWelcomeView::productLinkText()
 void TotalsWelcomeView::showOnStartChanged(bool on)
 {
     m_preferences.setValue(QStringLiteral("ShowStartForm"), on);
-    m_preferences.sync();
 }
 
 void TotalsWelcomeView::paintEvent(QPaintEvent *)

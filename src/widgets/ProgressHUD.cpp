@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
+#include "platform/WorkerPool.h"
 #include "widgets/BarProgressView.h"
 #include "widgets/RoundProgressView.h"
 #include "widgets/SpinningProgressIndicator.h"
@@ -264,7 +265,7 @@ void ProgressHUD::showWhileExecuting(bool animated, Work work, Completion comple
     m_taskInProgress = true;
     m_completion = std::move(completion);
     auto finished = mainThreadCleanUp();
-    (pool ? pool : QThreadPool::globalInstance())->start([work = std::move(work), finished] {
+    (pool ? pool : &platform::WorkerPool::shared())->start([work = std::move(work), finished] {
         if (work)
             work();
         finished();

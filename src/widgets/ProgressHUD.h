@@ -52,7 +52,7 @@ public:
     void hideHUD(bool animated);
     void hideHUD(bool animated, double delaySeconds);
 
-    // Runs `work` on `pool` (the global pool when nullptr) while shown; when it returns the
+    // Runs `work` on `pool` (the application's WorkerPool when nullptr) while shown; when it returns the
     // overlay hides and then runs `completion` on the main thread.
     void showWhileExecuting(bool animated, Work work, Completion completion = {},
                             QThreadPool *pool = nullptr);

@@ -26,4 +26,31 @@ inline QString deleteAllRecordsAndWait(NWData &store)
     return waitForCompletion([&store](NWData::SaveCompletion done) { store.deleteAllRecords(std::move(done)); });
 }
 
+// A save as every screen starts it, run until its completion has come back.
+inline QString saveAndWait(NWData &store)
+{
+    return waitForCompletion([&store](NWData::SaveCompletion done) { store.saveData(std::move(done)); });
+}
+
+inline QString backupAndWait(NWData &store, const QString &path)
+{
+    return waitForCompletion([&](NWData::SaveCompletion done) { store.backupToFilePath(path, std::move(done)); });
+}
+
+inline QString exportCSVAndWait(NWData &store, const QString &path)
+{
+    return waitForCompletion([&](NWData::SaveCompletion done) { store.exportToCSV(path, std::move(done)); });
+}
+
+inline QString restoreAndWait(NWData &store, const QString &path)
+{
+    return waitForCompletion([&](NWData::SaveCompletion done) { store.restoreFromFilePath(path, std::move(done)); });
+}
+
+inline QString importAndWait(NWData &store, QLX_ModelPtr model)
+{
+    return waitForCompletion(
+        [&](NWData::SaveCompletion done) { store.importArchive(std::move(model), std::move(done)); });
+}
+
 } // namespace testsupport

@@ -15,6 +15,7 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/WindowAppearance.h"
 #include "widgets/ZududerGraphHost.h"
+#include "StoreWaits.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -59,7 +60,7 @@ TEST_P(ChartsReadableOnScreen, DashboardAndPiePageShowWhatTheyRenderWithTheirLab
             fixture.fill(*m_store, *m_preferences);
     m_preferences->setValue(QStringLiteral("SelectedAppearance"), c.dark ? 2 : 1);
     QApplication::setPalette(c.dark ? WindowAppearance::darkPalette() : WindowAppearance::lightPalette());
-    ASSERT_EQ(m_store->saveDataAndWait(), QString());
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
     ASSERT_NE(startWith(QString()), nullptr);
 
     auto *dashboard = dynamic_cast<DashboardController *>(m_delegate->controller(SidebarItem::Dashboard));

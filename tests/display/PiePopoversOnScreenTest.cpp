@@ -13,6 +13,7 @@
 #include "widgets/PopoverController.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/ZududerGraphHost.h"
+#include "StoreWaits.h"
 
 #include <QFile>
 #include <QTabWidget>
@@ -79,7 +80,7 @@ protected:
             record->setLiabilities(l);
             record->setNw(a - l);
         }
-        ASSERT_EQ(m_store->saveDataAndWait(), QString());
+        ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
         // Kept beside the pictures, for a look at the same archive by hand.
         QFile::remove(testsupport::outputPath("pie-household.json"));
         QFile::copy(dataFilePath(), testsupport::outputPath("pie-household.json"));

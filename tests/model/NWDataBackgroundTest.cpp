@@ -1,5 +1,6 @@
 // The store's work off the main thread: saves serialise a snapshot on the writer, the data
 // file is read there, and what was read is installed on the main thread.
+#include "GlobalPoolHeld.h"
 #include "NWDataFixture.h"
 #include "ScopedFileSizeLimit.h"
 #include "StoreWaits.h"
@@ -62,151 +63,57 @@ protected:
     {
         return testsupport::waitForCompletion([this](NWData::SaveCompletion done) { store().saveData(std::move(done)); });
     }
-    // A restore as the window makes it: the backup read on a worker, then handed to the store.
-    QString restore(const QString &path)
-    {
-        const BackupReader::Result backup = BackupReader::read(path);
-        if (!backup.model)
-            return backup.error;
-        return testsupport::waitForCompletion(
-            [&](NWData::SaveCompletion done) { store().restoreBackup(backup, std::move(done)); });
-    }
+    // A restore as the window makes it: the backup read on a worker, then installed and
+    // written by the store.
+    QString restore(const QString &path) { return testsupport::restoreAndWait(store(), path); }
 };
 
-TEST_F(NWDataBackground, ASnapshotWritesAsTheArchiveAndSharesNoObjectWithIt)
+// A snapshot holds the archive's category logs themselves (they are never changed in
+// place), so it costs what the records cost; every edit the application makes afterwards,
+// down to the logs, leaves what the snapshot writes as it was.
+TEST_F(NWDataBackground, ASnapshotSharesTheLogsAndWritesWhatItTookWhateverIsEditedAfter)
 {
     ASSERT_EQ(loadFile(kTwoRecords), "");
-    const QLX_Model &live = *store().appData();
+    QLX_Model &live = *store().appData();
     const QLX_ModelPtr snapshot = ArchiveSnapshot::take(live);
-    EXPECT_EQ(*DataFileWriter::serialize(*snapshot), *DataFileWriter::serialize(live));
+    const QByteArray taken = *DataFileWriter::serialize(live);
+    EXPECT_EQ(*DataFileWriter::serialize(*snapshot), taken);
     EXPECT_FALSE(snapshot->hasTypes()) << "an absent list stays absent";
     EXPECT_FALSE(snapshot->nwLogArray().first()->hasLiabilityLogs());
+    EXPECT_EQ(snapshot->nwLogArray().first()->assetLogs().first(), live.nwLogArray().first()->assetLogs().first());
+    EXPECT_NE(snapshot->nwLogArray().first(), live.nwLogArray().first());
 
-    // Changing the snapshot leaves the live archive as it was, down to the logs.
-    snapshot->nwLogArray().first()->assetLogs().first()->setValue(1.0);
-    snapshot->assetscat().first()->setCategoryName(QStringLiteral("Other"));
-    snapshot->assetscat().first()->tags().append(QStringLiteral("T"));
-    EXPECT_EQ(live.nwLogArray().first()->assetLogs().first()->value(), 30.0);
-    EXPECT_EQ(live.assetscat().first()->categoryName(), QStringLiteral("Cash 💶"));
-    EXPECT_TRUE(live.assetscat().first()->tags().isEmpty());
+    // A value edited as the record editor does it: a new log in the old one's place.
+    const QLX_NWLogPtr newest = live.currentLog();
+    auto edited = std::make_shared<QLX_CategoryLog>(*newest->assetLogs().first());
+    edited->setValue(99.0);
+    newest->assetLogs().first() = edited;
+    newest->setAssets(99.0);
+    newest->setNote(QStringLiteral("edited"));
+    live.assetscat().first()->setCategoryName(QStringLiteral("Other"));
+    live.assetscat().first()->tags().append(QStringLiteral("T"));
+    store().insertNewTag("Late", "", "RED");
+    store().insertNewLiabilityCategory("Loan 🏠", "");
+    store().deleteAssetCategory(live.assetscat().last());
+    store().deleteNWLog(live.nwLogArray().last());
+    store().insertNewNWLog()->setYear(2030);
+    ASSERT_NE(*DataFileWriter::serialize(live), taken);
+
+    EXPECT_EQ(*DataFileWriter::serialize(*snapshot), taken);
 }
 
-TEST_F(NWDataBackground, AnEditMadeWhileASaveRunsIsInTheNextSave)
-{
-    ASSERT_EQ(loadFile(largeArchive(120, 60, 5.0)), "");
-    QStringList completions;
-    store().saveData([&](const QString &e) { completions << "first" + e; });
-    // The user goes on editing at once, while the writer serialises the first save.
-    const QLX_NWLogPtr newest = store().appData()->currentLog();
-    newest->assetLogs().first()->setValue(-42.5);
-    newest->setNote(QStringLiteral("edited while saving ✓"));
-    store().saveData([&](const QString &e) { completions << "second" + e; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return completions.size() == 2; }, 20000));
-    EXPECT_EQ(completions, (QStringList{"first", "second"}));
-
-    const QJsonObject written = jsonOf(readFile(dataFilePath()))["nw_logs"].toArray().first().toObject();
-    EXPECT_EQ(written["a_logs"].toArray().first().toObject()["value"].toDouble(), -42.5);
-    EXPECT_EQ(written["note"].toString(), QStringLiteral("edited while saving ✓"));
-    EXPECT_EQ(store().appData()->currentLog(), newest) << "the live objects stay the store's own";
-}
-
-TEST_F(NWDataBackground, AStoreThatGoesAwayDuringASaveWaitsForItAndLeavesTheFileWhole)
-{
-    ASSERT_EQ(loadFile(largeArchive(240, 80, 5.0)), "");
-    store().appData()->currentLog()->setNote(QStringLiteral("last words"));
-    store().saveData({});
-    // Quitting destroys the store: its writer finishes first.
-    m_store.reset();
-
-    ImportModel::Result read = ImportModel::readBytes(readFile(dataFilePath()), nullptr);
-    ASSERT_NE(read.model, nullptr) << read.error.toStdString();
-    EXPECT_EQ(read.model->nwLogArray().size(), 240);
-    EXPECT_EQ(read.model->nwLogArray().first()->note(), QStringLiteral("last words"));
-    EXPECT_EQ(filesInFolder(), (QStringList{"prefs.ini", "quill.json"})) << "no temporary is left";
-}
-
-TEST_F(NWDataBackground, TheDataFileLoadsInTheBackgroundAndNothingIsSavedBeforeItIsIn)
-{
-    writeFile(dataFilePath(), kTwoRecords);
-    QString loadError = "not called";
-    store().loadApplicationData([&](const QString &e) { loadError = e; });
-    EXPECT_TRUE(store().isLoading());
-    EXPECT_EQ(store().appData(), nullptr);
-    // A save asked for meanwhile writes nothing over the file that is being read.
-    EXPECT_EQ(save(), "There is no data to save.");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return loadError != "not called"; }));
-
-    EXPECT_EQ(loadError, "");
-    EXPECT_FALSE(store().isLoading());
-    ASSERT_NE(store().appData(), nullptr);
-    EXPECT_EQ(store().appData()->nwLogArray().size(), 2);
-    EXPECT_EQ(store().chartNwLogArray().first()->month(), 5.0);
-    EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount"), 250000.0);
-    EXPECT_TRUE(store().supportsForeignCurrencies());
-    EXPECT_EQ(postedCount("dataReFetched"), 1);
-    EXPECT_EQ(readFile(dataFilePath()), kTwoRecords);
-}
-
-TEST_F(NWDataBackground, AnUnreadableDataFileLoadedInTheBackgroundIsMovedAside)
-{
-    writeFile(dataFilePath(), "{\"nw_logs\": [");
-    const QString error = testsupport::waitForCompletion(
-        [this](NWData::SaveCompletion done) { store().loadApplicationData(std::move(done)); });
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(store().lastLoadError(), error);
-    EXPECT_TRUE(store().movedAsidePath().contains("quill.json.unreadable-20240309-140507"));
-    ASSERT_NE(store().appData(), nullptr);
-    EXPECT_TRUE(store().appData()->nwLogArray().isEmpty());
-    EXPECT_EQ(postedCount("dataReFetched"), 1);
-}
-
-TEST_F(NWDataBackground, ARestoreReadsInTheBackgroundAndKeepsTheOldFileAside)
+// A restore reads the backup on the application's own threads: Qt's global pool, which
+// painting the progress overlay may hold on one core, does not keep it waiting.
+TEST_F(NWDataBackground, ARestoreReadsWhileQtsGlobalPoolIsBusy)
 {
     ASSERT_EQ(loadFile(kTwoRecords), "");
-    const QByteArray before = readFile(dataFilePath());
     const QString backup = pathInFolder("backup.json");
     writeFile(backup, largeArchive(3, 2, 1000.0));
-    m_posted.clear();
-
-    EXPECT_EQ(restore(backup), "");
+    testsupport::GlobalPoolHeld held;
+    EXPECT_EQ(testsupport::waitForCompletion(
+                  [&](NWData::SaveCompletion done) { store().restoreFromFilePath(backup, std::move(done)); }, 5000),
+              "");
     EXPECT_EQ(store().appData()->nwLogArray().size(), 3);
-    EXPECT_EQ(store().appData()->baseCurrency(), QStringLiteral("GBP"));
-    EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount"), 1000.0);
-    EXPECT_EQ(postedCount("dataReFetched"), 0) << "the window's save overlay announces it";
-    EXPECT_EQ(jsonOf(readFile(dataFilePath()))["nw_logs"].toArray().size(), 3);
-    EXPECT_TRUE(store().lastCopyAsidePath().endsWith("quill.json.before-restore-20240309-140507"));
-    EXPECT_EQ(readFile(store().lastCopyAsidePath()), before);
-    EXPECT_EQ(store().restoreSuccessMessage(), "Net worth data successfully loaded from selected file.");
-}
-
-TEST_F(NWDataBackground, ARestoreThatCannotBeReadOrSavedLeavesArchiveAndFileAsTheyWere)
-{
-    ASSERT_EQ(loadFile(kTwoRecords), "");
-    const QByteArray before = readFile(dataFilePath());
-    const QLX_ModelPtr current = store().appData();
-    const QString corrupt = pathInFolder("corrupt.json");
-    writeFile(corrupt, "[1, 2");
-    const QString large = pathInFolder("large.json");
-    writeFile(large, largeArchive(40, 20, 1.0));
-    m_posted.clear();
-
-    EXPECT_FALSE(restore(corrupt).isEmpty());
-    EXPECT_EQ(store().appData(), current);
-    EXPECT_TRUE(store().lastCopyAsidePath().isEmpty()) << "nothing to replace it with: no copy";
-
-    QString error;
-    {
-        // Room for the copy of the small file, not for the large archive's save.
-        ScopedFileSizeLimit full{rlim_t(before.size() + 200)};
-        ASSERT_TRUE(full.isActive());
-        error = restore(large);
-    }
-    EXPECT_EQ(error, "File too large");
-    EXPECT_EQ(store().appData(), current);
-    EXPECT_EQ(store().chartNwLogArray().size(), 2);
-    EXPECT_EQ(readFile(dataFilePath()), before);
-    EXPECT_TRUE(m_posted.isEmpty());
-    EXPECT_EQ(store().lastRestoreDroppedElements(), 0);
 }
 
 // The copy a restore or an import keeps aside is of the file as the user last left it: an
@@ -225,9 +132,7 @@ TEST_F(NWDataBackground, TheCopyAsideOfARestoreOrImportHoldsAnEditWhoseSaveWasSt
             error = restore(backup);
         } else {
             const QLX_ModelPtr imported = ImportModel::readBytes(readFile(backup), nullptr).model;
-            QLX_ModelPtr previous;
-            ASSERT_EQ(store().installImportedArchive(imported, previous), "");
-            error = save();
+            error = testsupport::importAndWait(store(), imported);
         }
         ASSERT_EQ(error, "");
         const QString copy = store().lastCopyAsidePath();

@@ -101,9 +101,12 @@ TEST_F(NWDataFiles, ChangesMadeWhileASaveIsWrittenDoNotReachThatSave)
     ASSERT_EQ(loadFile(kTwoRecords), "");
     const NWData::PreparedSave save = store().prepareSave();
     ASSERT_EQ(save.error, "");
-    // The main thread goes on editing while the writer works on its copy.
+    // The main thread goes on editing while the writer works on its copy (a value as the
+    // record editor edits it: a new log in the old one's place).
     const QLX_NWLogPtr newest = store().appData()->currentLog();
-    newest->assetLogs().first()->setValue(99.0);
+    auto edited = std::make_shared<QLX_CategoryLog>(*newest->assetLogs().first());
+    edited->setValue(99.0);
+    newest->assetLogs().first() = edited;
     newest->setNote(QStringLiteral("edited"));
     store().insertNewTag("Late", "", "RED");
     EXPECT_EQ(NWData::writePreparedSave(save), "");
@@ -120,7 +123,7 @@ TEST_F(NWDataFiles, AFailedWriteIsReportedAndLeavesNoFile)
     ASSERT_EQ(store().getApplicationData(), "");
     // A folder where the file should be: the atomic rename cannot replace it.
     ASSERT_TRUE(QDir(homeFolder()).mkdir("quill.json"));
-    EXPECT_NE(store().saveDataAndWait(), "");
+    EXPECT_NE(testsupport::saveAndWait(store()), "");
     QString error;
     store().saveData([&](const QString &e) { error = e.isEmpty() ? "none" : e; });
     ASSERT_TRUE(testsupport::waitUntil([&] { return !error.isEmpty(); }));
@@ -142,7 +145,7 @@ TEST_F(NWDataFiles, AnUnreadableDataFileIsMovedAsideAndKeptByteForByte)
     ASSERT_NE(store().appData(), nullptr);
     EXPECT_TRUE(store().appData()->hasAssetscat());
     store().insertNewAssetCategory("Cash", "");
-    ASSERT_EQ(store().saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
     EXPECT_EQ(jsonOf(readFile(dataFilePath()))["a_cat"].toArray().size(), 1);
     EXPECT_EQ(readFile(aside), broken);
 
@@ -171,7 +174,7 @@ TEST_F(NWDataFiles, AFileReadWithElementsLeftOutIsCopiedBeforeTheFirstSave)
     // Nothing is copied while nothing replaces the file.
     EXPECT_EQ(filesInFolder(), (QStringList{"prefs.ini", "quill.json"}));
 
-    ASSERT_EQ(store().saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
     const QString copy = pathInFolder("quill.json.before-repair-20240309-140507");
     EXPECT_EQ(store().copyBeforeRepairPath(), copy);
     EXPECT_EQ(readFile(copy), damaged);
@@ -179,7 +182,7 @@ TEST_F(NWDataFiles, AFileReadWithElementsLeftOutIsCopiedBeforeTheFirstSave)
 
     // One copy is enough: later saves do not make more.
     m_clock.setNow(m_clock.now().addSecs(60));
-    ASSERT_EQ(store().saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
     EXPECT_EQ(filesInFolder().size(), 3);
 }
 
@@ -187,14 +190,14 @@ TEST_F(NWDataFiles, BackupWritesTheArchiveUnchanged)
 {
     ASSERT_EQ(loadFile(kTwoRecords), "");
     const QString backup = pathInFolder("quillBackup_9_3_2024.json");
-    EXPECT_EQ(store().backupToFilePath(backup), "");
+    EXPECT_EQ(testsupport::backupAndWait(store(), backup), "");
     const QJsonObject root = jsonOf(readFile(backup));
     EXPECT_EQ(root["version"].toString(), "1.0");
     EXPECT_EQ(root["net_worth_goal"].toDouble(), 250000.0);
     EXPECT_EQ(root["types"].toArray().size(), 0);
     EXPECT_FALSE(QFileInfo::exists(dataFilePath() + ".tmp"));
 
-    EXPECT_NE(store().backupToFilePath(pathInFolder("no-such-folder/backup.json")), "");
+    EXPECT_NE(testsupport::backupAndWait(store(), pathInFolder("no-such-folder/backup.json")), "");
 }
 
 TEST_F(NWDataFiles, RestoreFromAMissingFileChangesNothing)
@@ -204,8 +207,8 @@ TEST_F(NWDataFiles, RestoreFromAMissingFileChangesNothing)
     const QByteArray fileBefore = readFile(dataFilePath());
     m_posted.clear();
 
-    EXPECT_EQ(store().restoreFromFilePath(pathInFolder("missing.json")), "Unable to open selected file!");
-    EXPECT_EQ(store().restoreFromFilePath(homeFolder()), "Unable to open selected file!");
+    EXPECT_EQ(testsupport::restoreAndWait(store(), pathInFolder("missing.json")), "Unable to open selected file!");
+    EXPECT_EQ(testsupport::restoreAndWait(store(), homeFolder()), "Unable to open selected file!");
     EXPECT_EQ(store().appData(), before);
     EXPECT_EQ(readFile(dataFilePath()), fileBefore);
     EXPECT_TRUE(m_posted.isEmpty());
@@ -237,7 +240,7 @@ TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
     const QString corrupt = pathInFolder("corrupt.json");
     for (const Case &c : cases) {
         writeFile(corrupt, c.bytes);
-        EXPECT_EQ(store().restoreFromFilePath(corrupt), QString::fromUtf8(c.error)) << c.bytes;
+        EXPECT_EQ(testsupport::restoreAndWait(store(), corrupt), QString::fromUtf8(c.error)) << c.bytes;
         EXPECT_EQ(store().appData(), before) << c.bytes;
         EXPECT_EQ(jsonOf(*DataFileWriter::serialize(*before)), modelBefore) << c.bytes;
         EXPECT_EQ(store().exchangeRates(), ratesBefore) << c.bytes;
@@ -254,7 +257,7 @@ TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
 TEST_F(NWDataFiles, ASaveTheDeviceRefusesKeepsThePreviousFileByteForByte)
 {
     ASSERT_EQ(loadFile(kTwoRecords), "");
-    ASSERT_EQ(store().saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
     const QByteArray previous = readFile(dataFilePath());
     for (int i = 0; i < 20; ++i)
         store().insertNewTag(QStringLiteral("Tag %1").arg(i), QStringLiteral("grows the file"), "BLUE");
@@ -263,14 +266,14 @@ TEST_F(NWDataFiles, ASaveTheDeviceRefusesKeepsThePreviousFileByteForByte)
     {
         ScopedFileSizeLimit full{rlim_t(previous.size())};
         ASSERT_TRUE(full.isActive());
-        error = store().saveDataAndWait();
+        error = testsupport::saveAndWait(store());
     }
     EXPECT_EQ(error, "File too large");
     EXPECT_EQ(readFile(dataFilePath()), previous);
     EXPECT_EQ(filesInFolder(), (QStringList{"prefs.ini", "quill.json"}));
 
     // The next save with room writes the whole archive.
-    ASSERT_EQ(store().saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
     EXPECT_EQ(jsonOf(readFile(dataFilePath()))["tags"].toArray().size(), 20);
 }
 
@@ -281,7 +284,7 @@ TEST_F(NWDataFiles, RestoreInstallsSortsSavesAndPosts)
     writeFile(backup, kTwoRecords);
     m_posted.clear();
 
-    EXPECT_EQ(store().restoreFromFilePath(backup), "");
+    EXPECT_EQ(testsupport::restoreAndWait(store(), backup), "");
     const auto &model = *store().appData();
     EXPECT_EQ(model.currentLog()->month(), 7.0);
     EXPECT_EQ(store().chartNwLogArray().first()->month(), 5.0);
@@ -309,7 +312,7 @@ TEST_F(NWDataFiles, RestoringAFileWithoutABaseCurrencyRebuildsTheRateTable)
     platform::UserLocale::setOverride(std::nullopt);
     const QString backup = pathInFolder("backup.json");
     writeFile(backup, R"({"a_cat": []})");
-    EXPECT_EQ(store().restoreFromFilePath(backup), "");
+    EXPECT_EQ(testsupport::restoreAndWait(store(), backup), "");
     EXPECT_EQ(store().localCurrencyCode(), "CHF");
     EXPECT_DOUBLE_EQ(store().getExchangeRateFor("EUR"), 1.2016);
     EXPECT_TRUE(store().exchangeRates().contains("USD"));
@@ -318,7 +321,7 @@ TEST_F(NWDataFiles, RestoringAFileWithoutABaseCurrencyRebuildsTheRateTable)
 
     // And with a user currency the table does not know, no stale table survives either.
     QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
-    EXPECT_EQ(store().restoreFromFilePath(backup), "");
+    EXPECT_EQ(testsupport::restoreAndWait(store(), backup), "");
     EXPECT_TRUE(store().exchangeRates().isEmpty());
     EXPECT_FALSE(store().supportsForeignCurrencies());
 }
@@ -416,7 +419,7 @@ TEST_F(NWDataFiles, EachPartlyReadableFileIsCountedCopiedAndReported)
 
         ASSERT_EQ(loadFile(original), "");
         EXPECT_EQ(store().lastLoadDroppedElements(), c.repairs);
-        ASSERT_EQ(store().saveDataAndWait(), "");
+        ASSERT_EQ(testsupport::saveAndWait(store()), "");
         EXPECT_EQ(readFile(store().copyBeforeRepairPath()), c.repairs > 0 ? original : QByteArray());
         // The version is written anew; the base currency of the wrong kind is gone.
         const QJsonObject saved = jsonOf(readFile(dataFilePath()));
@@ -425,7 +428,7 @@ TEST_F(NWDataFiles, EachPartlyReadableFileIsCountedCopiedAndReported)
 
         const QString backup = pathInFolder("backup.json");
         writeFile(backup, original);
-        EXPECT_EQ(store().restoreFromFilePath(backup), "");
+        EXPECT_EQ(testsupport::restoreAndWait(store(), backup), "");
         EXPECT_EQ(store().lastRestoreDroppedElements(), c.repairs);
         EXPECT_EQ(store().restoreSuccessMessage().contains(QString::number(c.repairs) + " entries could not be read"),
                   c.repairs > 0);
@@ -438,9 +441,9 @@ TEST_F(NWDataFiles, AFailedRestoreReportsNoLeftOutEntries)
 {
     writeFile(pathInFolder("damaged.json"), R"({"a_cat": [null]})");
     ASSERT_EQ(loadFile(kTwoRecords), "");
-    ASSERT_EQ(store().restoreFromFilePath(pathInFolder("damaged.json")), "");
+    ASSERT_EQ(testsupport::restoreAndWait(store(), pathInFolder("damaged.json")), "");
     EXPECT_EQ(store().lastRestoreDroppedElements(), 1);
-    EXPECT_NE(store().restoreFromFilePath(pathInFolder("missing.json")), "");
+    EXPECT_NE(testsupport::restoreAndWait(store(), pathInFolder("missing.json")), "");
     EXPECT_EQ(store().lastRestoreDroppedElements(), 0);
 }
 
@@ -472,7 +475,7 @@ TEST_F(NWDataFiles, YearsAndMonthsBeyondThe32BitRangeAreClampedEverywhere)
 
     const QString backup = pathInFolder("backup.json");
     writeFile(backup, file);
-    EXPECT_EQ(store().restoreFromFilePath(backup), "");
+    EXPECT_EQ(testsupport::restoreAndWait(store(), backup), "");
     EXPECT_EQ(store().appData()->nwLogArray()[2]->TS(), double(DateUtilities::dayStampForMonth(2024, 2)));
 }
 
@@ -480,7 +483,7 @@ TEST_F(NWDataFiles, YearsAndMonthsBeyondThe32BitRangeAreClampedEverywhere)
 TEST_F(NWDataFiles, CarriedIntegersBeyondTheDoublesPrecisionSurviveASave)
 {
     ASSERT_EQ(loadFile(readFile(testsupport::dataPath("datafile/carried-big-integers.json"))), "");
-    ASSERT_EQ(store().saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
     const QByteArray saved = readFile(dataFilePath());
     EXPECT_TRUE(saved.contains("\"update_ts\":123456789012345678")) << saved.constData();
     EXPECT_TRUE(saved.contains("\"gold\":9007199254740993")) << saved.constData();
@@ -502,7 +505,7 @@ TEST_F(NWDataFiles, AmountsBeyondThe64BitRangeSurviveTwoSavesAndTwoStarts)
 
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
-        ASSERT_EQ(store().saveDataAndWait(), "");
+        ASSERT_EQ(testsupport::saveAndWait(store()), "");
         EXPECT_TRUE(readFile(dataFilePath()).contains("92222222222222229504"));
         makeStore();
         ASSERT_EQ(store().getApplicationData(), "");
@@ -514,7 +517,7 @@ TEST_F(NWDataFiles, AmountsBeyondThe64BitRangeSurviveTwoSavesAndTwoStarts)
         EXPECT_EQ(back.gold().toDouble(), huge);
         EXPECT_EQ(store().appData()->netWorthGoal(), 9.2e19);
     }
-    ASSERT_EQ(store().saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
     EXPECT_EQ(store().copyBeforeRepairPath(), "");
     EXPECT_EQ(filesInFolder(), (QStringList{"prefs.ini", "quill.json"}));
 }
@@ -545,8 +548,8 @@ TEST_F(NWDataFiles, ReplacingTheArchivePutsThePreviousOneBackWhenTheSaveFails)
     {
         ScopedFileSizeLimit full{rlim_t(10)};
         ASSERT_TRUE(full.isActive());
-        restoreError = store().restoreFromFilePath(backup);
-        importError = store().importArchive(imported);
+        restoreError = testsupport::restoreAndWait(store(), backup);
+        importError = testsupport::importAndWait(store(), imported);
     }
     EXPECT_EQ(restoreError, "File too large");
     EXPECT_EQ(importError, "File too large");
@@ -554,5 +557,5 @@ TEST_F(NWDataFiles, ReplacingTheArchivePutsThePreviousOneBackWhenTheSaveFails)
     EXPECT_EQ(store().appData()->assetscat().size(), 1);
     EXPECT_TRUE(store().chartNwLogArray().isEmpty());
     EXPECT_FALSE(QFile::exists(dataFilePath()));
-    EXPECT_EQ(store().importArchive(nullptr), "There is no data to import.");
+    EXPECT_EQ(testsupport::importAndWait(store(), nullptr), "There is no data to import.");
 }

@@ -64,8 +64,10 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The folder once the preferences are on disk: they are written in the background.
     QStringList filesInFolder() const
     {
+        m_preferences->flush();
         return QDir(homeFolder()).entryList(QDir::Files, QDir::Name);
     }
 

@@ -3,6 +3,7 @@
 #include "NWDataFixture.h"
 
 #include "model/QLX_CategoryLog.h"
+#include "StoreWaits.h"
 
 #include <QUuid>
 #include <functional>
@@ -108,7 +109,7 @@ TEST_F(NWDataCore, AnOlderRecordFindsItsPlaceAtTheNextSave)
     added->setYear(2022);
     added->setMonth(12);
     EXPECT_EQ(store().appData()->nwLogArray().last(), added);
-    ASSERT_EQ(store().saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
     EXPECT_EQ(store().appData()->currentLog()->month(), 3.0);
     EXPECT_EQ(store().chartNwLogArray().first(), added);
     EXPECT_EQ(store().appData()->nwLogArray().last(), added);
@@ -133,7 +134,7 @@ TEST_F(NWDataCore, DeletingARecordRemovesThatRecordOnlyNotItsEqualTwin)
     const QLX_NWLogPtr twin = original->copyAs<QLX_NWLog>();
     ASSERT_TRUE(original->isEqual(*twin));
     store().appData()->nwLogArray().append(twin);
-    ASSERT_EQ(store().saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
     ASSERT_EQ(store().appData()->nwLogArray().size(), 4);
 
     EXPECT_TRUE(store().deleteNWLog(twin));

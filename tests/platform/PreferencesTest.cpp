@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,7 +23,7 @@ TEST(Preferences, AbsentIsNotTheSameAsAStoredDefault)
         prefs.setValue("d", 2.5);
         prefs.setValue("s", QString());
     }
-    // A second instance reads what the first synced to disk.
+    // A second instance reads what the first wrote out when it went.
     Preferences reread(path);
     ASSERT_TRUE(reread.boolValue("nwShowGoal").has_value());
     EXPECT_FALSE(*reread.boolValue("nwShowGoal"));
@@ -30,7 +32,41 @@ TEST(Preferences, AbsentIsNotTheSameAsAStoredDefault)
     EXPECT_EQ(reread.stringValue("s"), QString());
 
     reread.remove("n");
+    reread.flush();
     EXPECT_FALSE(Preferences(path).contains("n"));
+}
+
+// A change is read back at once from memory; the file follows after the turn of the event
+// loop, from the preferences' own thread, with every change of that turn; a flush writes at
+// once what is pending, and clear() and remove() reach the file as well.
+TEST(Preferences, ChangesAreReadAtOnceAndWrittenAfterTheTurn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("turn.ini");
+    const auto onDisk = [&path](const QString &key) { return QSettings(path, QSettings::IniFormat).value(key); };
+    Preferences prefs(path);
+    for (int i = 0; i < 40; ++i)
+        prefs.setValue(QStringLiteral("key%1").arg(i), i);
+    prefs.setValue("name", QStringLiteral("Zoë 🏡"));
+    prefs.setValue("dropped", true);
+    prefs.remove("dropped");
+    EXPECT_EQ(prefs.integerValue("key39"), 39);
+    EXPECT_EQ(prefs.stringValue("name"), QStringLiteral("Zoë 🏡"));
+    EXPECT_FALSE(prefs.contains("dropped"));
+    // Nothing was written while the main thread made the changes.
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return onDisk("key39").isValid(); }));
+    EXPECT_EQ(onDisk("key0").toInt(), 0);
+    EXPECT_EQ(onDisk("name").toString(), QStringLiteral("Zoë 🏡"));
+    EXPECT_FALSE(onDisk("dropped").isValid());
+
+    prefs.clear();
+    prefs.setValue("after", 2.5);
+    EXPECT_FALSE(prefs.contains("key0"));
+    prefs.flush();
+    EXPECT_FALSE(onDisk("key0").isValid());
+    EXPECT_DOUBLE_EQ(onDisk("after").toDouble(), 2.5);
 }
 
 TEST(Preferences, NumbersReadTheSameUnderAnyLocale)
@@ -40,6 +76,7 @@ TEST(Preferences, NumbersReadTheSameUnderAnyLocale)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Preferences prefs(dir.filePath("p.ini"));
     prefs.setValue("goal", 1234.5);
+    prefs.flush();
     EXPECT_DOUBLE_EQ(Preferences(dir.filePath("p.ini")).doubleForKey("goal"), 1234.5);
     QLocale::setDefault(saved);
 }

@@ -1,6 +1,7 @@
 #include "StoreWaits.h"
 #include "RecordsFixture.h"
 
+#include "model/ArchiveSnapshot.h"
 #include "model/DateUtilities.h"
 #include "records/RecordEditorModel.h"
 #include "records/RecordEditorText.h"
@@ -355,7 +356,7 @@ TEST_F(ForeignRows, NoTypedTextPutsANonFiniteNumberIntoTheRecord)
         }
     }
     // Every record written: the file takes them all.
-    EXPECT_EQ(store().saveDataAndWait(), QString());
+    EXPECT_EQ(testsupport::saveAndWait(store()), QString());
 }
 
 TEST_F(ForeignRows, AConversionBeyondTheLargestNumberCountsAsZero)
@@ -578,11 +579,11 @@ TEST_F(RecordEditorModelTest, RecordThatLeftTheStoreIsRefusedAndLeftUntouched)
         {"all data deleted", [](NWData &s, const QLX_NWLogPtr &) { ASSERT_EQ(testsupport::deleteAllRecordsAndWait(s), QString()); }},
         // A restore brings back records equal to it, but not the record the editor holds.
         {"restored over", [](NWData &s, const QLX_NWLogPtr &) {
-             ASSERT_EQ(s.saveDataAndWait(), QString());
+             ASSERT_EQ(testsupport::saveAndWait(s), QString());
              QTemporaryDir copy;
              const QString path = copy.filePath(QStringLiteral("backup.json"));
              ASSERT_TRUE(QFile::copy(s.dataFilePath(), path));
-             ASSERT_EQ(s.restoreFromFilePath(path), QString());
+             ASSERT_EQ(testsupport::restoreAndWait(s, path), QString());
          }},
     };
     for (const auto &road : roads) {
@@ -687,6 +688,9 @@ TEST_F(RecordEditorModelTest, SavingKeepsLogsOfHiddenCategoriesThatAreNotShown)
 
     model->applyValueEdit(Side::Assets, 0, QStringLiteral("200"));
     model->setSelectedMonthRow(5);
+    // An earlier save may still be writing the archive: the kept logs it holds must keep
+    // their month, while the record moves to June.
+    const QLX_ModelPtr beingWritten = ArchiveSnapshot::take(*store().appData());
     ASSERT_EQ(model->saveRecord(), QString());
     ASSERT_TRUE(logOf(record->assetLogs(), dormant));
     EXPECT_EQ(logOf(record->assetLogs(), dormant)->value(), -3);
@@ -694,6 +698,12 @@ TEST_F(RecordEditorModelTest, SavingKeepsLogsOfHiddenCategoriesThatAreNotShown)
     ASSERT_TRUE(logOf(record->liabilityLogs(), oldCard));
     EXPECT_EQ(record->assets(), 197);
     EXPECT_DOUBLE_EQ(record->nw().value(), 197 - 20.004);
+
+    const QLX_NWLog &written = *beingWritten->nwLogArray().first();
+    EXPECT_EQ(written.month(), 1);
+    EXPECT_EQ(logOf(written.assetLogs(), dormant)->month(), 1);
+    EXPECT_EQ(logOf(written.liabilityLogs(), oldCard)->month(), 1);
+    EXPECT_EQ(logOf(written.assetLogs(), cash)->value(), 100);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "widgets/NoiseLinearGradientView.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
+#include "StoreWaits.h"
 
 #include <QApplication>
 #include <QFile>
@@ -400,7 +401,7 @@ TEST_F(RecordsTable, FirstRecordSurvivesARestart)
     ASSERT_FALSE(QFile::exists(dataFilePath()));
     const auto savings = addAsset(QStringLiteral("Savings"));
     const auto card = addLiability(QStringLiteral("Credit card"));
-    ASSERT_EQ(store().saveDataAndWait(), QString());
+    ASSERT_EQ(testsupport::saveAndWait(store()), QString());
     reload();
 
     table->addButton()->click();

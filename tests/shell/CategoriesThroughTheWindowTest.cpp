@@ -16,6 +16,7 @@
 #include "shell/ContentScreenController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ImageStateButton.h"
+#include "StoreWaits.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -183,7 +184,7 @@ TEST_F(CategoriesThroughTheWindow, ADeletedTagOrTypeDoesNotComeBackThroughAnOpen
     QLX_CategoryPtr house = m_store->insertNewAssetCategory("House", "");
     house->setTags({*home->ID(), *cash->ID()});
     house->setTypeID(*property->ID());
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     center().post("dataReFetched");
 
     const auto openEditor = [&](CategoryViewController *assets) -> EditCategoryViewController * {
@@ -211,7 +212,7 @@ TEST_F(CategoriesThroughTheWindow, ADeletedTagOrTypeDoesNotComeBackThroughAnOpen
     ASSERT_NE(editor, nullptr);
     m_store->deleteTagRecord(home);
     m_store->deleteTypeRecord(property);
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     m_posted.clear();
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount("AssetCategorySave") == 1; }));

@@ -14,6 +14,7 @@
 #include "shell/ContentScreenController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ZududerGraphHost.h"
+#include "StoreWaits.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -35,7 +36,7 @@ protected:
         const QLX_CategoryPtr house = m_store->appData()->assetscat().first();
         house->setTags({*m_store->insertNewTag("Home", QString(), "GREEN")->ID()});
         house->setTypeID(*m_store->insertNewType("Property", QString())->ID());
-        ASSERT_EQ(m_store->saveDataAndWait(), QString());
+        ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
 
         AppDelegate &delegate = launch();
         m_window = delegate.window();

@@ -22,6 +22,7 @@
 #include "widgets/SegmentedControl.h"
 #include "widgets/WindowAppearance.h"
 #include "widgets/ZududerGraphHost.h"
+#include "StoreWaits.h"
 
 #include <QAbstractButton>
 #include <QToolButton>
@@ -39,7 +40,7 @@ protected:
         ShellFixture::SetUp();
         PlotAnimation::setEnabled(false);
         GetParam().fill(*m_store, *m_preferences);
-        ASSERT_EQ(m_store->saveDataAndWait(), QString());
+        ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
     }
 
     // The texts of one chart; `valueAxis` when its y axis carries amounts.

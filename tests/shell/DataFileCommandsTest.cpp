@@ -58,6 +58,13 @@ protected:
 
     QString pathInFolder(const QString &name) const { return m_folder.filePath(name); }
 
+    // Backup and export write on the store's writer: the message comes once they are done.
+    static QString messageOnceAnswered(AppDelegate &delegate)
+    {
+        testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); });
+        return shownMessage(delegate);
+    }
+
     // Presses the import panel's Choose button, as the user does, and waits until the chosen
     // file has been read on its worker; false if it never was.
     static bool chooseFile(CSVImportPanelVC *panel)
@@ -81,13 +88,13 @@ TEST_F(DataFileCommands, BackupProposesTodaysNameAndReloadsEqual)
     delegate.backupClick();
     EXPECT_EQ(m_proposedName, "quillBackup_5_3_2016.json");
     EXPECT_EQ(m_askedTitle, "Backup all records to a file");
-    EXPECT_EQ(shownMessage(delegate), "Net worth data successfully exported to a file.");
+    EXPECT_EQ(messageOnceAnswered(delegate), "Net worth data successfully exported to a file.");
     EXPECT_EQ(m_preferences->stringForKey("exportPath"), QUrl::fromLocalFile(m_chosenPath).toString());
 
     const QByteArray saved = contents(m_chosenPath);
     ASSERT_FALSE(saved.isEmpty());
     testsupport::deleteAllRecordsAndWait(*m_store);
-    ASSERT_EQ(m_store->restoreFromFilePath(m_chosenPath), "");
+    ASSERT_EQ(testsupport::restoreAndWait(*m_store, m_chosenPath), "");
     EXPECT_EQ(m_store->appData()->assetscat().size(), 1);
     EXPECT_EQ(m_store->appData()->tags().size(), 1);
 }
@@ -102,20 +109,20 @@ TEST_F(DataFileCommands, PathsBelowARegularFileFailWithoutAFile)
 
     m_chosenPath = pathInFolder("plain/backup.json");
     delegate.backupClick();
-    EXPECT_TRUE(shownMessage(delegate).startsWith("Backup failed: ")) << shownMessage(delegate).toStdString();
+    EXPECT_TRUE(messageOnceAnswered(delegate).startsWith("Backup failed: ")) << shownMessage(delegate).toStdString();
     EXPECT_FALSE(m_preferences->contains("exportPath"));
     closeMessage(delegate);
 
     m_chosenPath = pathInFolder("plain/export.csv");
     delegate.exportToCSV();
     EXPECT_EQ(m_proposedName, "quillExport.csv");
-    EXPECT_TRUE(shownMessage(delegate).startsWith("Export failed: ")) << shownMessage(delegate).toStdString();
+    EXPECT_TRUE(messageOnceAnswered(delegate).startsWith("Export failed: ")) << shownMessage(delegate).toStdString();
     EXPECT_FALSE(QFile::exists(m_chosenPath));
     closeMessage(delegate);
 
     m_chosenPath = pathInFolder("export.csv");
     delegate.exportToCSV();
-    EXPECT_EQ(shownMessage(delegate), "Net worth data successfully exported to selected CSV file.");
+    EXPECT_EQ(messageOnceAnswered(delegate), "Net worth data successfully exported to selected CSV file.");
     EXPECT_EQ(contents(m_chosenPath), CSVExporter(m_store->appData()).csvText().toUtf8());
 }
 
@@ -123,7 +130,7 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
 {
     AppDelegate &delegate = launch();
     m_store->insertNewAssetCategory("House", "");
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     const QByteArray before = contents(dataFilePath());
 
     // A CSV export of other data to import.
@@ -291,7 +298,7 @@ TEST_F(DataFileCommands, CorruptBackupChangesNeitherStoreNorFile)
 {
     AppDelegate &delegate = launch();
     m_store->insertNewAssetCategory("House", "");
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     const QByteArray before = contents(dataFilePath());
     m_chosenPath = pathInFolder("corrupt.json");
     QFile corrupt(m_chosenPath);
@@ -314,13 +321,13 @@ TEST_F(DataFileCommands, ACommandWhoseSaveFailsAfterTheCopyChangesNothing)
 {
     AppDelegate &delegate = launch();
     const QString backup = pathInFolder("backup.json");
-    ASSERT_EQ(m_store->backupToFilePath(backup), "");
+    ASSERT_EQ(testsupport::backupAndWait(*m_store, backup), "");
     const QString csv = pathInFolder("import.csv");
     ASSERT_TRUE(CSVExporter(querytest::emptyArchive()).exportToCSV(csv));
     QLX_CategoryPtr house = m_store->insertNewAssetCategory("Maison 🏡", "");
     m_store->insertNewLiabilityCategory("Mortgage", "");
     m_store->insertNewTag("Savings", "", "GREEN");
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     const QByteArray before = contents(dataFilePath());
     const QLX_ModelPtr current = m_store->appData();
     delegate.setOpenFileChooser([&](QWidget *, const QString &) { return backup; });
@@ -382,7 +389,7 @@ TEST_F(DataFileCommands, ACommandWhoseSaveFailsAfterTheCopyChangesNothing)
         closeMessage(delegate);
     }
     // The next save writes the data the window shows, not an empty archive.
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     NWData reread(homeFolder(), *m_preferences, center());
     reread.getApplicationData();
     EXPECT_EQ(reread.appData()->assetscat().size(), 1);
@@ -395,7 +402,7 @@ TEST_F(DataFileCommands, ImportRefusesFieldsThatAreNotWhollyNumbersAndFilesCutSh
 {
     AppDelegate &delegate = launch();
     m_store->insertNewAssetCategory("Maison 🏠", "");
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     const QLX_ModelPtr current = m_store->appData();
     const QByteArray before = contents(dataFilePath());
 

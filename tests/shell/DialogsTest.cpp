@@ -179,7 +179,7 @@ TEST_F(Dialogs, DeleteAllReportsAFailedSave)
 {
     AppDelegate &delegate = launch();
     m_store->insertNewAssetCategory("House", "");
-    ASSERT_TRUE(m_store->saveDataAndWait().isEmpty());
+    ASSERT_TRUE(testsupport::saveAndWait(*m_store).isEmpty());
     QFile file(m_store->dataFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
@@ -219,7 +219,7 @@ TEST_F(Dialogs, RestoreReportsItsOutcome)
     // A backup of a store with one tag.
     m_store->insertNewTag("Savings", "", "GREEN");
     const QString backup = m_folder.filePath("backup.json");
-    ASSERT_TRUE(m_store->backupToFilePath(backup).isEmpty());
+    ASSERT_TRUE(testsupport::backupAndWait(*m_store, backup).isEmpty());
     testsupport::deleteAllRecordsAndWait(*m_store);
     ASSERT_TRUE(m_store->appData()->tags().isEmpty());
 

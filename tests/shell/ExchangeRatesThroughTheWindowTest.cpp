@@ -14,6 +14,7 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/SimpleAlertViewController.h"
+#include "StoreWaits.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -44,7 +45,7 @@ protected:
         // A data file in dollars, as the user left it.
         m_store->getApplicationData();
         m_store->appData()->setBaseCurrency(QStringLiteral("USD"));
-        ASSERT_EQ(m_store->saveDataAndWait(), QString());
+        ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
     }
 
     void TearDown() override

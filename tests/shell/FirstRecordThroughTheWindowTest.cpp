@@ -13,6 +13,7 @@
 #include "shell/DashboardController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ImageStateButton.h"
+#include "StoreWaits.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -42,7 +43,7 @@ TEST_F(FirstRecordThroughTheWindow, AddTypeSaveAndSeeItOnTheDashboard)
 
     m_store->insertNewAssetCategory(QStringLiteral("Savings"), QString());
     m_store->insertNewLiabilityCategory(QStringLiteral("Credit card"), QString());
-    ASSERT_EQ(m_store->saveDataAndWait(), QString());
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
     center().post(QStringLiteral("dataReFetched"));
 
     auto *dashboard = dynamic_cast<DashboardController *>(delegate.controller(SidebarItem::Dashboard));

@@ -13,6 +13,7 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/SpringAnimation.h"
+#include "StoreWaits.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -44,7 +45,7 @@ protected:
         log->setMonth(1);
         log->setValue(12345);
         record->setAssetLogs({log});
-        ASSERT_EQ(m_store->saveDataAndWait(), QString());
+        ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
     }
 
     void storeHint(const QString &hint)

@@ -7,6 +7,7 @@
 #include "reports/ReportChoiceController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/LnChartSettCellView.h"
+#include "StoreWaits.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -141,7 +142,7 @@ TEST_F(PrintThroughTheWindow, AssetTabPrintsTheCategoryReport)
         record->setAssets(value);
         record->setNw(value);
     }
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     ReportChoiceController *panel = openPanel(delegate);
     ASSERT_NE(panel, nullptr);
     panel->selectTab("2");

@@ -14,6 +14,7 @@
 #include "shell/DashboardController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ImageStateButton.h"
+#include "StoreWaits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,7 +39,7 @@ protected:
         const QLX_CategoryPtr cash = m_store->insertNewAssetCategory(QStringLiteral("Cash"), QString());
         for (int month = 1; month <= 3; ++month)
             records << addRecord(cash, month, 1000.0 * month);
-        ASSERT_EQ(m_store->saveDataAndWait(), QString());
+        ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
         center().post(QStringLiteral("dataReFetched"));
 
         auto *dashboard = dynamic_cast<DashboardController *>(delegate.controller(SidebarItem::Dashboard));
@@ -156,7 +157,7 @@ TEST_F(RecordDeletedWhileEdited, AnEditorWhoseRecordLeftTheStoreRefusesSave)
     // The record goes by another road than the table's confirmation (a restore or a delete
     // of everything replaces the lists the same way).
     ASSERT_TRUE(m_store->deleteNWLog(records[2]));
-    ASSERT_EQ(m_store->saveDataAndWait(), QString());
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
     center().post(QStringLiteral("dataReFetched"));
 
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);

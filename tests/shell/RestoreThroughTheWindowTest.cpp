@@ -109,9 +109,9 @@ TEST_F(RestoreThroughTheWindow, TheRealOkButtonThenAFileRestoresIt)
     m_store->insertNewTag("Savings 💰", "", "GREEN");
     m_store->insertNewAssetCategory("Maison à Lyon", "");
     const QString backup = m_folder.filePath("backup.json");
-    ASSERT_EQ(m_store->backupToFilePath(backup), "");
+    ASSERT_EQ(testsupport::backupAndWait(*m_store, backup), "");
     m_store->insertNewLiabilityCategory("Car loan", "");
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     const QByteArray before = contents(dataFilePath());
 
     m_answer = backup;
@@ -132,7 +132,7 @@ TEST_F(RestoreThroughTheWindow, TheRealOkButtonThenCancelChangesNothing)
 {
     AppDelegate &delegate = launch();
     m_store->insertNewAssetCategory("House", "");
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     const QByteArray before = contents(dataFilePath());
     const QLX_ModelPtr current = m_store->appData();
 
@@ -152,9 +152,9 @@ TEST_F(RestoreThroughTheWindow, FilesThatAreNoBackupAreRefusedInTheUsersWords)
 {
     AppDelegate &delegate = launch();
     m_store->insertNewAssetCategory("House", "");
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     const QString whole = m_folder.filePath("whole.json");
-    ASSERT_EQ(m_store->backupToFilePath(whole), "");
+    ASSERT_EQ(testsupport::backupAndWait(*m_store, whole), "");
     const QByteArray backup = contents(whole);
     const QByteArray before = contents(dataFilePath());
     const QLX_ModelPtr current = m_store->appData();
@@ -199,7 +199,7 @@ TEST_F(RestoreThroughTheWindow, ABackupOverTheBoundIsRefusedBeforeItIsRead)
 {
     AppDelegate &delegate = launch();
     m_store->insertNewAssetCategory("House", "");
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     const QLX_ModelPtr current = m_store->appData();
     // 100 MB that are never read: a sparse file, so the test writes next to nothing.
     const QString huge = m_folder.filePath("huge.json");
@@ -242,7 +242,7 @@ TEST_F(RestoreThroughTheWindow, ALargeBackupRestoresWithoutBlockingTheWindow)
         testsupport::addMonthlyRecord(*m_store, 1995 + m / 12, 1 + m % 12, logsFor(assets, m, 1.0),
                                       logsFor(liabilities, m, -0.5));
     const QString backup = m_folder.filePath("large.json");
-    ASSERT_EQ(m_store->backupToFilePath(backup), "");
+    ASSERT_EQ(testsupport::backupAndWait(*m_store, backup), "");
     const qint64 size = QFileInfo(backup).size();
     ASSERT_GT(size, 7 * 1024 * 1024);
     ASSERT_LT(size, BackupReader::MaxFileSize);
@@ -270,9 +270,9 @@ TEST_F(RestoreThroughTheWindow, SevenRestoresLeaveTheFiveNewestCopies)
 {
     AppDelegate &delegate = launch();
     m_store->insertNewAssetCategory("House", "");
-    ASSERT_EQ(m_store->saveDataAndWait(), "");
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     const QString backup = m_folder.filePath("backup.json");
-    ASSERT_EQ(m_store->backupToFilePath(backup), "");
+    ASSERT_EQ(testsupport::backupAndWait(*m_store, backup), "");
     // Copies of the other kinds are left alone, and so are the user's own files.
     writeFile(dataFilePath() + ".before-import-20240101-000000", "import");
     writeFile(dataFilePath() + ".before-restore-notes.txt", "mine");

@@ -10,6 +10,7 @@
 #include "widgets/CurrencyFlag.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/WindowAppearance.h"
+#include "StoreWaits.h"
 
 #include <QApplication>
 #include <QFile>
@@ -297,7 +298,7 @@ TEST_F(SettingsForm, ABaseCurrencySaveThatFailsPutsTheOldOneBack)
         m_store->appData()->setBaseCurrency(c.before);
         m_store->setExchangeRates();
         m_store->insertNewAssetCategory(QStringLiteral("House %1").arg(c.name), QString());
-        ASSERT_TRUE(m_store->saveDataAndWait().isEmpty());
+        ASSERT_TRUE(testsupport::saveAndWait(*m_store).isEmpty());
         QFile file(dataFilePath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray fileBefore = file.readAll();

@@ -5,6 +5,7 @@
 #include "records/NWTableTextField.h"
 #include "records/TableBaseViewController.h"
 #include "widgets/SimpleAlertViewController.h"
+#include "StoreWaits.h"
 
 #include <QLabel>
 #include <QTest>
@@ -66,5 +67,5 @@ void ShellFixture::writeThirtyRecords()
         record->setLiabilities(liabilities);
         record->setNw(assets - liabilities);
     }
-    ASSERT_EQ(m_store->saveDataAndWait(), QString());
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
 }

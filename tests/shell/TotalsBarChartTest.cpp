@@ -8,6 +8,7 @@
 #include "shell/TotalsBarChart.h"
 #include "shell/TotalsDonutModel.h"
 #include "widgets/NSPLotPointAnnotationController.h"
+#include "StoreWaits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -310,7 +311,7 @@ TEST_F(TotalsBarChartTest, ReloadsAndASaveLeaveTheDataFileAsItWas)
     load({{2022, 12, 180, 10, {{"C", 25}, {"X", 5}, {"A", 100}, {"B", 50}}, {{"L", 10}}},
           {2023, 12, 125, 0, {{"C", 25}, {"A", 100}}}},
          1);
-    ASSERT_EQ(m_store->saveDataAndWait(), QString());
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
     QFile file(dataFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
@@ -318,7 +319,7 @@ TEST_F(TotalsBarChartTest, ReloadsAndASaveLeaveTheDataFileAsItWas)
 
     for (int type : {1, 2, 0, 1})
         m_chart->reload(type);
-    ASSERT_EQ(m_store->saveDataAndWait(), QString());
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
 
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);

@@ -24,6 +24,7 @@
 #include "widgets/ProgressHUD.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/ZududerGraphHost.h"
+#include "StoreWaits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,7 +53,7 @@ protected:
     {
         writeThirtyRecords();
         m_store->appData()->setBaseCurrency(QStringLiteral("USD"));
-        EXPECT_EQ(m_store->saveDataAndWait(), QString());
+        EXPECT_EQ(testsupport::saveAndWait(*m_store), QString());
         AppDelegate &delegate = launch();
         AdaptiveTitleBarWindow *window = delegate.window();
         window->setFrame(QRect(0, 0, 1200, 760), false);
@@ -319,7 +320,7 @@ TEST_F(TotalsThroughTheWindow, InASmallWindowTheTotalsLineKeepsTheWholeNetWorth)
     record->setNw(657499);
     m_store->appData()->setNetWorthGoal(5000000);
     m_preferences->setValue("nwShowGoal", true);
-    ASSERT_EQ(m_store->saveDataAndWait(), QString());
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
     AppDelegate &delegate = launch();
     AdaptiveTitleBarWindow *window = delegate.window();
     window->setFrame(QRect(0, 0, 980, 620), false);

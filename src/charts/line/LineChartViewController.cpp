@@ -505,7 +505,6 @@ void LineChartViewController::timeScaleChanged(int scale)
 {
     m_model.setTimeScale(scale);
     m_store.preferences().setValue(QStringLiteral("dateRange"), m_model.timeScale());
-    m_store.preferences().sync();
     closeChartInfoViewWithReloadData(false);
     reloadAndRedraw();
 }

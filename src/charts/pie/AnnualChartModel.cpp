@@ -69,21 +69,18 @@ void AnnualChartModel::setUseTrendLine(bool on, int futureIndex, int pastIndex)
     m_preferences.setValue(TrendLineKey, m_useTrend);
     m_preferences.setValue(TrendPeriodKey, m_trendPeriod);
     m_preferences.setValue(TrendPeriodPreKey, m_trendPeriodPre);
-    m_preferences.sync();
 }
 
 void AnnualChartModel::setFuturePeriodIndex(int index)
 {
     m_trendPeriod = index + MinimumPeriod;
     m_preferences.setValue(TrendPeriodKey, m_trendPeriod);
-    m_preferences.sync();
 }
 
 void AnnualChartModel::setPastPeriodIndex(int index)
 {
     m_trendPeriodPre = index + MinimumPeriod;
     m_preferences.setValue(TrendPeriodPreKey, m_trendPeriodPre);
-    m_preferences.sync();
 }
 
 void AnnualChartModel::loadYoYData()

@@ -210,7 +210,6 @@ void CompareViewController::exchangeRateChanged(int field)
     if (rate) {
         m_model.setExchangeRate(*rate);
         m_store.preferences().setValue(QStringLiteral("ExchangeRate"), double(float(*rate)));
-        m_store.preferences().sync();
     }
     // A text that is no rate keeps the previous one, shown again in its field.
     showRates();

@@ -6,6 +6,7 @@
 #include "charts/pie/CompareCategoryRows.h"
 #include "widgets/NSPLotPointAnnotationController.h"
 #include "widgets/PopoverController.h"
+#include "StoreWaits.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -218,7 +219,7 @@ TEST_F(CompareViewControllerTest, TheComparisonIsFilledOnceBeforeTheFirstPaint)
 {
     addRecord(2026, 3, {makeLog(cash, 1200)}, {makeLog(loan, 800)});
     addRecord(2026, 2, {makeLog(cash, 200)}, {makeLog(loan, 1000)});
-    ASSERT_EQ(m_store->saveDataAndWait(), QString());
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
     page = new CompareViewController(*m_store);
     page->resize(1000, 700);
     QSignalSpy assetFills(page->assetsTableView()->model(), &QAbstractItemModel::modelReset);
