@@ -12,6 +12,28 @@
 #include <tuple>
 #include <unistd.h>
 
+namespace {
+
+// How many dated copies beside the data file at `path` are names of the file `device`/`inode`.
+int ownCopiesOf(const QString &path, dev_t device, ino_t inode)
+{
+    // The dated copies this guard made, which nobody writes into, may share the file.
+    const QFileInfo data(path);
+    static const QRegularExpression dated(QStringLiteral("^.+\\.[a-z-]+-\\d{8}-\\d{6}(?:-\\d+)?$"));
+    int count = 0;
+    const QStringList names = data.absoluteDir().entryList({data.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        struct stat info;
+        if (dated.match(name).hasMatch()
+            && ::lstat(QFile::encodeName(data.absoluteDir().filePath(name)).constData(), &info) == 0
+            && info.st_dev == device && info.st_ino == inode)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
 DataFileGuard::DataFileGuard(QString dataFilePath)
     : m_path(std::move(dataFilePath))
 {
@@ -83,12 +105,12 @@ QString DataFileGuard::copyDated(const QString &what, QString *fileError) const
     // Saves replace the data file by a rename and never write into it, so a second name for
     // the file as it is keeps the old content, takes no room and no time. The name must be
     // of the file itself: a link to a symbolic link would follow the data file to its next
-    // content, and a file with other names may be written into through one of them. Where
-    // no private second name can be had, a copy of the bytes.
+    // content, and a file with other names than our own copies may be written into through
+    // one of them. Where no private second name can be had, a copy of the bytes.
     const QString source = QFileInfo(m_path).canonicalFilePath();
     struct stat info;
     if (!source.isEmpty() && ::stat(QFile::encodeName(source).constData(), &info) == 0 && S_ISREG(info.st_mode)
-        && info.st_nlink == 1
+        && info.st_nlink == 1 + ownCopiesOf(m_path, info.st_dev, info.st_ino)
         && ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
         return target;
     QFile file(m_path);
