@@ -280,8 +280,9 @@ private:
     // rates and order. Posts nothing: the views still show the archive put back.
     void putArchiveBack(QLX_ModelPtr previous);
     // Keeps the newest dated copies of kind `what` ("before-import" and so on) and removes
-    // the older ones; for a command that saved successfully after making one.
-    void pruneCopiesAside(const QString &what) { m_guard.pruneCopiesAside(what); }
+    // the older ones; for a command that saved successfully after making one. The copy the
+    // command made (lastCopyAsidePath()) stays whatever its stamp.
+    void pruneCopiesAside(const QString &what) { m_guard.pruneCopiesAside(what, m_lastCopyAsidePath); }
     // What reading a data file gave: the archive, or the reason there is none.
     struct ReadArchive {
         QLX_ModelPtr model;
