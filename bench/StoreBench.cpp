@@ -184,7 +184,7 @@ BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreSaveMainThreadPart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareJsonSerialisation)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BackupAndExportMainThreadPart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupAndExportMainThreadPart)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSaveAfterOneEdit)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
