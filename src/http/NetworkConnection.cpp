@@ -46,7 +46,7 @@ void NetworkConnection::start()
         ssl.setCaCertificates(m_policy->anchorCertificates());
         request.setSslConfiguration(ssl);
     }
-    if (m_delegate->wantsRedirectDecisions())
+    if (m_delegate->wantsRedirectDecisions() || resendsBodyOnRedirect())
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 
     const QByteArray method = m_request.method().toUpper();
@@ -79,6 +79,8 @@ void NetworkConnection::start()
         m_delegate->connectionDidSendBodyData(sent - written, sent, total);
         written = sent;
     });
+    if (m_sent)
+        return;
     // Qt's transfer time-out only measures silence; the deadline bounds the whole request.
     auto *deadline = new QTimer(this);
     deadline->setSingleShot(true);
@@ -92,12 +94,36 @@ void NetworkConnection::start()
         }
         fail(urlerror::TimedOut, networkingText("The request timed out."));
     });
+    m_sent = true;
     deadline->start(m_request.timeoutMilliseconds());
     connect(manager, &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply *r, QAuthenticator *authenticator) {
                 if (r == m_reply)
                     m_delegate->connectionDidReceiveAuthenticationChallenge(authenticator, m_authenticationFailures++);
             });
+}
+
+bool NetworkConnection::resendsBodyOnRedirect() const
+{
+    return m_request.bodyStream() && m_delegate->providesNewBodyStreams();
+}
+
+bool NetworkConnection::resendWithNewBody(const QUrl &url)
+{
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if ((status != 307 && status != 308) || !resendsBodyOnRedirect())
+        return false;
+    std::shared_ptr<QIODevice> stream = m_delegate->connectionNeedNewBodyStream();
+    if (!stream)
+        return false;
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    m_request.setURL(url);
+    m_request.setBodyStream(std::move(stream));
+    start();
+    return true;
 }
 
 void NetworkConnection::cancel(AbortReason reason)
@@ -254,13 +280,20 @@ void NetworkConnection::onEncrypted()
 
 void NetworkConnection::onRedirected(const QUrl &url)
 {
-    if (!m_reply || !m_delegate->wantsRedirectDecisions())
+    if (!m_reply)
         return;
+    if (!m_delegate->wantsRedirectDecisions()) {
+        // Asked only to give the body again: followed as Qt would, with the new body.
+        if (!resendWithNewBody(url))
+            emit m_reply->redirectAllowed();
+        return;
+    }
     URLRequest proposed = m_request;
     proposed.setURL(url);
     const auto decision = m_delegate->connectionWillSendRequest(proposed, HTTPURLResponse::fromReply(m_reply));
     if (decision && decision->url() == url) {
-        emit m_reply->redirectAllowed();
+        if (!resendWithNewBody(url))
+            emit m_reply->redirectAllowed();
         return;
     }
     // Qt can follow only the URL it proposed; any other answer stops at the redirect,

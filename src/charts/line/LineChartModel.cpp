@@ -60,21 +60,6 @@ void LineChartModel::loadShowGoal()
         m_showGoal = *show;
 }
 
-void LineChartModel::setDisplayFlags(bool changes, bool percent, bool stacked)
-{
-    m_displayChanges = changes;
-    m_displayPercent = percent;
-    m_displayStack = stacked;
-}
-
-void LineChartModel::setSelectedIDs(std::optional<QString> asset, std::optional<QString> liability,
-                                    std::optional<QString> type)
-{
-    m_assetID = std::move(asset);
-    m_liabilityID = std::move(liability);
-    m_typeID = std::move(type);
-}
-
 void LineChartModel::setTimeScale(int scale)
 {
     m_timeScale = scale >= AllMonths && scale <= ThisYear ? scale : AllMonths;

@@ -66,7 +66,6 @@ public:
     bool displayChanges() const { return m_displayChanges; }
     bool displayPercent() const { return m_displayPercent; }
     bool displayStackChart() const { return m_displayStack; }
-    void setDisplayFlags(bool changes, bool percent, bool stacked);
     bool showNWGoal() const { return m_showGoal; }
     void setShowNWGoal(bool on) { m_showGoal = on; }
     double goalAmount() const { return m_goal; }
@@ -74,7 +73,6 @@ public:
     const std::optional<QString> &selectedAssetCategoryID() const { return m_assetID; }
     const std::optional<QString> &selectedLiabilityCategoryID() const { return m_liabilityID; }
     const std::optional<QString> &selectedTypeID() const { return m_typeID; }
-    void setSelectedIDs(std::optional<QString> asset, std::optional<QString> liability, std::optional<QString> type);
     int timeScale() const { return m_timeScale; }
     void setTimeScale(int scale);
     // "dateRange" (0 when absent or out of range).
