@@ -1,6 +1,7 @@
 // The HTTP client's own road (HTTPRequestOperation on the network thread, parsing on its
 // pool, completion on the main thread) beside bare QNetworkAccessManager use, over
-// loopback: 200 small GETs in flight together, and one 20 MB GET. Both sides do the same
+// loopback: 200 small GETs in flight together, and one 20 MB GET with and without a bound
+// on its body (the unbounded form is what a caller gets who sets none). Both sides do the same
 // work: a manager on a thread of its own reads each reply as its data arrives into a
 // buffer reserved from Content-Length (up to the request's bound), and hands the finished
 // body to the main thread. The server runs on a thread of its own too, so no side shares
@@ -104,8 +105,9 @@ void report(benchmark::State &state, const StallProbe &probe, int count, qint64 
     state.counters["longest_main_stall_ms"] = double(probe.longestMs());
 }
 
-// Starts `count` GETs through HTTPRequestOperation and waits for every success.
-void runOperations(benchmark::State &state, const QUrl &url, int count, qint64 bytesEach)
+// Starts `count` GETs through HTTPRequestOperation and waits for every success; each
+// request bounds its body to `bytesEach` unless `bounded` is false.
+void runOperations(benchmark::State &state, const QUrl &url, int count, qint64 bytesEach, bool bounded = true)
 {
     StallProbe probe;
     for (auto _ : state) {
@@ -114,7 +116,8 @@ void runOperations(benchmark::State &state, const QUrl &url, int count, qint64 b
         probe.start();
         for (int i = 0; i < count; ++i) {
             http::URLRequest request(url);
-            request.setMaximumBodyLength(bytesEach);
+            if (bounded)
+                request.setMaximumBodyLength(bytesEach);
             auto operation = std::make_shared<http::HTTPRequestOperation>(request);
             operation->setCompletionBlockWithSuccess(
                 [&](const auto &, const QVariant &object) {
@@ -207,11 +210,16 @@ void BM_SmallGets_HTTPRequestOperation(benchmark::State &state) { runOperations(
 void BM_SmallGets_BareAccessManager(benchmark::State &state) { runBare(state, server().url("/small"), SmallRequests, 512); }
 void BM_LargeGet_HTTPRequestOperation(benchmark::State &state) { runOperations(state, server().url("/large"), 1, LargeBytes); }
 void BM_LargeGet_BareAccessManager(benchmark::State &state) { runBare(state, server().url("/large"), 1, LargeBytes); }
+void BM_LargeGetUnbounded_HTTPRequestOperation(benchmark::State &state)
+{
+    runOperations(state, server().url("/large"), 1, LargeBytes, false);
+}
 
 BENCHMARK(BM_SmallGets_HTTPRequestOperation)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallGets_BareAccessManager)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGet_HTTPRequestOperation)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGet_BareAccessManager)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeGetUnbounded_HTTPRequestOperation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -37,6 +37,8 @@ private:
     void onSslErrors(const QList<QSslError> &errors);
     void onEncrypted();
     void onRedirected(const QUrl &url);
+    // Fails a refused handshake with the most telling of the errors it was refused for.
+    void failHandshake(const QString &fallback);
     void deliverResponseOnce();
     // Fails the transfer when the body would pass the request's bound; answers whether it did.
     bool exceedsBodyLimit(qint64 length);
@@ -51,6 +53,7 @@ private:
     bool m_responseDelivered = false;
     bool m_ended = false;
     int m_authenticationFailures = 0;
+    QList<QSslError> m_refusedSslErrors;
 };
 
 } // namespace http

@@ -80,13 +80,18 @@ TEST_F(ExchangeRatesTest, ACycleAppliesEuroGoldAndBitcoinRates)
         EXPECT_EQ(request.header("User-Agent"), http::HTTPRequestSerializer::defaultUserAgent());
 }
 
-TEST_F(ExchangeRatesTest, EachCycleLeavesOneLineOnStandardOutput)
+TEST_F(ExchangeRatesTest, ACyclePrintsNothing)
 {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     service->runTimedCode();
+    const bool answered = testsupport::waitUntil([&] { return server.requests().size() >= 3; }, 10000);
+    testsupport::waitUntil([] { return false; }, 200);
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, "ExchangeRates.runTimedCode\n");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() >= 3; }, 10000));
+    const std::string logged = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(logged, "");
 }
 
 TEST_F(ExchangeRatesTest, AGoldPriceOfZeroChangesNothing)
@@ -151,6 +156,8 @@ TEST_F(ExchangeRatesTest, AFailedEuroStepEndsTheCycle)
         {"not JSON", json("<a/>")},
         {"no date", json(R"({"values":[]})")},
         {"empty body", json("")},
+        {"a currency twice with two values",
+         json(QByteArray(euroList(59)).replace(R"({"code":"Q02","rate":1})", R"({"code":"JPY","rate":150})"))},
     };
     for (const FailureCase &c : cases) {
         reset();
@@ -302,7 +309,7 @@ TEST_F(ExchangeRatesTest, LastPricesAreReappliedOnlyInTheBaseTheyCameIn)
 
 TEST_F(ExchangeRatesTest, TheServiceAndTheFeedLeaveGoldAndBitcoinAtTheServicePrices)
 {
-    const QByteArray feed = "<?xml version=\"1.0\"?><e xmlns=\"urn:r\"><Cube><Cube time=\"d\">"
+    const QByteArray feed = "<?xml version=\"1.0\"?><e xmlns=\"urn:r\"><Cube><Cube time=\"2024-03-07\">"
                             "<Cube currency=\"USD\" rate=\"1.2\"/></Cube></Cube></e>";
     server.route(FeedPath, TestHttpServer::Response{200, "application/xml", feed});
 

@@ -31,7 +31,11 @@ protected:
 
     RateFixture()
     {
-        center.addObserver(&owner, QString(), [this](const platform::Notification &n) { posted << n.name; });
+        center.addObserver(&owner, QString(), [this](const platform::Notification &n) {
+            posted << n.name;
+            if (n.name == ReferenceRateDownload::DoneNotification)
+                lastReason = n.userInfo.value(ReferenceRateDownload::ReasonKey).toString();
+        });
     }
 
     void SetUp() override
@@ -67,6 +71,7 @@ protected:
     {
         TearDown();
         posted.clear();
+        lastReason.clear();
         server.clearRequests();
         SetUp();
     }
@@ -132,6 +137,8 @@ protected:
     std::unique_ptr<ReferenceRateDownload> download;
     QObject owner;
     QStringList posted;
+    // The reason the last download end carried; empty after a success.
+    QString lastReason;
 };
 
 // Readable failure output for Qt strings.
