@@ -1,3 +1,4 @@
+#include "MainThreadStallProbe.h"
 #include "RateFixture.h"
 
 #include "http/HTTPRequestSerializer.h"
@@ -218,6 +219,41 @@ TEST_F(ExchangeRatesTest, AnAnswerPastOneMegabyteIsRefused)
     ASSERT_EQ(padded.size(), 1 << 20);
     server.route("/xchange/xrate/eur", json(padded));
     runCycle();
+    EXPECT_NEAR(rate("JPY"), 0.0067710918, 1e-10);
+}
+
+TEST_F(ExchangeRatesTest, ALongListCostsTheMainThreadNoFrame)
+{
+    // 22,000 rates, under the 1 MB bound: the real ones, then codes the store has no row for.
+    QJsonArray values;
+    values.append(QJsonObject{{"code", "USD"}, {"rate", 1.0915}});
+    values.append(QJsonObject{{"code", "JPY"}, {"rate", 161.2}});
+    for (int i = 2; i < 22000; ++i)
+        values.append(QJsonObject{{"code", QStringLiteral("Q%1").arg(i, 5, 10, QLatin1Char('0'))}, {"rate", 1.5}});
+    const QByteArray list = QJsonDocument(QJsonObject{{"date", "2024-03-07"}, {"values", values}}).toJson(QJsonDocument::Compact);
+    ASSERT_LT(list.size(), 1 << 20);
+    RemoteRateServer remote("/xchange/xrate/eur", json(list));
+    preferences.setValue(ExchangeRates::ServiceBaseURLKey, remote.url());
+    preferences.setValue(ExchangeRates::BitcoinBaseURLKey, remote.url());
+
+    testsupport::MainThreadStallProbe probe;
+    service->runTimedCode();
+    probe.start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return posted.contains(ExchangeRates::UpdatedNotification); }, 10000));
+    probe.stop();
+    EXPECT_NEAR(rate("JPY"), 0.0067710918, 1e-10);
+    EXPECT_EQ(service->baseCurrencyExchange().size(), 22000); // every code but the base, and the euro
+    EXPECT_LE(probe.longestMs(), 16.0);
+}
+
+TEST_F(ExchangeRatesTest, ARedirectWithinTheServiceIsFollowedWithItsKey)
+{
+    server.route("/xchange/xrate/eur", TestHttpServer::Response{
+                                           301, "text/html", "", {{"Location", server.url("/v2/eur").toEncoded()}}});
+    server.route("/v2/eur", json(euroList(59)));
+    runCycle(4);
+    EXPECT_EQ(requestedPaths().mid(0, 2), (QStringList{"/xchange/xrate/eur", "/v2/eur"}));
+    EXPECT_EQ(server.requests().at(1).header("x-api-key"), QByteArray("k3yForLoopbackTests0123456789abcdefGHIJ"));
     EXPECT_NEAR(rate("JPY"), 0.0067710918, 1e-10);
 }
 

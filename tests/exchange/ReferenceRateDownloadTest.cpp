@@ -1,13 +1,15 @@
 #include "MainThreadStallProbe.h"
 #include "RateFixture.h"
 
+#include "exchange/ReferenceRateFeed.h"
 #include "model/RateTable.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
-#include <QScopeGuard>
-#include <QThread>
+#include <cstdio>
 #include <QTimer>
 #include <cmath>
 
@@ -28,6 +30,15 @@ QByteArray feed(const QByteArray &cubes, const QByteArray &day = "2024-03-07")
 const QByteArray ThreeRates = "      <Cube currency=\"USD\" rate=\"1.0915\"/>\n"
                               "      <Cube currency=\"JPY\" rate=\"161.2\"/>\n"
                               "      <Cube currency=\"GBP\" rate=\"0.85\"/>\n";
+
+// One "Cube" element carrying `count` attributes.
+QByteArray hostileElement(int count)
+{
+    QByteArray element = "<Cube";
+    for (int i = 0; i < count; ++i)
+        element += " a" + QByteArray::number(i) + "=\"1\"";
+    return element + "/>";
+}
 
 TestHttpServer::Response xml(const QByteArray &body)
 {
@@ -364,27 +375,8 @@ TEST_F(ReferenceRateDownloadTest, ALargeFeedIsParsedOffTheMainThread)
     QByteArray cubes = ThreeRates;
     while (cubes.size() < 900 * 1024)
         cubes += "      <Cube currency=\"CHF\" rate=\"0.9612\"/>\n      <Cube currency=\"SEK\" rate=\"11.2\"/>\n";
-    // Served from a thread of its own, so that this process's own server (which encrypts
-    // the whole answer) takes nothing from the main thread that is measured.
-    QThread serverThread;
-    serverThread.start();
-    QObject serverContext;
-    serverContext.moveToThread(&serverThread);
-    std::unique_ptr<TestHttpServer> remote;
-    QMetaObject::invokeMethod(
-        &serverContext,
-        [&] {
-            remote = std::make_unique<TestHttpServer>(QList<QSslCertificate>{httptest::certificate(QStringLiteral("localhost"))},
-                                                      httptest::key(QStringLiteral("localhost")));
-            remote->route(FeedPath, xml(feed(cubes)));
-        },
-        Qt::BlockingQueuedConnection);
-    preferences.setValue(ReferenceRateDownload::BaseURLKey, remote->url(QString()).toString());
-    const auto stopServer = qScopeGuard([&] {
-        QMetaObject::invokeMethod(&serverContext, [&] { remote.reset(); }, Qt::BlockingQueuedConnection);
-        serverThread.quit();
-        serverThread.wait();
-    });
+    RemoteRateServer remote(FeedPath, xml(feed(cubes)));
+    preferences.setValue(ReferenceRateDownload::BaseURLKey, remote.url());
 
     testsupport::MainThreadStallProbe probe;
     download->start();
@@ -394,6 +386,67 @@ TEST_F(ReferenceRateDownloadTest, ALargeFeedIsParsedOffTheMainThread)
     probe.stop();
     EXPECT_NEAR(rate("SEK"), 1.0915 / 11.2, 1e-10);
     EXPECT_LE(probe.longestMs(), 16.0);
+}
+
+TEST_F(ReferenceRateDownloadTest, AnElementWithTensOfThousandsOfAttributesIsRefusedInTime)
+{
+    // Under 1 MB: one element with 90,000 attributes, which Qt's reader would take
+    // quadratic time over.
+    server.route(FeedPath, xml(feed(hostileElement(90000))));
+    ASSERT_LT(feed(hostileElement(90000)).size(), 1 << 20);
+    download->setTimeoutInterval(2);
+    const QMap<QString, double> before = allRates();
+    QElapsedTimer clock;
+    clock.start();
+    download->start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount(ReferenceRateDownload::DoneNotification) > 0; }, 2000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(allRates(), before);
+    EXPECT_FALSE(store->exchangeRateIsUpToDate());
+    EXPECT_EQ(lastReason, QStringLiteral("the feed is not a rate feed"));
+
+    // The real feed's elements are far from the limit; quoted text is not an attribute.
+    EXPECT_EQ(ReferenceRateFeed::mostAttributesOfOneElement(feed(ThreeRates), 100), 2);
+    EXPECT_EQ(ReferenceRateFeed::mostAttributesOfOneElement("<a b=\"x=y=z\"><!-- c=d e=f --><![CDATA[g=h]]></a>", 100), 1);
+}
+
+const char *const QuitChildVariable = "QUILL_RATES_QUIT_CHILD";
+
+TEST(RateFeedQuitTest, QuittingWhileAHostileFeedIsReadEndsWithinTwoSeconds)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(QuitChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RateFeedQuitChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray out;
+    while (!out.contains("quitting") && child.waitForReadyRead(30000))
+        out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("quitting")) << out.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+}
+
+class RateFeedQuitChild : public RateFixture {};
+
+TEST_F(RateFeedQuitChild, QuitsAsTheHostileFeedArrives)
+{
+    if (qEnvironmentVariableIsEmpty(QuitChildVariable))
+        GTEST_SKIP() << "run by RateFeedQuitTest in a child process";
+    RemoteRateServer remote(FeedPath, xml(feed(hostileElement(90000))));
+    preferences.setValue(ReferenceRateDownload::BaseURLKey, remote.url());
+    download->start();
+    // The answer is in the parsing pool's hands once its last byte has been read.
+    testsupport::waitUntil([] { return false; }, 300);
+    std::fputs("quitting\n", stdout);
+    std::fflush(stdout);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
 }
 
 } // namespace
