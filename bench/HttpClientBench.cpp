@@ -106,14 +106,13 @@ void report(benchmark::State &state, const StallProbe &probe, int count, qint64 
 }
 
 // Starts `count` GETs through HTTPRequestOperation and waits for every success; each
-// request bounds its body to `bytesEach` unless `bounded` is false.
+// request bounds its body to `bytesEach` unless `bounded` is false. One untimed round
+// first, so that no side pays for the server's first answer or a new connection.
 void runOperations(benchmark::State &state, const QUrl &url, int count, qint64 bytesEach, bool bounded = true)
 {
-    StallProbe probe;
-    for (auto _ : state) {
+    const auto round = [&] {
         int done = 0;
         qint64 received = 0;
-        probe.start();
         for (int i = 0; i < count; ++i) {
             http::URLRequest request(url);
             if (bounded)
@@ -128,6 +127,13 @@ void runOperations(benchmark::State &state, const QUrl &url, int count, qint64 b
             operation->start();
         }
         waitFor(done, count);
+        return received;
+    };
+    round();
+    StallProbe probe;
+    for (auto _ : state) {
+        probe.start();
+        const qint64 received = round();
         probe.stop();
         if (received != bytesEach * count)
             state.SkipWithError("incomplete bodies");
@@ -187,11 +193,9 @@ private:
 void runBare(benchmark::State &state, const QUrl &url, int count, qint64 bytesEach)
 {
     BareClient client;
-    StallProbe probe;
-    for (auto _ : state) {
+    const auto round = [&] {
         int done = 0;
         qint64 received = 0;
-        probe.start();
         for (int i = 0; i < count; ++i) {
             client.get(url, bytesEach, [&](const QByteArray &body) {
                 received += body.size();
@@ -199,6 +203,13 @@ void runBare(benchmark::State &state, const QUrl &url, int count, qint64 bytesEa
             });
         }
         waitFor(done, count);
+        return received;
+    };
+    round();
+    StallProbe probe;
+    for (auto _ : state) {
+        probe.start();
+        const qint64 received = round();
         probe.stop();
         if (received != bytesEach * count)
             state.SkipWithError("incomplete bodies");

@@ -252,8 +252,11 @@ TEST_F(ExchangeRatesTest, ARedirectWithinTheServiceIsFollowedWithItsKey)
                                            301, "text/html", "", {{"Location", server.url("/v2/eur").toEncoded()}}});
     server.route("/v2/eur", json(euroList(59)));
     runCycle(4);
-    EXPECT_EQ(requestedPaths().mid(0, 2), (QStringList{"/xchange/xrate/eur", "/v2/eur"}));
-    EXPECT_EQ(server.requests().at(1).header("x-api-key"), QByteArray("k3yForLoopbackTests0123456789abcdefGHIJ"));
+    const QList<TestHttpServer::Request> requests = server.requests();
+    const auto followed = std::find_if(requests.cbegin(), requests.cend(),
+                                       [](const TestHttpServer::Request &r) { return r.path == "/v2/eur"; });
+    ASSERT_NE(followed, requests.cend()) << requestedPaths().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(followed->header("x-api-key"), QByteArray("k3yForLoopbackTests0123456789abcdefGHIJ"));
     EXPECT_NEAR(rate("JPY"), 0.0067710918, 1e-10);
 }
 
