@@ -105,12 +105,27 @@ void report(benchmark::State &state, const StallProbe &probe, int count, qint64 
     state.counters["longest_main_stall_ms"] = double(probe.longestMs());
 }
 
+// Times `round` (which answers the body bytes it received), after one untimed round, so
+// that no side pays for the server's first answer or a new connection.
+void measure(benchmark::State &state, int count, qint64 bytesEach, const std::function<qint64()> &round)
+{
+    round();
+    StallProbe probe;
+    for (auto _ : state) {
+        probe.start();
+        const qint64 received = round();
+        probe.stop();
+        if (received != bytesEach * count)
+            state.SkipWithError("incomplete bodies");
+    }
+    report(state, probe, count, bytesEach);
+}
+
 // Starts `count` GETs through HTTPRequestOperation and waits for every success; each
-// request bounds its body to `bytesEach` unless `bounded` is false. One untimed round
-// first, so that no side pays for the server's first answer or a new connection.
+// request bounds its body to `bytesEach` unless `bounded` is false.
 void runOperations(benchmark::State &state, const QUrl &url, int count, qint64 bytesEach, bool bounded = true)
 {
-    const auto round = [&] {
+    const auto round = [&]() -> qint64 {
         int done = 0;
         qint64 received = 0;
         for (int i = 0; i < count; ++i) {
@@ -129,16 +144,7 @@ void runOperations(benchmark::State &state, const QUrl &url, int count, qint64 b
         waitFor(done, count);
         return received;
     };
-    round();
-    StallProbe probe;
-    for (auto _ : state) {
-        probe.start();
-        const qint64 received = round();
-        probe.stop();
-        if (received != bytesEach * count)
-            state.SkipWithError("incomplete bodies");
-    }
-    report(state, probe, count, bytesEach);
+    measure(state, count, bytesEach, round);
 }
 
 // The bare floor: one QNetworkAccessManager on a thread of its own, each reply read as it
@@ -193,7 +199,7 @@ private:
 void runBare(benchmark::State &state, const QUrl &url, int count, qint64 bytesEach)
 {
     BareClient client;
-    const auto round = [&] {
+    const auto round = [&]() -> qint64 {
         int done = 0;
         qint64 received = 0;
         for (int i = 0; i < count; ++i) {
@@ -205,16 +211,7 @@ void runBare(benchmark::State &state, const QUrl &url, int count, qint64 bytesEa
         waitFor(done, count);
         return received;
     };
-    round();
-    StallProbe probe;
-    for (auto _ : state) {
-        probe.start();
-        const qint64 received = round();
-        probe.stop();
-        if (received != bytesEach * count)
-            state.SkipWithError("incomplete bodies");
-    }
-    report(state, probe, count, bytesEach);
+    measure(state, count, bytesEach, round);
 }
 
 void BM_SmallGets_HTTPRequestOperation(benchmark::State &state) { runOperations(state, server().url("/small"), SmallRequests, 512); }
