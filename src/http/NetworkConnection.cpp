@@ -36,11 +36,10 @@ void NetworkConnection::start()
 {
     QNetworkAccessManager *manager = NetworkThread::accessManager(m_policy);
     QNetworkRequest request = m_request.toNetworkRequest();
-    // Every request names this application, not Qt's default agent.
-    if (!m_request.hasHeader("User-Agent")) {
-        static const QByteArray agent = HTTPRequestSerializer::defaultUserAgent();
-        request.setRawHeader("User-Agent", agent);
-    }
+    // Every request names this application, not Qt's default agent, in the version set
+    // when it is made.
+    if (!m_request.hasHeader("User-Agent"))
+        request.setRawHeader("User-Agent", HTTPRequestSerializer::defaultUserAgent());
     if (m_request.url().scheme().compare(u"https", Qt::CaseInsensitive) == 0) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.setCaCertificates(m_policy->anchorCertificates());
@@ -217,7 +216,7 @@ void NetworkConnection::onFinished()
             fail(urlerror::CannotConnectToHost, reply->errorString());
             return;
         case QNetworkReply::SslHandshakeFailedError:
-            fail(urlerror::ServerCertificateUntrusted, reply->errorString());
+            failHandshake(reply->errorString());
             return;
         default:
             fail(urlerror::Unknown, reply->errorString());
@@ -261,7 +260,36 @@ void NetworkConnection::onSslErrors(const QList<QSslError> &errors)
     QList<QSslError> ignored;
     if (m_reply && m_policy->ignorableErrors(errors, m_reply->sslConfiguration().peerCertificateChain(), &ignored))
         m_reply->ignoreSslErrors(ignored);
+    else
+        m_refusedSslErrors = errors;
     // Otherwise Qt ends the handshake and the reply fails as untrusted.
+}
+
+void NetworkConnection::failHandshake(const QString &fallback)
+{
+    // Qt names the first error it met, which for a pinned leaf that expired is the one
+    // about its self-signed root; a date is what the user can make sense of, then any
+    // error but a missing issuer, which every pinned or self-signed chain reports.
+    for (const QSslError &error : std::as_const(m_refusedSslErrors)) {
+        if (error.error() == QSslError::CertificateExpired || error.error() == QSslError::CertificateNotYetValid) {
+            fail(urlerror::ServerCertificateHasBadDate, error.errorString());
+            return;
+        }
+    }
+    for (const QSslError &error : std::as_const(m_refusedSslErrors)) {
+        switch (error.error()) {
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+            continue;
+        default:
+            fail(urlerror::ServerCertificateUntrusted, error.errorString());
+            return;
+        }
+    }
+    fail(urlerror::ServerCertificateUntrusted, fallback);
 }
 
 void NetworkConnection::onEncrypted()
