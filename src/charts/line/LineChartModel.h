@@ -40,6 +40,9 @@ public:
     struct AxisLabel {
         QString text;
         double location = 0.0;
+        // The years of the x axis and the 0 of the y axis: the last labels given up where
+        // labels would overlap.
+        bool kept = false;
     };
     struct YAxis {
         QList<AxisLabel> labels;
@@ -110,8 +113,9 @@ public:
     bool isTrendPoint(int index) const;
 
     // ---- axes and window ----
-    // Labels of the x axis: the year where it changes, else short month names for every
-    // point (under 17 points) or every even point (under 32).
+    // Labels of the x axis: the year where it changes (kept over months where they would
+    // overlap), else short month names for every point (under 17 points) or every even
+    // point (under 32).
     QList<AxisLabel> xLabels() const;
     // Step, labels and range of the y axis; none when the step would be below 0.01 (all
     // values smaller than 3), and the previous range then stays.
