@@ -101,10 +101,10 @@ void NWEntryViewController::showEditedRow(const EditedRow &edited, const RecordE
     if (rate.text)
         edited.cell->exchangeRateField()->setText(*rate.text);
     edited.cell->setPrepulated(false);
-    const RecordEditorModel::CellContent content = m_model->cellContent(edited.side, edited.row);
-    edited.cell->setValueUnread(content.valueUnread);
-    edited.cell->setRateUnread(content.rateUnread);
-    edited.cell->setUncounted(content.uncounted);
+    const EntryCategoryValue &row = m_model->records(edited.side)[edited.row];
+    edited.cell->setValueUnread(row.unreadValueText.has_value());
+    edited.cell->setRateUnread(row.unreadRateText.has_value());
+    edited.cell->setUncounted(m_model->isUncounted(row));
     updateTotalsLabels();
 }
 

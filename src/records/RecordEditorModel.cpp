@@ -509,6 +509,11 @@ RecordEditorModel::RateField RecordEditorModel::applyEdit(Side side, int row, co
         r.categoryValue = v;
         r.foreignValue.reset();
     }
+    if (r.unreadRateText && foreign) {
+        // The rate field still holds the rate that is not a number: it stays as typed.
+        field.enabled = true;
+        field.text.reset();
+    }
     r.prePopulated = false;
     updateTotals();
     return field;

@@ -9,6 +9,7 @@
 #include "records/NWEntryViewController.h"
 #include "records/NWTableTextField.h"
 #include "records/TableBaseViewController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/NamedColors.h"
 #include "widgets/WindowAppearance.h"
 
@@ -28,7 +29,8 @@ class RecordAmountsOnScreen : public PopoverOnScreen {
 protected:
     NWEntryViewController *openWithCtrlN()
     {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_N,
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : static_cast<QWidget *>(window()), Qt::Key_N,
                         Qt::ControlModifier);
         PopoverWindow *popover = shownPopover();
         return popover && popover->popoverController()

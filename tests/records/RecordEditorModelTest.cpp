@@ -330,6 +330,11 @@ TEST_F(ForeignRows, RateEditsConvertWithTheTypedRate)
     EXPECT_EQ(model->cellContent(Side::Assets, 0).rateText, QStringLiteral("abc"));
     EXPECT_EQ(model->saveRecord(), RecordEditorModel::rateNotANumberMessage(QStringLiteral("Euro account")));
     EXPECT_FALSE(model->isExistingRecord());
+    // A new amount meanwhile leaves the rate field as typed, still marked.
+    field = model->applyValueEdit(Side::Assets, 0, QStringLiteral("200"));
+    EXPECT_TRUE(field.enabled);
+    EXPECT_FALSE(field.text.has_value());
+    EXPECT_TRUE(model->cellContent(Side::Assets, 0).rateUnread);
 
     // A rate of 0 is no rate: the amount waits for one.
     model->applyRateEdit(Side::Assets, 0, QStringLiteral("100"), QStringLiteral("0"));
