@@ -39,16 +39,6 @@ std::optional<double> RecordEditorText::readAmount(const QString &text, const QS
     return formatter.readTyped(text);
 }
 
-double RecordEditorText::fromForeignCurrencyString(const QString &text, const std::optional<QString> &format,
-                                                   const QString &currency)
-{
-    NWCurrencyFormatter formatter(2, format ? format : std::optional<QString>(negativeFormat()));
-    if (!currency.isEmpty())
-        formatter.setCustomCurrency(currency);
-    formatter.setLenient(true);
-    return formatter.valueForString(text);
-}
-
 QString RecordEditorText::toDecimalExchRateString(double rate, int decimals)
 {
     return NWCurrencyFormatter::toDecimalExchRateString(rate, decimals);

@@ -16,10 +16,6 @@ public:
     // `value` as money in `currency`, with the decimals the amount needs.
     static QString toForeignCurrencyString(double value, const std::optional<QString> &format,
                                            const QString &currency);
-    // A typed amount read leniently as money of `currency` (the base currency when empty);
-    // 0 when the text cannot be read.
-    static double fromForeignCurrencyString(const QString &text, const std::optional<QString> &format,
-                                            const QString &currency);
 
     // An amount a person typed into a row of `currency` (the base currency when empty), in
     // their own number format or as the row shows amounts; empty text is 0, text that is
