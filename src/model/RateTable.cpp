@@ -83,6 +83,15 @@ void RateTable::setExchangeRates(const QString &baseCurrency, const QString &loc
     m_exchangeRateIsUpToDate = false;
 }
 
+void RateTable::setCurrencyWithoutRates(const QString &baseCurrency, const QString &localeCurrencyCode)
+{
+    clearRates();
+    m_localCurrencyCode = baseCurrency.isEmpty() ? localeCurrencyCode : baseCurrency;
+    m_localCurrency = m_supported.value(m_localCurrencyCode);
+    m_supportsForeignCurrencies = m_localCurrency != nullptr;
+    m_exchangeRateIsUpToDate = false;
+}
+
 void RateTable::exchangeRateUpdateOnBaseCurrencyChange(const QString &baseCurrency)
 {
     if (!baseCurrency.isEmpty())

@@ -46,6 +46,10 @@ public:
     // Rebuilds for the base currency, or for the locale's currency when there is no base
     // (empty text), and marks the rates as not current.
     void setExchangeRates(const QString &baseCurrency, const QString &localeCurrencyCode);
+    // Knows the currency amounts are converted into (the base, else the locale's) before any
+    // rate is known: foreign categories can be made and typed in at once, every foreign
+    // amount asking for its rate until rates arrive. The table stays empty.
+    void setCurrencyWithoutRates(const QString &baseCurrency, const QString &localeCurrencyCode);
     // Rebuilds for a newly chosen base currency; does nothing without one.
     void exchangeRateUpdateOnBaseCurrencyChange(const QString &baseCurrency);
     // Rebuilds from the euro rates after the reference feed stored them. Rates that the rate
