@@ -3,6 +3,7 @@
 // the desktop entry's StartupWMClass, so the desktop ties the window to the entry. The
 // properties are read through an X connection of the test's own, as a window manager does.
 #include "TestSupport.h"
+#include "ProgramHome.h"
 #include "XConnection.h"
 
 #include <QDir>
@@ -57,23 +58,7 @@ TEST(InstalledIdentityOnScreen, TheMainWindowCarriesTheIconAndTheEntrysWindowCla
     ASSERT_TRUE(x.isValid());
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QDir(home.path()).mkpath(QStringLiteral("config/Quillmere"));
-    {
-        // No rate download leaves the machine: the reference rates are asked of a closed port.
-        QFile config(home.filePath(QStringLiteral("config/Quillmere/Quillmere.conf")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("[General]\nReferenceRateBaseURL=http://127.0.0.1:9\n");
-    }
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    for (const char *name : {"DISPLAY", "XAUTHORITY"})
-        if (qEnvironmentVariableIsSet(name))
-            environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    for (const char *name : {"data", "config", "cache"})
-        environment.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(name).toUpper()), home.filePath(name));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath("no-bus"));
+    const QProcessEnvironment environment = programEnvironment(home.path());
 
     QProcess app;
     app.setProcessEnvironment(environment);

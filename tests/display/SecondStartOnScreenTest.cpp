@@ -4,6 +4,7 @@
 // first left it. A lock left by a killed program does not keep the next start out; a lock
 // whose owner does not answer makes a start say that Quillmere is already running.
 #include "TestSupport.h"
+#include "ProgramHome.h"
 #include "XConnection.h"
 
 #include <QDir>
@@ -22,16 +23,8 @@ protected:
     {
         ASSERT_TRUE(x.isValid());
         ASSERT_TRUE(m_home.isValid());
-        QDir(m_home.path()).mkpath(QStringLiteral("config/Quillmere"));
+        m_environment = programEnvironment(m_home.path());
         QDir(m_home.path()).mkpath(QStringLiteral("data/Quillmere"));
-        QDir(m_home.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        // No rate download leaves the machine: the reference rates are asked of a closed port.
-        QFile config(m_home.filePath(QStringLiteral("config/Quillmere/Quillmere.conf")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("[General]\nReferenceRateBaseURL=http://127.0.0.1:9\n");
-        config.close();
         QFile data(dataFile());
         ASSERT_TRUE(data.open(QIODevice::WriteOnly));
         data.write(R"({"version":"2.12","assetscat":[],"liabilitycat":[],"nw_logs":[],"tags":[],"types":[],)"
@@ -52,20 +45,7 @@ protected:
 
     void start(QProcess &app)
     {
-        QProcessEnvironment environment;
-        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-        for (const char *name : {"DISPLAY", "XAUTHORITY"})
-            if (qEnvironmentVariableIsSet(name))
-                environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        for (const char *name : {"data", "config", "cache"})
-            environment.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(name).toUpper()),
-                               m_home.filePath(QString::fromLatin1(name)));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QStringLiteral("unix:path=") + m_home.filePath(QStringLiteral("no-bus")));
-        app.setProcessEnvironment(environment);
+        app.setProcessEnvironment(m_environment);
         app.setProcessChannelMode(QProcess::MergedChannels);
         app.start(QStringLiteral(QUILL_APP_EXECUTABLE), {});
         ASSERT_TRUE(app.waitForStarted(10000));
@@ -104,6 +84,7 @@ protected:
 
     XConnection x;
     QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
 };
 
 } // namespace
