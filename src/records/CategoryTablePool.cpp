@@ -10,15 +10,18 @@
 #include <QStandardItemModel>
 #include <QTimer>
 
-CategoryTablePool &CategoryTablePool::shared()
+CategoryTablePool *CategoryTablePool::shared()
 {
-    // Made on first use and deleted before the application object goes, as widgets must be.
-    static CategoryTablePool *pool = [] {
-        auto *made = new CategoryTablePool;
-        platform::addShutdownHook([made] { delete made; });
-        return made;
-    }();
-    return *pool;
+    // Made on first use and deleted before the application object goes, as widgets must be;
+    // not made again afterwards.
+    static bool made = false;
+    static QPointer<CategoryTablePool> pool;
+    if (!made) {
+        made = true;
+        pool = new CategoryTablePool;
+        platform::addShutdownHook([] { delete pool.data(); });
+    }
+    return pool.data();
 }
 
 CategoryTablePool::CategoryTablePool()

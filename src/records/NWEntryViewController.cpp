@@ -60,16 +60,21 @@ NWEntryViewController::NWEntryViewController(QWidget *parent)
 NWEntryViewController::~NWEntryViewController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    CategoryTablePool &pool = CategoryTablePool::shared();
-    pool.giveBack(CategoryTablePool::Assets, m_assetsTableView);
-    pool.giveBack(CategoryTablePool::Liabilities, m_liabilitiesTableView);
+    // A pool already gone (the application quitting) takes nothing back: the tables are
+    // this editor's children and go with it.
+    if (m_tablePool) {
+        m_tablePool->giveBack(CategoryTablePool::Assets, m_assetsTableView);
+        m_tablePool->giveBack(CategoryTablePool::Liabilities, m_liabilitiesTableView);
+    }
 }
 
 void NWEntryViewController::prepareRows()
 {
+    CategoryTablePool *pool = CategoryTablePool::shared();
+    if (!pool)
+        return;
     const QLX_ModelPtr &model = NWData::shared().appData();
-    CategoryTablePool::shared().prepare(model ? int(model->assetscat().size()) : 0,
-                                        model ? int(model->liabilitycat().size()) : 0);
+    pool->prepare(model ? int(model->assetscat().size()) : 0, model ? int(model->liabilitycat().size()) : 0);
 }
 
 // ---- View ----------------------------------------------------------------------------------
@@ -91,9 +96,10 @@ void NWEntryViewController::buildView()
     buildPeriodLists();
 
     // The category tables come with their rows from the pool, and go back to it.
-    CategoryTablePool &pool = CategoryTablePool::shared();
-    m_assetsTableView = pool.take(CategoryTablePool::Assets);
-    m_liabilitiesTableView = pool.take(CategoryTablePool::Liabilities);
+    m_tablePool = CategoryTablePool::shared();
+    m_assetsTableView = m_tablePool ? m_tablePool->take(CategoryTablePool::Assets) : CategoryTablePool::makeTable();
+    m_liabilitiesTableView =
+        m_tablePool ? m_tablePool->take(CategoryTablePool::Liabilities) : CategoryTablePool::makeTable();
     m_assetsTableView->setParent(this);
     m_liabilitiesTableView->setParent(this);
     m_assetsTableView->show();
@@ -341,11 +347,24 @@ void NWEntryViewController::finishSave(const QString &error)
 {
     m_saving = false;
     if (!error.isEmpty()) {
-        // The record stays changed in memory; the next successful save writes it.
+        // The record stays changed in memory for a Save again; Cancel puts it back.
         showError(error);
         return;
     }
+    m_model->recordSaved();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void NWEntryViewController::popoverWillClose()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // A save still running decides for itself; once it is done, what it wrote is the file.
+    if (m_saving)
+        return;
+    // What a failed save left in memory matches no file: the next save of anything else
+    // would write the record the user has just given up.
+    if (m_model->putBackUnsavedRecord())
+        platform::NotificationCenter::defaultCenter().post(QStringLiteral("dataReFetched"));
 }
 
 void NWEntryViewController::showError(const QString &text)
@@ -356,7 +375,7 @@ void NWEntryViewController::showError(const QString &text)
 
 void NWEntryViewController::cancelButtonHandler()
 {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    popoverWillClose();
     closeEnclosingPopover(this);
     emit cancelled();
 }

@@ -11,6 +11,7 @@
 namespace platform {
 struct Notification;
 }
+class CategoryTablePool;
 class HoverEditTableView;
 class HoverTableView;
 class NWCategoryLogCellView;
@@ -74,8 +75,12 @@ public:
     // Save: checks the period, fills the record and saves the store under the progress
     // overlay; a refusal or a storage error shows in the error line.
     void saveButtonHandler();
-    // Cancel: nothing is written; the popover closes.
+    // Cancel: nothing is written, and what a failed save left in memory is put back; the
+    // popover closes.
     void cancelButtonHandler();
+    // The popover holding the editor closes, by Cancel or otherwise: the editor stops
+    // listening, and a record whose save failed leaves the store's memory as Cancel does.
+    void popoverWillClose();
     // True from a passed check until the store's save has answered.
     bool isSaving() const { return m_saving; }
 
@@ -142,6 +147,8 @@ private:
     HoverTableView *m_yearTableView = nullptr;
     HoverEditTableView *m_assetsTableView = nullptr;
     HoverEditTableView *m_liabilitiesTableView = nullptr;
+    // Where the two tables came from and go back to, while it exists.
+    QPointer<CategoryTablePool> m_tablePool;
     QStandardItemModel *m_monthRows = nullptr;
     QStandardItemModel *m_yearRows = nullptr;
     QStandardItemModel *m_assetRows = nullptr;

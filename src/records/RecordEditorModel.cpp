@@ -9,9 +9,11 @@
 #include "records/RecordEditorText.h"
 #include "model/TypedNumber.h"
 
+
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -637,15 +639,50 @@ QString RecordEditorModel::saveRecord()
     if (!m_record) {
         if (m_store.haveNWLogWithYear(year, month))
             return duplicatePeriodMessage();
+        if (!m_beforeSave)
+            m_beforeSave = BeforeSave{true, nullptr};
         m_record = m_store.insertNewNWLog();
     } else {
         const bool samePeriod =
             int(m_record->month().value_or(0)) == month && int(m_record->year().value_or(0)) == year;
         if (!samePeriod && m_store.haveNWLogWithYear(year, month))
             return duplicatePeriodMessage();
+        if (!m_beforeSave)
+            m_beforeSave = BeforeSave{false, copyWithOwnLogs(*m_record)};
     }
     fillRecord(*m_record);
     return QString();
+}
+
+QLX_NWLogPtr RecordEditorModel::copyWithOwnLogs(const QLX_NWLog &record)
+{
+    // The logs a save keeps (hidden categories) are changed in place: the copy holds its own.
+    QLX_NWLogPtr copy = record.copyAs<QLX_NWLog>();
+    for (QList<QLX_CategoryLogPtr> *logs : {&copy->assetLogs(), &copy->liabilityLogs()}) {
+        for (QLX_CategoryLogPtr &log : *logs) {
+            if (log)
+                log = log->copyAs<QLX_CategoryLog>();
+        }
+    }
+    return copy;
+}
+
+bool RecordEditorModel::putBackUnsavedRecord()
+{
+    if (!m_beforeSave)
+        return false;
+    const BeforeSave before = *std::exchange(m_beforeSave, std::nullopt);
+    if (!m_record)
+        return false;
+    if (before.inserted) {
+        m_store.deleteNWLog(m_record);
+        m_record.reset();
+    } else if (before.values) {
+        *m_record = *before.values;
+        if (const QLX_ModelPtr &model = m_store.appData())
+            m_store.sortNWArray(model->nwLogArray());
+    }
+    return true;
 }
 
 QList<QLX_CategoryLogPtr> RecordEditorModel::logsForSave(Side side, int year, int month) const

@@ -166,6 +166,15 @@ public:
     // Returns the error text, or "" when the record is ready for the store's save. An edited
     // record that the store no longer holds is refused and left untouched.
     QString saveRecord();
+    // The store's save of what saveRecord() filled has succeeded: the file holds it.
+    void recordSaved() { m_beforeSave.reset(); }
+    // Whether saveRecord() changed the store's memory and no save has written it yet.
+    bool hasUnsavedRecord() const { return m_beforeSave.has_value(); }
+    // Puts the store's memory back as it was before the first saveRecord() whose save did
+    // not succeed (a record inserted is removed, an edited one gets its old values back), so
+    // that the next save of anything else does not write what the user cancelled. Returns
+    // whether anything was put back; the caller lets the views reload.
+    bool putBackUnsavedRecord();
     static QString duplicatePeriodMessage();
     static QString recordGoneMessage();
     static QString amountTooLargeMessage();
@@ -199,6 +208,7 @@ private:
     bool rateEditable(const EntryCategoryValue &row) const;
     void ensureYearInList(int year);
     void fillRecord(QLX_NWLog &record) const;
+    static QLX_NWLogPtr copyWithOwnLogs(const QLX_NWLog &record);
     QList<QLX_CategoryLogPtr> logsForSave(Side side, int year, int month) const;
 
     NWData &m_store;
@@ -210,6 +220,13 @@ private:
     int m_maxDecimalPlaces = 5;
 
     QLX_NWLogPtr m_record;
+    // The store as it was before the first fill that no save has written yet: whether the
+    // record was inserted then, else a copy of the edited record's values and logs.
+    struct BeforeSave {
+        bool inserted = false;
+        QLX_NWLogPtr values;
+    };
+    std::optional<BeforeSave> m_beforeSave;
     QLX_NWLogPtr m_previousEntry;
     bool m_prepopulateValues = false;
     QString m_note;

@@ -375,6 +375,17 @@ void AppDelegate::applicationWillTerminate()
         m_exRateTimer->stop();
 }
 
+void AppDelegate::bringWindowToFront()
+{
+    if (!m_window)
+        return;
+    if (m_window->isMinimized())
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 // ---- Keychain ----------------------------------------------------------------------------
 
 platform::KeychainRead AppDelegate::readThePassword()

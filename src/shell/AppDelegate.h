@@ -85,6 +85,9 @@ public:
     void applicationWillBecomeActive();
     // Stores the frame under "mcmain" and stops the rate timer.
     void applicationWillTerminate();
+    // A second start of the application asked for this window: it comes back from the
+    // taskbar when minimised and to the front.
+    void bringWindowToFront();
 
     // Writes the chart defaults unless "nwShowGoal" is already stored; answers whether it
     // wrote them.
