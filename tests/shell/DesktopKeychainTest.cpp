@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 
 #include "platform/KeychainDesktop.h"
+#include "shell/PasswordOverlayWindowController.h"
 #include "platform/UserNotificationCenter.h"
 #include "shell/NWSettingsViewController.h"
 
@@ -125,12 +126,27 @@ protected:
         platform::FixedClock clock(QDateTime(QDate(2024, 1, 15), QTime(9, 0)));
         platform::UserNotificationCenter reminders(*m_preferences, clock);
         NWSettingsViewController form(*m_preferences, center(), *m_store, reminders);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return form.pwdCheck()->isEnabled(); }, 30000));
         form.pwdCheck()->setChecked(true);
         form.passwordCtl()->setText(password);
         form.password2Ctl()->setText(password);
         form.hintCtl()->setText(hint);
         form.saveButton()->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return form.saveButton()->isEnabled(); }, 30000));
         EXPECT_EQ(form.errorCtl()->text(), QStringLiteral("Password information saved successfully."));
+    }
+
+    // The password item and the hint as the keychain answers them.
+    std::pair<platform::KeychainRead, QString> readBoth()
+    {
+        std::optional<std::pair<platform::KeychainRead, QString>> answer;
+        QObject context;
+        AppDelegate::readPasswordAndHint(&context, [&](const platform::KeychainRead &password, const QString &hint) {
+            answer = std::make_pair(password, hint);
+        });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 30000));
+        return answer.value_or(std::make_pair(platform::KeychainRead{platform::KeychainRead::Status::NoAnswer, {}, {}},
+                                              QString()));
     }
 
     // Whether any file under `folder` holds `needle`.
@@ -153,11 +169,18 @@ TEST_F(DesktopKeychainChild, RoundTrip)
     const QString password = QStringLiteral("Zq9-unique-keychain-secret");
     const QString hint = QStringLiteral("Zq9-unique-hint-text");
     // Nothing stored yet: the keychain answers "no item", not a failure.
-    EXPECT_EQ(AppDelegate::readThePassword().status, platform::KeychainRead::Status::NotFound);
+    EXPECT_EQ(readBoth().first.status, platform::KeychainRead::Status::NotFound);
     saveThroughTheSettings(password, hint);
-    EXPECT_EQ(AppDelegate::getThePassword(), password);
-    EXPECT_EQ(AppDelegate::getThePasswordHint(), hint);
-    EXPECT_EQ(AppDelegate::readThePassword().status, platform::KeychainRead::Status::Found);
+    const auto [read, readHint] = readBoth();
+    EXPECT_EQ(read.status, platform::KeychainRead::Status::Found);
+    EXPECT_EQ(read.text, password);
+    EXPECT_EQ(readHint, hint);
+    // A start reads it without waiting and locks.
+    AppDelegate &delegate = launch();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.readingThePassword(); }, 30000));
+    EXPECT_TRUE(delegate.pwdWinDisplayed());
+    ASSERT_NE(delegate.passcodeOverlayWindowController(), nullptr);
+    EXPECT_FALSE(delegate.passcodeOverlayWindowController()->showsStatus());
     const QString home = testsupport::testHome();
     for (const QString &folder : {home + QStringLiteral("/data"), home + QStringLiteral("/config"), m_folder.path()}) {
         EXPECT_FALSE(anyFileHolds(folder, password.toUtf8())) << folder.toStdString();
