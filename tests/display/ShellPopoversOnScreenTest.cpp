@@ -2,6 +2,8 @@
 // at the top right of the window, and must show inside it.
 #include "PopoverOnScreen.h"
 
+#include "ContrastProbe.h"
+
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -14,6 +16,7 @@
 #include "shell/NWSettingsViewController.h"
 #include "shell/PasswordOverlayWindowController.h"
 #include "shell/NW_SecureTextField.h"
+#include "shell/WindowFrame.h"
 #include "widgets/MessageText.h"
 #include "widgets/ModalOverlay.h"
 #include "widgets/SpringAnimation.h"
@@ -192,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(DefaultAndSmallest, UnopenedFormsOnScreen,
 
 // The lock view's states on the real screen, at the smallest window: a stored password the
 // keychain cannot give back (said, with Try Again), the keychain being read, and the field
-// with a long hint shown whole after two wrong tries.
+// with a long hint shown whole after two wrong tries. The screens are left as pictures in
+// the test output folder for a reader.
 TEST_F(ShellPopoversOnScreen, TheLockViewsStatesShowWholeOnTheScreen)
 {
     storePassword(QStringLiteral("s3cret"));
@@ -200,6 +204,8 @@ TEST_F(ShellPopoversOnScreen, TheLockViewsStatesShowWholeOnTheScreen)
                              "2009, then the number of the bus to <b>grandma's</b> house, all in lower case ok"));
     m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
     m_keychain.setReadAnswer(platform::KeychainRead::Status::NotFound);
+    // A locked window keeps its size: the small one is the size it starts with.
+    m_preferences->setValue(AppDelegate::FrameKey, WindowFrame::toString(QRect(100, 60, 980, 620)));
     ASSERT_NE(startWith(QStringLiteral("fourteen-records.json"), QSize(980, 620)), nullptr);
     PasswordOverlayWindowController *lock = m_delegate->passcodeOverlayWindowController();
     ASSERT_NE(lock, nullptr);
@@ -215,6 +221,7 @@ TEST_F(ShellPopoversOnScreen, TheLockViewsStatesShowWholeOnTheScreen)
     expectWhole(lock->retryButton());
     EXPECT_FALSE(lock->statusText()->verticalScrollBar()->isVisible());
     expectWidgetOnScreenAsRendered(m_delegate->modalOverlay()->overlayView(), "lock-keychain-problem");
+    ContrastProbe::grabScreen(window()).save(testsupport::outputPath(QStringLiteral("lock-keychain-problem.png")));
 
     m_keychain.setReadAnswer(std::nullopt);
     m_keychain.setHoldingAnswers(true);
@@ -222,6 +229,7 @@ TEST_F(ShellPopoversOnScreen, TheLockViewsStatesShowWholeOnTheScreen)
     ASSERT_TRUE(m_delegate->readingThePassword());
     EXPECT_EQ(lock->statusText()->text(), QStringLiteral("Reading your password from the keychain…"));
     expectWidgetOnScreenAsRendered(m_delegate->modalOverlay()->overlayView(), "lock-reading");
+    ContrastProbe::grabScreen(window()).save(testsupport::outputPath(QStringLiteral("lock-reading.png")));
 
     m_keychain.setHoldingAnswers(false);
     m_keychain.releaseAnswers();
@@ -236,4 +244,5 @@ TEST_F(ShellPopoversOnScreen, TheLockViewsStatesShowWholeOnTheScreen)
     expectWhole(lock->hintLabel());
     EXPECT_FALSE(lock->hintLabel()->verticalScrollBar()->isVisible());
     expectWidgetOnScreenAsRendered(m_delegate->modalOverlay()->overlayView(), "lock-long-hint");
+    ContrastProbe::grabScreen(window()).save(testsupport::outputPath(QStringLiteral("lock-long-hint.png")));
 }
