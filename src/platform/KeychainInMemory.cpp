@@ -1,5 +1,7 @@
 #include "platform/KeychainInMemory.h"
 
+#include <utility>
+
 namespace platform {
 
 void KeychainInMemory::answerOrHold(std::function<void()> answer)

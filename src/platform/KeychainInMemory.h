@@ -18,7 +18,10 @@ public:
     // Every read and write fails.
     void setFailing(bool failing) { m_failing = failing; }
     // Only reads fail (Failed); writes are still accepted.
-    void setFailingReads(bool failing) { setReadAnswer(failing ? std::optional(KeychainRead::Status::Failed) : std::nullopt); }
+    void setFailingReads(bool failing)
+    {
+        setReadAnswer(failing ? std::optional(KeychainRead::Status::Failed) : std::nullopt);
+    }
     // Every read answers `status` with no text (NotFound for a locked keyring that hides its
     // items, Locked, Failed); nullopt answers from the items again.
     void setReadAnswer(std::optional<KeychainRead::Status> status) { m_readAnswer = status; }

@@ -270,7 +270,8 @@ TEST_F(PasswordLock, ALaterLockCoversAnOpenEditorAtOnceAndGivesItBackWithWhatWas
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(savings->text(), savingsShown);
     // The half-typed value was taken in as the caret left it under the lock: the same amount.
-    EXPECT_TRUE(card->text() == cardShown || card->text().contains(QStringLiteral("2,500.5"))) << card->text().toStdString();
+    EXPECT_TRUE(card->text() == cardShown || card->text().contains(QStringLiteral("2,500.5")))
+        << card->text().toStdString();
     EXPECT_TRUE(card->hasFocus()) << "the caret is back where the user was typing";
 
     // And what was typed is what Save keeps.

@@ -205,7 +205,8 @@ TEST_F(SettingsForm, AStoredPasswordTheKeychainCannotGiveBackShowsAsSet)
         open();
         EXPECT_TRUE(m_form->pwdCheck()->isChecked());
         EXPECT_EQ(messageColor(), NWSettingsViewController::errorColor());
-        EXPECT_TRUE(messageText().endsWith(QStringLiteral("Your password is still set."))) << messageText().toStdString();
+        EXPECT_TRUE(messageText().endsWith(QStringLiteral("Your password is still set.")))
+            << messageText().toStdString();
         EXPECT_EQ(messageText().startsWith(QStringLiteral("The keychain did not answer.")), answer == Status::NoAnswer);
     }
 }
