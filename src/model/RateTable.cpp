@@ -37,6 +37,7 @@ RateTable &RateTable::operator=(const RateTable &other)
     m_localCurrency = other.m_localCurrency;
     m_supportsForeignCurrencies = other.m_supportsForeignCurrencies.load();
     m_exchangeRateIsUpToDate = other.m_exchangeRateIsUpToDate.load();
+    m_euroRatesDate = other.m_euroRatesDate;
     m_ratesBuiltFor = other.m_ratesBuiltFor;
     m_serviceRatedCodes = other.m_serviceRatedCodes;
     return *this;
