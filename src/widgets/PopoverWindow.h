@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/FadePicture.h"
 #include "widgets/PopoverController.h"
 
 #include <QPointer>
@@ -8,9 +9,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-class SeeThroughTree;
+
 class PopoverWindowFrame;
-class QGraphicsOpacityEffect;
 
 // The layer that carries one popover over its top-level window: a borderless, transparent
 // child widget whose frame view draws the box and arrow and holds the content view. It runs
@@ -72,6 +72,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void layoutContent();
@@ -79,18 +81,20 @@ private:
     void popAnimationDidStop();
     void dropZoomWindow();
     void alphaAnimationDidStop();
-    QLabel *makeZoomWindow(const QRect &rect);
+    FadePicture *makeZoomWindow(const QRect &rect);
+    void placeFadePicture();
+    void dropFadePicture();
 
     PopoverWindowFrame *m_frame = nullptr;
     QPointer<QWidget> m_content;
     QPointer<PopoverController> m_controller;
     QPointer<PopoverController> m_alphaDelegate;
-    QGraphicsOpacityEffect *m_opacity = nullptr;
-    SeeThroughTree *m_seeThrough = nullptr;
+    // While see-through, the live tree stops painting and this picture of it stands in.
+    QPointer<FadePicture> m_fadePicture;
     qreal m_alpha = 1.0;
     QVariantAnimation *m_alphaAnimation = nullptr;
     // The snapshot is a sibling (it lives in the top-level window), so it may go first.
-    QPointer<QLabel> m_zoom;
+    QPointer<FadePicture> m_zoom;
     QPointer<QVariantAnimation> m_zoomFrameAnimation;
     QPointer<QVariantAnimation> m_zoomAlphaAnimation;
 };
