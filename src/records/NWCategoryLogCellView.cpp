@@ -42,12 +42,17 @@ NWCategoryLogCellView::NWCategoryLogCellView(QWidget *parent)
 
 void NWCategoryLogCellView::setAsAsset(bool asset)
 {
+    // Rows are refilled at every opening of the editor; a new palette restyles the fields.
+    if (asset == m_isAsset)
+        return;
     m_isAsset = asset;
     updateValueColor();
 }
 
 void NWCategoryLogCellView::setPrepulated(bool prePopulated)
 {
+    if (prePopulated == m_isPrePopulated)
+        return;
     m_isPrePopulated = prePopulated;
     updateValueColor();
 }

@@ -68,8 +68,15 @@ NWEntryViewController::~NWEntryViewController()
 void NWEntryViewController::prepareRows()
 {
     const QLX_ModelPtr &model = NWData::shared().appData();
+    QStringList currencies;
+    if (model) {
+        for (const auto *categories : {&model->assetscat(), &model->liabilitycat()})
+            for (const QLX_CategoryPtr &category : *categories)
+                if (category->isForeignCurrency() && category->currency() && !currencies.contains(*category->currency()))
+                    currencies << *category->currency();
+    }
     CategoryTablePool::shared().prepare(model ? int(model->assetscat().size()) : 0,
-                                        model ? int(model->liabilitycat().size()) : 0);
+                                        model ? int(model->liabilitycat().size()) : 0, currencies);
 }
 
 // ---- View ----------------------------------------------------------------------------------
