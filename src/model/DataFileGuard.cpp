@@ -1,14 +1,38 @@
 #include "model/DataFileGuard.h"
 
 #include "platform/Clock.h"
+#include "platform/SafeFileWriter.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
-#include <unistd.h>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
+
+namespace {
+
+// How many dated copies beside the data file at `path` are names of the file `device`/`inode`.
+int ownCopiesOf(const QString &path, dev_t device, ino_t inode)
+{
+    // The dated copies this guard made, which nobody writes into, may share the file.
+    const QFileInfo data(path);
+    static const QRegularExpression dated(QStringLiteral("^.+\\.[a-z-]+-\\d{8}-\\d{6}(?:-\\d+)?$"));
+    int count = 0;
+    const QStringList names = data.absoluteDir().entryList({data.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        struct stat info;
+        if (dated.match(name).hasMatch()
+            && ::lstat(QFile::encodeName(data.absoluteDir().filePath(name)).constData(), &info) == 0
+            && info.st_dev == device && info.st_ino == inode)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
 
 DataFileGuard::DataFileGuard(QString dataFilePath)
     : m_path(std::move(dataFilePath))
@@ -37,7 +61,7 @@ QString DataFileGuard::moveUnreadableFileAside()
         return QString();
     }
     m_movedAsidePath = target;
-    pruneCopiesAside(QStringLiteral("unreadable"));
+    pruneCopiesAside(QStringLiteral("unreadable"), target);
     return target;
 }
 
@@ -58,7 +82,7 @@ QString DataFileGuard::prepareForWrite()
         return QStringLiteral("A copy of the data file could not be kept before repairing it (%1).").arg(copyError);
     m_copyBeforeRepairPath = target;
     m_copyBeforeSave = false;
-    pruneCopiesAside(QStringLiteral("before-repair"));
+    pruneCopiesAside(QStringLiteral("before-repair"), target);
     return QString();
 }
 
@@ -78,20 +102,39 @@ QString DataFileGuard::copyAside(const QString &what, QString *error) const
 QString DataFileGuard::copyDated(const QString &what, QString *fileError) const
 {
     const QString target = datedSibling(what);
-    // A second name for the file as it is: every save replaces the data file by a rename and
-    // never writes into it, so the linked copy keeps the old content, takes no room and no
-    // time. Where the file system has no hard links, a copy of the bytes.
-    if (::link(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) == 0)
+    // Saves replace the data file by a rename and never write into it, so a second name for
+    // the file as it is keeps the old content, takes no room and no time. The name must be
+    // of the file itself: a link to a symbolic link would follow the data file to its next
+    // content, and a file with other names than our own copies may be written into through
+    // one of them. Where no private second name can be had, a copy of the bytes.
+    const QString source = QFileInfo(m_path).canonicalFilePath();
+    struct stat info;
+    if (!source.isEmpty() && ::stat(QFile::encodeName(source).constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && info.st_nlink == 1 + ownCopiesOf(m_path, info.st_dev, info.st_ino)
+        && ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
         return target;
     QFile file(m_path);
-    if (!file.copy(target)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         *fileError = file.errorString();
+        return QString();
+    }
+    // Through the safe writer: whole or not at all, and private to the user like the data file.
+    const QString error = platform::SafeFileWriter::write(target, [&file](const platform::SafeFileWriter::PieceWriter &put) {
+        QByteArray piece;
+        while (!(piece = file.read(CopyPieceSize)).isEmpty()) {
+            if (!put(piece))
+                return QString();
+        }
+        return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    });
+    if (!error.isEmpty()) {
+        *fileError = error;
         return QString();
     }
     return target;
 }
 
-int DataFileGuard::pruneCopiesAside(const QString &what) const
+int DataFileGuard::pruneCopiesAside(const QString &what, const QString &keep) const
 {
     const QFileInfo data(m_path);
     QDir folder = data.absoluteDir();
@@ -111,8 +154,12 @@ int DataFileGuard::pruneCopiesAside(const QString &what) const
         if (match.hasMatch())
             copies.append({match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toLongLong(), name});
     }
-    std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
-        return std::tie(a.stamp, a.number) > std::tie(b.stamp, b.number);
+    // The copy a command just made is the newest whatever its stamp says: the clock may have
+    // been set back since the others were stamped (a correction, the hour repeated when
+    // summer time ends, a move west). It stays, and the others are ordered by their stamps.
+    const QString kept = keep.isEmpty() ? QString() : QFileInfo(keep).fileName();
+    std::sort(copies.begin(), copies.end(), [&kept](const Copy &a, const Copy &b) {
+        return std::tuple(a.name == kept, a.stamp, a.number) > std::tuple(b.name == kept, b.stamp, b.number);
     });
     int removed = 0;
     for (qsizetype i = KeptCopies; i < copies.size(); ++i) {

@@ -27,8 +27,10 @@ public:
     QString prepareForWrite();
 
     // Copies the data file to "<file>.<what>-<yyyyMMdd-HHmmss>" (a "-2" suffix and so on when
-    // that name is taken), before a command replaces the data; a hard link where it can be,
-    // since saves replace the file and never write into it. Returns the copy's path; ""
+    // that name is taken), before a command replaces the data. The copy holds the bytes the
+    // file holds now whatever the file is (a symbolic link, a file with other hard links):
+    // a hard link to the file itself where it has no other name, since saves replace it and
+    // never write into it, else a copy of the bytes (0600). Returns the copy's path; ""
     // with no data file (nothing to keep) or when the copy failed, `error` then set.
     QString copyAside(const QString &what, QString *error) const;
 
@@ -36,8 +38,9 @@ public:
     static constexpr int KeptCopies = 5;
     // Removes all but the KeptCopies newest "<file>.<what>-<stamp>" copies (a "-2" suffix
     // counts as later in its second), after a command that made one succeeded, so that the
-    // copies do not fill the folder. Returns how many went.
-    int pruneCopiesAside(const QString &what) const;
+    // copies do not fill the folder. `keep`, the copy the command made and names to the
+    // user, counts as the newest whatever its stamp. Returns how many went.
+    int pruneCopiesAside(const QString &what, const QString &keep) const;
 
     // Where the unreadable file went and where the copy before repair was made ("" when
     // nothing was moved or copied).
@@ -45,6 +48,8 @@ public:
     const QString &copyBeforeRepairPath() const { return m_copyBeforeRepairPath; }
 
 private:
+    static constexpr qint64 CopyPieceSize = 1024 * 1024;
+
     QString datedSibling(const QString &what) const;
     // Copies the data file to its dated sibling for `what`: the copy's path, or empty with the
     // file error's text in `fileError`.

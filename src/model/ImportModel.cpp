@@ -5,8 +5,8 @@
 #include "model/mapping/JSONStreamReader.h"
 #include "model/mapping/JSONConversionScope.h"
 #include "platform/Preferences.h"
+#include "platform/WholeFileReader.h"
 
-#include <QFile>
 #include <exception>
 
 namespace {
@@ -38,28 +38,17 @@ ImportModel::Result ImportModel::readFile(const QString &path)
 
 ImportModel::Result ImportModel::readFile(const QString &path, platform::Preferences *preferences)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString readError;
+    const std::optional<QByteArray> bytes = platform::WholeFileReader::read(path, &readError);
+    if (!bytes) {
         // Nothing to parse: the converter reports the missing dictionary, with the reason
-        // the file could not be opened underneath.
+        // the file could not be read underneath.
         platform::Error error = ModelErrors::missingDictionaryError(QLX_Model::staticModelClass().name(),
                                                                     QStringLiteral("nothing"));
-        error.userInfo.insert(platform::Error::UnderlyingErrorKey, file.errorString());
+        error.userInfo.insert(platform::Error::UnderlyingErrorKey, readError);
         return failure(error.localizedDescription(), error);
     }
-    // The data file is read where it lies, mapped: no copy of it is made, and its pages are
-    // the system's own cache. Saves replace the file by a rename and never write into it,
-    // so the mapped text stays as it is while it is read.
-    const qint64 size = file.size();
-    if (size > 0) {
-        if (uchar *mapped = file.map(0, size)) {
-            Result result = readBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)),
-                                      preferences);
-            file.unmap(mapped);
-            return result;
-        }
-    }
-    return readBytes(file.readAll(), preferences);
+    return readBytes(*bytes, preferences);
 }
 
 ImportModel::Result ImportModel::readBytes(const QByteArray &bytes)

@@ -145,8 +145,9 @@ public:
     // rates and order. Posts nothing: the views still show the archive put back.
     void putArchiveBack(QLX_ModelPtr previous);
     // Keeps the newest dated copies of kind `what` ("before-import" and so on) and removes
-    // the older ones; for a command that saved successfully after making one.
-    void pruneCopiesAside(const QString &what) { m_guard.pruneCopiesAside(what); }
+    // the older ones; for a command that saved successfully after making one. The copy the
+    // command made (lastCopyAsidePath()) stays whatever its stamp.
+    void pruneCopiesAside(const QString &what) { m_guard.pruneCopiesAside(what, m_lastCopyAsidePath); }
     // The dated copy of the data file the last restore, import or delete-all kept ("" when
     // there was no data file to copy).
     const QString &lastCopyAsidePath() const { return m_lastCopyAsidePath; }

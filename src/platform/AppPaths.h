@@ -11,7 +11,7 @@ public:
     // Sets the application and organisation names that the paths derive from.
     static void configureApplication();
 
-    // The application's home folder (~/.local/share/Quillmere), created when missing.
+    // The application's home folder (~/.local/share/Quillmere), created when missing, 0700.
     static QString homeFolder();
     // The data file "quill.json" inside the home folder.
     static QString dataFilePath();

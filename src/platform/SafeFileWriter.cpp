@@ -4,23 +4,31 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
-// Removes the temporaries of writes to `path` whose process has ended, and this process's
+// Removes the temporaries in the folder of `path` whose writer has ended, and this process's
 // own when `ownToo`. Returns how many went.
 int removeTemporariesOfDeadWriters(const QString &path, bool ownToo);
 
 namespace {
+
+std::atomic<bool> unnamedTemporariesAllowed{true};
+
+// Files the application makes hold a person's figures: readable by their owner only.
+constexpr mode_t NewFileMode = 0600;
 
 QString systemError(int error)
 {
@@ -52,14 +60,23 @@ QString temporaryName(const QString &target)
            + QString::number(QRandomGenerator::global()->generate(), 16);
 }
 
+// Held on a named temporary while it is written: a writer whose process id reads as ended
+// (another pid namespace sharing the folder, a reused id) still keeps its temporary.
+void lockAsWritten(int fd)
+{
+    ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
 // Makes the temporary beside `target`, never over a file that is already there.
 bool openTemporary(const QString &target, QFile &file)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString name = temporaryName(target);
         file.setFileName(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            lockAsWritten(file.handle());
             return true;
+        }
         if (!QFileInfo::exists(name))
             return false; // not a clash of names: the folder refuses
     }
@@ -111,8 +128,10 @@ QString writeFully(int fd, QByteArrayView bytes)
 // no unnamed files: the caller writes through a named temporary then.
 std::optional<QString> writeUnnamed(const QString &target, const SafeFileWriter::Producer &produce)
 {
+    if (!unnamedTemporariesAllowed.load())
+        return std::nullopt;
     const QString folder = QFileInfo(target).absolutePath();
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode);
     if (fd < 0) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
             return std::nullopt;
@@ -126,6 +145,8 @@ std::optional<QString> writeUnnamed(const QString &target, const SafeFileWriter:
     const bool exists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
     if (exists && S_ISREG(existing.st_mode))
         ::fchmod(fd, existing.st_mode & 07777);
+    // Named for an instant over an existing target: locked as a named temporary is.
+    lockAsWritten(fd);
     QString writeError;
     const QString refusal = produce([fd, &writeError](QByteArrayView piece) {
         if (writeError.isEmpty())
@@ -195,8 +216,9 @@ QString SafeFileWriter::write(const QString &path, const Producer &produce)
     const QString target = resolvedTarget(path);
     if (QFileInfo(target).isDir())
         return systemError(EISDIR);
-    // What an earlier write to this target left when it was killed goes first (never a
-    // temporary of this process: another thread of it may be writing the same target).
+    // What earlier writes into this folder left when they were killed goes first, whatever
+    // their target: a dated backup name is never written again, so nothing else would
+    // remove them (never a temporary of this process: another thread of it may be writing).
     removeTemporariesOfDeadWriters(target, false);
     if (std::optional<QString> result = writeUnnamed(target, produce))
         return *result;
@@ -210,8 +232,11 @@ QString SafeFileWriter::write(const QString &path, const Producer &produce)
         return reason.isEmpty() ? QStringLiteral("The file could not be written completely.") : reason;
     };
 
-    if (QFileInfo::exists(target))
-        file.setPermissions(QFile::permissions(target));
+    struct stat existing;
+    if (::stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ::fchmod(file.handle(), existing.st_mode & 07777);
+    else
+        ::fchmod(file.handle(), NewFileMode);
     // Unbuffered, so that a device that refuses part way (a full disk) is seen here, byte
     // count by byte count.
     QString writeError;
@@ -246,23 +271,45 @@ QString SafeFileWriter::write(const QString &path, const Producer &produce)
     return QString();
 }
 
+namespace {
+
+// Whether a writer still holds the temporary at `path` open under its lock. A file system
+// without locks answers no: the process id alone decides then.
+bool isHeldByAWriter(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
 int removeTemporariesOfDeadWriters(const QString &path, bool ownToo)
 {
     const QFileInfo info(resolvedTarget(path));
     QDir folder = info.absoluteDir();
-    const QString prefix = info.fileName() + SafeFileWriter::temporaryInfix();
+    // "<any target>.quill-tmp-<pid>-<random>": a name that does not read so is not one of ours.
+    static const QRegularExpression ours(QStringLiteral("^.+%1(\\d+)-([0-9a-f]+)$")
+                                             .arg(QRegularExpression::escape(SafeFileWriter::temporaryInfix())));
     int removed = 0;
-    const QStringList names = folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        folder.entryList({u'*' + SafeFileWriter::temporaryInfix() + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        // "<pid>-<random>": a name that does not read so is not one of ours.
-        const QStringList parts = name.mid(prefix.size()).split(u'-');
+        const QRegularExpressionMatch match = ours.match(name);
+        if (!match.hasMatch())
+            continue;
         bool ok = false;
-        const qint64 pid = parts.size() == 2 ? parts.first().toLongLong(&ok) : 0;
-        if (!ok || parts.last().isEmpty())
+        const qint64 pid = match.captured(1).toLongLong(&ok);
+        if (!ok)
             continue;
         // This process has not written yet when it clears up; another one still running may
         // be in the middle of its write.
         if (pid == ownProcessId() ? !ownToo : isRunning(pid))
+            continue;
+        if (isHeldByAWriter(folder.filePath(name)))
             continue;
         if (folder.remove(name))
             ++removed;
@@ -273,6 +320,11 @@ int removeTemporariesOfDeadWriters(const QString &path, bool ownToo)
 int SafeFileWriter::removeStaleTemporaries(const QString &path)
 {
     return removeTemporariesOfDeadWriters(path, true);
+}
+
+void SafeFileWriter::setUnnamedTemporariesAllowed(bool allowed)
+{
+    unnamedTemporariesAllowed.store(allowed);
 }
 
 } // namespace platform

@@ -13,15 +13,19 @@ namespace platform {
 // and a failed write leaves the old one as it was.
 //
 // Where the file system allows, the temporary has no name until it is whole (an unnamed file
-// linked in at the end), so a write killed part way leaves nothing in the folder. Otherwise,
-// and for the instant between linking and renaming over an existing target, the temporary is
-// "<target>.quill-tmp-<process id>-<random>", so that one a killed write left behind is
-// recognised as ours: every write removes those of dead processes beside its target first,
-// and removeStaleTemporaries() clears them away at start.
+// linked in at the end), so a write killed part way leaves nothing in the folder. Otherwise
+// (vfat sticks, network and FUSE mounts: the usual backup targets), and for the instant
+// between linking and renaming over an existing target, the temporary is
+// "<target>.quill-tmp-<process id>-<random>", held under a lock while it is written, so that
+// one a killed write left behind is recognised as ours: every write first removes those of
+// dead writers in its folder, whatever target they were for (a backup's name carries its
+// date, so no later write has the same target), and removeStaleTemporaries() clears them
+// away at start.
 class SafeFileWriter {
 public:
     // Writes `bytes` to `path`. Returns an empty string on success, else the reason. A target
-    // that exists keeps its permissions; a symbolic link is written through to its target.
+    // that exists keeps its permissions, a new one is readable by its owner only (0600): the
+    // files hold a person's figures. A symbolic link is written through to its target.
     static QString write(const QString &path, const QByteArray &bytes);
 
     // Hands the file's pieces, in order, to the temporary; false when they could not be
@@ -34,9 +38,13 @@ public:
     // finished without a reason and every piece was written.
     static QString write(const QString &path, const Producer &produce);
 
-    // Removes the temporaries of writes to `path` that no running process owns any more
+    // Removes the temporaries in the folder of `path` that no running writer owns any more
     // (their writer died between creating and renaming them). Returns how many went.
     static int removeStaleTemporaries(const QString &path);
+
+    // For tests: writes as on a file system that offers no unnamed files, through named
+    // temporaries only.
+    static void setUnnamedTemporariesAllowed(bool allowed);
 
     // The part of a temporary's name after the target's name, up to the process id.
     static QString temporaryInfix() { return QStringLiteral(".quill-tmp-"); }

@@ -406,3 +406,45 @@ TEST_F(DataFile, FailedWritesLeaveThePreviousFileAsItWas)
     // No temporary file is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList({"quill*"}, QDir::Files | QDir::Hidden), QStringList{"quill.json"});
 }
+
+// Texts hold what was typed or pasted, byte-order marks, nulls and halves of surrogate pairs
+// included: each comes back from a read, a save and a second read as it was, so that a type's
+// ID still matches the categories that name it.
+TEST_F(DataFile, TextsWithByteOrderMarksNullsAndLoneSurrogatesSurviveASaveUnchanged)
+{
+    const QString bom(QChar(0xFEFF));
+    struct Case {
+        const char *json;  // the text as the file holds it, quotes included
+        QString expected;
+    };
+    const Case cases[] = {
+        {"\"\xEF\xBB\xBFType\"", bom + "Type"},                  // a mark at a text's start
+        {"\"a\\n\xEF\xBB\xBF" "b\"", "a\n" + bom + "b"},          // after an escape
+        {"\"\\uFEFF\\uFEFFx\"", bom + bom + "x"},                 // escaped
+        {"\"\\u0000\xEF\xBB\xBF\"", QString(QChar(0)) + bom},     // after a null
+        {"\"Épargne \\ud83d\"", QString("Épargne ") + QChar(0xD83D)}, // a lone high half
+        {"\"\\udc00\xEF\xBB\xBF💶\"", QString(QChar(0xDC00)) + bom + "💶"}, // a lone low half
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        const QByteArray file = QByteArray(R"({"types": [{"ID": )") + c.json + R"(, "name": )" + c.json
+                                + R"(}], "a_cat": [{"ID": "A1", "name": )" + c.json + R"(, "type_id": )" + c.json + "}]}";
+        const ImportModel::Result first = read(file);
+        ASSERT_TRUE(first.model) << first.error.toStdString();
+        EXPECT_EQ(first.droppedElements + first.repairedValues, 0);
+        const QLX_Model &m = *first.model;
+        EXPECT_EQ(m.types().first()->ID(), c.expected);
+        EXPECT_EQ(m.types().first()->name(), c.expected);
+        EXPECT_EQ(m.assetscat().first()->categoryName(), c.expected);
+        EXPECT_EQ(m.assetscat().first()->TypeID(), m.types().first()->ID());
+
+        const std::optional<QByteArray> saved = DataFileWriter::serialize(m);
+        ASSERT_TRUE(saved);
+        const ImportModel::Result second = read(*saved);
+        ASSERT_TRUE(second.model) << second.error.toStdString();
+        EXPECT_EQ(second.model->types().first()->ID(), c.expected);
+        EXPECT_EQ(second.model->assetscat().first()->categoryName(), c.expected);
+        EXPECT_EQ(second.model->assetscat().first()->TypeID(), c.expected);
+        EXPECT_EQ(DataFileWriter::serialize(*second.model), saved);
+    }
+}

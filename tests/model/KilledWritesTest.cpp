@@ -158,3 +158,45 @@ TEST(KilledWrites, BackupsAndExportsLeaveTheTargetWholeOrAbsentAndNothingElse)
         RecordProperty(csv ? "export_leftovers" : "backup_leftovers", outcome.ownLeftovers);
     }
 }
+
+// Where the folder offers no unnamed files (vfat sticks, network and FUSE mounts: the usual
+// backup targets), a killed backup leaves its named temporary. Each day's backup has a name
+// of its own, so none is ever written to that name again: the next backup into the folder,
+// whatever its name, removes what the killed ones left.
+TEST(KilledWrites, KilledBackupsToDatedNamesLeaveNothingAfterTheNextBackup)
+{
+    platform::SafeFileWriter::setUnnamedTemporariesAllowed(false);
+    const QByteArray backup = *DataFileWriter::serialize(*household(600));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto dated = [&dir](int day) { return dir.filePath(QStringLiteral("quillBackup_%1_3_2024.json").arg(day)); };
+
+    // Last month's backup, whole.
+    ASSERT_EQ(platform::SafeFileWriter::write(dir.filePath("quillBackup_28_2_2024.json"), backup), QString());
+    int leftBehind = 0;
+    for (int day = 1; day <= 12; ++day) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Only writes, and is killed in the middle of one: the bytes were made before.
+            for (;;)
+                platform::SafeFileWriter::write(dated(day), backup);
+        }
+        ASSERT_GT(child, 0);
+        // Killed while a temporary is there, whatever this machine's speed.
+        while (QDir(dir.path()).entryList({QStringLiteral("*.quill-tmp-%1-*").arg(child)}, QDir::Files | QDir::Hidden).isEmpty())
+            ::usleep(200);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        leftBehind += int(QDir(dir.path()).entryList({QStringLiteral("*.quill-tmp-%1-*").arg(child)}, QDir::Files | QDir::Hidden).size());
+    }
+    // What this checks was there to check.
+    EXPECT_GT(leftBehind, 0);
+
+    ASSERT_EQ(platform::SafeFileWriter::write(dated(13), backup), QString());
+    platform::SafeFileWriter::setUnnamedTemporariesAllowed(true);
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        EXPECT_TRUE(name.startsWith("quillBackup_") && name.endsWith("_2024.json")) << name.toStdString();
+        EXPECT_EQ(contents(dir.filePath(name)), backup) << name.toStdString();
+    }
+}

@@ -8,6 +8,7 @@
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
 #include "platform/SafeFileWriter.h"
+#include "platform/WholeFileReader.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 namespace {
 
@@ -151,6 +153,33 @@ TEST_F(NWDataFiles, AnUnreadableDataFileIsMovedAsideAndKeptByteForByte)
     EXPECT_EQ(store().getApplicationData(), "");
     EXPECT_EQ(store().movedAsidePath(), "");
     EXPECT_EQ(readFile(aside), broken);
+}
+
+// Another program shortens the data file while the start reads it: the start reads what it
+// can and finds it unreadable (a mapped file would end the process with SIGBUS instead),
+// keeps what is left aside and starts with empty lists, with the reason for the message.
+TEST_F(NWDataFiles, ADataFileShortenedWhileItIsReadTakesTheUnreadableRoad)
+{
+    QByteArray big = kTwoRecords;
+    big.replace(R"("name": "Cash")", R"("name": ")" + QByteArray(3 * platform::WholeFileReader::PieceSize, 'x') + '"');
+    writeFile(dataFilePath(), big);
+    const QString path = dataFilePath();
+    platform::WholeFileReader::setPieceObserver([path](qint64 bytesRead) {
+        if (bytesRead == platform::WholeFileReader::PieceSize)
+            QFile::resize(path, 100);
+    });
+    const auto stopObserving = qScopeGuard([] { platform::WholeFileReader::setPieceObserver(nullptr); });
+
+    const QString error = testsupport::waitForCompletion(
+        [this](NWData::SaveCompletion done) { store().loadApplicationData(std::move(done)); });
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(store().lastLoadError(), error);
+    const QString kept = pathInFolder("quill.json.unreadable-20240309-140507");
+    EXPECT_EQ(store().movedAsidePath(), kept);
+    EXPECT_EQ(readFile(kept), big.left(100));
+    ASSERT_TRUE(store().appData());
+    EXPECT_TRUE(store().appData()->nwLogArray().isEmpty());
+    EXPECT_FALSE(QFile::exists(dataFilePath()));
 }
 
 TEST_F(NWDataFiles, TwoUnreadableFilesInOneSecondKeepBothCopies)

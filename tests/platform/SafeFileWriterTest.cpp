@@ -12,6 +12,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::SafeFileWriter;
@@ -84,30 +87,39 @@ void touch(const QString &path)
 
 } // namespace
 
-// What a save killed before its rename leaves behind is recognised by its name and removed;
-// nothing else is: not a temporary of a writer still running, not the user's own files.
+// What a write killed before its rename leaves behind is recognised by its name and removed,
+// whatever target it was for (a dated backup name is never written again); nothing else is:
+// not a temporary of a writer still running or still holding it, not the user's own files.
 TEST(SafeFileWriter, StaleTemporariesOfOurOwnAreRemovedAndNothingElse)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("quill.json");
     ASSERT_EQ(SafeFileWriter::write(path, "data"), QString());
     const QString infix = SafeFileWriter::temporaryInfix();
+    const QString dead = QString::number(deadProcessId());
     struct Case {
         QString name;
         bool removed;
     };
     const Case cases[] = {
-        {"quill.json" + infix + QString::number(deadProcessId()) + "-1a2b", true},
+        {"quill.json" + infix + dead + "-1a2b", true},
         {"quill.json" + infix + QString::number(::getpid()) + "-ff", true},
+        {"quillBackup_9_3_2024.json" + infix + dead + "-1a2b", true},
+        {"quillExport.csv" + infix + dead + "-c0ffee", true},
         {"quill.json" + infix + QString::number(::getppid()) + "-ff", false}, // still running
+        {"held.json" + infix + dead + "-beef", false}, // its writer's lock is still held
         {"quill.json" + infix + "notapid-ff", false},
         {"quill.json" + infix + "123", false},
+        {infix.mid(1) + dead + "-ff", false},
         {"quill.json.backup", false},
         {"quill.json.before-repair-20240309-140507", false},
-        {"other.json" + infix + QString::number(deadProcessId()) + "-1a2b", false},
     };
     for (const Case &c : cases)
         touch(dir.filePath(c.name));
+    // As a writer in another pid namespace holds its temporary while it writes.
+    const int held = ::open(QFile::encodeName(dir.filePath(cases[5].name)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     int expected = 0;
     for (const Case &c : cases)
@@ -116,6 +128,33 @@ TEST(SafeFileWriter, StaleTemporariesOfOurOwnAreRemovedAndNothingElse)
     for (const Case &c : cases)
         EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed) << c.name.toStdString();
     EXPECT_EQ(readAll(path), QByteArray("data"));
+
+    // Once its writer is gone, the next write into the folder, to any target, removes it.
+    ::close(held);
+    ASSERT_EQ(SafeFileWriter::write(dir.filePath("other.json"), "other"), QString());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(cases[5].name)));
+}
+
+// The files hold a person's figures: a new one is readable by its owner only, under the
+// usual umask and with or without unnamed temporaries; one that exists keeps its mode.
+TEST(SafeFileWriter, NewFilesArePrivateAndExistingOnesKeepTheirMode)
+{
+    const mode_t savedMask = ::umask(022);
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
+        SafeFileWriter::setUnnamedTemporariesAllowed(unnamed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("quillBackup_9_3_2024.json");
+        ASSERT_EQ(SafeFileWriter::write(path, "one"), QString());
+        EXPECT_EQ(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                | QFileDevice::WriteUser);
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadGroup));
+        ASSERT_EQ(SafeFileWriter::write(path, "two"), QString());
+        EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadGroup);
+        EXPECT_EQ(readAll(path), QByteArray("two"));
+    }
+    SafeFileWriter::setUnnamedTemporariesAllowed(true);
+    ::umask(savedMask);
 }
 
 // The replacement keeps what the user set on the file: its permissions, and a symbolic link

@@ -105,7 +105,10 @@ private:
     {
         if (from == to)
             return true;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // A U+FEFF is a character like any other inside a string: the decoder would drop one at
+        // the start of each run it is given (after an escape, at a string's start) as a
+        // byte-order mark, and the name or ID holding it would change at the next save.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         out += decoder.decode(QByteArrayView(from, to - from));
         if (decoder.hasError())
             return fail("invalid UTF8 string");

@@ -1,0 +1,65 @@
+#include "platform/WholeFileReader.h"
+
+#include <QFile>
+#include <QMutex>
+
+namespace platform {
+
+namespace {
+
+QMutex observerMutex;
+WholeFileReader::PieceObserver pieceObserver;
+
+void observePiece(qint64 bytesRead)
+{
+    WholeFileReader::PieceObserver observer;
+    {
+        QMutexLocker lock(&observerMutex);
+        observer = pieceObserver;
+    }
+    if (observer)
+        observer(bytesRead);
+}
+
+} // namespace
+
+std::optional<QByteArray> WholeFileReader::read(const QString &path, QString *error)
+{
+    const auto fail = [error](QString reason) -> std::optional<QByteArray> {
+        if (error)
+            *error = std::move(reason);
+        return std::nullopt;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    const qint64 size = file.size();
+    // Read into one buffer of the stated size: a copy from the system's cache, a small part of
+    // what parsing the text costs.
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(bytes.data() + done, std::min(PieceSize, size - done));
+        if (n < 0)
+            return fail(file.errorString());
+        if (n == 0)
+            return fail(QStringLiteral("The file became shorter while it was read; another program may be writing it."));
+        done += n;
+        observePiece(done);
+    }
+    // A file that grew meanwhile is read to its end: the text decides whether it is whole.
+    const QByteArray rest = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (!rest.isEmpty())
+        bytes += rest;
+    return bytes;
+}
+
+void WholeFileReader::setPieceObserver(PieceObserver observer)
+{
+    QMutexLocker lock(&observerMutex);
+    pieceObserver = std::move(observer);
+}
+
+} // namespace platform

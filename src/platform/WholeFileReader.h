@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+// Reads a whole file into memory with read(2), never through a memory map: another program
+// that shortens a mapped file while it is parsed ends the process with SIGBUS, whereas a
+// shortened read is only a shorter answer, which is refused here with a reason.
+class WholeFileReader {
+public:
+    // The file's bytes, or no value with `error` set to why they could not be read: the file
+    // could not be opened or read, or it became shorter than it was while it was read.
+    static std::optional<QByteArray> read(const QString &path, QString *error);
+
+    // For tests: called after each piece read, with the bytes read so far (nullptr: none).
+    using PieceObserver = std::function<void(qint64 bytesRead)>;
+    static void setPieceObserver(PieceObserver observer);
+
+    // How much is read at a time.
+    static constexpr qint64 PieceSize = 1024 * 1024;
+};
+
+} // namespace platform
