@@ -1,12 +1,13 @@
 #include "widgets/PopoverWindow.h"
 
-#include "widgets/FadePicture.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverGeometry.h"
 #include "widgets/PopoverWindowFrame.h"
+#include "widgets/SeeThroughTree.h"
 #include "widgets/WidgetTree.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +22,12 @@ PopoverWindow::PopoverWindow(QWidget *parent)
     m_frame = new PopoverWindowFrame(this);
     m_frame->setGeometry(rect());
 
+    m_opacity = new QGraphicsOpacityEffect(this);
+    m_opacity->setOpacity(1.0);
+    m_opacity->setEnabled(false);
+    setGraphicsEffect(m_opacity);
+    m_seeThrough = new SeeThroughTree(this);
+
     m_alphaAnimation = new QVariantAnimation(this);
     m_alphaAnimation->setDuration(kAnimationMs);
     connect(m_alphaAnimation, &QVariantAnimation::valueChanged, this,
@@ -33,7 +40,6 @@ PopoverWindow::PopoverWindow(QWidget *parent)
 PopoverWindow::~PopoverWindow()
 {
     delete m_zoom;
-    delete m_fadePicture;
 }
 
 void PopoverWindow::setPopoverContentView(QWidget *view)
@@ -93,55 +99,21 @@ void PopoverWindow::makeKeyAndOrderFront()
 void PopoverWindow::setAlphaValue(qreal alpha)
 {
     m_alpha = alpha;
-    if (alpha >= 1.0) {
-        dropFadePicture();
-        return;
-    }
-    // See-through, the popover is a picture drawn at the alpha over the window behind, and
-    // the live tree, still shown and holding the keyboard, paints nothing meanwhile.
-    if (updatesEnabled())
-        setUpdatesEnabled(false);
-    if (!m_fadePicture && parentWidget())
-        m_fadePicture = new FadePicture(parentWidget());
-    if (!m_fadePicture)
-        return;
-    // Taken at the first step that shows anything: a fade in starts at nothing, so the
-    // picture is drawn a turn after the popover was made and filled, not in the same one.
-    if (alpha > 0.0 && !m_fadePicture->hasPicture() && isVisible()) {
-        layoutContent();
-        m_fadePicture->setPicture(grab());
-    }
-    placeFadePicture();
-    m_fadePicture->setOpacity(alpha);
-}
-
-void PopoverWindow::placeFadePicture()
-{
-    if (!m_fadePicture)
-        return;
-    m_fadePicture->setGeometry(geometry());
-    m_fadePicture->setVisible(isVisible());
-    m_fadePicture->raise();
-}
-
-void PopoverWindow::dropFadePicture()
-{
-    if (m_fadePicture) {
-        m_fadePicture->hide();
-        m_fadePicture->deleteLater();
-        m_fadePicture = nullptr;
-    }
-    if (!updatesEnabled()) {
-        setUpdatesEnabled(true);
-        updateWholeTree();
-    }
+    m_opacity->setOpacity(alpha);
+    // The effect renders the popover off-screen; only pay for that while it is see-through.
+    m_opacity->setEnabled(alpha < 1.0);
+    m_seeThrough->setSeeThrough(alpha < 1.0);
+    updateWholeTree();
 }
 
 void PopoverWindow::updateWholeTree()
 {
-    // The tree painted nothing while the picture stood in for it, and Qt repaints a
-    // widget's update without its opaque children (the viewports of item views and scroll
-    // areas), whose pixels it trusts to be on screen already: every widget is updated.
+    // A change of opacity updates this widget alone, and Qt repaints a widget's update
+    // without its opaque children (the viewports of item views and scroll areas), whose
+    // pixels it trusts to be on screen already. Here they never got there: they painted
+    // once, as the popover was shown at opacity 0, and drew nothing. So every step of a
+    // fade, and its end, where the popover goes back to painting directly, redraws the
+    // whole tree; otherwise those views stay unpainted until something updates each.
     update();
     for (QWidget *child : findChildren<QWidget *>())
         child->update();
@@ -176,18 +148,24 @@ void PopoverWindow::presentWithFadeAnimation()
 {
     setAlphaValue(0);
     makeKeyAndOrderFront();
-    placeFadePicture();
     animateAlphaValue(1.0);
 }
 
-FadePicture *PopoverWindow::makeZoomWindow(const QRect &rect)
+QLabel *PopoverWindow::makeZoomWindow(const QRect &rect)
 {
     // A picture of the finished popover, stretched on both axes as the frame animates.
     ensurePolished();
     layoutContent();
-    auto *zoom = new FadePicture(parentWidget());
-    zoom->setPicture(grab());
+    const QPixmap snapshot = grab();
+    auto *zoom = new QLabel(parentWidget());
+    zoom->setAttribute(Qt::WA_TranslucentBackground);
+    zoom->setAttribute(Qt::WA_TransparentForMouseEvents);
+    zoom->setScaledContents(true);
+    zoom->setPixmap(snapshot);
     zoom->setGeometry(rect);
+    auto *effect = new QGraphicsOpacityEffect(zoom);
+    effect->setOpacity(0);
+    zoom->setGraphicsEffect(effect);
     return zoom;
 }
 
@@ -219,8 +197,9 @@ void PopoverWindow::presentWithPopAnimation()
     m_zoomAlphaAnimation->setDuration(kAnimationMs);
     m_zoomAlphaAnimation->setStartValue(0.0);
     m_zoomAlphaAnimation->setEndValue(1.0);
-    connect(m_zoomAlphaAnimation, &QVariantAnimation::valueChanged, m_zoom,
-            [zoom = m_zoom](const QVariant &value) { zoom->setOpacity(value.toReal()); });
+    auto *effect = static_cast<QGraphicsOpacityEffect *>(m_zoom->graphicsEffect());
+    connect(m_zoomAlphaAnimation, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant &value) { effect->setOpacity(value.toReal()); });
 
     m_zoomAlphaAnimation->start();
     m_zoomFrameAnimation->start();
@@ -251,7 +230,8 @@ void PopoverWindow::dismissAnimated()
     if (m_zoom) {
         m_zoomFrameAnimation->stop();
         m_zoomAlphaAnimation->stop();
-        m_zoomAlphaAnimation->setStartValue(m_zoom->opacity());
+        m_zoomAlphaAnimation->setStartValue(
+            static_cast<QGraphicsOpacityEffect *>(m_zoom->graphicsEffect())->opacity());
         m_zoomAlphaAnimation->setEndValue(0.0);
         m_zoomAlphaAnimation->start();
         // The window itself was never shown during the pop; let its fade end the close.
@@ -264,18 +244,8 @@ void PopoverWindow::alphaAnimationDidStop()
 {
     if (m_alpha <= 0.0)
         dropZoomWindow();
-    QPointer<PopoverWindow> self(this);
     if (m_alphaDelegate)
         m_alphaDelegate->animationDidStop(true);
-    // Faded out and closed: the picture goes, and the tree paints again when next shown.
-    if (self && m_alpha <= 0.0 && isHidden()) {
-        if (m_fadePicture) {
-            m_fadePicture->hide();
-            m_fadePicture->deleteLater();
-            m_fadePicture = nullptr;
-        }
-        setUpdatesEnabled(true);
-    }
 }
 
 void PopoverWindow::finishAnimations()
@@ -338,22 +308,6 @@ void PopoverWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutContent();
-    if (m_fadePicture)
-        m_fadePicture->setGeometry(geometry());
-}
-
-void PopoverWindow::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (m_fadePicture)
-        m_fadePicture->hide();
-}
-
-void PopoverWindow::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    if (m_fadePicture)
-        m_fadePicture->setGeometry(geometry());
 }
 
 void PopoverWindow::layoutContent()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "widgets/FadePicture.h"
 #include "widgets/PopoverController.h"
 
 #include <QPointer>
@@ -9,8 +8,9 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-
+class SeeThroughTree;
 class PopoverWindowFrame;
+class QGraphicsOpacityEffect;
 
 // The layer that carries one popover over its top-level window: a borderless, transparent
 // child widget whose frame view draws the box and arrow and holds the content view. It runs
@@ -72,8 +72,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     void layoutContent();
@@ -81,20 +79,18 @@ private:
     void popAnimationDidStop();
     void dropZoomWindow();
     void alphaAnimationDidStop();
-    FadePicture *makeZoomWindow(const QRect &rect);
-    void placeFadePicture();
-    void dropFadePicture();
+    QLabel *makeZoomWindow(const QRect &rect);
 
     PopoverWindowFrame *m_frame = nullptr;
     QPointer<QWidget> m_content;
     QPointer<PopoverController> m_controller;
     QPointer<PopoverController> m_alphaDelegate;
-    // While see-through, the live tree stops painting and this picture of it stands in.
-    QPointer<FadePicture> m_fadePicture;
+    QGraphicsOpacityEffect *m_opacity = nullptr;
+    SeeThroughTree *m_seeThrough = nullptr;
     qreal m_alpha = 1.0;
     QVariantAnimation *m_alphaAnimation = nullptr;
     // The snapshot is a sibling (it lives in the top-level window), so it may go first.
-    QPointer<FadePicture> m_zoom;
+    QPointer<QLabel> m_zoom;
     QPointer<QVariantAnimation> m_zoomFrameAnimation;
     QPointer<QVariantAnimation> m_zoomAlphaAnimation;
 };

@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace {
@@ -414,61 +413,6 @@ TEST_F(PopoverFixture, FadeReportsTheShowAfterItEndsAndTheDidShowBlockOnlyWithou
     EXPECT_EQ(didShow, 1);
     settle();
     EXPECT_EQ(secondSpy.count(), 0);
-}
-
-// A widget that counts its paints.
-class PaintCounter : public QWidget {
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent *) override { ++paints; }
-};
-
-TEST_F(PopoverFixture, AFadeDrawsOnePictureOfTheContentAndLeavesItLiveAndFocused)
-{
-    auto *counter = new PaintCounter;
-    animates = true;
-    make = [&] {
-        QWidget *content = makeContent();
-        content->layout()->addWidget(counter);
-        return PopoverController::createItemEdit(content, window);
-    };
-    QTest::mouseClick(opener, Qt::LeftButton);
-    PopoverWindow *popoverWindow = popover->popoverWindow();
-    QVariantAnimation *fade = popoverWindow->findChild<QVariantAnimation *>();
-    ASSERT_NE(fade, nullptr);
-    // The keyboard is in the content from the first step: typing starts at once.
-    EXPECT_TRUE(popover->isKey());
-    for (int ms : {1, 40, 80, 120, 160}) {
-        fade->setCurrentTime(ms);
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
-    const qreal alpha = popoverWindow->alphaValue();
-    EXPECT_GT(alpha, 0.0);
-    EXPECT_LT(alpha, 1.0);
-    EXPECT_LE(counter->paints, 1) << "the content is drawn once for the picture, not at every step";
-    EXPECT_TRUE(popover->isKey());
-    auto *picture = popoverWindow->parentWidget()->findChild<FadePicture *>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_TRUE(picture->isVisible());
-    EXPECT_EQ(picture->geometry(), popoverWindow->geometry());
-    EXPECT_DOUBLE_EQ(picture->opacity(), alpha);
-
-    // At the end the live content paints again and the picture goes.
-    const int before = counter->paints;
-    settle();
-    EXPECT_EQ(popoverWindow->alphaValue(), 1.0);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return counter->paints > before; }, 2000));
-    EXPECT_EQ(popoverWindow->parentWidget()->findChild<FadePicture *>(QString(), Qt::FindDirectChildrenOnly), nullptr);
-
-    // Closing fades the picture out and leaves no picture behind.
-    popover->close();
-    settle();
-    EXPECT_FALSE(isShown());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(window->findChild<FadePicture *>(), nullptr);
 }
 
 TEST_F(PopoverFixture, PopAnimationShowsASnapshotThatCountsAsShown)
