@@ -155,8 +155,11 @@ QString NWData::installLoadedArchive(ReadArchive read, bool found)
     m_lastLoadError.clear();
     m_lastLoadDroppedElements = 0;
     if (!found) {
-        // The rate tables wait until the user picks a base currency.
+        // The rate tables wait until the user picks a base currency or rates arrive; the
+        // currency they will be in is known already, so that a foreign category can be made
+        // at once and asks for its rate.
         m_appData = makeFreshArchive();
+        m_rates.setCurrencyWithoutRates(QString(), platform::UserLocale::currencyCode());
         postDataReFetched();
         return QString();
     }

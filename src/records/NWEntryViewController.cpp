@@ -118,6 +118,11 @@ void NWEntryViewController::buildView()
     m_totalNWLabel->setFont(totalFont);
     m_totalAssetLabel->setStyleSheet(QStringLiteral("color: rgb(94,196,99);"));
     m_totalLiabilityLabel->setStyleSheet(QStringLiteral("color: rgb(252,79,125);"));
+    for (QLabel **notice : {&m_assetNoticeLabel, &m_liabilityNoticeLabel}) {
+        *notice = new QLabel(this);
+        (*notice)->setStyleSheet(QStringLiteral("color: rgb(214,40,40);"));
+        (*notice)->hide();
+    }
 
     m_saveButton = new QPushButton(platform::localized("Save"), this);
     m_saveButton->setDefault(true);
@@ -139,6 +144,7 @@ void NWEntryViewController::buildView()
     auto *assetsCaption = new QHBoxLayout;
     assetsCaption->addWidget(captionLabel(platform::localized("ASSETS"), this));
     assetsCaption->addStretch(1);
+    assetsCaption->addWidget(m_assetNoticeLabel);
     assetsCaption->addWidget(m_totalAssetLabel);
     tables->addLayout(assetsCaption);
     // No stretch: each table takes the height its rows ask for while the editor has room.
@@ -146,6 +152,7 @@ void NWEntryViewController::buildView()
     auto *liabilitiesCaption = new QHBoxLayout;
     liabilitiesCaption->addWidget(captionLabel(platform::localized("LIABILITIES"), this));
     liabilitiesCaption->addStretch(1);
+    liabilitiesCaption->addWidget(m_liabilityNoticeLabel);
     liabilitiesCaption->addWidget(m_totalLiabilityLabel);
     tables->addLayout(liabilitiesCaption);
     tables->addWidget(m_liabilitiesTableView);
@@ -284,6 +291,17 @@ void NWEntryViewController::updateTotalsLabels()
     m_totalNWLabel->setText(RecordEditorText::toCurrencyString(m_model->totalNW()));
     m_totalAssetLabel->setText(RecordEditorText::toCurrencyString(m_model->totalAssets()));
     m_totalLiabilityLabel->setText(RecordEditorText::toCurrencyString(m_model->totalLiabilities()));
+    for (auto side : {RecordEditorModel::Side::Assets, RecordEditorModel::Side::Liabilities}) {
+        QLabel *label = noticeLabel(side);
+        const QString notice = m_model->notice(side);
+        label->setText(notice);
+        label->setVisible(!notice.isEmpty());
+    }
+}
+
+QLabel *NWEntryViewController::noticeLabel(RecordEditorModel::Side side) const
+{
+    return side == RecordEditorModel::Side::Assets ? m_assetNoticeLabel : m_liabilityNoticeLabel;
 }
 
 // ---- Save and cancel -----------------------------------------------------------------------

@@ -60,6 +60,9 @@ public:
     QLabel *totalNWLabel() const { return m_totalNWLabel; }
     QLabel *totalAssetLabel() const { return m_totalAssetLabel; }
     QLabel *totalLiabilityLabel() const { return m_totalLiabilityLabel; }
+    // Beside each total: what keeps that side's rows from counting as typed (a field that
+    // is not a number, an amount with no rate); hidden when nothing does.
+    QLabel *noticeLabel(RecordEditorModel::Side side) const;
     NWTextField *noteLabel() const { return m_noteLabel; }
     QPushButton *saveButton() const { return m_saveButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
@@ -148,6 +151,8 @@ private:
     QLabel *m_totalNWLabel = nullptr;
     QLabel *m_totalAssetLabel = nullptr;
     QLabel *m_totalLiabilityLabel = nullptr;
+    QLabel *m_assetNoticeLabel = nullptr;
+    QLabel *m_liabilityNoticeLabel = nullptr;
     NWTextField *m_noteLabel = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

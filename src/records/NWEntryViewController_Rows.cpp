@@ -67,6 +67,9 @@ void NWEntryViewController::fillCell(Side side, int row, NWCategoryLogCellView *
     if (cell->exchangeRateField()->text() != content.rateText)
         cell->exchangeRateField()->setText(content.rateText);
     cell->exchangeRateField()->setEnabled(content.rateEnabled);
+    cell->setValueUnread(content.valueUnread);
+    cell->setRateUnread(content.rateUnread);
+    cell->setUncounted(content.uncounted);
     CurrencyFlag::show(cell->currencyFlag(), content.flagCurrency, NWCategoryLogCellView::FlagSize);
 }
 
@@ -102,6 +105,10 @@ void NWEntryViewController::showEditedRow(const EditedRow &edited, const RecordE
     if (rate.text)
         edited.cell->exchangeRateField()->setText(*rate.text);
     edited.cell->setPrepulated(false);
+    const EntryCategoryValue &row = m_model->records(edited.side)[edited.row];
+    edited.cell->setValueUnread(row.unreadValueText.has_value());
+    edited.cell->setRateUnread(row.unreadRateText.has_value());
+    edited.cell->setUncounted(m_model->isUncounted(row));
     updateTotalsLabels();
 }
 
