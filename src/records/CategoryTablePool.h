@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <array>
 
 class HoverEditTableView;
@@ -37,8 +38,9 @@ public:
     // is deleted.
     void giveBack(Side side, HoverEditTableView *table);
     // Makes rows in idle turns until the parked tables have `assetRows` and
-    // `liabilityRows` rows.
-    void prepare(int assetRows, int liabilityRows);
+    // `liabilityRows` rows, then draws the flag of each of `currencies` once, so that
+    // the first opening finds the pictures made (the emoji font's first glyphs are slow).
+    void prepare(int assetRows, int liabilityRows, const QStringList &currencies = {});
 
     // The rows of the parked table of `side` (0 when none is parked).
     int parkedRowCount(Side side) const;
@@ -55,5 +57,6 @@ private:
     // The tables an editor holds: they come back, so none is made ahead meanwhile.
     std::array<QPointer<HoverEditTableView>, 2> m_taken;
     std::array<int, 2> m_wanted{};
+    QStringList m_flagsToDraw;
     QTimer *m_preparer = nullptr;
 };

@@ -43,18 +43,25 @@ NWCategoryLogCellView::NWCategoryLogCellView(QWidget *parent)
 
 void NWCategoryLogCellView::setAsAsset(bool asset)
 {
+    // Rows are refilled at every opening of the editor; a new palette restyles the fields.
+    if (asset == m_isAsset)
+        return;
     m_isAsset = asset;
     updateValueColor();
 }
 
 void NWCategoryLogCellView::setPrepulated(bool prePopulated)
 {
+    if (prePopulated == m_isPrePopulated)
+        return;
     m_isPrePopulated = prePopulated;
     updateValueColor();
 }
 
 void NWCategoryLogCellView::setValueUnread(bool unread)
 {
+    if (unread == m_valueUnread)
+        return;
     m_valueUnread = unread;
     m_valueLabel->setToolTip(unread ? platform::localized("Not a number") : QString());
     updateValueColor();
@@ -62,12 +69,16 @@ void NWCategoryLogCellView::setValueUnread(bool unread)
 
 void NWCategoryLogCellView::setRateUnread(bool unread)
 {
+    if (unread == m_rateUnread)
+        return;
     m_rateUnread = unread;
     updateValueColor();
 }
 
 void NWCategoryLogCellView::setUncounted(bool uncounted)
 {
+    if (uncounted == m_uncounted)
+        return;
     m_uncounted = uncounted;
     QFont font = m_valueLabel->font();
     font.setItalic(uncounted);

@@ -13,6 +13,9 @@ class QMouseEvent;
 class NWCategoryLogCellView : public QWidget {
     Q_OBJECT
 public:
+    // The flag's height in points.
+    static constexpr int FlagSize = 18;
+
     explicit NWCategoryLogCellView(QWidget *parent = nullptr);
 
     QLabel *categoryLabel() const { return m_categoryLabel; }

@@ -74,7 +74,14 @@ void NWEntryViewController::prepareRows()
     if (!pool)
         return;
     const QLX_ModelPtr &model = NWData::shared().appData();
-    pool->prepare(model ? int(model->assetscat().size()) : 0, model ? int(model->liabilitycat().size()) : 0);
+    QStringList currencies;
+    if (model) {
+        for (const auto *categories : {&model->assetscat(), &model->liabilitycat()})
+            for (const QLX_CategoryPtr &category : *categories)
+                if (category->isForeignCurrency() && category->currency() && !currencies.contains(*category->currency()))
+                    currencies << *category->currency();
+    }
+    pool->prepare(model ? int(model->assetscat().size()) : 0, model ? int(model->liabilitycat().size()) : 0, currencies);
 }
 
 // ---- View ----------------------------------------------------------------------------------
