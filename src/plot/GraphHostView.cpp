@@ -5,7 +5,6 @@
 #include "plot/ScatterPlot.h"
 
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -90,21 +89,11 @@ QImage &GraphHostView::layerOfSize(const QSize &pixels)
     return m_layer;
 }
 
-void GraphHostView::paintEvent(QPaintEvent *event)
+void GraphHostView::paintEvent(QPaintEvent *)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
-    QPainter painter(this);
     if (!m_layerValid || m_layer.size() != pixels) {
-        // A paint of the whole view (a first showing, a resize step, a change of the graph)
-        // draws straight into the window's backing store: a layer drawn first and copied
-        // after would add a copy, and at a new size fresh memory to clear. The layer is
-        // made only for paints of a part of the view (an overlay or popover above it),
-        // which it then answers without drawing the graph again.
-        if (event->region().contains(rect())) {
-            m_graph->draw(painter, rect());
-            return;
-        }
         QImage &layer = layerOfSize(pixels);
         layer.setDevicePixelRatio(ratio);
         layer.fill(Qt::transparent);
@@ -112,6 +101,7 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         m_graph->draw(layerPainter, rect());
         m_layerValid = true;
     }
+    QPainter painter(this);
     painter.drawImage(QPointF(0, 0), m_layer);
 }
 
