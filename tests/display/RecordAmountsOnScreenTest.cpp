@@ -32,20 +32,12 @@ protected:
         QWidget *target = QApplication::focusWidget();
         QTest::keyClick(target ? target : static_cast<QWidget *>(window()), Qt::Key_N,
                         Qt::ControlModifier);
-        PopoverWindow *popover = shownPopover();
-        return popover && popover->popoverController()
-            ? qobject_cast<NWEntryViewController *>(popover->popoverController()->contentView())
-            : nullptr;
-    }
-    QByteArray fileBytes() const
-    {
-        QFile file(dataFilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return shownEditor();
     }
     // The first asset value of the record of `year`-`month` in the data file.
     std::optional<double> firstAssetInFile(int year, int month) const
     {
-        for (const QJsonValue &value : QJsonDocument::fromJson(fileBytes()).object().value("nw_logs").toArray()) {
+        for (const QJsonValue &value : QJsonDocument::fromJson(dataFileBytes()).object().value("nw_logs").toArray()) {
             const QJsonObject record = value.toObject();
             if (record.value("year").toInt() == year && record.value("month").toInt() == month)
                 return record.value("a_logs").toArray().first().toObject().value("value").toDouble();
@@ -73,7 +65,7 @@ TEST_F(RecordAmountsOnScreen, GermanDecimalCommaIsStoredAsTypedAndTextThatIsNoNu
 
     // "abc" first: marked in the error colour, named beside the assets' total, and
     // Ctrl+Return writes nothing but names the row.
-    const QByteArray untouched = fileBytes();
+    const QByteArray untouched = dataFileBytes();
     NWEntryViewController *editor = openWithCtrlN();
     ASSERT_NE(editor, nullptr);
     NWCategoryLogCellView *first = editor->cellAt(Side::Assets, 0);
@@ -89,7 +81,7 @@ TEST_F(RecordAmountsOnScreen, GermanDecimalCommaIsStoredAsTypedAndTextThatIsNoNu
     QTest::qWait(300);
     EXPECT_TRUE(editor->errorLabel()->isVisible());
     EXPECT_EQ(editor->errorLabel()->text(), RecordEditorModel::notANumberMessage(name));
-    EXPECT_EQ(fileBytes(), untouched);
+    EXPECT_EQ(dataFileBytes(), untouched);
     for (const bool dark : {false, true}) {
         const QPalette light = QApplication::palette();
         if (dark)
@@ -103,7 +95,7 @@ TEST_F(RecordAmountsOnScreen, GermanDecimalCommaIsStoredAsTypedAndTextThatIsNoNu
     // Escape still cancels, writing nothing.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(closed());
-    EXPECT_EQ(fileBytes(), untouched);
+    EXPECT_EQ(dataFileBytes(), untouched);
 
     // "1234,56", Tab, Ctrl+Return: the record of this month holds 1234.56.
     editor = openWithCtrlN();
