@@ -1,6 +1,7 @@
 // The HTTP client's own road (HTTPRequestOperation on the network thread, parsing on its
 // pool, completion on the main thread) beside bare QNetworkAccessManager use, over
-// loopback: 200 small GETs in flight together, and one 20 MB GET. Both sides do the same
+// loopback: 200 small GETs in flight together, and one 20 MB GET with and without a bound
+// on its body (the unbounded form is what a caller gets who sets none). Both sides do the same
 // work: a manager on a thread of its own reads each reply as its data arrives into a
 // buffer reserved from Content-Length (up to the request's bound), and hands the finished
 // body to the main thread. The server runs on a thread of its own too, so no side shares
@@ -104,17 +105,33 @@ void report(benchmark::State &state, const StallProbe &probe, int count, qint64 
     state.counters["longest_main_stall_ms"] = double(probe.longestMs());
 }
 
-// Starts `count` GETs through HTTPRequestOperation and waits for every success.
-void runOperations(benchmark::State &state, const QUrl &url, int count, qint64 bytesEach)
+// Times `round` (which answers the body bytes it received), after one untimed round, so
+// that no side pays for the server's first answer or a new connection.
+void measure(benchmark::State &state, int count, qint64 bytesEach, const std::function<qint64()> &round)
 {
+    round();
     StallProbe probe;
     for (auto _ : state) {
+        probe.start();
+        const qint64 received = round();
+        probe.stop();
+        if (received != bytesEach * count)
+            state.SkipWithError("incomplete bodies");
+    }
+    report(state, probe, count, bytesEach);
+}
+
+// Starts `count` GETs through HTTPRequestOperation and waits for every success; each
+// request bounds its body to `bytesEach` unless `bounded` is false.
+void runOperations(benchmark::State &state, const QUrl &url, int count, qint64 bytesEach, bool bounded = true)
+{
+    const auto round = [&]() -> qint64 {
         int done = 0;
         qint64 received = 0;
-        probe.start();
         for (int i = 0; i < count; ++i) {
             http::URLRequest request(url);
-            request.setMaximumBodyLength(bytesEach);
+            if (bounded)
+                request.setMaximumBodyLength(bytesEach);
             auto operation = std::make_shared<http::HTTPRequestOperation>(request);
             operation->setCompletionBlockWithSuccess(
                 [&](const auto &, const QVariant &object) {
@@ -125,11 +142,9 @@ void runOperations(benchmark::State &state, const QUrl &url, int count, qint64 b
             operation->start();
         }
         waitFor(done, count);
-        probe.stop();
-        if (received != bytesEach * count)
-            state.SkipWithError("incomplete bodies");
-    }
-    report(state, probe, count, bytesEach);
+        return received;
+    };
+    measure(state, count, bytesEach, round);
 }
 
 // The bare floor: one QNetworkAccessManager on a thread of its own, each reply read as it
@@ -184,11 +199,9 @@ private:
 void runBare(benchmark::State &state, const QUrl &url, int count, qint64 bytesEach)
 {
     BareClient client;
-    StallProbe probe;
-    for (auto _ : state) {
+    const auto round = [&]() -> qint64 {
         int done = 0;
         qint64 received = 0;
-        probe.start();
         for (int i = 0; i < count; ++i) {
             client.get(url, bytesEach, [&](const QByteArray &body) {
                 received += body.size();
@@ -196,22 +209,25 @@ void runBare(benchmark::State &state, const QUrl &url, int count, qint64 bytesEa
             });
         }
         waitFor(done, count);
-        probe.stop();
-        if (received != bytesEach * count)
-            state.SkipWithError("incomplete bodies");
-    }
-    report(state, probe, count, bytesEach);
+        return received;
+    };
+    measure(state, count, bytesEach, round);
 }
 
 void BM_SmallGets_HTTPRequestOperation(benchmark::State &state) { runOperations(state, server().url("/small"), SmallRequests, 512); }
 void BM_SmallGets_BareAccessManager(benchmark::State &state) { runBare(state, server().url("/small"), SmallRequests, 512); }
 void BM_LargeGet_HTTPRequestOperation(benchmark::State &state) { runOperations(state, server().url("/large"), 1, LargeBytes); }
 void BM_LargeGet_BareAccessManager(benchmark::State &state) { runBare(state, server().url("/large"), 1, LargeBytes); }
+void BM_LargeGetUnbounded_HTTPRequestOperation(benchmark::State &state)
+{
+    runOperations(state, server().url("/large"), 1, LargeBytes, false);
+}
 
 BENCHMARK(BM_SmallGets_HTTPRequestOperation)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallGets_BareAccessManager)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGet_HTTPRequestOperation)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGet_BareAccessManager)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeGetUnbounded_HTTPRequestOperation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -83,8 +83,8 @@ void BM_OpenRecordEditor(benchmark::State &state)
 #if __has_include("records/CategoryTablePool.h")
     // As the records table has them made at start, in idle turns of the event loop.
     NWEntryViewController::prepareRows();
-    while (CategoryTablePool::shared().parkedRowCount(CategoryTablePool::Assets) < 150 ||
-           CategoryTablePool::shared().parkedRowCount(CategoryTablePool::Liabilities) < 50)
+    while (CategoryTablePool::shared()->parkedRowCount(CategoryTablePool::Assets) < 150 ||
+           CategoryTablePool::shared()->parkedRowCount(CategoryTablePool::Liabilities) < 50)
         settle();
 #endif
     for (auto _ : state) {

@@ -1,13 +1,17 @@
 #include "exchange/ExchangeRates.h"
 #include "exchange/ReferenceRateDownload.h"
+#include "model/NWData.h"
 #include "platform/AppPaths.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/TerminationSignals.h"
 #include "shell/AppDelegate.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -19,13 +23,37 @@ int main(int argc, char **argv)
     // The session ending or kill asks the application to quit as its own Quit does.
     platform::TerminationSignals termination([] { QCoreApplication::quit(); });
 
-    AppDelegate delegate;
-    // Installed before launch, which starts the first download when the base currency
-    // has rates.
-    ReferenceRateDownload rateDownload(platform::Preferences::standard(), platform::NotificationCenter::defaultCenter(),
-                                       ExchangeRates::shared());
-    delegate.setExchangeRateDownload([&rateDownload] { rateDownload.start(); });
-    delegate.start();
-    termination.deliverOnceRunning();
-    return app.exec();
+    // Before anything reads the data file: a second start only brings the first forward.
+    SingleInstance instance(platform::AppPaths::homeFolder());
+    switch (instance.claim()) {
+    case SingleInstance::Claim::Owner:
+        break;
+    case SingleInstance::Claim::Forwarded:
+        return 0;
+    case SingleInstance::Claim::Unreachable: {
+        const QString message = SingleInstance::alreadyRunningMessage();
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        QMessageBox::warning(nullptr, QStringLiteral("Quillmere"), message);
+        return 1;
+    }
+    }
+
+    int status = 0;
+    {
+        AppDelegate delegate;
+        instance.setActivationHandler([&delegate] { delegate.bringWindowToFront(); });
+        // Installed before launch, which starts the first download when the base currency
+        // has rates.
+        ReferenceRateDownload rateDownload(platform::Preferences::standard(),
+                                           platform::NotificationCenter::defaultCenter(), ExchangeRates::shared());
+        delegate.setExchangeRateDownload([&rateDownload] { rateDownload.start(); });
+        delegate.start();
+        termination.deliverOnceRunning();
+        status = app.exec();
+        instance.setActivationHandler({});
+    }
+    // The window's teardown may still queue a write; an ending signal that comes meanwhile
+    // is still answered by the handlers above, so the file gets every save before the end.
+    NWData::shared().waitForPendingSaves();
+    return status;
 }

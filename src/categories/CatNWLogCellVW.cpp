@@ -55,8 +55,12 @@ void CatNWLogCellVW::paint(QPainter *painter, const QStyleOptionViewItem &option
     }
 
     const QRect values(dateColumn.right() + 12, rect.top(), right - dateColumn.right() - 12, rect.height());
-    painter->setFont(option.font);
-    painter->setPen(palette.color(QPalette::Text));
+    QFont amountFont = option.font;
+    const bool uncounted = index.data(CategoryLogListModel::UncountedRole).toBool();
+    amountFont.setItalic(uncounted);
+    painter->setFont(amountFont);
+    painter->setPen(uncounted ? NamedColors::color(QStringLiteral("UncountedText"), option.widget)
+                              : palette.color(QPalette::Text));
     painter->drawText(values.adjusted(0, 0, 0, -rect.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
                       index.data(CategoryLogListModel::AmountRole).toString());
     const QString change = index.data(CategoryLogListModel::ChangeRole).toString();

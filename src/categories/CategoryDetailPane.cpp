@@ -241,7 +241,7 @@ void CategoryDetailPane::editTheNWLogRecord(const QLX_NWLogPtr &record, int row)
     });
     m_editPopover->setWillCloseBlock([guarded](PopoverController *) {
         if (guarded)
-            platform::NotificationCenter::defaultCenter().removeObserver(guarded.data());
+            guarded->popoverWillClose();
     });
     // At the row that was opened, beside it on the left where the category list leaves room;
     // the popover takes another side when that one does not fit.

@@ -44,6 +44,8 @@ QVariant CategoryLogListModel::data(const QModelIndex &index, int role) const
         return row.showForeign ? row.foreignText : QString();
     case FlagRole:
         return row.showForeign ? row.flagCurrency : QString();
+    case UncountedRole:
+        return row.uncounted;
     default:
         return QVariant();
     }

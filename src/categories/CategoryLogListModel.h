@@ -9,7 +9,7 @@
 class CategoryLogListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { YearRole = Qt::UserRole + 1, MonthRole, AmountRole, ChangeRole, ForeignRole, FlagRole };
+    enum Role { YearRole = Qt::UserRole + 1, MonthRole, AmountRole, ChangeRole, ForeignRole, FlagRole, UncountedRole };
 
     using QAbstractListModel::QAbstractListModel;
 

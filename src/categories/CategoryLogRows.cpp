@@ -2,6 +2,7 @@
 
 #include "exchange/NWCurrencyFormatter.h"
 #include "exchange/PercentFormat.h"
+#include "platform/Strings.h"
 
 #include <QDate>
 #include <QLocale>
@@ -37,16 +38,19 @@ CategoryLogRow CategoryLogRows::makeRow(const QList<QLX_CategoryLogPtr> &logs, i
         QLocale().toString(QDate(row.year, std::clamp(row.month, 1, 12), 1), QStringLiteral("MMM")).toUpper();
     const double value = log->value().value_or(0.0);
     row.amountText = NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat).stringFromNumber(value);
-    if (r + 1 < logs.size())
+    // An amount that counts for nothing has no change to or from it.
+    if (r + 1 < logs.size() && !log->isUncountedForeignValue() && !logs.at(r + 1)->isUncountedForeignValue())
         row.changeText = changeText(value, logs.at(r + 1)->value().value_or(0.0)).value_or(QString());
     if (category && category->isForeignCurrency() && log->foreignValue()) {
         const QString currency = category->currency().value_or(QString());
-        NWCurrencyFormatter foreignMoney(0, NWCurrencyFormatter::ApplicationNegativeFormat);
-        foreignMoney.setCustomCurrency(currency);
-        foreignMoney.setLenient(true);
         row.showForeign = true;
-        row.foreignText = foreignMoney.stringFromNumber(*log->foreignValue());
+        row.foreignText = NWCurrencyFormatter::foreignAmountText(*log->foreignValue(), currency);
         row.flagCurrency = currency;
+    }
+    if (log->isUncountedForeignValue()) {
+        // Not a $0: the holding is there, its value in the base currency is not known.
+        row.uncounted = true;
+        row.amountText = platform::localized("not counted (no rate)");
     }
     return row;
 }

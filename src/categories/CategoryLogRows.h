@@ -18,6 +18,7 @@ struct CategoryLogRow {
     QString changeText; // "" for the oldest row and an older value of at most 0.01
     QString foreignText;
     bool showForeign = false; // a foreign category's row whose log has a foreign value
+    bool uncounted = false;   // a foreign amount stored without a rate: it counts for nothing
     QString flagCurrency;
 };
 

@@ -5,6 +5,7 @@
 #include "model/NWData.h"
 #include "platform/Strings.h"
 #include "widgets/CurrencyFlag.h"
+#include "widgets/NumberFieldMark.h"
 #include "widgets/PopoverClosing.h"
 #include "widgets/SaveProgress.h"
 #include "widgets/TokenField.h"
@@ -161,6 +162,8 @@ void EditCategoryViewController::setValues()
     m_depreciationRate = 0.0;
     m_isDepreciable = false;
     m_hiddenCategory->setChecked(false);
+    m_percentCtl->clear();
+    deprChange();
 
     const QLX_CategoryPtr r = record();
     if (!r) {
@@ -295,13 +298,19 @@ void EditCategoryViewController::depreciableChange()
     m_isDepreciable = m_depreciableCtl->isChecked();
     m_depLabel->setVisible(m_isDepreciable);
     m_percentCtl->setVisible(m_isDepreciable);
-    if (m_isDepreciable)
+    if (m_isDepreciable && !m_depreciationUnread)
         m_percentCtl->setText(PercentText::write(m_depreciationRate));
 }
 
 void EditCategoryViewController::deprChange()
 {
-    m_depreciationRate = PercentText::read(m_percentCtl->text()).value_or(0.0);
+    // Text that is not a rate keeps the last rate read and is shown as wrong; it is never
+    // taken for 0.
+    const std::optional<double> rate = PercentText::read(m_percentCtl->text());
+    m_depreciationUnread = !rate;
+    if (rate)
+        m_depreciationRate = *rate;
+    NumberFieldMark::show(m_percentCtl, m_depreciationUnread);
 }
 
 void EditCategoryViewController::showError(const QString &text)
@@ -322,8 +331,13 @@ void EditCategoryViewController::saveButtonClick()
     if (!model)
         return;
     const QString name = m_nameCtl->text();
-    if (m_isDepreciable)
+    if (m_isDepreciable) {
         deprChange();
+        if (m_depreciationUnread) {
+            showError(platform::localized("ERROR: The yearly rate is not a number."));
+            return;
+        }
+    }
 
     QLX_CategoryPtr r = record();
     const QList<QLX_CategoryPtr> &side = m_isAssetCategory ? model->assetscat() : model->liabilitycat();

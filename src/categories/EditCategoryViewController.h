@@ -49,6 +49,8 @@ public:
     void deprChange();
 
     double depreciationRate() const { return m_depreciationRate; }
+    // The yearly rate's field holds text that is not a number: marked, and Save refuses.
+    bool isDepreciationRateUnread() const { return m_depreciationUnread; }
     const QList<QLX_TagsPtr> &tokenObjectArray() const { return m_tokenObjectArray; }
     const QStringList &tokenFieldArray() const { return m_tokenFieldArray; }
 
@@ -84,6 +86,7 @@ private:
     QStringList m_tokenFieldArray;
     bool m_isDepreciable = false;
     double m_depreciationRate = 0.0;
+    bool m_depreciationUnread = false;
     bool m_saving = false;
 
     QLabel *m_titleLabel = nullptr;

@@ -1,5 +1,7 @@
 #include "categories/PercentText.h"
 
+#include "model/TypedNumber.h"
+
 QString PercentText::write(double fraction, const QLocale &locale)
 {
     return locale.toString(fraction * 100.0, 'f', 1) + locale.percent();
@@ -7,17 +9,9 @@ QString PercentText::write(double fraction, const QLocale &locale)
 
 std::optional<double> PercentText::read(const QString &text, const QLocale &locale)
 {
-    QString number = text.trimmed();
-    if (number.endsWith(locale.percent()))
-        number.chop(locale.percent().size());
-    else if (number.endsWith(QLatin1Char('%')))
-        number.chop(1);
-    number = number.trimmed();
-    if (number.isEmpty())
+    const std::optional<double> percent =
+        TypedNumber::readInLocale(text, locale, {locale.percent(), QStringLiteral("%")});
+    if (!percent)
         return std::nullopt;
-    bool ok = false;
-    double value = locale.toDouble(number, &ok);
-    if (!ok)
-        return std::nullopt;
-    return value / 100.0;
+    return *percent / 100.0;
 }

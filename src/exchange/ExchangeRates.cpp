@@ -4,7 +4,6 @@
 #include "exchange/RateServiceDecoder.h"
 #include "exchange/RateSource.h"
 #include "http/HTTPRequestOperation.h"
-#include "http/URLRequest.h"
 #include "model/CurrencyTable.h"
 #include "model/NWData.h"
 #include "model/QLX_Model.h"
@@ -18,7 +17,6 @@
 
 #include <QPointer>
 #include <cmath>
-#include <cstdio>
 
 // What one cycle carries from step to step.
 struct ExchangeRates::Cycle {
@@ -44,8 +42,6 @@ ExchangeRates &ExchangeRates::shared()
 
 void ExchangeRates::runTimedCode()
 {
-    std::fputs("ExchangeRates.runTimedCode\n", stdout);
-    std::fflush(stdout);
     fetchRates();
 }
 
@@ -74,25 +70,31 @@ void ExchangeRates::GetExchangeRates(const CyclePtr &cycle, bool useYesterday)
         const QDate yesterday = platform::Clock::current().now().date().addDays(-1);
         path += QStringLiteral("/%1/%2/%3").arg(yesterday.year()).arg(yesterday.month()).arg(yesterday.day());
     }
+    // The list is made into the finished table on the parsing pool, for the inputs of now;
+    // the handler makes it again only if they changed while the request ran.
+    const EuroRateTable::Inputs inputs = conversionInputs();
     get(preference(ServiceBaseURLKey), path, true,
-        [](const QVariant &json, QString *error) {
+        [inputs](const QVariant &json, QString *error) {
             const std::optional<WSXEResponse> response = RateServiceDecoder::euroRates(json, error);
-            return response ? QVariant::fromValue(*response) : QVariant();
+            if (!response)
+                return QVariant();
+            const std::optional<EuroRateTable> table = EuroRateTable::make(response->values, inputs, error);
+            return table ? QVariant::fromValue(*table) : QVariant();
         },
         [this, cycle](const std::optional<QVariant> &object, const QString &error) {
-            euroRatesResponseHandler(cycle, object ? std::optional(object->value<WSXEResponse>()) : std::nullopt,
+            euroRatesResponseHandler(cycle, object ? std::optional(object->value<EuroRateTable>()) : std::nullopt,
                                      error);
         });
 }
 
-void ExchangeRates::euroRatesResponseHandler(const CyclePtr &cycle, const std::optional<WSXEResponse> &response,
+void ExchangeRates::euroRatesResponseHandler(const CyclePtr &cycle, const std::optional<EuroRateTable> &table,
                                              const QString &error)
 {
-    if (!response) {
+    if (!table) {
         endCycleUnknown(error);
         return;
     }
-    if (response->values.size() < CompleteListSize) {
+    if (table->listedCount() < CompleteListSize) {
         // One look at the previous day per cycle: a service that keeps answering short
         // lists must not be asked again and again.
         if (cycle->datedTried) {
@@ -104,10 +106,7 @@ void ExchangeRates::euroRatesResponseHandler(const CyclePtr &cycle, const std::o
         m_center.post(DoneUnknownNotification);
         return;
     }
-    QMap<QString, double> master;
-    for (const XRate &rate : response->values)
-        master.insert(rate.code, rate.rate);
-    processWSXExchangeResult(cycle, master);
+    processWSXExchangeResult(cycle, *table);
 }
 
 void ExchangeRates::endCycleUnknown(const QString &error)
@@ -116,48 +115,35 @@ void ExchangeRates::endCycleUnknown(const QString &error)
     m_center.post(DoneUnknownNotification);
 }
 
-void ExchangeRates::processWSXExchangeResult(const CyclePtr &cycle, const QMap<QString, double> &master)
+EuroRateTable::Inputs ExchangeRates::conversionInputs()
+{
+    return {baseCurrencyCode(), m_goldToBase, m_goldBase, m_bitcoinToBase, m_bitcoinBase};
+}
+
+void ExchangeRates::processWSXExchangeResult(const CyclePtr &cycle, const EuroRateTable &made)
 {
     m_systemBaseCurrency = platform::UserLocale::currencyCode();
-    const QString base = baseCurrencyCode();
-    if (base.isEmpty())
+    const EuroRateTable::Inputs inputs = conversionInputs();
+    if (inputs.base.isEmpty())
         return;
-    // A base listed with a rate that is not a price (0, negative, not finite, subnormal) is
-    // as good as not listed: dividing by it would write nonsense into every row.
-    const auto listed = master.constFind(base);
-    if (listed == master.cend() || !RateTable::isUsableRate(*listed)) {
+    // A base chosen or a price received while the request ran: made again, here.
+    const EuroRateTable table = made.inputs() == inputs ? made : made.convertedFor(inputs);
+    cycle->baseFound = table.baseFound();
+    if (!cycle->baseFound) {
         m_baseCurrencyExchange.clear();
-        cycle->baseFound = false;
     } else {
-        const double b = *listed;
-        QMap<QString, double> applied;
-        applied.insert(QStringLiteral("EUR"), 1.0 / b);
-        apply(QStringLiteral("EUR"), 1.0 / b);
-        for (auto it = master.cbegin(); it != master.cend(); ++it) {
-            const double rate = it.value() / b;
-            if (it.key() == base || !RateTable::isUsableRate(it.value()) || !RateTable::isUsableRate(rate))
-                continue;
-            applied.insert(it.key(), rate);
-            apply(it.key(), rate);
+        // Only the store's rows take a rate: one look-up each, however long the list.
+        m_baseCurrencyExchange = table.inBase();
+        NWData &store = NWData::shared();
+        const QStringList rows = store.exchangeRates().keys();
+        for (const QString &code : rows) {
+            const auto rate = m_baseCurrencyExchange.constFind(code);
+            if (rate != m_baseCurrencyExchange.cend())
+                apply(code, *rate);
         }
-        reapplyMetalAndCoin(base, applied);
-        m_baseCurrencyExchange = applied;
-        cycle->baseFound = true;
     }
     m_supportsForeignCurrencies = cycle->baseFound;
     getGoldExchange(cycle, [this, cycle] { afterGoldExchange(cycle); });
-}
-
-void ExchangeRates::reapplyMetalAndCoin(const QString &base, QMap<QString, double> &applied)
-{
-    const auto reapply = [&](const QString &code, double price, const QString &receivedIn) {
-        if (receivedIn != base || !RateTable::isUsableRate(price))
-            return;
-        applied.insert(code, 1.0 / price);
-        apply(code, 1.0 / price);
-    };
-    reapply(CurrencyTable::GoldCode, m_goldToBase, m_goldBase);
-    reapply(CurrencyTable::BitcoinCode, m_bitcoinToBase, m_bitcoinBase);
 }
 
 void ExchangeRates::getGoldExchange(const CyclePtr &, const std::function<void()> &completion)
@@ -259,18 +245,18 @@ void ExchangeRates::get(const QString &baseURL, const QString &path, bool withKe
     while (address.endsWith(QLatin1Char('/')))
         address.chop(1);
     const QUrl url(address + path);
-    if (!RateSource::isSecure(url, m_refusedBases)) {
-        endUnasked(platform::localized("The exchange-rate service is not an https address."));
+    QString refusal;
+    if (!m_source.admits(url, &refusal)) {
+        endUnasked(refusal);
         return;
     }
-    http::URLRequest request(url);
-    request.setTimeoutInterval(m_timeout);
-    request.setMaximumBodyLength(MaximumAnswerLength);
-    if (withKey) {
-        request.setValue(key.toUtf8(), "x-api-key");
-        request.setValue("application/json", "Accept");
-    }
-    auto operation = std::make_shared<http::HTTPRequestOperation>(request);
+    // A redirect is followed within the configured scheme, host and port only: the key
+    // goes nowhere else, and no other host's rates are taken.
+    RateSource::Headers headers;
+    if (withKey)
+        headers = {{"x-api-key", key.toUtf8()}, {"Accept", "application/json"}};
+    auto operation =
+        m_source.operation(url, m_timeout, MaximumAnswerLength, RateSource::Redirects::SameOrigin, headers);
     // Status 200 to 299, any content type: only whether the body is JSON counts.
     operation->setResponseSerializer(RateAnswerSerializer::json(decode));
     operation->setCompletionBlockWithSuccess(
@@ -282,9 +268,9 @@ void ExchangeRates::get(const QString &baseURL, const QString &path, bool withKe
             else
                 answer(object, QString());
         },
-        [self, answer](const std::shared_ptr<http::HTTPRequestOperation> &, const platform::Error &error) {
+        [self, answer](const std::shared_ptr<http::HTTPRequestOperation> &failed, const platform::Error &error) {
             if (self)
-                answer(std::nullopt, error.localizedDescription());
+                answer(std::nullopt, self->m_source.failureReason(*failed, error));
         });
     operation->start();
 }

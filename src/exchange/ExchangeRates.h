@@ -6,7 +6,9 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include "exchange/EuroRateTable.h"
 #include "exchange/RateServiceRecords.h"
+#include "exchange/RateSource.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,9 +27,12 @@ class Preferences;
 //
 // The hosts and the key are preferences, since no particular service is built in: a step
 // whose host is empty (or, for the two service steps, whose key is empty) sends nothing
-// and ends as its failure does; so does a host that is not https, which the log names
-// once. Answers are bounded (MaximumAnswerLength) and parsed and decoded on the client's
-// parsing pool: the main thread receives finished records only.
+// and ends as its failure does; so does a host that RateSource refuses (not https), and
+// a redirect away from the configured scheme, host and port is not followed, so the key
+// goes to the configured host only. Answers are bounded (MaximumAnswerLength) and parsed
+// and decoded on the client's parsing pool: the euro list arrives on the main thread as a
+// finished table (a list giving one code two different rates is refused whole), and the
+// main thread only installs it.
 class ExchangeRates : public QObject {
     Q_OBJECT
 public:
@@ -51,7 +56,8 @@ public:
     // The application's instance: standard preferences and the default centre.
     static ExchangeRates &shared();
 
-    // Writes "ExchangeRates.runTimedCode" to standard output and starts one cycle.
+    // Starts one cycle. It prints nothing: a desktop application leaves no line on the
+    // terminal at every refresh.
     void runTimedCode();
 
     // The store's base currency, else the locale's currency (cached in SystemBaseCurrency);
@@ -70,6 +76,10 @@ public:
     // Seconds each request may take (60 unless set).
     void setTimeoutInterval(double seconds) { m_timeout = seconds; }
 
+    // The rules and the refusal ledger of every rate road; the reference download asks
+    // through it too, so a host both roads use is named in the log once.
+    RateSource &rateSource() { return m_source; }
+
 private:
     struct Cycle;
     using CyclePtr = std::shared_ptr<Cycle>;
@@ -81,17 +91,16 @@ private:
 
     void fetchRates();
     void GetExchangeRates(const CyclePtr &cycle, bool useYesterday);
-    void euroRatesResponseHandler(const CyclePtr &cycle, const std::optional<WSXEResponse> &response, const QString &error);
+    void euroRatesResponseHandler(const CyclePtr &cycle, const std::optional<EuroRateTable> &table, const QString &error);
     void endCycleUnknown(const QString &error);
-    void processWSXExchangeResult(const CyclePtr &cycle, const QMap<QString, double> &master);
+    void processWSXExchangeResult(const CyclePtr &cycle, const EuroRateTable &table);
     void getGoldExchange(const CyclePtr &cycle, const std::function<void()> &completion);
     void afterGoldExchange(const CyclePtr &cycle);
     void getBTCExchange(const CyclePtr &cycle, const std::function<void(bool)> &completion);
     void afterBTCExchange(const CyclePtr &cycle, bool bitcoinApplied);
 
-    // Re-applies the last gold and bitcoin prices, only when one was received and only in
-    // the base currency it was received in.
-    void reapplyMetalAndCoin(const QString &base, QMap<QString, double> &applied);
+    // What the conversion of a euro list depends on now.
+    EuroRateTable::Inputs conversionInputs();
     // Stores a received price (base units per ounce or coin) in `kept` and, when it is a
     // price, applies it to `code` and notes the base it came in. Answers whether it applied.
     bool takePrice(const QString &code, double price, double &kept, QString &keptBase, const QString &base);
@@ -115,6 +124,5 @@ private:
     bool m_supportsForeignCurrencies = false;
     QString m_lastRatesError;
     QMap<QString, double> m_baseCurrencyExchange;
-    // Plain-HTTP hosts already named in the log.
-    QSet<QString> m_refusedBases;
+    RateSource m_source;
 };

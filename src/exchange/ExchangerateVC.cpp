@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -33,6 +34,7 @@ void ExchangerateVC::loadView(platform::Preferences &preferences)
     QFont bold = m_hostCurrencyLbl->font();
     bold.setBold(true);
     m_hostCurrencyLbl->setFont(bold);
+    m_ratesDayLbl = new QLabel(this);
     m_closeButton = new QPushButton(platform::localized("Close"), this);
     connect(m_closeButton, &QPushButton::clicked, this, &ExchangerateVC::closeAction);
     m_tableView = new QListWidget(this);
@@ -48,6 +50,7 @@ void ExchangerateVC::loadView(platform::Preferences &preferences)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 12);
     layout->addLayout(header);
+    layout->addWidget(m_ratesDayLbl);
     layout->addWidget(m_tableView, 1);
     layout->addLayout(footer);
     setFixedSize(420, 440);
@@ -65,6 +68,10 @@ void ExchangerateVC::loadView(platform::Preferences &preferences)
     const auto baseRow = baseCurrency();
     const QString base = baseRow ? baseRow->ShortName() : QString();
     m_hostCurrencyLbl->setText(baseRow ? baseRow->FullName() : QString());
+    const QDate day = store.rateTable().euroRatesDate();
+    m_ratesDayLbl->setText(day.isValid()
+                               ? platform::localized("Rates of %1").arg(QLocale().toString(day, QLocale::LongFormat))
+                               : platform::localized("Rates not yet refreshed"));
 
     if (!store.exchangeRates().isEmpty()) {
         for (const QString &code : std::as_const(m_sortedCurrency)) {

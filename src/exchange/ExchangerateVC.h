@@ -15,8 +15,9 @@ class Preferences;
 }
 
 // The read-only rate list shown in a popover: for every supported currency but the base,
-// its flag, name, symbol and how many base-currency units one unit of it is worth. It reads
-// the store once, when it is made; each opening makes a new one.
+// its flag, name, symbol and how many base-currency units one unit of it is worth, under a
+// line saying of which day the rates are, since a refresh can fail or a feed be refused
+// for days. It reads the store once, when it is made; each opening makes a new one.
 class ExchangerateVC : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
 
     QListWidget *tableView() const { return m_tableView; }
     QLabel *hostCurrencyLbl() const { return m_hostCurrencyLbl; }
+    // Of which day the rates listed are: the reference feed's day that set them.
+    QLabel *ratesDayLbl() const { return m_ratesDayLbl; }
     QPushButton *closeButton() const { return m_closeButton; }
     // Every supported code, by full name (plain comparison, so capitals sort first).
     const QStringList &sortedCurrency() const { return m_sortedCurrency; }
@@ -54,6 +57,7 @@ private:
 
     QListWidget *m_tableView = nullptr;
     QLabel *m_hostCurrencyLbl = nullptr;
+    QLabel *m_ratesDayLbl = nullptr;
     QPushButton *m_closeButton = nullptr;
     QStringList m_sortedCurrency;
     int m_maxDecimalPlaces = DefaultMaxDecimals;

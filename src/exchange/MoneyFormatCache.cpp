@@ -1,6 +1,7 @@
 #include "exchange/MoneyFormatCache.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <unicode/dcfmtsym.h>
 #include <unicode/decimfmt.h>
 #include <unicode/locid.h>
@@ -8,6 +9,7 @@
 #include <unicode/parsepos.h>
 #include <unicode/ucurr.h>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -24,6 +26,15 @@ icu::UnicodeString toIcu(const QString &text)
 QString fromIcu(const icu::UnicodeString &text)
 {
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+// A currency code as ICU takes it: three upper-case letters and a terminating zero. Only
+// for codes isCurrencyCode() accepts.
+using IsoCode = std::array<char16_t, 4>;
+IsoCode isoCode(const QString &code)
+{
+    const QString upper = code.toUpper();
+    return {char16_t(upper[0].unicode()), char16_t(upper[1].unicode()), char16_t(upper[2].unicode()), 0};
 }
 
 // The positive part of a number pattern: everything before the first ';' that is not
@@ -64,11 +75,9 @@ std::unique_ptr<icu::DecimalFormat> build(const MoneyFormatCache::Spec &spec)
     auto makeFormat = [&]() -> std::unique_ptr<icu::DecimalFormat> {
         std::unique_ptr<icu::DecimalFormat> made = currencyFormatFor(locale);
         if (made && MoneyFormatCache::isCurrencyCode(spec.currencyCode)) {
-            const QString upper = spec.currencyCode.toUpper();
-            const char16_t code[4] = {char16_t(upper[0].unicode()), char16_t(upper[1].unicode()),
-                                      char16_t(upper[2].unicode()), 0};
+            const IsoCode code = isoCode(spec.currencyCode);
             UErrorCode status = U_ZERO_ERROR;
-            made->setCurrency(code, status);
+            made->setCurrency(code.data(), status);
         }
         return made;
     };
@@ -171,6 +180,66 @@ std::optional<double> MoneyFormatCache::parse(const Spec &spec, const QString &t
     if (U_FAILURE(status))
         return std::nullopt;
     return value;
+}
+
+namespace {
+
+// An affix with its signs, brackets and white space taken away: what is left names the
+// currency ("$", "zł", "XBT").
+QString currencyPart(const icu::UnicodeString &affix)
+{
+    QString text = fromIcu(affix);
+    text.remove(QRegularExpression(QStringLiteral(u"[\\s\u00A0\u202F()\\-\u2212+]")));
+    return text;
+}
+
+} // namespace
+
+MoneyFormatCache::Look MoneyFormatCache::look(const Spec &spec)
+{
+    Look look;
+    const std::shared_ptr<const icu::DecimalFormat> format = formatterFor(spec);
+    if (!format)
+        return look;
+    const icu::DecimalFormatSymbols *symbols = format->getDecimalFormatSymbols();
+    look.decimal = fromIcu(symbols->getSymbol(icu::DecimalFormatSymbols::kMonetarySeparatorSymbol));
+    look.group = fromIcu(symbols->getSymbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol));
+    icu::UnicodeString parts[4];
+    format->getPositivePrefix(parts[0]);
+    format->getPositiveSuffix(parts[1]);
+    format->getNegativePrefix(parts[2]);
+    format->getNegativeSuffix(parts[3]);
+    for (const icu::UnicodeString &part : parts) {
+        const QString named = currencyPart(part);
+        if (!named.isEmpty() && !look.affixes.contains(named))
+            look.affixes.append(named);
+    }
+    return look;
+}
+
+QString MoneyFormatCache::symbolIn(const QString &localeId, const QString &currencyCode)
+{
+    if (!isCurrencyCode(currencyCode))
+        return QString();
+    const IsoCode code = isoCode(currencyCode);
+    UErrorCode status = U_ZERO_ERROR;
+    UBool isChoice = false;
+    int32_t length = 0;
+    const char16_t *name = ucurr_getName(code.data(), localeId.toUtf8().constData(), UCURR_SYMBOL_NAME, &isChoice,
+                                         &length, &status);
+    if (U_FAILURE(status) || !name)
+        return QString();
+    return QString::fromUtf16(name, length);
+}
+
+int MoneyFormatCache::usualFractionDigits(const QString &currencyCode)
+{
+    if (!isCurrencyCode(currencyCode))
+        return 2;
+    const IsoCode code = isoCode(currencyCode);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t digits = ucurr_getDefaultFractionDigits(code.data(), &status);
+    return U_FAILURE(status) ? 2 : int(digits);
 }
 
 QString MoneyFormatCache::currencyCodeOfLocale(const QString &localeId)

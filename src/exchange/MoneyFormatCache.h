@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Formats and parses money through ICU's decimal formatter. Building an ICU formatter
@@ -27,6 +28,22 @@ public:
     // The amount read from `text`, which must be read to its end (surrounding white space
     // aside); nothing when it cannot be read.
     static std::optional<double> parse(const Spec &spec, const QString &text);
+
+    // How the amounts of a set-up are written, for reading back what a person typed: the
+    // monetary decimal and group marks, and the texts standing around the digits (symbol,
+    // code) without signs, brackets or white space.
+    struct Look {
+        QString decimal;
+        QString group;
+        QStringList affixes;
+    };
+    static Look look(const Spec &spec);
+
+    // The currency's own symbol in a locale ("US$", "$US", "€"); empty when ICU has none.
+    static QString symbolIn(const QString &localeId, const QString &currencyCode);
+
+    // The fraction digits a currency is usually written with (0 for the yen, 2 for most).
+    static int usualFractionDigits(const QString &currencyCode);
 
     // The ISO currency code ICU associates with a locale identifier (a "currency" keyword
     // included); empty when the locale names no currency, as the neutral locale does.

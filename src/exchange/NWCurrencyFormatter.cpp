@@ -1,9 +1,11 @@
 #include "exchange/NWCurrencyFormatter.h"
 
 #include "exchange/MoneyStore.h"
+#include "model/TypedNumber.h"
 #include "platform/UserLocale.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 NWCurrencyFormatter::NWCurrencyFormatter() = default;
@@ -107,6 +109,72 @@ std::optional<double> NWCurrencyFormatter::numberFromString(const QString &text)
     MoneyFormatCache::Spec parsing = spec(false);
     parsing.lenient = m_lenient;
     return finiteOnly(MoneyFormatCache::parse(parsing, text));
+}
+
+QString NWCurrencyFormatter::currencyCode() const
+{
+    if (!m_customCurrency.isEmpty())
+        return m_customCurrency;
+    const QString base = MoneyStore::current().baseCurrency();
+    return base.isEmpty() ? platform::UserLocale::currencyCode() : base;
+}
+
+std::optional<double> NWCurrencyFormatter::readTyped(const QString &text) const
+{
+    const MoneyFormatCache::Spec shown = spec(false);
+    const MoneyFormatCache::Look look = MoneyFormatCache::look(shown);
+    const QLocale user = platform::UserLocale::locale();
+    const TypedNumber::Marks own = TypedNumber::marksOf(user);
+    TypedNumber::Marks written = TypedNumber::plainMarks();
+    if (look.decimal.size() == 1)
+        written.decimal = look.decimal.front();
+    if (look.group.size() == 1 && look.group.front() != written.decimal)
+        written.groups = look.group;
+
+    TypedNumber::Reader reader;
+    // Where the user's own format and the currency's disagree (a comma that is the user's
+    // decimal mark and the currency's group mark), the user's wins; a text typed with the
+    // currency's symbol was copied from the screen and is read as the screen writes it.
+    reader.conventions = {own, written, TypedNumber::plainMarks()};
+    reader.conventionsWithAffix = {written, own, TypedNumber::plainMarks()};
+    reader.minusSigns = user.negativeSign();
+    const QString code = currencyCode();
+    QStringList affixes = look.affixes;
+    affixes << code << MoneyFormatCache::symbolIn(platform::UserLocale::identifier(), code)
+            << MoneyFormatCache::symbolIn(shown.localeId, code);
+    if (const std::optional<QString> symbol = MoneyStore::current().currencySymbol(code))
+        affixes << *symbol;
+    affixes.removeAll(QString());
+    affixes.removeDuplicates();
+    // The longest first, so that "US$" is not taken for a "US" before a "$".
+    std::stable_sort(affixes.begin(), affixes.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    reader.affixes = affixes;
+    return finiteOnly(TypedNumber::read(text, reader));
+}
+
+QString NWCurrencyFormatter::decimalMark() const
+{
+    const QString mark = MoneyFormatCache::look(spec(false)).decimal;
+    return mark.isEmpty() ? QStringLiteral(".") : mark;
+}
+
+int NWCurrencyFormatter::foreignFractionDigits(double value, const QString &currency)
+{
+    // Eight places hold the smallest bitcoin unit and drop the noise of binary fractions
+    // (0.2835 stays 0.2835, not 0.28349999999999997); a smaller amount keeps five places
+    // past its first digit.
+    int digits = 8;
+    if (std::isfinite(value) && value != 0.0 && std::fabs(value) < 1e-3)
+        digits = qMin(MaxForeignFractionDigits, 5 - int(std::floor(std::log10(std::fabs(value)))));
+    return qMax(digits, MoneyFormatCache::usualFractionDigits(currency));
+}
+
+QString NWCurrencyFormatter::foreignAmountText(double value, const QString &currency)
+{
+    NWCurrencyFormatter formatter(foreignFractionDigits(value, currency), ApplicationNegativeFormat);
+    formatter.setCustomCurrency(currency);
+    return formatter.stringFromNumber(value);
 }
 
 QString NWCurrencyFormatter::findLocaleByCurrencyCode(const QString &code)

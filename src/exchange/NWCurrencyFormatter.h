@@ -54,6 +54,23 @@ public:
     // nothing when it cannot be read whole or does not read as a finite number.
     std::optional<double> numberFromString(const QString &text) const;
 
+    // An amount a person typed, in this formatter's currency: in the user's own number
+    // format first, then as this formatter shows amounts (its symbol, grouping and negative
+    // form), then in the plain form programs write. Empty text is 0; text that none of
+    // these reads whole as a finite number is nothing, never 0 nor a part of it.
+    std::optional<double> readTyped(const QString &text) const;
+
+    // The decimal mark amounts of this formatter are written with.
+    QString decimalMark() const;
+
+    // A foreign amount in its own currency with the application's negative form and the
+    // decimals its size needs: at least the currency's usual ones, more where the amount
+    // has them (0.35 bitcoin is "XBT 0.35", 0.00012345 keeps all its digits).
+    static QString foreignAmountText(double value, const QString &currency);
+    static constexpr int MaxForeignFractionDigits = 12;
+    // The most fraction digits foreignAmountText() writes `value` with.
+    static int foreignFractionDigits(double value, const QString &currency);
+
     // The ICU locale identifier for writing amounts of `code` (never fails; "" is the
     // neutral locale): the store's chain of supported row, platform locale, bare code.
     static QString findLocaleByCurrencyCode(const QString &code);
@@ -73,6 +90,9 @@ public:
 
 private:
     MoneyFormatCache::Spec spec(bool forParsing) const;
+    // The ISO code of the currency written: the custom one, else the base currency, else
+    // the user's locale's.
+    QString currencyCode() const;
 
     QString m_customCurrency;
     int m_numDigits = -1;

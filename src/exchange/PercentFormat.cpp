@@ -6,13 +6,15 @@
 
 QString PercentFormat::percentText(double fraction)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString number = locale.toString(fraction * 100, 'f', 1);
+    // The decimal mark of the amounts beside it, so that one row never reads a comma as a
+    // group mark in the amount and as the decimal mark in its percentage.
+    const QLocale plain = QLocale::c();
+    QString number = plain.toString(fraction * 100, 'f', 1);
     // A tiny negative change rounds to "-0.0", which reads as a fall where there is none.
-    if (number == QStringLiteral("-") + locale.toString(0.0, 'f', 1))
-        number = locale.toString(0.0, 'f', 1);
-    return number + locale.percent();
+    if (number == QStringLiteral("-0.0"))
+        number = QStringLiteral("0.0");
+    number.replace(u'.', NWCurrencyFormatter().decimalMark());
+    return number + QLocale().percent();
 }
 
 QString PercentFormat::changeText(double change, double fraction)

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The one percentage form of tables and printed reports: one decimal, no grouping, a leading
-// minus for negative values, the locale's digits and percent sign (0.052 -> "5.2%").
+// minus for negative values, the decimal mark of the money amounts shown beside it and the
+// locale's percent sign (0.052 -> "5.2%", "5,2%" where amounts are written "1 234,50 zł").
 class PercentFormat {
 public:
     static QString percentText(double fraction);

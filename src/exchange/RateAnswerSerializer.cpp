@@ -1,5 +1,18 @@
 #include "exchange/RateAnswerSerializer.h"
 
+#include "exchange/RateSource.h"
+
+namespace {
+
+// The decoder's reason rides with the error, so that the road can tell it to the user.
+platform::Error withReason(platform::Error error, const QString &reason)
+{
+    error.userInfo.insert(RateSource::ReasonKey, reason);
+    return error;
+}
+
+} // namespace
+
 std::shared_ptr<RateAnswerSerializer> RateAnswerSerializer::json(Decode decode)
 {
     auto serializer = std::make_shared<RateAnswerSerializer>();
@@ -25,7 +38,7 @@ QVariant RateAnswerSerializer::responseObject(const http::HTTPURLResponse &respo
             QString reason;
             const QVariant decoded = m_decodeBody(data, &reason);
             if (!decoded.isValid())
-                *decodingFailure = decodingError(response, data, reason);
+                *decodingFailure = withReason(decodingError(response, data, reason), reason);
             return decoded;
         });
     }
@@ -39,7 +52,7 @@ QVariant RateAnswerSerializer::responseObject(const http::HTTPURLResponse &respo
     QString reason;
     const QVariant decoded = m_decode(parsed, &reason);
     if (error)
-        *error = decoded.isValid() ? platform::Error() : decodingError(response, data, reason);
+        *error = decoded.isValid() ? platform::Error() : withReason(decodingError(response, data, reason), reason);
     return decoded;
 }
 

@@ -5,13 +5,15 @@
 #include "exchange/RateSource.h"
 #include "exchange/ReferenceRateFeed.h"
 #include "http/HTTPRequestOperation.h"
-#include "http/URLRequest.h"
 #include "http/XMLParserResponseSerializer.h"
 #include "model/NWData.h"
+#include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "platform/Strings.h"
 
+#include <QLocale>
 #include <QPointer>
 
 ReferenceRateDownload::ReferenceRateDownload(platform::Preferences &preferences, platform::NotificationCenter &center,
@@ -33,23 +35,38 @@ QString ReferenceRateDownload::feedURL() const
     return base + FeedPath;
 }
 
+QString ReferenceRateDownload::staleReason(const QDate &date, const QDate &today)
+{
+    if (!date.isValid())
+        return platform::localized("the feed names no day");
+    if (date > today.addDays(1) || date < today.addDays(-MaximumFeedAgeDays))
+        return platform::localized("the feed's rates are of %1").arg(QLocale().toString(date, QLocale::LongFormat));
+    return QString();
+}
+
 void ReferenceRateDownload::start()
 {
+    RateSource &source = m_service.rateSource();
     const QUrl url(feedURL());
-    if (!RateSource::isSecure(url, m_refusedBases)) {
-        postDone();
+    QString refusal;
+    if (!source.admits(url, &refusal)) {
+        postDone(refusal);
         m_service.runTimedCode();
         return;
     }
-    // The client keeps no response cache, so the answer always comes from the server.
-    http::URLRequest request{url};
-    request.setTimeoutInterval(m_timeout);
-    request.setMaximumBodyLength(MaximumFeedLength);
-    auto operation = std::make_shared<http::HTTPRequestOperation>(request);
+    auto operation = source.operation(url, m_timeout, MaximumFeedLength, RateSource::Redirects::None);
+    // Today as the application's clock tells it, read here on the main thread.
+    const QDate today = platform::Clock::current().now().date();
     operation->setResponseSerializer(RateAnswerSerializer::body(
-        http::XMLParserResponseSerializer::xmlContentTypes(), [](const QByteArray &body, QString *error) {
-            const auto rates = ReferenceRateFeed::rates(body, error);
-            return rates ? QVariant::fromValue(*rates) : QVariant();
+        http::XMLParserResponseSerializer::xmlContentTypes(), [today](const QByteArray &body, QString *reason) {
+            std::optional<ReferenceRates> feed = ReferenceRateFeed::read(body, reason);
+            if (!feed)
+                return QVariant();
+            if (const QString stale = staleReason(feed->date, today); !stale.isEmpty()) {
+                *reason = stale;
+                return QVariant();
+            }
+            return QVariant::fromValue(*feed);
         }));
 
     QPointer<ReferenceRateDownload> self(this);
@@ -57,17 +74,22 @@ void ReferenceRateDownload::start()
         [self](const std::shared_ptr<http::HTTPRequestOperation> &, const QVariant &object) {
             if (!self)
                 return;
-            if (self->storeRates(object.value<QMap<QString, QString>>())) {
-                NWData &store = NWData::shared();
-                store.recalculateRates();
-                store.setExchangeRateIsUpToDate(true);
+            const ReferenceRates feed = object.value<ReferenceRates>();
+            if (!self->storeRates(feed.rates)) {
+                // Rates and the up-to-date flag stay as they were.
+                self->postDone(platform::localized("the feed holds no usable rate"));
+                return;
             }
+            NWData &store = NWData::shared();
+            store.recalculateRates();
+            store.rateTable().setEuroRatesDate(feed.date);
+            store.setExchangeRateIsUpToDate(true);
             self->postDone();
         },
-        [self](const std::shared_ptr<http::HTTPRequestOperation> &, const platform::Error &) {
+        [self](const std::shared_ptr<http::HTTPRequestOperation> &failed, const platform::Error &error) {
             // Rates and the up-to-date flag stay as they were.
             if (self)
-                self->postDone();
+                self->postDone(self->m_service.rateSource().failureReason(*failed, error));
         });
     operation->start();
     m_service.runTimedCode();
@@ -75,19 +97,23 @@ void ReferenceRateDownload::start()
 
 bool ReferenceRateDownload::storeRates(const QMap<QString, QString> &rates)
 {
-    m_xmlExchange = rates;
     NWData &store = NWData::shared();
     bool taken = false;
     for (auto it = rates.cbegin(); it != rates.cend(); ++it) {
         if (!it.value().isEmpty())
             taken = store.setExchangeRateFor(it.key(), it.value()) || taken;
     }
+    if (taken)
+        m_xmlExchange = rates;
     return taken;
 }
 
-void ReferenceRateDownload::postDone()
+void ReferenceRateDownload::postDone(const QString &failure)
 {
     // From the main loop, after this answer's handling has returned, as the shell expects.
     platform::NotificationCenter *center = &m_center;
-    platform::runOnMainThreadLater([center] { center->post(DoneNotification); });
+    QVariantMap info;
+    if (!failure.isEmpty())
+        info.insert(ReasonKey, failure);
+    platform::runOnMainThreadLater([center, info] { center->post(DoneNotification, QVariant(), info); });
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QMap>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 class ExchangeRates;
@@ -15,14 +15,18 @@ class Preferences;
 // The daily euro reference-rate download: one GET of the feed, whose "Cube" elements give
 // rates per one euro, handed to the store, which then rebuilds its base-currency table.
 // Every end, success or failure, posts "ExchangeRateParserDone" from the main loop; the
-// shell's in-flight guard waits for it, so one download runs at a time.
+// shell's in-flight guard waits for it, so one download runs at a time. A failed end
+// carries, under ReasonKey of its user info, why in the user's words.
 //
-// The feed is fetched over HTTPS only, from "ReferenceRateBaseURL" (a plain-HTTP answer
-// could be rewritten on the way): a base that is not https is not asked, and the log says
-// so once. The answer may be at most MaximumFeedLength bytes and is parsed on the client's
-// parsing pool; only the finished rates reach the main thread. An answer that yields no
-// usable rate, or that does not parse to its end, changes nothing: neither the rates nor
-// the up-to-date flag.
+// The feed is asked through the service's RateSource: over HTTPS only, following no
+// redirect (rates come from the configured host and path alone), with the refusals the
+// user can act on logged once for both roads. The answer may be at most
+// MaximumFeedLength bytes and is read and checked on the client's parsing pool; only the
+// finished rates reach the main thread. An answer is refused whole, changing neither the
+// rates nor the up-to-date flag, when it does not parse to its end, yields no usable
+// rate, gives one currency two different rates, or is dated after tomorrow or more than
+// MaximumFeedAgeDays before today (a feed of another day is not today's rates; the store
+// keeps the day of the rates it holds, which the rate list shows).
 class ReferenceRateDownload : public QObject {
     Q_OBJECT
 public:
@@ -30,8 +34,11 @@ public:
     static inline const QString DefaultBaseURL = QStringLiteral("https://www.ecb.europa.eu");
     static inline const QString FeedPath = QStringLiteral("/stats/eurofxref/eurofxref-daily.xml");
     static inline const QString DoneNotification = QStringLiteral("ExchangeRateParserDone");
+    static inline const QString ReasonKey = QStringLiteral("reason");
     // A real daily feed is under 4 KB.
     static constexpr qint64 MaximumFeedLength = 1 << 20;
+    // The feed is not published on weekends and holidays: a week covers the longest gap.
+    static constexpr int MaximumFeedAgeDays = 7;
 
     // Over the shared store; `service` runs one cycle right after each request starts.
     ReferenceRateDownload(platform::Preferences &preferences, platform::NotificationCenter &center,
@@ -42,20 +49,22 @@ public:
 
     // Seconds the request may take (60 unless set).
     void setTimeoutInterval(double seconds) { m_timeout = seconds; }
-    // The rates collected from the last answer parsed: code -> rate text.
+    // The rates collected from the last answer taken: code -> rate text.
     const QMap<QString, QString> &xmlExchange() const { return m_xmlExchange; }
+
+    // Why a feed of `date` is not today's rates on `today`, in the user's words; empty
+    // when it is.
+    static QString staleReason(const QDate &date, const QDate &today);
 
 private:
     QString feedURL() const;
     // Stores the rates of a complete document. Answers whether any was taken.
     bool storeRates(const QMap<QString, QString> &rates);
-    void postDone();
+    void postDone(const QString &failure = QString());
 
     platform::Preferences &m_preferences;
     platform::NotificationCenter &m_center;
     ExchangeRates &m_service;
     double m_timeout = 60.0;
     QMap<QString, QString> m_xmlExchange;
-    // Plain-HTTP bases already named in the log.
-    QSet<QString> m_refusedBases;
 };

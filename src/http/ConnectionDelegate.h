@@ -5,6 +5,8 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <QIODevice>
+#include <memory>
 #include <optional>
 
 class QAuthenticator;
@@ -26,6 +28,12 @@ public:
     virtual std::optional<URLRequest> connectionWillSendRequest(const URLRequest &proposed,
                                                                 const HTTPURLResponse &redirectResponse) = 0;
     virtual bool wantsRedirectDecisions() const = 0;
+    // A streamed body is read once; a redirect that keeps the method (307, 308) needs it
+    // again. A delegate that can give a fresh stream says so before the request is sent,
+    // and is asked for the stream at the redirect; none means the redirect is followed as
+    // Qt does without it.
+    virtual bool providesNewBodyStreams() const { return false; }
+    virtual std::shared_ptr<QIODevice> connectionNeedNewBodyStream() { return {}; }
 };
 
 } // namespace http

@@ -64,8 +64,10 @@ QByteArray HTTPRequestSerializer::defaultUserAgent()
     QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (executable.isEmpty())
         executable = QCoreApplication::applicationName();
-    const QString text = QStringLiteral("%1/%2 (%3)").arg(executable, QCoreApplication::applicationVersion(),
-                                                          QSysInfo::prettyProductName());
+    // The system's name is read from disk, so once; the version is read at every call,
+    // since it may be set after the first request.
+    static const QString system = QSysInfo::prettyProductName();
+    const QString text = QStringLiteral("%1/%2 (%3)").arg(executable, QCoreApplication::applicationVersion(), system);
     // Header values must be ASCII: decompose accented letters and drop what is left over.
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QByteArray ascii;

@@ -36,17 +36,16 @@ void NetworkConnection::start()
 {
     QNetworkAccessManager *manager = NetworkThread::accessManager(m_policy);
     QNetworkRequest request = m_request.toNetworkRequest();
-    // Every request names this application, not Qt's default agent.
-    if (!m_request.hasHeader("User-Agent")) {
-        static const QByteArray agent = HTTPRequestSerializer::defaultUserAgent();
-        request.setRawHeader("User-Agent", agent);
-    }
+    // Every request names this application, not Qt's default agent, in the version set
+    // when it is made.
+    if (!m_request.hasHeader("User-Agent"))
+        request.setRawHeader("User-Agent", HTTPRequestSerializer::defaultUserAgent());
     if (m_request.url().scheme().compare(u"https", Qt::CaseInsensitive) == 0) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.setCaCertificates(m_policy->anchorCertificates());
         request.setSslConfiguration(ssl);
     }
-    if (m_delegate->wantsRedirectDecisions())
+    if (m_delegate->wantsRedirectDecisions() || resendsBodyOnRedirect())
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 
     const QByteArray method = m_request.method().toUpper();
@@ -79,6 +78,8 @@ void NetworkConnection::start()
         m_delegate->connectionDidSendBodyData(sent - written, sent, total);
         written = sent;
     });
+    if (m_sent)
+        return;
     // Qt's transfer time-out only measures silence; the deadline bounds the whole request.
     auto *deadline = new QTimer(this);
     deadline->setSingleShot(true);
@@ -92,12 +93,36 @@ void NetworkConnection::start()
         }
         fail(urlerror::TimedOut, networkingText("The request timed out."));
     });
+    m_sent = true;
     deadline->start(m_request.timeoutMilliseconds());
     connect(manager, &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply *r, QAuthenticator *authenticator) {
                 if (r == m_reply)
                     m_delegate->connectionDidReceiveAuthenticationChallenge(authenticator, m_authenticationFailures++);
             });
+}
+
+bool NetworkConnection::resendsBodyOnRedirect() const
+{
+    return m_request.bodyStream() && m_delegate->providesNewBodyStreams();
+}
+
+bool NetworkConnection::resendWithNewBody(const QUrl &url)
+{
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if ((status != 307 && status != 308) || !resendsBodyOnRedirect())
+        return false;
+    std::shared_ptr<QIODevice> stream = m_delegate->connectionNeedNewBodyStream();
+    if (!stream)
+        return false;
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    m_request.setURL(url);
+    m_request.setBodyStream(std::move(stream));
+    start();
+    return true;
 }
 
 void NetworkConnection::cancel(AbortReason reason)
@@ -191,7 +216,7 @@ void NetworkConnection::onFinished()
             fail(urlerror::CannotConnectToHost, reply->errorString());
             return;
         case QNetworkReply::SslHandshakeFailedError:
-            fail(urlerror::ServerCertificateUntrusted, reply->errorString());
+            failHandshake(reply->errorString());
             return;
         default:
             fail(urlerror::Unknown, reply->errorString());
@@ -235,7 +260,36 @@ void NetworkConnection::onSslErrors(const QList<QSslError> &errors)
     QList<QSslError> ignored;
     if (m_reply && m_policy->ignorableErrors(errors, m_reply->sslConfiguration().peerCertificateChain(), &ignored))
         m_reply->ignoreSslErrors(ignored);
+    else
+        m_refusedSslErrors = errors;
     // Otherwise Qt ends the handshake and the reply fails as untrusted.
+}
+
+void NetworkConnection::failHandshake(const QString &fallback)
+{
+    // Qt names the first error it met, which for a pinned leaf that expired is the one
+    // about its self-signed root; a date is what the user can make sense of, then any
+    // error but a missing issuer, which every pinned or self-signed chain reports.
+    for (const QSslError &error : std::as_const(m_refusedSslErrors)) {
+        if (error.error() == QSslError::CertificateExpired || error.error() == QSslError::CertificateNotYetValid) {
+            fail(urlerror::ServerCertificateHasBadDate, error.errorString());
+            return;
+        }
+    }
+    for (const QSslError &error : std::as_const(m_refusedSslErrors)) {
+        switch (error.error()) {
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+            continue;
+        default:
+            fail(urlerror::ServerCertificateUntrusted, error.errorString());
+            return;
+        }
+    }
+    fail(urlerror::ServerCertificateUntrusted, fallback);
 }
 
 void NetworkConnection::onEncrypted()
@@ -254,13 +308,20 @@ void NetworkConnection::onEncrypted()
 
 void NetworkConnection::onRedirected(const QUrl &url)
 {
-    if (!m_reply || !m_delegate->wantsRedirectDecisions())
+    if (!m_reply)
         return;
+    if (!m_delegate->wantsRedirectDecisions()) {
+        // Asked only to give the body again: followed as Qt would, with the new body.
+        if (!resendWithNewBody(url))
+            emit m_reply->redirectAllowed();
+        return;
+    }
     URLRequest proposed = m_request;
     proposed.setURL(url);
     const auto decision = m_delegate->connectionWillSendRequest(proposed, HTTPURLResponse::fromReply(m_reply));
     if (decision && decision->url() == url) {
-        emit m_reply->redirectAllowed();
+        if (!resendWithNewBody(url))
+            emit m_reply->redirectAllowed();
         return;
     }
     // Qt can follow only the URL it proposed; any other answer stops at the redirect,

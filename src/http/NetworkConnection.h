@@ -37,6 +37,13 @@ private:
     void onSslErrors(const QList<QSslError> &errors);
     void onEncrypted();
     void onRedirected(const QUrl &url);
+    // Whether a 307 or 308 redirect is sent again here with a fresh body from the delegate.
+    bool resendsBodyOnRedirect() const;
+    // Sends the request again to `url` with the delegate's new body; false when this
+    // redirect does not take one or the delegate has none.
+    bool resendWithNewBody(const QUrl &url);
+    // Fails a refused handshake with the most telling of the errors it was refused for.
+    void failHandshake(const QString &fallback);
     void deliverResponseOnce();
     // Fails the transfer when the body would pass the request's bound; answers whether it did.
     bool exceedsBodyLimit(qint64 length);
@@ -51,6 +58,8 @@ private:
     bool m_responseDelivered = false;
     bool m_ended = false;
     int m_authenticationFailures = 0;
+    bool m_sent = false; // the deadline and challenge handler are set up once, not per redirect
+    QList<QSslError> m_refusedSslErrors;
 };
 
 } // namespace http

@@ -238,6 +238,22 @@ void URLConnectionOperation::connectionDidReceiveData(const QByteArray &data)
     // request asks for everything after what was stored when the pause came.
     if (!isExecuting() || !m_outputStream)
         return;
+    // QBuffer resizes its array to the exact length at every write, so each chunk past
+    // what was reserved would copy the whole body again: the array grows by doubling
+    // instead, and a body longer than its reservation (an unbounded request, a chunked
+    // answer) costs what one that fit does.
+    if (auto *buffer = dynamic_cast<QBuffer *>(m_outputStream.get())) {
+        QByteArray &bytes = buffer->buffer();
+        const qint64 needed = buffer->pos() + data.size();
+        if (needed > bytes.capacity()) {
+            // The announced length is trusted once this much has arrived: never more than
+            // twice what came.
+            qint64 grown = qint64(bytes.capacity()) * 2;
+            if (const qint64 announced = m_response.expectedContentLength(); announced >= needed)
+                grown = qMin(grown, announced);
+            bytes.reserve(qMax(needed, grown));
+        }
+    }
     // A sink that refuses bytes ends the transfer: retrying would spin, and dropping the
     // rest would hand a truncated body to the caller as success.
     const qint64 written = m_outputStream->write(data);

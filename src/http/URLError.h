@@ -22,6 +22,7 @@ enum Code : qint64 {
     BadServerResponse = -1011,
     DataLengthExceedsMaximum = -1103,
     CannotDecodeContentData = -1016,
+    ServerCertificateHasBadDate = -1201,
     ServerCertificateUntrusted = -1202,
 };
 

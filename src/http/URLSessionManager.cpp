@@ -171,6 +171,25 @@ void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
             if (self && task && self->m_taskDidReceiveAuthenticationChallenge)
                 self->m_taskDidReceiveAuthenticationChallenge(task, authenticator, failures);
         };
+    events.didReceiveResponse = [self, weak](const HTTPURLResponse &response) {
+        auto task = weak.lock();
+        if (!self || !task || !self->m_dataTaskDidReceiveResponse)
+            return URLSessionTask::ResponseDisposition::Allow;
+        return self->m_dataTaskDidReceiveResponse(task, response);
+    };
+    events.didBecomeDownload = [self, weak] {
+        auto task = weak.lock();
+        if (self && task && self->m_dataTaskDidBecomeDownloadTask)
+            self->m_dataTaskDidBecomeDownloadTask(task);
+    };
+    events.needNewBodyStream = [self, weak]() -> std::shared_ptr<QIODevice> {
+        auto task = weak.lock();
+        if (!task)
+            return nullptr;
+        if (self && self->m_taskNeedNewBodyStream)
+            return self->m_taskNeedNewBodyStream(task);
+        return URLSessionTask::copiedBodyStream(task->originalRequest().bodyStream());
+    };
     events.didFinishDownloading = [self, weak](const QString &temporaryPath) -> platform::Error {
         auto task = weak.lock();
         if (!self || !task)

@@ -73,6 +73,14 @@ public:
     void setDataTaskDidReceiveDataBlock(std::function<void(const std::shared_ptr<URLSessionTask> &, const QByteArray &)> block) { m_dataTaskDidReceiveData = std::move(block); }
     void setDownloadTaskDidFinishDownloadingBlock(Destination block) { m_downloadTaskDidFinishDownloading = std::move(block); }
     void setDownloadTaskDidWriteDataBlock(std::function<void(const std::shared_ptr<URLSessionTask> &, qint64, qint64, qint64)> block) { m_downloadTaskDidWriteData = std::move(block); }
+    // On the network thread as a data task's response arrives; without it the task goes on.
+    void setDataTaskDidReceiveResponseBlock(std::function<URLSessionTask::ResponseDisposition(const std::shared_ptr<URLSessionTask> &, const HTTPURLResponse &)> block) { m_dataTaskDidReceiveResponse = std::move(block); }
+    // After a data task went on as a download: the same task, same identifier and delegate,
+    // now of the download kind, so that the download hooks apply to it.
+    void setDataTaskDidBecomeDownloadTaskBlock(std::function<void(const std::shared_ptr<URLSessionTask> &)> block) { m_dataTaskDidBecomeDownloadTask = std::move(block); }
+    // On the network thread when a 307 or 308 redirect needs a streamed body again; without
+    // it a body of in-memory data or a file is read again, any other is not sent again.
+    void setTaskNeedNewBodyStreamBlock(std::function<std::shared_ptr<QIODevice>(const std::shared_ptr<URLSessionTask> &)> block) { m_taskNeedNewBodyStream = std::move(block); }
 
     QString description() const;
     QVariantMap encode() const;
@@ -108,6 +116,9 @@ private:
     std::function<void(const std::shared_ptr<URLSessionTask> &, const QByteArray &)> m_dataTaskDidReceiveData;
     Destination m_downloadTaskDidFinishDownloading;
     std::function<void(const std::shared_ptr<URLSessionTask> &, qint64, qint64, qint64)> m_downloadTaskDidWriteData;
+    std::function<URLSessionTask::ResponseDisposition(const std::shared_ptr<URLSessionTask> &, const HTTPURLResponse &)> m_dataTaskDidReceiveResponse;
+    std::function<void(const std::shared_ptr<URLSessionTask> &)> m_dataTaskDidBecomeDownloadTask;
+    std::function<std::shared_ptr<QIODevice>(const std::shared_ptr<URLSessionTask> &)> m_taskNeedNewBodyStream;
 };
 
 } // namespace http

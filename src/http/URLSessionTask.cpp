@@ -35,12 +35,61 @@ private:
 
 } // namespace
 
+// The task's operation: it tells the task of the response before the first body byte, and
+// asks it for the body again when a redirect needs it.
+class URLSessionTask::Operation : public HTTPRequestOperation {
+public:
+    Operation(URLRequest request, std::weak_ptr<URLSessionTask> task)
+        : HTTPRequestOperation(std::move(request)), m_task(std::move(task))
+    {
+    }
+
+protected:
+    void connectionDidReceiveResponse(const HTTPURLResponse &response) override
+    {
+        HTTPRequestOperation::connectionDidReceiveResponse(response);
+        if (auto task = m_task.lock())
+            m_refused = !task->responseArrived(*this, response);
+    }
+    // A refused response keeps none of its body, and ends with the cancellation error even
+    // when the whole body came in with the head, before the transfer could be stopped.
+    void connectionDidReceiveData(const QByteArray &data) override
+    {
+        if (!m_refused)
+            HTTPRequestOperation::connectionDidReceiveData(data);
+    }
+    void connectionDidFinishLoading() override
+    {
+        if (m_refused)
+            connectionDidFail(urlerror::make(urlerror::Cancelled, request().url(), QStringLiteral("cancelled")));
+        else
+            HTTPRequestOperation::connectionDidFinishLoading();
+    }
+    // Asked only for requests with a streamed body.
+    bool providesNewBodyStreams() const override { return true; }
+    std::shared_ptr<QIODevice> connectionNeedNewBodyStream() override
+    {
+        auto task = m_task.lock();
+        return task ? task->newBodyStream() : nullptr;
+    }
+
+private:
+    std::weak_ptr<URLSessionTask> m_task;
+    bool m_refused = false; // read and written on the network thread only
+};
+
 URLSessionTask::URLSessionTask(quint64 identifier, Kind kind, URLRequest request, std::shared_ptr<SecurityPolicy> policy)
     : m_identifier(identifier), m_kind(kind), m_originalRequest(std::move(request)), m_policy(std::move(policy))
 {
 }
 
 URLSessionTask::~URLSessionTask() = default;
+
+URLSessionTask::Kind URLSessionTask::kind() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_kind;
+}
 
 URLRequest URLSessionTask::currentRequest() const
 {
@@ -140,7 +189,7 @@ void URLSessionTask::cancel()
 
 void URLSessionTask::startOperation()
 {
-    auto operation = std::make_shared<HTTPRequestOperation>(m_originalRequest);
+    auto operation = std::make_shared<Operation>(m_originalRequest, weak_from_this());
     operation->setSecurityPolicy(m_policy);
     std::weak_ptr<URLSessionTask> weak = weak_from_this();
     if (m_kind == DownloadTask) {
@@ -149,10 +198,7 @@ void URLSessionTask::startOperation()
         if (file->open())
             m_temporaryPath = file->fileName();
         operation->setOutputStream(file);
-        operation->setDownloadProgressBlock([weak](qint64 bytes, qint64 total, qint64 expected) {
-            if (auto self = weak.lock(); self && self->m_events.didWriteData)
-                self->m_events.didWriteData(bytes, total, expected);
-        });
+        reportDownloadProgress(*operation);
     } else {
         operation->setOutputStream(std::make_shared<ForwardingBuffer>([weak](const QByteArray &chunk) {
             platform::runOnMainThreadLater([weak, chunk] {
@@ -185,6 +231,87 @@ void URLSessionTask::startOperation()
     operation->start();
 }
 
+void URLSessionTask::reportDownloadProgress(HTTPRequestOperation &operation)
+{
+    std::weak_ptr<URLSessionTask> weak = weak_from_this();
+    operation.setDownloadProgressBlock([weak](qint64 bytes, qint64 total, qint64 expected) {
+        if (auto self = weak.lock(); self && self->m_events.didWriteData)
+            self->m_events.didWriteData(bytes, total, expected);
+    });
+}
+
+bool URLSessionTask::responseArrived(Operation &operation, const HTTPURLResponse &response)
+{
+    std::function<ResponseDisposition(const HTTPURLResponse &)> decide;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_kind != DataTask)
+            return true;
+        decide = m_events.didReceiveResponse;
+    }
+    if (!decide)
+        return true;
+    switch (decide(response)) {
+    case ResponseDisposition::Allow:
+        return true;
+    case ResponseDisposition::Cancel:
+        cancel();
+        return false;
+    case ResponseDisposition::BecomeDownload:
+        break;
+    }
+    // No body byte has been stored yet: from here on the body goes to a file, as a
+    // download's does, and the task reports as a download task.
+    auto file = std::make_shared<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("quillmere-download-XXXXXX")));
+    file->setAutoRemove(false);
+    if (!file->open()) {
+        {
+            QMutexLocker locker(&m_mutex);
+            m_error = platform::Error(prefixed("error.file"), -1,
+                                      {{platform::Error::LocalizedDescriptionKey,
+                                        networkingText("The download could not be stored.")},
+                                       {platform::Error::LocalizedFailureReasonKey, file->errorString()}});
+        }
+        cancel();
+        return false;
+    }
+    {
+        QMutexLocker locker(&m_mutex);
+        m_temporaryPath = file->fileName();
+        m_kind = DownloadTask;
+    }
+    operation.setOutputStream(file);
+    reportDownloadProgress(operation);
+    std::weak_ptr<URLSessionTask> weak = weak_from_this();
+    platform::runOnMainThreadLater([weak] {
+        if (auto self = weak.lock(); self && self->m_events.didBecomeDownload)
+            self->m_events.didBecomeDownload();
+    });
+    return true;
+}
+
+std::shared_ptr<QIODevice> URLSessionTask::newBodyStream()
+{
+    std::function<std::shared_ptr<QIODevice>()> hook;
+    {
+        QMutexLocker locker(&m_mutex);
+        hook = m_events.needNewBodyStream;
+    }
+    return hook ? hook() : copiedBodyStream(m_originalRequest.bodyStream());
+}
+
+std::shared_ptr<QIODevice> URLSessionTask::copiedBodyStream(const std::shared_ptr<QIODevice> &stream)
+{
+    if (auto *buffer = dynamic_cast<QBuffer *>(stream.get())) {
+        auto copy = std::make_shared<QBuffer>();
+        copy->setData(buffer->data());
+        return copy;
+    }
+    if (auto *file = dynamic_cast<QFile *>(stream.get()); file && !file->fileName().isEmpty())
+        return std::make_shared<QFile>(file->fileName());
+    return nullptr;
+}
+
 void URLSessionTask::didEnd()
 {
     Events events;
@@ -200,7 +327,7 @@ void URLSessionTask::didEnd()
             m_error = operation->URLConnectionOperation::error();
     }
     platform::Error error = this->error();
-    if (m_kind == DownloadTask && !m_temporaryPath.isEmpty()) {
+    if (kind() == DownloadTask && !m_temporaryPath.isEmpty()) {
         if (error.isNull() && events.didFinishDownloading)
             error = events.didFinishDownloading(m_temporaryPath);
         QFile::remove(m_temporaryPath); // whatever was not moved away
@@ -210,7 +337,7 @@ void URLSessionTask::didEnd()
         m_error = error;
     }
     if (events.didComplete)
-        events.didComplete(operation && m_kind != DownloadTask ? operation->responseData() : QByteArray(), error);
+        events.didComplete(operation && kind() != DownloadTask ? operation->responseData() : QByteArray(), error);
     QMutexLocker locker(&m_mutex);
     m_events = {};
 }

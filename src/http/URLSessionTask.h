@@ -4,6 +4,7 @@
 #include "http/URLRequest.h"
 #include "platform/Error.h"
 
+#include <QIODevice>
 #include <QMutex>
 #include <QObject>
 #include <functional>
@@ -27,6 +28,9 @@ class URLSessionTask : public QObject, public std::enable_shared_from_this<URLSe
 public:
     enum Kind { DataTask, UploadTask, DownloadTask };
     enum State : qint64 { Running = 0, Suspended = 1, Canceling = 2, Completed = 3 };
+    // What a data task does once its response arrived: end with the cancellation error, go
+    // on, or go on as a download task whose body lands in a file.
+    enum class ResponseDisposition { Cancel, Allow, BecomeDownload };
 
     struct Events {
         std::function<void(const QByteArray &)> didReceiveData;
@@ -34,6 +38,13 @@ public:
         std::function<void(qint64 written, qint64 totalWritten, qint64 totalExpected)> didWriteData;
         std::function<std::optional<URLRequest>(const HTTPURLResponse &, const URLRequest &)> willPerformRedirection;
         std::function<void(QAuthenticator *, int previousFailureCount)> didReceiveChallenge;
+        // Data tasks, on the network thread as the response arrives, before any body byte.
+        std::function<ResponseDisposition(const HTTPURLResponse &)> didReceiveResponse;
+        // A data task that went on as a download; from then on it is a download task.
+        std::function<void()> didBecomeDownload;
+        // A streamed body wanted again for a 307 or 308 redirect, on the network thread;
+        // without it a body that can be read again (data, a file) is read again.
+        std::function<std::shared_ptr<QIODevice>()> needNewBodyStream;
         // Downloads: the body's temporary file; answers an error when it could not be kept.
         std::function<platform::Error(const QString &temporaryPath)> didFinishDownloading;
         std::function<void(const QByteArray &body, const platform::Error &)> didComplete;
@@ -43,7 +54,7 @@ public:
     ~URLSessionTask() override;
 
     quint64 taskIdentifier() const { return m_identifier; }
-    Kind kind() const { return m_kind; }
+    Kind kind() const;
     URLRequest originalRequest() const { return m_originalRequest; }
     URLRequest currentRequest() const;
     HTTPURLResponse response() const;
@@ -57,12 +68,25 @@ public:
     void suspend();
     void cancel();
 
+    // A fresh stream over the same bytes as `stream` where they can be read again (in-memory
+    // data, a file); null otherwise.
+    static std::shared_ptr<QIODevice> copiedBodyStream(const std::shared_ptr<QIODevice> &stream);
+
 private:
+    class Operation;
+    friend class Operation;
+
     void startOperation();
     void didEnd();
+    // On the network thread, at the response: applies the response hook's answer; false
+    // when the response was refused.
+    bool responseArrived(Operation &operation, const HTTPURLResponse &response);
+    std::shared_ptr<QIODevice> newBodyStream();
+    // Sends the download events of `operation` to this task.
+    void reportDownloadProgress(HTTPRequestOperation &operation);
 
     const quint64 m_identifier;
-    const Kind m_kind;
+    Kind m_kind;
     const URLRequest m_originalRequest;
     std::shared_ptr<SecurityPolicy> m_policy;
     mutable QMutex m_mutex;

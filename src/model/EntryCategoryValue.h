@@ -14,6 +14,10 @@ struct EntryCategoryValue {
     QString currencyName;               // the category's currency code
     std::optional<double> exchangeRate; // base-currency units per unit of that currency
     bool isForeignCurrency = false;     // held in a foreign currency, gold or bitcoin
+    // The text of the value or rate field when it is not a number: the row keeps its last
+    // readable amounts, and the record cannot be saved until the field is corrected.
+    std::optional<QString> unreadValueText;
+    std::optional<QString> unreadRateText;
 
     EntryCategoryValue() = default;
     EntryCategoryValue(QString name, double categoryValue, bool prePopulated, QString ID,

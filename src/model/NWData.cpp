@@ -159,8 +159,11 @@ QString NWData::installLoadedArchive(ReadArchive read, bool found)
     m_lastLoadError.clear();
     m_lastLoadDroppedElements = 0;
     if (!found) {
-        // The rate tables wait until the user picks a base currency.
+        // The rate tables wait until the user picks a base currency or rates arrive; the
+        // currency they will be in is known already, so that a foreign category can be made
+        // at once and asks for its rate.
         m_appData = makeFreshArchive();
+        m_rates.setCurrencyWithoutRates(QString(), platform::UserLocale::currencyCode());
         postDataReFetched();
         return QString();
     }
@@ -347,6 +350,7 @@ QString NWData::installRestoredBackup(const BackupReader::Result &backup, QLX_Mo
     m_ratesBeforeReplace = m_rates;
     // Read, repaired, ordered and serialised on the reader's thread: only the swap is left.
     m_appData = backup.model;
+    m_restoreKeptGoal = keepGoalOf(previous, *m_appData);
     m_chartNwLogArray = QList<QLX_NWLogPtr>(m_appData->nwLogArray().crbegin(), m_appData->nwLogArray().crend());
     rebuildRatesForArchive();
     return QString();
@@ -358,7 +362,10 @@ NWData::PreparedSave NWData::prepareRestoredSave(const BackupReader::Result &bac
     save.path = dataFilePath();
     save.copyFirst = std::exchange(m_copyBeforeNextSave, nullptr);
     save.error = m_guard.prepareForWrite();
-    if (save.error.isEmpty())
+    // A backup that carries no goal gets the user's: its own bytes would drop it.
+    if (save.error.isEmpty() && m_restoreKeptGoal)
+        save.snapshot = ArchiveSnapshot::take(*m_appData);
+    else if (save.error.isEmpty())
         save.bytes = backup.bytes;
     return save;
 }
@@ -370,7 +377,9 @@ void NWData::finishRestore(const QString &saveError, const BackupReader::Result 
         return;
     }
     m_lastRestoreDroppedElements = backup.droppedElements;
-    ImportModel::storeGoal(*backup.model, m_preferences);
+    // The goal the archive has now (the backup's, or the user's it kept) in both places.
+    if (backup.model->netWorthGoal())
+        ImportModel::storeGoal(*backup.model, m_preferences);
     pruneCopiesAside(QStringLiteral("before-restore"));
 }
 

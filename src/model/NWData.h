@@ -297,6 +297,9 @@ private:
     // Queues the copy of the data file aside as `what` and installs `model` (rates, tag
     // lists, order); the next save writes only once the copy is made. Always "".
     QString installArchive(QLX_ModelPtr model, const QString &what, QLX_ModelPtr &previous);
+    // A command that brings an archive without a goal (a CSV import, a backup without one)
+    // keeps the goal the user set: `replacement` takes `previous`'s goal. Whether it did.
+    static bool keepGoalOf(const QLX_ModelPtr &previous, QLX_Model &replacement);
     // Queues a copy of the data file aside as `what` on the writer, behind every save queued
     // before it, and makes the next save depend on it.
     void queueCopyAside(const QString &what);
@@ -325,6 +328,8 @@ private:
     QString m_lastCopyAsidePath;
     std::shared_ptr<const PreparedSave::CopyAside> m_copyBeforeNextSave;
     bool m_loading = false;
+    // Whether the restore being saved kept the user's goal in a backup without one.
+    bool m_restoreKeptGoal = false;
 
     // Expires with the store: a write's completion that arrives later finds it gone.
     std::shared_ptr<void> m_lifetime = std::make_shared<int>();

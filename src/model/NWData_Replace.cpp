@@ -38,6 +38,8 @@ QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_Mode
     queueCopyAside(what);
     previous = m_appData;
     m_ratesBeforeReplace = m_rates;
+    // A CSV file has no goal: the one the user set stays.
+    keepGoalOf(previous, *model);
     m_appData = std::move(model);
     rebuildRatesForArchive();
     for (const QLX_NWLogPtr &record : m_appData->nwLogArray()) {
@@ -46,6 +48,14 @@ QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_Mode
     }
     prepareLoadedArchive();
     return QString();
+}
+
+bool NWData::keepGoalOf(const QLX_ModelPtr &previous, QLX_Model &replacement)
+{
+    if (replacement.netWorthGoal() || !previous || !previous->netWorthGoal())
+        return false;
+    replacement.setNetWorthGoal(previous->netWorthGoal());
+    return true;
 }
 
 void NWData::queueCopyAside(const QString &what)

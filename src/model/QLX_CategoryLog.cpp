@@ -1,5 +1,7 @@
 #include "model/QLX_CategoryLog.h"
 
+#include <cmath>
+
 const ModelClass &QLX_CategoryLog::staticModelClass()
 {
     static const ModelClass cls = ModelClassBuilder<QLX_CategoryLog>("QLX_CategoryLog")
@@ -11,4 +13,11 @@ const ModelClass &QLX_CategoryLog::staticModelClass()
                                       .number("foreignValue", "fvalue", &QLX_CategoryLog::m_foreignValue)
                                       .build();
     return cls;
+}
+
+bool QLX_CategoryLog::isUncountedForeignValue() const
+{
+    const bool hasAmount = m_foreignValue && *m_foreignValue != 0.0;
+    const bool hasRate = m_exchangeRate && *m_exchangeRate > 0.0;
+    return hasAmount && !hasRate && std::fabs(m_value.value_or(0.0)) < 0.005;
 }

@@ -41,6 +41,11 @@ public:
     const std::optional<double> &foreignValue() const { return m_foreignValue; }
     void setForeignValue(std::optional<double> value) { m_foreignValue = value; }
 
+    // A foreign amount entered while no rate was known: it has no rate to convert with and
+    // so no value in the base currency. It is the user's holding all the same, shown as
+    // not counted rather than as a zero.
+    bool isUncountedForeignValue() const;
+
 private:
     std::optional<QString> m_categoryID;
     std::optional<double> m_year;

@@ -37,6 +37,7 @@ RateTable &RateTable::operator=(const RateTable &other)
     m_localCurrency = other.m_localCurrency;
     m_supportsForeignCurrencies = other.m_supportsForeignCurrencies.load();
     m_exchangeRateIsUpToDate = other.m_exchangeRateIsUpToDate.load();
+    m_euroRatesDate = other.m_euroRatesDate;
     m_ratesBuiltFor = other.m_ratesBuiltFor;
     m_serviceRatedCodes = other.m_serviceRatedCodes;
     return *this;
@@ -79,6 +80,15 @@ void RateTable::setExchangeRates(const QString &baseCurrency, const QString &loc
 {
     m_localCurrencyCode = baseCurrency.isEmpty() ? localeCurrencyCode : baseCurrency;
     rebuildFor(m_localCurrencyCode);
+    m_exchangeRateIsUpToDate = false;
+}
+
+void RateTable::setCurrencyWithoutRates(const QString &baseCurrency, const QString &localeCurrencyCode)
+{
+    clearRates();
+    m_localCurrencyCode = baseCurrency.isEmpty() ? localeCurrencyCode : baseCurrency;
+    m_localCurrency = m_supported.value(m_localCurrencyCode);
+    m_supportsForeignCurrencies = m_localCurrency != nullptr;
     m_exchangeRateIsUpToDate = false;
 }
 

@@ -4,6 +4,7 @@
 #include "model/QLX_Currency.h"
 #include "model/QLX_ExchangeRate.h"
 
+#include <QDate>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -37,10 +38,18 @@ public:
     bool supportsForeignCurrencies() const { return m_supportsForeignCurrencies; }
     bool exchangeRateIsUpToDate() const { return m_exchangeRateIsUpToDate; }
     void setExchangeRateIsUpToDate(bool upToDate) { m_exchangeRateIsUpToDate = upToDate; }
+    // The day the reference feed's euro rates held now are of; invalid while they are the
+    // built-in ones. Rebuilds keep it, since they keep the euro rates.
+    QDate euroRatesDate() const { return m_euroRatesDate; }
+    void setEuroRatesDate(QDate date) { m_euroRatesDate = date; }
 
     // Rebuilds for the base currency, or for the locale's currency when there is no base
     // (empty text), and marks the rates as not current.
     void setExchangeRates(const QString &baseCurrency, const QString &localeCurrencyCode);
+    // Knows the currency amounts are converted into (the base, else the locale's) before any
+    // rate is known: foreign categories can be made and typed in at once, every foreign
+    // amount asking for its rate until rates arrive. The table stays empty.
+    void setCurrencyWithoutRates(const QString &baseCurrency, const QString &localeCurrencyCode);
     // Rebuilds for a newly chosen base currency; does nothing without one.
     void exchangeRateUpdateOnBaseCurrencyChange(const QString &baseCurrency);
     // Rebuilds from the euro rates after the reference feed stored them. Rates that the rate
@@ -79,6 +88,7 @@ private:
     std::shared_ptr<QLX_Currency> m_localCurrency;
     std::atomic<bool> m_supportsForeignCurrencies = false;
     std::atomic<bool> m_exchangeRateIsUpToDate = false;
+    QDate m_euroRatesDate;
     // The code the rows in m_rates were built for.
     QString m_ratesBuiltFor;
     // Codes whose row holds a rate-service rate newer than the feed's euro rate.

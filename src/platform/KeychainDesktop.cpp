@@ -1,58 +1,58 @@
 #include "platform/KeychainDesktop.h"
 
-#include <QEventLoop>
-#include <QTimer>
-#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace platform {
 
 namespace {
-// Runs `job` to its end (or the timeout) and answers its error; a job that never finished
-// counts as an other error.
-QKeychain::Error runJob(QKeychain::Job &job)
+// A job that deletes itself once finished. A job still running is never deleted from
+// here: the keychain library may still call into it.
+void prepare(QKeychain::Job &job)
 {
-    job.setAutoDelete(false);
+    job.setAutoDelete(true);
     // Never fall back to a plain-text file: a password must stay in the keychain.
     job.setInsecureFallback(false);
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(KeychainDesktop::TimeoutMs, &loop, &QEventLoop::quit);
-    job.start();
-    if (!finished)
-        loop.exec();
-    return finished ? job.error() : QKeychain::OtherError;
 }
 
-bool runToEnd(QKeychain::Job &job)
+KeychainRead::Status statusOf(QKeychain::Error error)
 {
-    return runJob(job) == QKeychain::NoError;
+    switch (error) {
+    case QKeychain::NoError: return KeychainRead::Status::Found;
+    case QKeychain::EntryNotFound: return KeychainRead::Status::NotFound;
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser: return KeychainRead::Status::Locked;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented: return KeychainRead::Status::Unavailable;
+    default: return KeychainRead::Status::Failed;
+    }
 }
 } // namespace
 
-KeychainRead KeychainDesktop::read(const QString &service, const QString &account)
+void KeychainDesktop::startRead(const QString &service, const QString &account, ReadDone answer)
 {
-    // Owned here rather than parented, so that a job still running after a timeout is
-    // deleted with the event loop it reports to already gone.
-    auto job = std::make_unique<QKeychain::ReadPasswordJob>(service);
+    auto *job = new QKeychain::ReadPasswordJob(service);
+    prepare(*job);
     job->setKey(account);
-    switch (runJob(*job)) {
-    case QKeychain::NoError: return {KeychainRead::Status::Found, job->textData()};
-    case QKeychain::EntryNotFound: return {KeychainRead::Status::NotFound, QString()};
-    default: return {KeychainRead::Status::Failed, QString()};
-    }
+    QObject::connect(job, &QKeychain::Job::finished, job, [job, answer = std::move(answer)] {
+        const KeychainRead::Status status = statusOf(job->error());
+        if (status == KeychainRead::Status::Found)
+            answer({status, job->textData(), {}});
+        else
+            answer({status, {}, job->errorString()});
+    });
+    job->start();
 }
 
-bool KeychainDesktop::writePassword(const QString &service, const QString &account, const QString &text)
+void KeychainDesktop::startWrite(const QString &service, const QString &account, const QString &text,
+                                 WriteDone answer)
 {
-    auto job = std::make_unique<QKeychain::WritePasswordJob>(service);
+    auto *job = new QKeychain::WritePasswordJob(service);
+    prepare(*job);
     job->setKey(account);
     job->setTextData(text);
-    return runToEnd(*job);
+    QObject::connect(job, &QKeychain::Job::finished, job,
+                     [job, answer = std::move(answer)] { answer(job->error() == QKeychain::NoError); });
+    job->start();
 }
 
 } // namespace platform

@@ -12,7 +12,9 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<int, 2> Signals{SIGTERM, SIGINT};
+// Every ending signal that can be caught: a desktop session or a service manager stopping
+// the program sends SIGTERM and, right behind it, SIGHUP; a closed terminal sends SIGHUP.
+constexpr std::array<int, 3> Signals{SIGTERM, SIGINT, SIGHUP};
 
 // The pipe's ends, reached from the signal handler; -1 while no instance is installed.
 int g_readEnd = -1;

@@ -9,7 +9,8 @@ class QSocketNotifier;
 namespace platform {
 
 // A request to end the program from outside, by SIGTERM (the session ending, a service
-// manager, kill) or SIGINT (Ctrl-C in the terminal it was started from), turned into a
+// manager, kill), SIGINT (Ctrl-C in the terminal it was started from) or SIGHUP (that
+// terminal closed; a stopping session sends it right after SIGTERM), turned into a
 // call on the main thread, so that the program can end the way its own Quit does: its
 // shut-down work runs and its settings are written. The signal handler itself only writes
 // one byte to a pipe. One instance at a time; the previous handlers come back when it goes.

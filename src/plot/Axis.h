@@ -24,6 +24,8 @@ public:
         // Placement across the axis: Qt::AlignVCenter (y axis) or Qt::AlignHCenter (x axis)
         // centres the label on its tick; otherwise the label's near edge is at the offset.
         Qt::Alignment alignment = Qt::AlignCenter;
+        // Of labels that would overlap, a higher priority stays (a year before its months).
+        int priority = 0;
     };
 
     explicit Axis(Coordinate coordinate) : m_coordinate(coordinate) {}

@@ -132,9 +132,14 @@ void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
                                  m_line.width)) {
             // Narrow bars show neither their rounding nor their antialiasing.
         } else {
-            painter.setRenderHint(QPainter::Antialiasing, true);
+            // One path for all of them: the raster engine hands every tall shape to the
+            // painting thread pool and waits, so a shape per bar costs a hand-off per bar.
+            QPainterPath bars;
+            bars.setFillRule(Qt::WindingFill);
             for (const QRectF &r : shared)
-                painter.drawRoundedRect(r, m_cornerRadius, m_cornerRadius);
+                bars.addRoundedRect(r, m_cornerRadius, m_cornerRadius);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.drawPath(bars);
         }
     }
     painter.restore();

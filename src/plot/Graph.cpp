@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 Graph::Graph(QObject *parent)
     : QObject(parent)
@@ -188,11 +189,20 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
     if (!line || axis.hidden)
         return;
     const QFontMetricsF metrics(axis.labelTextStyle.font());
-    QList<QRectF> placed;
-    for (const Axis::Label &label : axis.axisLabels) {
-        const QSizeF size = metrics.size(0, label.text);
-        QRectF rect(QPointF(), size);
-        if (labelsOutsidePlotArea) {
+    if (labelsOutsidePlotArea) {
+        // Labels are placed by priority, then in order: of two that would overlap, the one of
+        // higher priority stays, else the first.
+        QList<qsizetype> order(axis.axisLabels.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return axis.axisLabels[a].priority > axis.axisLabels[b].priority;
+        });
+        QList<QRectF> placed;
+        QList<std::optional<QRectF>> kept(axis.axisLabels.size());
+        for (qsizetype i : order) {
+            const Axis::Label &label = axis.axisLabels[i];
+            const QSizeF size = metrics.size(0, label.text);
+            QRectF rect(QPointF(), size);
             if (axis.coordinate() == Axis::Coordinate::X) {
                 const double x = plotArea.left() + context.plotAreaPoint(label.tickLocation, 0.0).x();
                 rect.moveTopLeft({x - size.width() / 2.0, plotArea.bottom() + labelGap(axis)});
@@ -200,8 +210,7 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
                 const double y = plotArea.bottom() - context.plotAreaPoint(0.0, label.tickLocation).y();
                 rect.moveTopLeft({plotArea.left() - labelGap(axis) - size.width(), y - size.height() / 2.0});
             }
-            // Ticks outside the plotted range have no label; of two that would overlap, the
-            // first stays.
+            // Ticks outside the plotted range have no label.
             const QPointF centre = rect.center();
             const bool inRange = axis.coordinate() == Axis::Coordinate::X
                                      ? centre.x() >= plotArea.left() - 1 && centre.x() <= plotArea.right() + 1
@@ -213,9 +222,16 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
             if (!inRange || overlaps)
                 continue;
             placed << rect;
-            scene.texts.append({owner, label.text, rect, {}});
-            continue;
+            kept[i] = rect;
         }
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            if (kept[i])
+                scene.texts.append({owner, axis.axisLabels[i].text, *kept[i], {}});
+        return;
+    }
+    for (const Axis::Label &label : axis.axisLabels) {
+        const QSizeF size = metrics.size(0, label.text);
+        QRectF rect(QPointF(), size);
         if (axis.coordinate() == Axis::Coordinate::X) {
             const double x = plotArea.left() + context.plotAreaPoint(label.tickLocation, 0.0).x();
             const double y = label.offset >= 0 ? *line + label.offset : *line + label.offset - size.height();

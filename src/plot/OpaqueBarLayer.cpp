@@ -18,6 +18,21 @@ void fillPixels(QImage &image, const QRect &rect, QRgb pixel)
     }
 }
 
+// A layer of `size` pixels, all transparent. Drawn at every paint of a bar chart, so its
+// memory is kept: a new image each time would have the system hand over (and clear)
+// fresh pages on every paint.
+QImage &clearLayer(const QSize &size)
+{
+    thread_local QImage store;
+    thread_local QImage layer;
+    if (store.width() < size.width() || store.height() < size.height())
+        store = QImage(std::max(store.width(), size.width()), std::max(store.height(), size.height()),
+                       QImage::Format_ARGB32_Premultiplied);
+    layer = QImage(store.bits(), size.width(), size.height(), store.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    return layer;
+}
+
 } // namespace
 
 bool OpaqueBarLayer::draw(QPainter &painter, const QList<QRectF> &bars, const QColor &fill, const QColor &outline,
@@ -56,16 +71,14 @@ bool OpaqueBarLayer::draw(QPainter &painter, const QList<QRectF> &bars, const QC
         painter.restore();
     };
     if (fill.alpha() > 0) {
-        QImage layer(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
+        QImage &layer = clearLayer(bounds.size());
         const QRgb pixel = QColor(fill.red(), fill.green(), fill.blue()).rgba();
         for (const QRect &p : pixels)
             fillPixels(layer, p.translated(-bounds.topLeft()), pixel);
         composite(layer, fill.alphaF());
     }
     if (outline.alpha() > 0 && outlineWidth > 0.0) {
-        QImage layer(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
+        QImage &layer = clearLayer(bounds.size());
         const QRgb pixel = QColor(outline.red(), outline.green(), outline.blue()).rgba();
         for (const QRect &p : pixels) {
             const QRect r = p.translated(-bounds.topLeft());

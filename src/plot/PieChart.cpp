@@ -210,9 +210,10 @@ const PieLabelLayout::Result &PieChart::labelLayout(const PlotDrawContext &conte
     QList<PieLabelLayout::Label> labels;
     if (m_labelSource) {
         for (const Slice &slice : slices()) {
-            const QString text = m_labelSource(slice.index);
-            if (!text.isEmpty())
-                labels.append({slice.index, text, (slice.startAngle + slice.endAngle) / 2.0});
+            const PieLabelText label = m_labelSource(slice.index);
+            if (!label.isEmpty())
+                labels.append({slice.index, label.text, (slice.startAngle + slice.endAngle) / 2.0, label.nameStart,
+                               label.nameLength});
         }
     }
     PieLabelLayout::Parameters parameters;
@@ -260,7 +261,7 @@ QList<PieLabelLayout::Placement> PieChart::labelPlacements(const PlotDrawContext
     parameters.offset = m_labelOffset;
     parameters.turned = m_rotateLabels;
     for (const Slice &slice : slices()) {
-        const QString text = m_labelSource(slice.index);
+        const QString text = m_labelSource(slice.index).text;
         if (!text.isEmpty())
             placements << PieLabelLayout::place({slice.index, text, (slice.startAngle + slice.endAngle) / 2.0}, text,
                                                 laidOutLabel(text).size(), m_radius, parameters);

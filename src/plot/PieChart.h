@@ -2,6 +2,7 @@
 
 #include "plot/Plot.h"
 #include "plot/PieLabelLayout.h"
+#include "plot/PieLabelText.h"
 #include "plot/PlotStyles.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@ class PieChart : public Plot {
 public:
     enum class Direction { Clockwise, CounterClockwise };
     using FillSource = std::function<std::optional<Fill>(int index)>;
-    using LabelSource = std::function<QString(int index)>;
+    using LabelSource = std::function<PieLabelText(int index)>;
     using SliceCallback = std::function<void(int index)>;
 
     struct Slice {
@@ -47,11 +48,14 @@ public:
     void setBorderLineStyle(const LineStyle &style);
     // Labels at their slice's middle angle, `labelOffset` points beyond the radius with
     // the whole text outside the rim (a negative offset centres them inside the slice).
+    // Where room is short only a label's name is shortened (see PieLabelText).
     void setLabelSource(LabelSource source)
     {
         m_labelSource = std::move(source);
         m_layoutCache.reset();
     }
+    // The label a slice is given, before any shortening.
+    PieLabelText labelText(int index) const { return m_labelSource ? m_labelSource(index) : PieLabelText(); }
     void setLabelOffset(double offset);
     double labelOffset() const { return m_labelOffset; }
     void setLabelTextStyle(const TextStyle &style);

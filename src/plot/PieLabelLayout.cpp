@@ -24,9 +24,37 @@ std::pair<double, double> project(const QPolygonF &shape, const QPointF &axis)
 }
 } // namespace
 
+QString PieLabelLayout::Label::figuresAlone() const
+{
+    if (nameLength <= 0)
+        return nameLength < 0 ? QString() : text;
+    // The separators that joined the name to its figures go with it.
+    QString lead = text.left(nameStart), tail = text.mid(nameStart + nameLength);
+    while (!lead.isEmpty() && (lead.back() == QLatin1Char('-') || lead.back().isSpace()))
+        lead.chop(1);
+    while (!tail.isEmpty() && (tail.front() == QLatin1Char('-') || tail.front().isSpace()))
+        tail.remove(0, 1);
+    return lead.isEmpty() || tail.isEmpty() ? lead + tail : lead + QLatin1Char(' ') + tail;
+}
+
+QString PieLabelLayout::Label::withName(const QString &shortened) const
+{
+    if (nameLength < 0)
+        return shortened;
+    return text.left(nameStart) + shortened + text.mid(nameStart + nameLength);
+}
+
 PieLabelLayout::Placement PieLabelLayout::place(const Label &label, const QString &text, const QSizeF &size,
                                                 double radius, const Parameters &parameters)
 {
+    return place(label, text, size, radius, parameters, parameters.turned);
+}
+
+PieLabelLayout::Placement PieLabelLayout::place(const Label &label, const QString &text, const QSizeF &size,
+                                                double radius, const Parameters &given, bool turned)
+{
+    Parameters parameters = given;
+    parameters.turned = turned;
     const double c = std::cos(label.midAngle), s = std::sin(label.midAngle);
     // The text stands wholly beyond the rim: its centre moves out by half its extent along
     // the slice's middle direction, which for a turned label is half its width.
@@ -80,9 +108,20 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
     QList<QSizeF> sizes;
     for (const Label &label : labels)
         sizes << measure(label.text);
+    // The label whole at `radius`: turned where it is asked for and fits, else upright.
+    auto whole = [&](int i, double radius) -> std::optional<Placement> {
+        for (bool turned : {parameters.turned, false}) {
+            Placement placement = place(labels[i], labels[i].text, sizes[i], radius, parameters, turned);
+            if (inside(placement.shape, parameters.area))
+                return placement;
+            if (!turned)
+                break;
+        }
+        return std::nullopt;
+    };
     auto allInside = [&](double radius) {
         for (int i = 0; i < labels.size(); ++i)
-            if (!inside(place(labels[i], labels[i].text, sizes[i], radius, parameters).shape, parameters.area))
+            if (!whole(i, radius))
                 return false;
         return true;
     };
@@ -102,34 +141,51 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
         result.radius = low;
     }
 
+    const QString ellipsis = QStringLiteral("\u2026");
     for (int i = 0; i < labels.size(); ++i) {
-        Placement placement = place(labels[i], labels[i].text, sizes[i], result.radius, parameters);
-        if (!inside(placement.shape, parameters.area)) {
-            // Only at the floor: the longest elided text that fits, if any does.
-            double low = 0.0, high = sizes[i].width();
-            std::optional<Placement> best;
-            for (int step = 0; step < WidthSteps; ++step) {
-                const double width = (low + high) / 2.0;
-                const QString text = elide(labels[i].text, width);
-                const Placement trial = place(labels[i], text, measure(text), result.radius, parameters);
-                if (inside(trial.shape, parameters.area)) {
-                    low = width;
-                    best = trial;
-                } else {
-                    high = width;
+        std::optional<Placement> placement = whole(i, result.radius);
+        const QString name = labels[i].name();
+        if (!placement && !name.isEmpty()) {
+            // Only at the floor: the longest shortened name that fits, if a letter of it does;
+            // the figures around it stay whole.
+            for (bool turned : {parameters.turned, false}) {
+                double low = 0.0, high = measure(name).width();
+                for (int step = 0; step < WidthSteps; ++step) {
+                    const double width = (low + high) / 2.0;
+                    const QString shortened = elide(name, width);
+                    const bool empty = shortened.isEmpty() || shortened == ellipsis;
+                    const QString text = labels[i].withName(shortened);
+                    const Placement trial = place(labels[i], text, measure(text), result.radius, parameters, turned);
+                    if (!empty && inside(trial.shape, parameters.area)) {
+                        low = width;
+                        if (!placement || trial.text.size() > placement->text.size())
+                            placement = trial;
+                    } else {
+                        high = width;
+                    }
                 }
+                if (!turned)
+                    break;
             }
-            if (!best || best->text.isEmpty() || best->text == QStringLiteral("\u2026"))
-                continue;
-            placement = *best;
+            // Not a letter of the name fits: the figures alone, whole, where they fit.
+            const QString figures = labels[i].figuresAlone();
+            for (bool turned : {parameters.turned, false}) {
+                if (placement || figures.isEmpty())
+                    break;
+                const Placement trial = place(labels[i], figures, measure(figures), result.radius, parameters, turned);
+                if (inside(trial.shape, parameters.area))
+                    placement = trial;
+            }
         }
+        if (!placement)
+            continue;
         const bool blocked =
             std::any_of(result.labels.begin(), result.labels.end(),
-                        [&](const Placement &other) { return overlap(other.shape, placement.shape); }) ||
+                        [&](const Placement &other) { return overlap(other.shape, placement->shape); }) ||
             std::any_of(parameters.keepClear.begin(), parameters.keepClear.end(),
-                        [&](const QRectF &clear) { return overlap(QPolygonF(clear), placement.shape); });
+                        [&](const QRectF &clear) { return overlap(QPolygonF(clear), placement->shape); });
         if (!blocked)
-            result.labels << placement;
+            result.labels << *placement;
     }
     return result;
 }

@@ -8,16 +8,29 @@
 
 // Where a pie's slice labels go so that every one can be read: the largest radius (up to
 // the one asked for, down to a floor) at which every label lies inside the plot area; at the
-// floor, labels that still stand out are elided with "…"; a label that would overlap one
-// placed before it (or a rectangle to keep clear, such as a legend) is left out. Labels
-// stand beyond the rim along their slice's middle direction, turned along the radius or
-// upright. Device coordinates (y down), origin at the plot area's top-left.
+// floor, labels that still stand out have their name shortened with "…", or left off
+// where not a letter of it fits (never their figures: a label that cannot keep its amount
+// and share whole is left out whole); a label that would overlap one placed before it (or a rectangle to
+// keep clear, such as a legend) is left out. Labels stand beyond the rim along their
+// slice's middle direction, turned along the radius or upright; a turned label that finds
+// no room along its radius stands upright, which needs less of it. Device coordinates (y
+// down), origin at the plot area's top-left.
 class PieLabelLayout {
 public:
     struct Label {
         int index = 0;
         QString text;
         double midAngle = 0.0; // radians, y-up, 0 along +x
+        // The part of `text` that is a name and may be shortened; the rest (amount, share)
+        // is kept whole. A length of -1: the whole text; 0: nothing may be shortened.
+        qsizetype nameStart = 0;
+        qsizetype nameLength = -1;
+        // `text` with its name shortened to `name`.
+        QString withName(const QString &name) const;
+        QString name() const { return nameLength < 0 ? text : text.mid(nameStart, nameLength); }
+        // The figures without the name and the separators that joined it to them; empty
+        // where the whole text is a name.
+        QString figuresAlone() const;
     };
     struct Placement {
         int index = 0;
@@ -50,6 +63,8 @@ public:
     // The label's corners at `radius`.
     static Placement place(const Label &label, const QString &text, const QSizeF &size, double radius,
                            const Parameters &parameters);
+    static Placement place(const Label &label, const QString &text, const QSizeF &size, double radius,
+                           const Parameters &parameters, bool turned);
     static bool inside(const QPolygonF &shape, const QRectF &area);
     // Whether two convex quadrilaterals share more than an edge.
     static bool overlap(const QPolygonF &a, const QPolygonF &b);

@@ -4,21 +4,25 @@
 #include "records/HoverEditTableView.h"
 #include "records/NSCategoryLogRowView.h"
 #include "records/NWCategoryLogCellView.h"
+#include "widgets/CurrencyFlag.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTimer>
 
-CategoryTablePool &CategoryTablePool::shared()
+CategoryTablePool *CategoryTablePool::shared()
 {
-    // Made on first use and deleted before the application object goes, as widgets must be.
-    static CategoryTablePool *pool = [] {
-        auto *made = new CategoryTablePool;
-        platform::addShutdownHook([made] { delete made; });
-        return made;
-    }();
-    return *pool;
+    // Made on first use and deleted before the application object goes, as widgets must be;
+    // not made again afterwards.
+    static bool made = false;
+    static QPointer<CategoryTablePool> pool;
+    if (!made) {
+        made = true;
+        pool = new CategoryTablePool;
+        platform::addShutdownHook([] { delete pool.data(); });
+    }
+    return pool.data();
 }
 
 CategoryTablePool::CategoryTablePool()
@@ -84,9 +88,10 @@ int CategoryTablePool::parkedRowCount(Side side) const
     return m_parked[side] ? m_parked[side]->model()->rowCount() : 0;
 }
 
-void CategoryTablePool::prepare(int assetRows, int liabilityRows)
+void CategoryTablePool::prepare(int assetRows, int liabilityRows, const QStringList &currencies)
 {
     m_wanted = {assetRows, liabilityRows};
+    m_flagsToDraw = currencies;
     if (!m_preparer->isActive())
         m_preparer->start();
 }
@@ -113,6 +118,11 @@ void CategoryTablePool::prepareSome()
                 child->ensurePolished();
             table->setIndexWidget(rows->index(row, 0), cell);
         }
+        return;
+    }
+    if (!m_flagsToDraw.isEmpty()) {
+        // At the size and ratio the cells show them (CurrencyFlag keeps each picture).
+        CurrencyFlag::picture(m_flagsToDraw.takeFirst(), NWCategoryLogCellView::FlagSize, qApp->devicePixelRatio());
         return;
     }
     m_preparer->stop();

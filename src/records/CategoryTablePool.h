@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <array>
 
 class HoverEditTableView;
@@ -14,6 +15,10 @@ class QTimer;
 // a few per turn of the event loop, while the application is idle. Whole tables move, not
 // single rows: moving a widget between windows walks the window's focus chain, which for a
 // row at a time would cost the square of the rows.
+//
+// The pool goes when the application quits, before windows that may still hold an editor:
+// an editor therefore keeps a guarded pointer to the pool it took its tables from and gives
+// them back only while that pool exists.
 class CategoryTablePool : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +27,9 @@ public:
     static constexpr int RowsPerTurn = 8;
     static constexpr int RowHeight = 28;
 
-    static CategoryTablePool &shared();
+    // The application's pool, made on first use; null once the application has begun to
+    // quit, when the pool is gone: an editor that outlives it keeps its tables to itself.
+    static CategoryTablePool *shared();
 
     // The parked table of `side` (its rows as the last editor left them, or made ahead), or a
     // new empty one. Its model is a one-column QStandardItemModel owned by the table.
@@ -31,21 +38,25 @@ public:
     // is deleted.
     void giveBack(Side side, HoverEditTableView *table);
     // Makes rows in idle turns until the parked tables have `assetRows` and
-    // `liabilityRows` rows.
-    void prepare(int assetRows, int liabilityRows);
+    // `liabilityRows` rows, then draws the flag of each of `currencies` once, so that
+    // the first opening finds the pictures made (the emoji font's first glyphs are slow).
+    void prepare(int assetRows, int liabilityRows, const QStringList &currencies = {});
 
     // The rows of the parked table of `side` (0 when none is parked).
     int parkedRowCount(Side side) const;
 
+    // A new empty table, as the pool makes them.
+    static HoverEditTableView *makeTable();
+
 private:
     CategoryTablePool();
     ~CategoryTablePool() override;
-    static HoverEditTableView *makeTable();
     void prepareSome();
 
     std::array<QPointer<HoverEditTableView>, 2> m_parked;
     // The tables an editor holds: they come back, so none is made ahead meanwhile.
     std::array<QPointer<HoverEditTableView>, 2> m_taken;
     std::array<int, 2> m_wanted{};
+    QStringList m_flagsToDraw;
     QTimer *m_preparer = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "widgets/NamedColors.h"
 #include "records/NWNonTabTableTextField.h"
 #include "records/NWTableTextField.h"
+#include "platform/Strings.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,18 +43,60 @@ NWCategoryLogCellView::NWCategoryLogCellView(QWidget *parent)
 
 void NWCategoryLogCellView::setAsAsset(bool asset)
 {
+    // Rows are refilled at every opening of the editor; a new palette restyles the fields.
+    if (asset == m_isAsset)
+        return;
     m_isAsset = asset;
     updateValueColor();
 }
 
 void NWCategoryLogCellView::setPrepulated(bool prePopulated)
 {
+    if (prePopulated == m_isPrePopulated)
+        return;
     m_isPrePopulated = prePopulated;
+    updateValueColor();
+}
+
+void NWCategoryLogCellView::setValueUnread(bool unread)
+{
+    if (unread == m_valueUnread)
+        return;
+    m_valueUnread = unread;
+    m_valueLabel->setToolTip(unread ? platform::localized("Not a number") : QString());
+    updateValueColor();
+}
+
+void NWCategoryLogCellView::setRateUnread(bool unread)
+{
+    if (unread == m_rateUnread)
+        return;
+    m_rateUnread = unread;
+    updateValueColor();
+}
+
+void NWCategoryLogCellView::setUncounted(bool uncounted)
+{
+    if (uncounted == m_uncounted)
+        return;
+    m_uncounted = uncounted;
+    QFont font = m_valueLabel->font();
+    font.setItalic(uncounted);
+    m_valueLabel->setFont(font);
+    m_exchangeRateField->setPlaceholderText(uncounted ? platform::localized("rate?") : QString());
+    const QString why = uncounted ? platform::localized("Not counted: type the exchange rate") : QString();
+    m_exchangeRateField->setToolTip(why);
+    if (!m_valueUnread)
+        m_valueLabel->setToolTip(why);
     updateValueColor();
 }
 
 QColor NWCategoryLogCellView::valueColor() const
 {
+    if (m_valueUnread)
+        return NamedColors::color(QStringLiteral("ErrorText"), this);
+    if (m_uncounted)
+        return NamedColors::color(QStringLiteral("UncountedText"), this);
     return valueColorFor(m_isAsset, m_isPrePopulated);
 }
 
@@ -77,6 +120,12 @@ void NWCategoryLogCellView::updateValueColor()
     }
     m_valueLabel->setPalette(colours);
     QPalette rate = m_exchangeRateField->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        rate.setColor(group, QPalette::Text,
+                      m_rateUnread ? NamedColors::color(QStringLiteral("ErrorText"), this)
+                                   : application.color(group, QPalette::Text));
+    }
+    rate.setColor(QPalette::PlaceholderText, NamedColors::color(QStringLiteral("UncountedText"), this));
     rate.setColor(QPalette::Highlight, application.color(QPalette::Highlight));
     rate.setColor(QPalette::HighlightedText, application.color(QPalette::HighlightedText));
     m_exchangeRateField->setPalette(rate);

@@ -13,6 +13,9 @@ class QMouseEvent;
 class NWCategoryLogCellView : public QWidget {
     Q_OBJECT
 public:
+    // The flag's height in points.
+    static constexpr int FlagSize = 18;
+
     explicit NWCategoryLogCellView(QWidget *parent = nullptr);
 
     QLabel *categoryLabel() const { return m_categoryLabel; }
@@ -28,6 +31,17 @@ public:
     void setAsAsset(bool asset);
     bool isPrePopulated() const { return m_isPrePopulated; }
     void setPrepulated(bool prePopulated);
+    // The value field holds text that is not a number: shown in the error colour.
+    bool isValueUnread() const { return m_valueUnread; }
+    void setValueUnread(bool unread);
+    // The rate field holds text that is not a number.
+    bool isRateUnread() const { return m_rateUnread; }
+    void setRateUnread(bool unread);
+    // A foreign amount with no rate: shown apart from counted amounts, its empty rate
+    // field asking for the rate.
+    bool isUncounted() const { return m_uncounted; }
+    void setUncounted(bool uncounted);
+
     // The colour the value is shown in now.
     QColor valueColor() const;
     // The colour of a value: grey while pre-filled, else green for an asset and red for a
@@ -52,4 +66,7 @@ private:
     QString m_categoryID;
     bool m_isAsset = true;
     bool m_isPrePopulated = true;
+    bool m_valueUnread = false;
+    bool m_rateUnread = false;
+    bool m_uncounted = false;
 };

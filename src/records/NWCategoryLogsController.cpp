@@ -121,7 +121,9 @@ void NWCategoryLogsController::reloadTable()
         // The row under the cell takes the pointer, so it lights up and can be selected.
         cell->setAttribute(Qt::WA_TransparentForMouseEvents);
         cell->logDate()->setText(locale.toString(date, QStringLiteral("MMMM yyyy")));
-        cell->logAmount()->setText(formatter.stringFromNumber(log->value().value_or(0.0)));
+        // A foreign amount stored without a rate counts for nothing: it is not shown as a 0.
+        cell->logAmount()->setText(log->isUncountedForeignValue() ? platform::localized("not counted (no rate)")
+                                                                  : formatter.stringFromNumber(log->value().value_or(0.0)));
         m_table->setItemWidget(item, cell);
     }
     m_table->setCurrentItem(nullptr);

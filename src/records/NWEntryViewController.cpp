@@ -60,16 +60,28 @@ NWEntryViewController::NWEntryViewController(QWidget *parent)
 NWEntryViewController::~NWEntryViewController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    CategoryTablePool &pool = CategoryTablePool::shared();
-    pool.giveBack(CategoryTablePool::Assets, m_assetsTableView);
-    pool.giveBack(CategoryTablePool::Liabilities, m_liabilitiesTableView);
+    // A pool already gone (the application quitting) takes nothing back: the tables are
+    // this editor's children and go with it.
+    if (m_tablePool) {
+        m_tablePool->giveBack(CategoryTablePool::Assets, m_assetsTableView);
+        m_tablePool->giveBack(CategoryTablePool::Liabilities, m_liabilitiesTableView);
+    }
 }
 
 void NWEntryViewController::prepareRows()
 {
+    CategoryTablePool *pool = CategoryTablePool::shared();
+    if (!pool)
+        return;
     const QLX_ModelPtr &model = NWData::shared().appData();
-    CategoryTablePool::shared().prepare(model ? int(model->assetscat().size()) : 0,
-                                        model ? int(model->liabilitycat().size()) : 0);
+    QStringList currencies;
+    if (model) {
+        for (const auto *categories : {&model->assetscat(), &model->liabilitycat()})
+            for (const QLX_CategoryPtr &category : *categories)
+                if (category->isForeignCurrency() && category->currency() && !currencies.contains(*category->currency()))
+                    currencies << *category->currency();
+    }
+    pool->prepare(model ? int(model->assetscat().size()) : 0, model ? int(model->liabilitycat().size()) : 0, currencies);
 }
 
 // ---- View ----------------------------------------------------------------------------------
@@ -91,9 +103,10 @@ void NWEntryViewController::buildView()
     buildPeriodLists();
 
     // The category tables come with their rows from the pool, and go back to it.
-    CategoryTablePool &pool = CategoryTablePool::shared();
-    m_assetsTableView = pool.take(CategoryTablePool::Assets);
-    m_liabilitiesTableView = pool.take(CategoryTablePool::Liabilities);
+    m_tablePool = CategoryTablePool::shared();
+    m_assetsTableView = m_tablePool ? m_tablePool->take(CategoryTablePool::Assets) : CategoryTablePool::makeTable();
+    m_liabilitiesTableView =
+        m_tablePool ? m_tablePool->take(CategoryTablePool::Liabilities) : CategoryTablePool::makeTable();
     m_assetsTableView->setParent(this);
     m_liabilitiesTableView->setParent(this);
     m_assetsTableView->show();
@@ -111,6 +124,11 @@ void NWEntryViewController::buildView()
     m_totalNWLabel->setFont(totalFont);
     m_totalAssetLabel->setStyleSheet(QStringLiteral("color: rgb(94,196,99);"));
     m_totalLiabilityLabel->setStyleSheet(QStringLiteral("color: rgb(252,79,125);"));
+    for (QLabel **notice : {&m_assetNoticeLabel, &m_liabilityNoticeLabel}) {
+        *notice = new QLabel(this);
+        (*notice)->setStyleSheet(QStringLiteral("color: rgb(214,40,40);"));
+        (*notice)->hide();
+    }
 
     m_saveButton = new QPushButton(platform::localized("Save"), this);
     m_saveButton->setDefault(true);
@@ -132,6 +150,7 @@ void NWEntryViewController::buildView()
     auto *assetsCaption = new QHBoxLayout;
     assetsCaption->addWidget(captionLabel(platform::localized("ASSETS"), this));
     assetsCaption->addStretch(1);
+    assetsCaption->addWidget(m_assetNoticeLabel);
     assetsCaption->addWidget(m_totalAssetLabel);
     tables->addLayout(assetsCaption);
     // No stretch: each table takes the height its rows ask for while the editor has room.
@@ -139,6 +158,7 @@ void NWEntryViewController::buildView()
     auto *liabilitiesCaption = new QHBoxLayout;
     liabilitiesCaption->addWidget(captionLabel(platform::localized("LIABILITIES"), this));
     liabilitiesCaption->addStretch(1);
+    liabilitiesCaption->addWidget(m_liabilityNoticeLabel);
     liabilitiesCaption->addWidget(m_totalLiabilityLabel);
     tables->addLayout(liabilitiesCaption);
     tables->addWidget(m_liabilitiesTableView);
@@ -277,6 +297,17 @@ void NWEntryViewController::updateTotalsLabels()
     m_totalNWLabel->setText(RecordEditorText::toCurrencyString(m_model->totalNW()));
     m_totalAssetLabel->setText(RecordEditorText::toCurrencyString(m_model->totalAssets()));
     m_totalLiabilityLabel->setText(RecordEditorText::toCurrencyString(m_model->totalLiabilities()));
+    for (auto side : {RecordEditorModel::Side::Assets, RecordEditorModel::Side::Liabilities}) {
+        QLabel *label = noticeLabel(side);
+        const QString notice = m_model->notice(side);
+        label->setText(notice);
+        label->setVisible(!notice.isEmpty());
+    }
+}
+
+QLabel *NWEntryViewController::noticeLabel(RecordEditorModel::Side side) const
+{
+    return side == RecordEditorModel::Side::Assets ? m_assetNoticeLabel : m_liabilityNoticeLabel;
 }
 
 // ---- Save and cancel -----------------------------------------------------------------------
@@ -323,11 +354,24 @@ void NWEntryViewController::finishSave(const QString &error)
 {
     m_saving = false;
     if (!error.isEmpty()) {
-        // The record stays changed in memory; the next successful save writes it.
+        // The record stays changed in memory for a Save again; Cancel puts it back.
         showError(error);
         return;
     }
+    m_model->recordSaved();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void NWEntryViewController::popoverWillClose()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // A save still running decides for itself; once it is done, what it wrote is the file.
+    if (m_saving)
+        return;
+    // What a failed save left in memory matches no file: the next save of anything else
+    // would write the record the user has just given up.
+    if (m_model->putBackUnsavedRecord())
+        platform::NotificationCenter::defaultCenter().post(QStringLiteral("dataReFetched"));
 }
 
 void NWEntryViewController::showError(const QString &text)
@@ -338,7 +382,7 @@ void NWEntryViewController::showError(const QString &text)
 
 void NWEntryViewController::cancelButtonHandler()
 {
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    popoverWillClose();
     closeEnclosingPopover(this);
     emit cancelled();
 }

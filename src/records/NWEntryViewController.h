@@ -11,6 +11,7 @@
 namespace platform {
 struct Notification;
 }
+class CategoryTablePool;
 class HoverEditTableView;
 class HoverTableView;
 class NWCategoryLogCellView;
@@ -60,6 +61,9 @@ public:
     QLabel *totalNWLabel() const { return m_totalNWLabel; }
     QLabel *totalAssetLabel() const { return m_totalAssetLabel; }
     QLabel *totalLiabilityLabel() const { return m_totalLiabilityLabel; }
+    // Beside each total: what keeps that side's rows from counting as typed (a field that
+    // is not a number, an amount with no rate); hidden when nothing does.
+    QLabel *noticeLabel(RecordEditorModel::Side side) const;
     NWTextField *noteLabel() const { return m_noteLabel; }
     QPushButton *saveButton() const { return m_saveButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
@@ -71,8 +75,12 @@ public:
     // Save: checks the period, fills the record and saves the store under the progress
     // overlay; a refusal or a storage error shows in the error line.
     void saveButtonHandler();
-    // Cancel: nothing is written; the popover closes.
+    // Cancel: nothing is written, and what a failed save left in memory is put back; the
+    // popover closes.
     void cancelButtonHandler();
+    // The popover holding the editor closes, by Cancel or otherwise: the editor stops
+    // listening, and a record whose save failed leaves the store's memory as Cancel does.
+    void popoverWillClose();
     // True from a passed check until the store's save has answered.
     bool isSaving() const { return m_saving; }
 
@@ -139,6 +147,8 @@ private:
     HoverTableView *m_yearTableView = nullptr;
     HoverEditTableView *m_assetsTableView = nullptr;
     HoverEditTableView *m_liabilitiesTableView = nullptr;
+    // Where the two tables came from and go back to, while it exists.
+    QPointer<CategoryTablePool> m_tablePool;
     QStandardItemModel *m_monthRows = nullptr;
     QStandardItemModel *m_yearRows = nullptr;
     QStandardItemModel *m_assetRows = nullptr;
@@ -148,6 +158,8 @@ private:
     QLabel *m_totalNWLabel = nullptr;
     QLabel *m_totalAssetLabel = nullptr;
     QLabel *m_totalLiabilityLabel = nullptr;
+    QLabel *m_assetNoticeLabel = nullptr;
+    QLabel *m_liabilityNoticeLabel = nullptr;
     NWTextField *m_noteLabel = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

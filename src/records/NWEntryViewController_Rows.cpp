@@ -60,10 +60,17 @@ void NWEntryViewController::fillCell(Side side, int row, NWCategoryLogCellView *
     cell->setCategoryID(m_model->records(side).value(row).categoryID);
     cell->categoryLabel()->setText(content.categoryName);
     cell->setPrepulated(content.prePopulated);
-    cell->valueLabel()->setText(content.valueText);
-    cell->exchangeRateField()->setText(content.rateText);
+    // A field given its own text again still lays it out anew; most rows of a refill
+    // show what they showed at the last opening.
+    if (cell->valueLabel()->text() != content.valueText)
+        cell->valueLabel()->setText(content.valueText);
+    if (cell->exchangeRateField()->text() != content.rateText)
+        cell->exchangeRateField()->setText(content.rateText);
     cell->exchangeRateField()->setEnabled(content.rateEnabled);
-    CurrencyFlag::show(cell->currencyFlag(), content.flagCurrency);
+    cell->setValueUnread(content.valueUnread);
+    cell->setRateUnread(content.rateUnread);
+    cell->setUncounted(content.uncounted);
+    CurrencyFlag::show(cell->currencyFlag(), content.flagCurrency, NWCategoryLogCellView::FlagSize);
 }
 
 std::optional<NWEntryViewController::EditedRow>
@@ -98,6 +105,10 @@ void NWEntryViewController::showEditedRow(const EditedRow &edited, const RecordE
     if (rate.text)
         edited.cell->exchangeRateField()->setText(*rate.text);
     edited.cell->setPrepulated(false);
+    const EntryCategoryValue &row = m_model->records(edited.side)[edited.row];
+    edited.cell->setValueUnread(row.unreadValueText.has_value());
+    edited.cell->setRateUnread(row.unreadRateText.has_value());
+    edited.cell->setUncounted(m_model->isUncounted(row));
     updateTotalsLabels();
 }
 

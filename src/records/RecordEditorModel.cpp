@@ -7,10 +7,13 @@
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
 #include "records/RecordEditorText.h"
+#include "model/TypedNumber.h"
+
 
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -27,13 +30,6 @@ QLX_CategoryLogPtr firstLogFor(const QList<QLX_CategoryLogPtr> &logs, const QStr
             return log;
     }
     return nullptr;
-}
-
-// Infinity or NaN in a record would make every later save of the data file fail, so an
-// amount or rate that does not come out as a finite number counts as 0, as unreadable text does.
-double finiteOrZero(double value)
-{
-    return std::isfinite(value) ? value : 0.0;
 }
 
 bool isFinite(const std::optional<double> &value)
@@ -243,7 +239,22 @@ EntryCategoryValue RecordEditorModel::newRow(Side side, const QLX_CategoryPtr &c
     }
     row.categoryValue = value;
     row.foreignValue = foreign;
+    countWithStoreRate(row);
     return row;
+}
+
+void RecordEditorModel::countWithStoreRate(EntryCategoryValue &row) const
+{
+    if (!isForeignRow(row) || !row.foreignValue || *row.foreignValue == 0.0 || std::fabs(row.categoryValue) >= 0.005)
+        return;
+    std::optional<double> rate = storeRate(row.currencyName);
+    if (rate && !(*rate > 0.0))
+        rate.reset();
+    row.exchangeRate = rate;
+    if (rate) {
+        const double converted = RecordEditorText::roundUp(*row.foreignValue * *rate, 2);
+        row.categoryValue = std::isfinite(converted) ? converted : 0.0;
+    }
 }
 
 void RecordEditorModel::reloadDataWhenAddingNewNWRecord()
@@ -276,6 +287,8 @@ void RecordEditorModel::reloadDataWhenModifyingExistingNWRecord()
                 row.categoryValue = log->value().value_or(0.0);
                 row.foreignValue = log->foreignValue();
                 row.exchangeRate = log->exchangeRate();
+                if (log->isUncountedForeignValue())
+                    countWithStoreRate(row);
             }
             rows.append(row);
         }
@@ -345,32 +358,70 @@ RecordEditorModel::CellContent RecordEditorModel::cellContent(Side side, int row
     content.categoryName = r.categoryName;
     content.prePopulated = r.prePopulated;
     content.foreign = isForeignRow(r);
-    if (!content.foreign) {
-        content.valueText = RecordEditorText::toCurrencyString(r.categoryValue);
+    content.valueText = valueText(side, row);
+    content.valueUnread = r.unreadValueText.has_value();
+    if (!content.foreign || !r.foreignValue) {
+        if (content.foreign)
+            content.flagCurrency = r.currencyName;
         return content;
     }
     content.flagCurrency = r.currencyName;
-    if (!r.foreignValue) {
-        content.valueText = RecordEditorText::toCurrencyString(r.categoryValue);
-        return content;
-    }
-    content.valueText = RecordEditorText::toForeignCurrencyString(*r.foreignValue, std::nullopt, r.currencyName);
     if (!r.exchangeRate)
         r.exchangeRate = storeRate(r.currencyName);
     content.rateEnabled = true;
-    if (r.exchangeRate && (r.categoryValue < -0.01 || r.categoryValue > 0.01))
+    content.uncounted = isUncounted(r);
+    if (r.unreadRateText) {
+        content.rateUnread = true;
+        content.rateText = *r.unreadRateText;
+    } else if (r.exchangeRate && (r.categoryValue < -0.01 || r.categoryValue > 0.01)) {
         content.rateText = RecordEditorText::toDecimalExchRateString(*r.exchangeRate, m_maxDecimalPlaces);
+    }
     return content;
 }
+
+namespace {
+
+// The text of a row's amounts as the value field shows them.
+QString amountText(const EntryCategoryValue &r, bool foreign)
+{
+    if (foreign && r.foreignValue)
+        return RecordEditorText::toForeignCurrencyString(*r.foreignValue, std::nullopt, r.currencyName);
+    return RecordEditorText::toCurrencyString(r.categoryValue);
+}
+
+} // namespace
 
 QString RecordEditorModel::valueText(Side side, int row) const
 {
     const EntryCategoryValue *r = row >= 0 && row < records(side).size() ? &records(side)[row] : nullptr;
     if (!r)
         return RecordEditorText::toCurrencyString(0);
-    if (isForeignRow(*r) && r->foreignValue)
-        return RecordEditorText::toForeignCurrencyString(*r->foreignValue, std::nullopt, r->currencyName);
-    return RecordEditorText::toCurrencyString(r->categoryValue);
+    if (r->unreadValueText)
+        return *r->unreadValueText;
+    return amountText(*r, isForeignRow(*r));
+}
+
+std::optional<double> RecordEditorModel::typedAmount(const EntryCategoryValue &row, const QString &text,
+                                                     bool foreign) const
+{
+    // The field left as it was shown stands for the row's amount itself, not for its
+    // rounded text read back (nor for that text read in another locale's marks).
+    if (!row.unreadValueText && text == amountText(row, foreign))
+        return foreign && row.foreignValue ? *row.foreignValue : row.categoryValue;
+    return RecordEditorText::readAmount(text, foreign ? row.currencyName : QString());
+}
+
+bool RecordEditorModel::isUncounted(const EntryCategoryValue &row) const
+{
+    return isForeignRow(row) && row.foreignValue && *row.foreignValue != 0.0
+           && !(row.exchangeRate && *row.exchangeRate > 0.0);
+}
+
+bool RecordEditorModel::rateEditable(const EntryCategoryValue &row) const
+{
+    if (!isForeignRow(row) || !row.foreignValue)
+        return false;
+    return *row.foreignValue > 0.0 || isUncounted(row);
 }
 
 RecordEditorModel::RateField RecordEditorModel::applyValueEdit(Side side, int row, const QString &text)
@@ -384,11 +435,23 @@ RecordEditorModel::RateField RecordEditorModel::applyValueEdit(Side side, int ro
 RecordEditorModel::RateField RecordEditorModel::applyRateEdit(Side side, int row, const QString &valueText,
                                                               const QString &rateText)
 {
-    // A blank rate takes the store's current one; one that is not a number counts as 0.
+    QList<EntryCategoryValue> &rows = rowList(side);
+    if (row >= 0 && row < rows.size()) {
+        EntryCategoryValue &r = rows[row];
+        if (isForeignRow(r) && !TypedNumber::isBlank(rateText) && !RecordEditorText::rateFromString(rateText)) {
+            // Not a rate: the field keeps what was typed, marked, and the row its amounts.
+            r.unreadRateText = rateText;
+            r.prePopulated = false;
+            updateTotals();
+            return RateField{true, std::nullopt};
+        }
+        r.unreadRateText.reset();
+    }
+    // A blank rate takes the store's current one.
     return applyEdit(side, row, valueText, [this, &rateText](const EntryCategoryValue &r) -> std::optional<double> {
-        if (StringUtilities::isBlank(rateText))
+        if (TypedNumber::isBlank(rateText))
             return storeRate(r.currencyName);
-        return RecordEditorText::rateFromString(rateText).value_or(0.0);
+        return RecordEditorText::rateFromString(rateText);
     });
 }
 
@@ -403,21 +466,33 @@ RecordEditorModel::RateField RecordEditorModel::applyEdit(Side side, int row, co
     }
     EntryCategoryValue &r = rows[row];
     const bool foreign = isForeignRow(r);
-    double v = finiteOrZero(RecordEditorText::fromForeignCurrencyString(
-        valueText, RecordEditorText::negativeFormat(), foreign ? r.currencyName : QString()));
-    const std::optional<double> knownRate = foreign ? rateOf(r) : std::nullopt;
+    const std::optional<double> typed = typedAmount(r, valueText, foreign);
+    if (!typed) {
+        // Not a number: never a 0 nor a part of the text. The row keeps its amounts and the
+        // field its text until the user corrects it.
+        r.unreadValueText = valueText;
+        r.prePopulated = false;
+        updateTotals();
+        field.enabled = rateEditable(r);
+        return field;
+    }
+    r.unreadValueText.reset();
+    double v = *typed;
+    std::optional<double> knownRate = foreign ? rateOf(r) : std::nullopt;
+    if (knownRate && !(*knownRate > 0.0 && std::isfinite(*knownRate)))
+        knownRate.reset();
     if (foreign && !knownRate) {
         // No rate to convert with: the amount is kept and counts as nothing until the user
         // types the rate.
         r.exchangeRate.reset();
         r.categoryValue = 0.0;
         r.foreignValue = v;
-        if (v > 0) {
+        if (v != 0.0) {
             field.enabled = true;
             field.text = QString();
         }
     } else if (foreign) {
-        const double rate = finiteOrZero(*knownRate);
+        const double rate = *knownRate;
         double converted = RecordEditorText::roundUp(v * rate, 2);
         if (!std::isfinite(converted)) {
             // Each finite, their product not: the amount is as unusable as unreadable text.
@@ -435,6 +510,11 @@ RecordEditorModel::RateField RecordEditorModel::applyEdit(Side side, int row, co
     } else {
         r.categoryValue = v;
         r.foreignValue.reset();
+    }
+    if (r.unreadRateText && foreign) {
+        // The rate field still holds the rate that is not a number: it stays as typed.
+        field.enabled = true;
+        field.text.reset();
     }
     r.prePopulated = false;
     updateTotals();
@@ -475,6 +555,48 @@ QString RecordEditorModel::amountTooLargeMessage()
     return platform::localized("ERROR: An amount is too large to be saved.");
 }
 
+QString RecordEditorModel::notANumberMessage(const QString &categoryName)
+{
+    return platform::localized("ERROR: The amount of \u201C%1\u201D is not a number.").arg(categoryName);
+}
+
+QString RecordEditorModel::rateNotANumberMessage(const QString &categoryName)
+{
+    return platform::localized("ERROR: The exchange rate of \u201C%1\u201D is not a number.").arg(categoryName);
+}
+
+QString RecordEditorModel::noRateMessage(const QString &categoryName)
+{
+    return platform::localized("ERROR: \u201C%1\u201D has no exchange rate yet; type its rate to count its amount.")
+        .arg(categoryName);
+}
+
+QString RecordEditorModel::notice(Side side) const
+{
+    for (const EntryCategoryValue &row : records(side)) {
+        if (row.unreadValueText || row.unreadRateText)
+            return platform::localized("%1: not a number").arg(row.categoryName);
+        if (isUncounted(row))
+            return platform::localized("%1: no rate, not counted").arg(row.categoryName);
+    }
+    return QString();
+}
+
+QString RecordEditorModel::rowProblem() const
+{
+    for (Side side : {Side::Assets, Side::Liabilities}) {
+        for (const EntryCategoryValue &row : records(side)) {
+            if (row.unreadValueText)
+                return notANumberMessage(row.categoryName);
+            if (row.unreadRateText)
+                return rateNotANumberMessage(row.categoryName);
+            if (isUncounted(row))
+                return noRateMessage(row.categoryName);
+        }
+    }
+    return QString();
+}
+
 bool RecordEditorModel::amountsAreFinite() const
 {
     if (!std::isfinite(m_totalAssets) || !std::isfinite(m_totalLiabilities) || !std::isfinite(m_totalNW))
@@ -506,6 +628,10 @@ QString RecordEditorModel::saveRecord()
     // edits and never reach the file, while the save reported success.
     if (m_record && !storeHoldsRecord())
         return recordGoneMessage();
+    // A field that is not a number, or an amount with no rate, would be saved as another
+    // amount than the one typed.
+    if (const QString problem = rowProblem(); !problem.isEmpty())
+        return problem;
     // Finite amounts can still add up beyond the largest number: refused before anything is
     // inserted or written.
     if (!amountsAreFinite())
@@ -513,15 +639,50 @@ QString RecordEditorModel::saveRecord()
     if (!m_record) {
         if (m_store.haveNWLogWithYear(year, month))
             return duplicatePeriodMessage();
+        if (!m_beforeSave)
+            m_beforeSave = BeforeSave{true, nullptr};
         m_record = m_store.insertNewNWLog();
     } else {
         const bool samePeriod =
             int(m_record->month().value_or(0)) == month && int(m_record->year().value_or(0)) == year;
         if (!samePeriod && m_store.haveNWLogWithYear(year, month))
             return duplicatePeriodMessage();
+        if (!m_beforeSave)
+            m_beforeSave = BeforeSave{false, copyWithOwnLogs(*m_record)};
     }
     fillRecord(*m_record);
     return QString();
+}
+
+QLX_NWLogPtr RecordEditorModel::copyWithOwnLogs(const QLX_NWLog &record)
+{
+    // The logs a save keeps (hidden categories) are changed in place: the copy holds its own.
+    QLX_NWLogPtr copy = record.copyAs<QLX_NWLog>();
+    for (QList<QLX_CategoryLogPtr> *logs : {&copy->assetLogs(), &copy->liabilityLogs()}) {
+        for (QLX_CategoryLogPtr &log : *logs) {
+            if (log)
+                log = log->copyAs<QLX_CategoryLog>();
+        }
+    }
+    return copy;
+}
+
+bool RecordEditorModel::putBackUnsavedRecord()
+{
+    if (!m_beforeSave)
+        return false;
+    const BeforeSave before = *std::exchange(m_beforeSave, std::nullopt);
+    if (!m_record)
+        return false;
+    if (before.inserted) {
+        m_store.deleteNWLog(m_record);
+        m_record.reset();
+    } else if (before.values) {
+        *m_record = *before.values;
+        if (const QLX_ModelPtr &model = m_store.appData())
+            m_store.sortNWArray(model->nwLogArray());
+    }
+    return true;
 }
 
 QList<QLX_CategoryLogPtr> RecordEditorModel::logsForSave(Side side, int year, int month) const

@@ -42,6 +42,12 @@ public:
         QString flagCurrency; // the currency whose flag the row shows; empty for none
         bool prePopulated = false;
         bool foreign = false;
+        // A foreign amount with no rate to convert it: it counts for nothing until a rate
+        // is typed.
+        bool uncounted = false;
+        // The value or the rate field holds text that is not a number.
+        bool valueUnread = false;
+        bool rateUnread = false;
     };
 
     static constexpr int YearsBeforeCurrent = 40;
@@ -130,11 +136,25 @@ public:
     // The value field's text after an edit of the row.
     QString valueText(Side side, int row) const;
 
-    // The user left the value field of `row` with `text` in it. A typed amount or rate that
-    // is not a finite number, or a conversion that overflows, counts as 0.
+    // The user left the value field of `row` with `text` in it. Text that is not a number
+    // is kept and marks the row (its amounts stay as they were); a conversion that
+    // overflows counts as 0. Text just as the field showed it keeps the row's exact amount.
     RateField applyValueEdit(Side side, int row, const QString &text);
-    // The user left the rate field of `row`; `valueText` is the value field's text.
+    // The user left the rate field of `row`; `valueText` is the value field's text. A blank
+    // rate takes the store's; a rate that is not a number is kept and marks the row; a rate
+    // of 0 or less is no rate.
     RateField applyRateEdit(Side side, int row, const QString &valueText, const QString &rateText);
+
+    // A foreign row holding an amount with no rate to convert it.
+    bool isUncounted(const EntryCategoryValue &row) const;
+    // What keeps the rows of a side from being saved as typed, said shortly beside its
+    // total ("Savings: not a number"); "" when nothing does.
+    QString notice(Side side) const;
+    // The save's refusal for the first such row of either side, naming it; "" for none.
+    QString rowProblem() const;
+    static QString notANumberMessage(const QString &categoryName);
+    static QString rateNotANumberMessage(const QString &categoryName);
+    static QString noRateMessage(const QString &categoryName);
     // The row the keyboard moves to after leaving `row` with `movement`; -1 for no move and
     // for a move that leaves the table (Tab on its last row, Shift-Tab on its first), where
     // the editor hands the keyboard to the control before or after the table.
@@ -146,6 +166,15 @@ public:
     // Returns the error text, or "" when the record is ready for the store's save. An edited
     // record that the store no longer holds is refused and left untouched.
     QString saveRecord();
+    // The store's save of what saveRecord() filled has succeeded: the file holds it.
+    void recordSaved() { m_beforeSave.reset(); }
+    // Whether saveRecord() changed the store's memory and no save has written it yet.
+    bool hasUnsavedRecord() const { return m_beforeSave.has_value(); }
+    // Puts the store's memory back as it was before the first saveRecord() whose save did
+    // not succeed (a record inserted is removed, an edited one gets its old values back), so
+    // that the next save of anything else does not write what the user cancelled. Returns
+    // whether anything was put back; the caller lets the views reload.
+    bool putBackUnsavedRecord();
     static QString duplicatePeriodMessage();
     static QString recordGoneMessage();
     static QString amountTooLargeMessage();
@@ -163,14 +192,23 @@ private:
     // 0 and the rate field waits for the user's rate.
     RateField applyEdit(Side side, int row, const QString &valueText,
                         const std::function<std::optional<double>(const EntryCategoryValue &)> &rateOf);
+    // The amount a value field's text stands for; nothing when it is not a number.
+    std::optional<double> typedAmount(const EntryCategoryValue &row, const QString &text, bool foreign) const;
     // The store's rate for `code` when a source has set it; a built-in placeholder (gold,
     // bitcoin before the rate service priced them) is no price to pre-fill or convert with.
     std::optional<double> storeRate(const QString &code) const;
     void reloadDataWhenAddingNewNWRecord();
     void reloadDataWhenModifyingExistingNWRecord();
     EntryCategoryValue newRow(Side side, const QLX_CategoryPtr &category) const;
+    // A loaded foreign amount that was stored without a rate is converted with the store's
+    // rate when it has one now; without one it stays uncounted, asking for its rate.
+    void countWithStoreRate(EntryCategoryValue &row) const;
+    // Whether the rate field of a foreign row can be edited: it has an amount above 0, or
+    // any amount but no rate.
+    bool rateEditable(const EntryCategoryValue &row) const;
     void ensureYearInList(int year);
     void fillRecord(QLX_NWLog &record) const;
+    static QLX_NWLogPtr copyWithOwnLogs(const QLX_NWLog &record);
     QList<QLX_CategoryLogPtr> logsForSave(Side side, int year, int month) const;
 
     NWData &m_store;
@@ -182,6 +220,13 @@ private:
     int m_maxDecimalPlaces = 5;
 
     QLX_NWLogPtr m_record;
+    // The store as it was before the first fill that no save has written yet: whether the
+    // record was inserted then, else a copy of the edited record's values and logs.
+    struct BeforeSave {
+        bool inserted = false;
+        QLX_NWLogPtr values;
+    };
+    std::optional<BeforeSave> m_beforeSave;
     QLX_NWLogPtr m_previousEntry;
     bool m_prepopulateValues = false;
     QString m_note;

@@ -1,6 +1,7 @@
 #include "records/RecordEditorText.h"
 
 #include "exchange/NWCurrencyFormatter.h"
+#include "model/TypedNumber.h"
 
 #include <QLocale>
 #include <charconv>
@@ -23,20 +24,19 @@ QString RecordEditorText::toCurrencyString(double value, const std::optional<QSt
 QString RecordEditorText::toForeignCurrencyString(double value, const std::optional<QString> &format,
                                                   const QString &currency)
 {
-    NWCurrencyFormatter formatter(2, format ? format : std::optional<QString>(negativeFormat()));
+    if (!format || *format == negativeFormat())
+        return NWCurrencyFormatter::foreignAmountText(value, currency);
+    NWCurrencyFormatter formatter(NWCurrencyFormatter::foreignFractionDigits(value, currency), format);
     formatter.setCustomCurrency(currency);
-    formatter.setLenient(true);
     return formatter.stringFromNumber(value);
 }
 
-double RecordEditorText::fromForeignCurrencyString(const QString &text, const std::optional<QString> &format,
-                                                   const QString &currency)
+std::optional<double> RecordEditorText::readAmount(const QString &text, const QString &currency)
 {
-    NWCurrencyFormatter formatter(2, format ? format : std::optional<QString>(negativeFormat()));
+    NWCurrencyFormatter formatter(2, negativeFormat());
     if (!currency.isEmpty())
         formatter.setCustomCurrency(currency);
-    formatter.setLenient(true);
-    return formatter.valueForString(text);
+    return formatter.readTyped(text);
 }
 
 QString RecordEditorText::toDecimalExchRateString(double rate, int decimals)
@@ -46,16 +46,10 @@ QString RecordEditorText::toDecimalExchRateString(double rate, int decimals)
 
 std::optional<double> RecordEditorText::rateFromString(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    if (TypedNumber::isBlank(text))
         return std::nullopt;
-    bool ok = false;
-    double rate = QLocale().toDouble(trimmed, &ok);
-    if (!ok)
-        rate = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(rate))
-        return std::nullopt;
-    return rate;
+    // In the locale rates are written in (toDecimalExchRateString), so a rate shown reads back.
+    return TypedNumber::readInLocale(text, QLocale());
 }
 
 double RecordEditorText::roundUp(double value, int scale)

@@ -13,19 +13,20 @@ public:
 
     // `value` as money in the base currency, at most two fraction digits.
     static QString toCurrencyString(double value, const std::optional<QString> &format = std::nullopt);
-    // `value` as money in `currency`, at most two fraction digits.
+    // `value` as money in `currency`, with the decimals the amount needs.
     static QString toForeignCurrencyString(double value, const std::optional<QString> &format,
                                            const QString &currency);
-    // A typed amount read leniently as money of `currency` (the base currency when empty);
-    // 0 when the text cannot be read.
-    static double fromForeignCurrencyString(const QString &text, const std::optional<QString> &format,
-                                            const QString &currency);
+
+    // An amount a person typed into a row of `currency` (the base currency when empty), in
+    // their own number format or as the row shows amounts; empty text is 0, text that is
+    // not a number is nothing.
+    static std::optional<double> readAmount(const QString &text, const QString &currency);
 
     // A rate in the user's locale with at most `decimals` fraction digits and no trailing
     // zeros (1.5 stays "1.5").
     static QString toDecimalExchRateString(double rate, int decimals);
-    // A typed rate read in the user's locale (the C form is accepted too); nothing when the
-    // text is not a number.
+    // A typed rate read in the user's locale (the plain form programs write is accepted
+    // too); nothing when the text is blank or not a number.
     static std::optional<double> rateFromString(const QString &text);
 
     // `value` rounded towards positive infinity at `scale` decimal places. The binary

@@ -1,6 +1,8 @@
 #include "records/TableBaseViewController.h"
 
 #include "widgets/NamedColors.h"
+#include "exchange/RateSource.h"
+#include "exchange/ReferenceRateDownload.h"
 #include "model/NWData.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
@@ -46,7 +48,9 @@ TableBaseViewController::TableBaseViewController(QWidget *parent)
     center.addObserver(this, QStringLiteral("nwRecordSave"), [this](const auto &) { nwrecordSave(); });
     center.addObserver(this, QStringLiteral("AddNewRecord"), [this](const auto &) { addNewRecordClickHandler(); });
     center.addObserver(this, QStringLiteral("ExchangeRateParserDone"),
-                       [this](const auto &) { exchangeRateNotificationHandler(); });
+                       [this](const platform::Notification &n) {
+                           exchangeRateNotificationHandler(n.userInfo.value(ReferenceRateDownload::ReasonKey).toString());
+                       });
     center.addObserver(this, QStringLiteral("CustmAppearanceChanged"), [this](const auto &) { darkModeChanged(); });
 
     NWEntryViewController::prepareRows();
@@ -268,14 +272,15 @@ QLX_NWLogPtr TableBaseViewController::getSelectedNWLogItemFromYear(int year, int
 
 // ---- Rate warning ----------------------------------------------------------------------------
 
-void TableBaseViewController::exchangeRateNotificationHandler()
+void TableBaseViewController::exchangeRateNotificationHandler(const QString &reason)
 {
     if (NWData::shared().exchangeRateIsUpToDate()) {
         m_showWarning = false;
         m_warningMessage.clear();
     } else {
         m_showWarning = true;
-        m_warningMessage = QStringLiteral("Unable to refresh foreign currency exchange rates! (network?)");
+        m_warningMessage = QStringLiteral("Unable to refresh foreign currency exchange rates! (%1)")
+                               .arg(reason.isEmpty() ? RateSource::networkReason() : reason);
     }
     m_warningButton->setVisible(m_showWarning);
 }

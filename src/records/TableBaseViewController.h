@@ -59,7 +59,9 @@ public:
     void nwrecordDelete();
     void nwrecordSave();
     void nwDataReFetchedHandler();
-    void exchangeRateNotificationHandler();
+    // Shows or hides the rate warning by the store's flag; a failed refresh's reason, when
+    // its end carried one, stands in the message in place of the guess at the network.
+    void exchangeRateNotificationHandler(const QString &reason = QString());
     void darkModeChanged();
 
     // The selected record (the first selected row, else the record clicked last); its row

@@ -89,7 +89,7 @@ void TableBaseViewController::openEditor(const QLX_NWLogPtr &record, const QRect
     });
     m_editPopover->setWillCloseBlock([guardedEditor](PopoverController *) {
         if (guardedEditor)
-            platform::NotificationCenter::defaultCenter().removeObserver(guardedEditor.data());
+            guardedEditor->popoverWillClose();
     });
     m_editPopover->showRelativeToRect(anchor, anchorView, 1);
 }

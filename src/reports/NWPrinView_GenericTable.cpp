@@ -1,10 +1,12 @@
 #include "reports/NWPrinView_GenericTable.h"
 
 #include "exchange/PercentFormat.h"
+#include "reports/PrintColumns.h"
 #include "reports/PrintFonts.h"
 
 #include <QLocale>
 #include <cmath>
+#include <functional>
 
 namespace {
 constexpr double ColumnDate = 100;
@@ -13,6 +15,11 @@ constexpr double ColumnChange = 120;
 constexpr double ColumnPercent = 130;
 constexpr double ColumnGap = 10;
 constexpr double TableLeft = 20;
+
+const QString DateHeading = QStringLiteral("Log date");
+const QString AmountHeading = QStringLiteral("Amount");
+const QString ChangeHeading = QStringLiteral("Change");
+const QString PercentHeading = QStringLiteral("Percent change");
 
 double truncated(double value) { return std::trunc(value); }
 } // namespace
@@ -52,6 +59,34 @@ void NWPrinView_GenericTable::pageSizeChanged()
         const QString closing = QStringLiteral("...)");
         m_subTitle = fitText(m_fullSubTitle, m_subtitleFont, room - measure(closing, m_subtitleFont).width()) + closing;
     }
+    fitColumns();
+}
+
+QString NWPrinView_GenericTable::dateText(const NWReportRecord &row)
+{
+    return QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy"));
+}
+
+void NWPrinView_GenericTable::fitColumns()
+{
+    // Every cell of the table is a figure: each column is at least as wide as its widest
+    // text, the heading included.
+    const auto widest = [this](const QString &heading, const std::function<QString(const NWReportRecord &)> &text) {
+        double width = measure(heading, m_tableTitleFont).width();
+        for (const NWReportRecord &row : std::as_const(m_records))
+            width = std::max(width, measure(text(row), m_rowFont).width());
+        return std::ceil(width);
+    };
+    const QList<PrintColumns::Column> columns{
+        {ColumnDate, widest(DateHeading, &dateText), false},
+        {ColumnAmount, widest(AmountHeading, [](const NWReportRecord &row) { return moneyText(row.amount); }), false},
+        {ColumnChange, widest(ChangeHeading, [](const NWReportRecord &row) { return moneyText(row.changeAmount); }),
+         false},
+        {ColumnPercent,
+         widest(PercentHeading, [](const NWReportRecord &row) { return PercentFormat::percentText(row.changePercent); }),
+         false},
+    };
+    m_columns = PrintColumns::fit(TableLeft, {ColumnGap, ColumnGap, ColumnGap}, columns, m_pageWidth);
 }
 
 double NWPrinView_GenericTable::drawPageDetails(Canvas &canvas, int page)
@@ -71,18 +106,10 @@ double NWPrinView_GenericTable::drawPageDetails(Canvas &canvas, int page)
         h = b + 24;
     }
     const QColor titleColor = rgb(0.35, 0.35, 0.35);
-    double x = TableLeft;
-    drawText(canvas, page, QRectF(x, h, ColumnDate, m_tableHeaderHeight), QStringLiteral("Log date"),
-             m_tableTitleFont, titleColor);
-    x += ColumnDate + ColumnGap;
-    drawText(canvas, page, QRectF(x, h, ColumnAmount, m_tableHeaderHeight), QStringLiteral("Amount"),
-             m_tableTitleFont, titleColor, Qt::AlignRight);
-    x += ColumnAmount + ColumnGap;
-    drawText(canvas, page, QRectF(x, h, ColumnChange, m_tableHeaderHeight), QStringLiteral("Change"),
-             m_tableTitleFont, titleColor, Qt::AlignRight);
-    x += ColumnChange + ColumnGap;
-    drawText(canvas, page, QRectF(x, h, ColumnPercent, m_tableHeaderHeight), QStringLiteral("Percent change"),
-             m_tableTitleFont, titleColor, Qt::AlignRight);
+    const QString headings[] = {DateHeading, AmountHeading, ChangeHeading, PercentHeading};
+    for (int c = 0; c < 4; ++c)
+        drawText(canvas, page, QRectF(m_columns[c].x, h, m_columns[c].width, m_tableHeaderHeight), headings[c],
+                 m_tableTitleFont, titleColor, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
     const double t = truncated(h + m_tableHeaderHeight + 16);
     drawRule(canvas, page, t - 8, rgb(0.7, 0.7, 0.7), 0.8);
     drawFooter(canvas, page);
@@ -91,7 +118,6 @@ double NWPrinView_GenericTable::drawPageDetails(Canvas &canvas, int page)
 
 unsigned NWPrinView_GenericTable::place(Canvas &canvas)
 {
-    const QLocale locale;
     const QColor rowColor = rgb(0.5, 0.5, 0.5);
     int page = 0;
     const double laterTop = 9 + m_tableHeaderHeight + 16;
@@ -104,18 +130,11 @@ unsigned NWPrinView_GenericTable::place(Canvas &canvas)
         }
         if (canvas.draws(page)) {
             const double top = double(m_pageHeight) * page + y;
-            double x = TableLeft;
-            drawText(canvas, page, QRectF(x, top, ColumnDate, m_tableRowHeight),
-                     locale.toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")), m_rowFont, rowColor);
-            x += ColumnDate + ColumnGap;
-            drawText(canvas, page, QRectF(x, top, ColumnAmount, m_tableRowHeight), moneyText(row.amount), m_rowFont,
-                     rowColor, Qt::AlignRight);
-            x += ColumnAmount + ColumnGap;
-            drawText(canvas, page, QRectF(x, top, ColumnChange, m_tableRowHeight), moneyText(row.changeAmount),
-                     m_rowFont, rowColor, Qt::AlignRight);
-            x += ColumnChange + ColumnGap;
-            drawText(canvas, page, QRectF(x, top, ColumnPercent, m_tableRowHeight),
-                     PercentFormat::percentText(row.changePercent), m_rowFont, rowColor, Qt::AlignRight);
+            const QString cells[] = {dateText(row), moneyText(row.amount), moneyText(row.changeAmount),
+                                     PercentFormat::percentText(row.changePercent)};
+            for (int c = 0; c < 4; ++c)
+                drawText(canvas, page, QRectF(m_columns[c].x, top, m_columns[c].width, m_tableRowHeight), cells[c],
+                         m_rowFont, rowColor, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
         }
         y = truncated(y + m_tableRowHeight + RowSpacing);
     }

@@ -2,6 +2,7 @@
 
 #include "model/NWReportRecord.h"
 #include "reports/NWPrintView.h"
+#include "reports/PrintColumns.h"
 #include "reports/TextMeasure.h"
 
 #include <QColor>
@@ -10,7 +11,8 @@
 
 // The printed period reports (asset category, liability category, tags, type): a title
 // block with the period, a four-column table of one row per month and the footer. Rows are
-// never split; each later page repeats the column titles.
+// never split; each later page repeats the column titles. The columns share the page's
+// printable width, whatever the paper.
 class NWPrinView_GenericTable : public NWPrintView {
 public:
     NWPrinView_GenericTable(const PrintSettings &settings, const QString &mainTitle, const QString &subTitle,
@@ -32,6 +34,9 @@ private:
     // Title block (page 0), column titles and footer of page `page`; answers the body top
     // of that page, measured from the page's top.
     double drawPageDetails(Canvas &canvas, int page);
+    // The four columns across the page's width, none narrower than its widest figure.
+    void fitColumns();
+    static QString dateText(const NWReportRecord &row);
 
     QString m_mainTitle;
     QString m_fullSubTitle;
@@ -49,4 +54,5 @@ private:
     double m_subtitleHeight = 0;
     double m_tableHeaderHeight = 0;
     double m_tableRowHeight = 0;
+    QList<PrintColumns::Placed> m_columns;
 };

@@ -2,6 +2,7 @@
 
 #include "model/NWData.h"
 #include "platform/Preferences.h"
+#include "reports/PrintColumns.h"
 #include "reports/PrintFonts.h"
 
 #include <algorithm>
@@ -100,6 +101,12 @@ unsigned NWPrintView_AllTagsStatement::place(Canvas &canvas)
     drawPageDetails(canvas, 0);
     double y = y0 + 8;
     const double h = truncated(m_singleCategoryItemHeight);
+    // Name at 40 in 200 points, amount at 240 in 90 where the page has the room.
+    double amounts = 0;
+    for (const TagRow &row : m_rows)
+        amounts = std::max(amounts, measure(moneyText(row.amount), m_lineFont).width());
+    const QList<PrintColumns::Placed> columns =
+        PrintColumns::fit(40, {0}, {{200, 60, true}, {90, std::ceil(amounts), false}}, m_pageWidth);
     for (const TagRow &row : m_rows) {
         if (y + h + 16 > m_pageHeight) {
             ++page;
@@ -110,9 +117,10 @@ unsigned NWPrintView_AllTagsStatement::place(Canvas &canvas)
             continue;
         if (canvas.draws(page)) {
             const double top = double(m_pageHeight) * page + y;
-            drawText(canvas, page, QRectF(40, top, 200, h), fitText(row.name, m_lineFont, 200), m_lineFont, lineColor);
-            drawText(canvas, page, QRectF(240, top, 90, h), moneyText(row.amount), m_lineFont, lineColor,
-                     Qt::AlignRight);
+            drawText(canvas, page, QRectF(columns[0].x, top, columns[0].width, h),
+                     fitText(row.name, m_lineFont, columns[0].width), m_lineFont, lineColor);
+            drawText(canvas, page, QRectF(columns[1].x, top, columns[1].width, h), moneyText(row.amount), m_lineFont,
+                     lineColor, Qt::AlignRight);
         }
         y += h;
     }

@@ -4,6 +4,7 @@
 #include "model/ModelValues.h"
 #include "model/NWData.h"
 #include "platform/Preferences.h"
+#include "reports/PrintColumns.h"
 #include "reports/PrintFonts.h"
 
 #include <QLocale>
@@ -143,6 +144,7 @@ void NWPrintView_NWStatement::placeCategories(Canvas &canvas, bool assets, int &
     const QColor nameColor = rgb(0.5, 0.5, 0.5);
     const QColor valueColor = assets ? rgb(0.58, 0.84, 0.39) : rgb(0.99, 0.35, 0.51);
     const auto &logs = assets ? record.assetLogs() : record.liabilityLogs();
+    const QList<PrintColumns::Placed> columns = categoryColumns(logs, total);
     for (const QLX_CategoryLogPtr &log : logs) {
         if (y + h + 16 > m_pageHeight) {
             ++page;
@@ -158,16 +160,38 @@ void NWPrintView_NWStatement::placeCategories(Canvas &canvas, bool assets, int &
             continue;
         if (canvas.draws(page)) {
             const double top = double(m_pageHeight) * page + y;
-            drawText(canvas, page, QRectF(40, top, 200, h), fitText(*name, m_lineFont, 200), m_lineFont, nameColor);
+            const PrintColumns::Placed &nameColumn = columns[0];
+            drawText(canvas, page, QRectF(nameColumn.x, top, nameColumn.width, h),
+                     fitText(*name, m_lineFont, nameColumn.width), m_lineFont, nameColor);
             const double value = amountOf(log->value());
-            drawText(canvas, page, QRectF(260, top, 90, h), moneyText(value), m_lineFont, valueColor, Qt::AlignRight);
+            drawText(canvas, page, QRectF(columns[1].x, top, columns[1].width, h), moneyText(value), m_lineFont,
+                     valueColor, Qt::AlignRight);
             if (total > 0.01) {
-                drawText(canvas, page, QRectF(370, top, 60, h), PercentFormat::percentText(value / total), m_lineFont,
-                         valueColor, Qt::AlignRight);
+                drawText(canvas, page, QRectF(columns[2].x, top, columns[2].width, h),
+                         PercentFormat::percentText(value / total), m_lineFont, valueColor, Qt::AlignRight);
             }
         }
         y += h;
     }
+}
+
+QList<PrintColumns::Placed> NWPrintView_NWStatement::categoryColumns(const QList<QLX_CategoryLogPtr> &logs,
+                                                                    double total) const
+{
+    // Name at 40 in 200 points, value at 260 in 90, share at 370 in 60 where the page has
+    // the room; on narrower paper the names give way, never the figures.
+    double values = 0, shares = 0;
+    for (const QLX_CategoryLogPtr &log : logs) {
+        if (!log)
+            continue;
+        const double value = amountOf(log->value());
+        values = std::max(values, measure(moneyText(value), m_lineFont).width());
+        if (total > 0.01)
+            shares = std::max(shares, measure(PercentFormat::percentText(value / total), m_lineFont).width());
+    }
+    return PrintColumns::fit(40, {20, 20},
+                             {{200, 60, true}, {90, std::ceil(values), false}, {60, std::ceil(shares), false}},
+                             m_pageWidth);
 }
 
 unsigned NWPrintView_NWStatement::place(Canvas &canvas)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/NWPrintView.h"
+#include "reports/PrintColumns.h"
 #include "reports/TextMeasure.h"
 
 namespace platform {
@@ -38,6 +39,8 @@ private:
     // Draws one side's category lines; moves `page` and `y` on.
     void placeCategories(Canvas &canvas, bool assets, int &page, double &y, double lineHeight);
     void drawHeader(Canvas &canvas);
+    // Name, value and share columns of one side's lines across the page's width.
+    QList<PrintColumns::Placed> categoryColumns(const QList<QLX_CategoryLogPtr> &logs, double total) const;
 
     ChosenRecords m_records;
     QString m_name;

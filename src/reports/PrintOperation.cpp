@@ -46,17 +46,33 @@ bool PrintOperation::run()
     return true;
 }
 
+QList<int> PrintOperation::chosenPages(const QPageRanges &ranges, int pageCount)
+{
+    QList<int> pages;
+    for (int page = 0; page < std::max(1, pageCount); ++page)
+        if (ranges.isEmpty() || ranges.contains(page + 1))
+            pages << page;
+    return pages;
+}
+
 bool PrintOperation::render(QPagedPaintDevice &device, Printable &printable)
 {
+    // Only the pages the dialog's range chose; each keeps its own number, so the footers
+    // still count the whole report.
+    QPageRanges ranges = device.pageRanges();
+    if (const auto *printer = dynamic_cast<const QPrinter *>(&device); printer && printer->printRange() != QPrinter::PageRange)
+        ranges = {}; // "All" in the dialog, whatever range it last held
+    const QList<int> pages = chosenPages(ranges, printable.pageCount());
+    if (pages.isEmpty())
+        return false;
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     // Fonts are sized in pixels on this scaled painter, so one unit is one point on every
     // device, the printer's resolution whatever it is.
     const double scale = device.logicalDpiX() / 72.0;
-    const int pages = std::max(1, printable.pageCount());
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
+    for (int page : pages) {
+        if (page != pages.first())
             device.newPage();
         painter.save();
         painter.scale(scale, scale);
@@ -91,9 +107,9 @@ PrintOperation::Device PrintOperation::showPrintDialog(const QString &jobTitle, 
     return Device{std::move(printer), pdfPath};
 }
 
-PrintOperation::Panel PrintOperation::pdfFilePanel(const QString &path, PageChoice choice)
+PrintOperation::Panel PrintOperation::pdfFilePanel(const QString &path, PageChoice choice, const QPageRanges &pages)
 {
-    return [path, choice](const QString &jobTitle, const PrintSettings &settings) -> Device {
+    return [path, choice, pages](const QString &jobTitle, const PrintSettings &settings) -> Device {
         auto writer = std::make_unique<QPdfWriter>(path);
         writer->setTitle(jobTitle);
         writer->setCreator(QApplication::applicationName());
@@ -102,6 +118,7 @@ PrintOperation::Panel PrintOperation::pdfFilePanel(const QString &path, PageChoi
         if (choice)
             choice(layout);
         writer->setPageLayout(layout);
+        writer->setPageRanges(pages);
         return Device{std::move(writer), path};
     };
 }

@@ -2,6 +2,8 @@
 
 #include "reports/PrintSettings.h"
 
+#include <QList>
+#include <QPageRanges>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -38,8 +40,12 @@ public:
     // page. False when the panel was cancelled or the device could not be painted on.
     bool run();
 
-    // Paints every page of `printable` on `device`, one point to the unit.
+    // Paints the pages of `printable` the device's page ranges choose (every page when
+    // they are empty) on `device`, one point to the unit. False when the ranges choose no
+    // page of the report.
     static bool render(QPagedPaintDevice &device, Printable &printable);
+    // The pages (from 0) of a report of `pageCount` pages that `ranges` (from 1) choose.
+    static QList<int> chosenPages(const QPageRanges &ranges, int pageCount);
 
     // The panel every operation shows (the print dialog unless a test installed another).
     static void setPanel(Panel panel);
@@ -47,8 +53,9 @@ public:
     // The platform's print dialog over a high-resolution printer.
     static Device showPrintDialog(const QString &jobTitle, const PrintSettings &settings);
     // A PDF file at `path` in place of the panel, for tests and exports; `choice` stands
-    // for what a user changes in the dialog's page set-up.
-    static Panel pdfFilePanel(const QString &path, PageChoice choice = {});
+    // for what a user changes in the dialog's page set-up, `pages` for the range chosen
+    // there (empty: all).
+    static Panel pdfFilePanel(const QString &path, PageChoice choice = {}, const QPageRanges &pages = {});
 
 private:
     Printable &m_printable;

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <exception>
+#include <utility>
 
 const QString AppDelegate::FrameKey = QStringLiteral("mcmain");
 const QString AppDelegate::AppearanceKey = QStringLiteral("SelectedAppearance");
@@ -34,19 +35,15 @@ namespace {
 const QString PasswordAccount = QStringLiteral("UserAccount");
 const QString HintAccount = QStringLiteral("PasswordHint");
 
-std::optional<QString> readKeychainText(const QString &account)
+void readKeychainItem(const QString &account, QObject *context, AppDelegate::KeychainReadDone done)
 {
-    // A missing item, an empty one and a read error all mean "none".
-    const std::optional<QString> text =
-        platform::Keychain::shared().readPassword(platform::Keychain::applicationService(), account);
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    return text;
+    platform::Keychain::shared().read(platform::Keychain::applicationService(), account, context, std::move(done));
 }
 
-platform::KeychainRead readKeychainItem(const QString &account)
+void writeKeychainItem(const QString &account, const QString &text, QObject *context, std::function<void(bool)> done)
 {
-    return platform::Keychain::shared().read(platform::Keychain::applicationService(), account);
+    platform::Keychain::shared().writePassword(platform::Keychain::applicationService(), account, text, context,
+                                               std::move(done));
 }
 } // namespace
 
@@ -138,35 +135,12 @@ void AppDelegate::runGuardedLaunchSteps()
 {
     try {
         setInitialDefaults();
-
-        const platform::KeychainRead stored = readThePassword();
-        const bool locked = stored.status == platform::KeychainRead::Status::Found && !stored.text.isEmpty();
-        // A keychain that cannot be read leaves the window unlocked (the data stays the
-        // user's to reach). A user who stored a password hears once that the lock is off;
-        // one who never set a password has lost nothing and hears nothing.
-        const bool passwordWasStored = m_preferences.boolValue(PasswordStoredKey).value_or(false);
-        m_keychainProblem = stored.status == platform::KeychainRead::Status::Failed && passwordWasStored
-                                ? platform::localized("Your password could not be read from the keychain, so "
-                                                      "Quillmere is not locked.")
-                                : QString();
         m_initializedAfterPwd = false;
-        if (locked) {
-            // The password just read: a second read that failed would leave the window
-            // neither locked nor shown.
-            showPwdWindow(stored.text);
-        } else {
-            setupMainWindow();
-            m_currentView = m_contentView;
-            m_initializedAfterPwd = true;
-            m_window->contentView()->show();
-            showDashboardAfterFirstFrame();
-        }
-
+        // The window is on the screen with its content hidden; the keychain answers later,
+        // and until it has, nothing of the data shows.
+        lockAndReadThePassword([this] { openAtLaunch(); });
         loadStore();
         startRateTimer();
-        // The keychain's problem is known now; the data file's once it has been read.
-        if (!locked)
-            reportDataLoadProblem();
     } catch (const std::exception &) {
         // A failure in these steps drops the rest of them, as the platform's launch did;
         // the observers below are still registered so the application stays usable.
@@ -176,27 +150,28 @@ void AppDelegate::runGuardedLaunchSteps()
 void AppDelegate::loadStore()
 {
     m_dataLoadProblem.clear();
-    // The window is up before the archive is read: the store reads and parses the file in
-    // the background under the progress overlay, then every view fills from "dataReFetched".
+    // The store reads and parses the file in the background; every view fills from
+    // "dataReFetched". A window opened before it is in shows the progress overlay.
     QPointer<AppDelegate> self(this);
-    auto loaded = [self](const QString &error) {
+    NWData::shared().loadApplicationData([self](const QString &error) {
         if (self)
             self->storeLoaded(error);
-    };
-    // The window may not be on the screen yet; a locked one shows no content to cover.
-    QWidget *cover = m_window && m_initializedAfterPwd ? m_window->contentView() : nullptr;
-    if (!cover) {
-        NWData::shared().loadApplicationData(std::move(loaded));
+    });
+}
+
+void AppDelegate::coverContentWhileLoading()
+{
+    if (!NWData::shared().isLoading() || !m_window)
         return;
-    }
-    auto *hud = new ProgressHUD(cover);
+    auto *hud = new ProgressHUD(m_window->contentView());
+    QPointer<AppDelegate> self(this);
     hud->showWhileExecutingAsync(
         true,
-        [loaded](std::function<void()> finished) {
-            NWData::shared().loadApplicationData([loaded, finished](const QString &error) {
+        [self](std::function<void()> finished) {
+            if (self)
+                self->m_afterLoad << finished;
+            else
                 finished();
-                loaded(error);
-            });
         },
         [guard = QPointer<ProgressHUD>(hud)] {
             if (guard) {
@@ -255,6 +230,8 @@ void AppDelegate::showPendingDashboard()
 
 void AppDelegate::storeLoaded(const QString &error)
 {
+    for (const std::function<void()> &finished : std::exchange(m_afterLoad, {}))
+        finished();
     showPendingDashboard();
     NWData &store = NWData::shared();
     m_dataLoadProblem.clear();
@@ -281,15 +258,7 @@ void AppDelegate::storeLoaded(const QString &error)
 
 void AppDelegate::reportDataLoadProblem()
 {
-    // Two messages, each at its own button, the second after the first is dismissed. The
-    // queue shows them once the window has been laid out, and the welcome form waits for
-    // them.
-    if (!m_keychainProblem.isEmpty()) {
-        if (QWidget *lock = titleBarButton(TitleBarButton::Lock))
-            showAlertMessage(m_keychainProblem, lock);
-        // Said once: a later unlock does not say it again.
-        m_keychainProblem.clear();
-    }
+    // The queue shows it once the window has been laid out, and the welcome form waits for it.
     if (!m_dataLoadProblem.isEmpty())
         if (QWidget *anchor = exportAnchor())
             showAlertMessage(m_dataLoadProblem, anchor);
@@ -345,6 +314,20 @@ bool AppDelegate::setInitialDefaults()
     return true;
 }
 
+void AppDelegate::openAtLaunch()
+{
+    setupMainWindow();
+    m_currentView = m_contentView;
+    m_initializedAfterPwd = true;
+    m_window->contentView()->setEnabled(true);
+    m_window->contentView()->show();
+    // The dashboard follows the first frame whether or not the archive is in yet; a load
+    // still running is covered by the progress overlay, and fills the views when it ends.
+    showDashboardAfterFirstFrame();
+    coverContentWhileLoading();
+    reportDataLoadProblem();
+}
+
 void AppDelegate::initAfterPwdCompleted()
 {
     setupMainWindow();
@@ -355,6 +338,8 @@ void AppDelegate::initAfterPwdCompleted()
     m_center.post(QStringLiteral("dataReFetched"));
     m_window->contentView()->setEnabled(true);
     m_window->contentView()->show();
+    // Unless the password was quicker than a large archive.
+    coverContentWhileLoading();
     reportDataLoadProblem();
 }
 
@@ -376,32 +361,67 @@ void AppDelegate::applicationWillTerminate()
     m_preferences.flush();
 }
 
+void AppDelegate::bringWindowToFront()
+{
+    if (!m_window)
+        return;
+    if (m_window->isMinimized())
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 // ---- Keychain ----------------------------------------------------------------------------
 
-platform::KeychainRead AppDelegate::readThePassword()
+void AppDelegate::getThePassword(QObject *context, KeychainReadDone done)
 {
-    return readKeychainItem(PasswordAccount);
+    readKeychainItem(PasswordAccount, context, std::move(done));
 }
 
-std::optional<QString> AppDelegate::getThePassword()
+void AppDelegate::getThePasswordHint(QObject *context, KeychainReadDone done)
 {
-    return readKeychainText(PasswordAccount);
+    readKeychainItem(HintAccount, context, std::move(done));
 }
 
-std::optional<QString> AppDelegate::getThePasswordHint()
+void AppDelegate::readPasswordAndHint(QObject *context, PasswordReadDone done)
 {
-    return readKeychainText(HintAccount);
+    struct Both {
+        std::optional<platform::KeychainRead> password;
+        std::optional<platform::KeychainRead> hint;
+        PasswordReadDone done;
+    };
+    auto both = std::make_shared<Both>();
+    both->done = std::move(done);
+    const auto settleIfBoth = [both] {
+        if (!both->password || !both->hint || !both->done)
+            return;
+        const QString hint = both->hint->found() ? both->hint->text : QString();
+        std::exchange(both->done, nullptr)(*both->password, hint);
+    };
+    getThePassword(context, [both, settleIfBoth](const platform::KeychainRead &read) {
+        both->password = read;
+        settleIfBoth();
+    });
+    getThePasswordHint(context, [both, settleIfBoth](const platform::KeychainRead &read) {
+        both->hint = read;
+        settleIfBoth();
+    });
 }
 
-bool AppDelegate::setPassword(const QString &password)
+bool AppDelegate::holdsPassword(const platform::KeychainRead &read)
 {
-    return platform::Keychain::shared().writePassword(platform::Keychain::applicationService(), PasswordAccount,
-                                                      password);
+    return read.found() && !read.text.isEmpty();
 }
 
-bool AppDelegate::setPasswordHint(const QString &hint)
+void AppDelegate::setPassword(const QString &password, QObject *context, std::function<void(bool)> done)
 {
-    return platform::Keychain::shared().writePassword(platform::Keychain::applicationService(), HintAccount, hint);
+    writeKeychainItem(PasswordAccount, password, context, std::move(done));
+}
+
+void AppDelegate::setPasswordHint(const QString &hint, QObject *context, std::function<void(bool)> done)
+{
+    writeKeychainItem(HintAccount, hint, context, std::move(done));
 }
 
 // ---- Exchange rates ----------------------------------------------------------------------

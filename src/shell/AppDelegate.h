@@ -38,6 +38,7 @@ class ProgressHUD;
 class QToolButton;
 class PasswordOverlayWindowController;
 class PopoverController;
+class PopoverWindow;
 class QLocale;
 class QAbstractButton;
 class QWidget;
@@ -85,6 +86,9 @@ public:
     void applicationWillBecomeActive();
     // Stores the frame under "mcmain" and stops the rate timer.
     void applicationWillTerminate();
+    // A second start of the application asked for this window: it comes back from the
+    // taskbar when minimised and to the front.
+    void bringWindowToFront();
 
     // Writes the chart defaults unless "nwShowGoal" is already stored; answers whether it
     // wrote them.
@@ -95,12 +99,18 @@ public:
     void initAfterPwdCompleted();
 
     // ---- Password and hint in the keychain ----
-    // The password item as read: found, missing, or a keychain that could not be read.
-    static platform::KeychainRead readThePassword();
-    static std::optional<QString> getThePassword();
-    static std::optional<QString> getThePasswordHint();
-    static bool setPassword(const QString &password);
-    static bool setPasswordHint(const QString &hint);
+    // Nothing here waits for the keychain: each answer comes later through `done` (never
+    // once `context` is gone), so the window keeps answering while a keychain hangs.
+    using KeychainReadDone = std::function<void(const platform::KeychainRead &)>;
+    using PasswordReadDone = std::function<void(const platform::KeychainRead &password, const QString &hint)>;
+    static void getThePassword(QObject *context, KeychainReadDone done);
+    static void getThePasswordHint(QObject *context, KeychainReadDone done);
+    // Both items, read side by side; a hint that cannot be read counts as none.
+    static void readPasswordAndHint(QObject *context, PasswordReadDone done);
+    static void setPassword(const QString &password, QObject *context, std::function<void(bool)> done);
+    static void setPasswordHint(const QString &hint, QObject *context, std::function<void(bool)> done);
+    // Whether a read gave a password: found and not empty (an empty item is no password).
+    static bool holdsPassword(const platform::KeychainRead &read);
 
     // ---- Exchange rates ----
     // Starts the rate download unless one is running. The download itself is installed
@@ -157,12 +167,16 @@ public:
     QString dataLoadProblemMessage() const { return m_dataLoadProblem; }
 
     // ---- Lock ----
-    // Locks the window when a password is stored: the content is hidden and disabled at
-    // once, popovers and menus close, the title-bar buttons hide, the window cannot be
-    // zoomed, minimised or resized and its close button quits, and the lock view asks for
-    // the password. The right password undoes all of it.
-    // `password` is one just read from the keychain; without it the keychain is read now.
-    void showPwdWindow(std::optional<QString> password = std::nullopt);
+    // Locks the window at once: the content is hidden and disabled, editors are covered
+    // (they come back with what was typed into them), messages, panels and menus close,
+    // the title-bar buttons hide, the window cannot be zoomed, minimised or resized and its
+    // close button quits. Then the keychain is read, the window answering meanwhile: a
+    // password shows the lock view, which asks for it; no password and none ever stored
+    // runs `withoutPassword` after the lock is lifted; a password stored (PasswordStoredKey)
+    // that the keychain cannot give back keeps the lock and says why, with Try Again.
+    void lockAndReadThePassword(std::function<void()> withoutPassword);
+    // The lock view asking for `password`, whose hint is `hint`.
+    void showPwdWindow(const QString &password, const QString &hint);
     void showPasswordViewWithPassword(const QString &password, const QString &hint);
     // The close button while locked (and after): quits the application.
     void closingThisWindow();
@@ -173,9 +187,14 @@ public:
     // The title artwork for a locale: "TitleImageDE", "TitleImageSR", "TitleImageJP" or
     // "TitleImage", by the locale's language code ("sr-" plus the script for Serbian).
     static QString titleImageNameForLocale(const QLocale &locale);
+    // Why a password that was stored cannot be had from the keychain, as the lock view says it.
+    static QString keychainProblemText(const platform::KeychainRead &read);
+    // Whether the keychain is being read for the lock.
+    bool readingThePassword() const { return m_readingPassword; }
+    // How long a read for the lock runs before the lock view says so, when no password is
+    // known to be stored (a stored one shows the lock view at once).
+    static constexpr int LockViewDelayMs = 400;
     bool modalOverlayShouldClose(ModalOverlay *) override { return true; }
-    // The text shown once at launch when the keychain could not be read (empty otherwise).
-    QString keychainProblemMessage() const { return m_keychainProblem; }
 
     // ---- Application commands (title bar and main menu) ----
     // The about sheet, made once (null before the first request).
@@ -287,8 +306,8 @@ public:
     // Preference keys.
     static const QString FrameKey;      // "mcmain"
     static const QString AppearanceKey; // "SelectedAppearance"
-    // Set while a password is stored in the keychain, so that a keychain that cannot be
-    // read at start is worth a word only to a user who had one.
+    // Set while a password is stored in the keychain: a keychain that cannot give it back
+    // then keeps the window locked instead of opening it.
     static const QString PasswordStoredKey; // "PasswordStored"
 
 private:
@@ -296,10 +315,15 @@ private:
     QWidget *confirmationAnchor(QObject *sender, QObject *secondItem);
     // Launch steps 3 to 9, guarded as one section.
     void runGuardedLaunchSteps();
+    // Launch step 6, once the keychain has said there is no password: the main window with
+    // the dashboard after the first frame.
+    void openAtLaunch();
     void registerObservers();
     void loadStore();
     // The load's end: the problem to report, the rates to fetch.
     void storeLoaded(const QString &error);
+    // Lays the progress overlay over the content until the archive is in.
+    void coverContentWhileLoading();
     // The dashboard's panes take longer to build than a frame lasts: at start they are built
     // once the window's first frame (title bar, sidebar, the overlay of the archive being
     // read) is on the screen, or when the archive is in, whichever comes first.
@@ -313,9 +337,16 @@ private:
     void startRateTimer();
     void orderFocusChain();
     void buildTitleBarButtons();
-    // Applies or lifts everything the lock switches off (see showPwdWindow).
+    // Applies or lifts everything the lock switches off (see lockAndReadThePassword).
     void applyLockState(bool locked);
-    void closeEveryPopoverAndMenu();
+    void coverPopoversAndCloseMenus();
+    void uncoverPopovers();
+    void makeCloseButtonQuit();
+    // Makes the lock view and its overlay the first time, and shows the overlay.
+    void presentLockView();
+    void passwordRead(const platform::KeychainRead &password, const QString &hint);
+    // Lifts the lock once the right password is in (or when there is none to ask for).
+    void unlockTheWindow();
     // Closes at once the popovers shown at `screenView` or inside it, and those shown from them.
     void closePopoversOf(QWidget *screenView);
     void placeTitleArtwork();
@@ -363,7 +394,15 @@ private:
     PasswordOverlayWindowController *m_passcodeController = nullptr;
     std::function<void()> m_quit;
     bool m_closeQuits = false;
-    QString m_keychainProblem;
+    bool m_lockApplied = false;
+    bool m_readingPassword = false;
+    // Each lock's read; an answer to an earlier one is dropped.
+    int m_passwordReads = 0;
+    std::function<void()> m_withoutPassword;
+    QList<QPointer<PopoverWindow>> m_coveredPopovers;
+    QPointer<QWidget> m_focusBeforeLock;
+    // Run once the archive is in (the progress overlay over the content).
+    QList<std::function<void()>> m_afterLoad;
     QPointer<PopoverController> m_reportSelection;
     OpenFileChooser m_openFileChooser;
 

@@ -151,7 +151,7 @@ void AppDelegate::closeAboutSheet()
 
 void AppDelegate::showPreferences(QObject *sender)
 {
-    if (m_modalOverlay && m_modalOverlay->isShown())
+    if (m_pwdWinDisplayed)
         return;
     if (PopoverController::closeIfShown(m_settingsPopover))
         return;

@@ -3,6 +3,8 @@
 #include "shell/AppDelegate.h"
 
 #include "platform/Keychain.h"
+#include "platform/Preferences.h"
+#include "platform/Strings.h"
 #include "shell/PasswordOverlayWindowController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/FreePopover.h"
@@ -17,6 +19,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
+#include <utility>
 
 namespace {
 // The lock's background: a dark, finely striped tile repeated over the content area.
@@ -73,13 +77,23 @@ void AppDelegate::closingThisWindow()
         QCoreApplication::quit();
 }
 
-void AppDelegate::closeEveryPopoverAndMenu()
+void AppDelegate::coverPopoversAndCloseMenus()
 {
-    if (!m_window)
-        return;
-    // Closed at once: a fade-out would show the popover's data over the lock.
+    m_focusBeforeLock = QApplication::focusWidget();
+    m_coveredPopovers.clear();
     for (PopoverWindow *layer : m_window->findChildren<PopoverWindow *>()) {
-        if (PopoverController *controller = layer->popoverController())
+        PopoverController *controller = layer->popoverController();
+        if (!layer->isPopoverVisible())
+            continue;
+        if (controller && !controller->isTransient()) {
+            // An editor keeps what was typed into it, out of sight until the lock is lifted.
+            layer->cover();
+            m_coveredPopovers << layer;
+            continue;
+        }
+        // Messages, confirmations and panels hold nothing typed: closed at once, as a
+        // fade-out would show their data over the lock.
+        if (controller)
             controller->forceClosePopover();
         layer->finishAnimations();
         layer->hide();
@@ -95,14 +109,28 @@ void AppDelegate::closeEveryPopoverAndMenu()
             break;
 }
 
+void AppDelegate::uncoverPopovers()
+{
+    for (const QPointer<PopoverWindow> &layer : std::exchange(m_coveredPopovers, {}))
+        if (layer)
+            layer->uncover();
+    // The caret goes back where the user was typing.
+    if (m_focusBeforeLock && m_focusBeforeLock->isVisible())
+        m_focusBeforeLock->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeLock.clear();
+}
+
 void AppDelegate::applyLockState(bool locked)
 {
+    if (locked == m_lockApplied)
+        return;
+    m_lockApplied = locked;
     QWidget *content = m_window->contentView();
     if (locked) {
         // First of all, before any animation: nothing of the data shows or takes input.
         content->hide();
         content->setEnabled(false);
-        closeEveryPopoverAndMenu();
+        coverPopoversAndCloseMenus();
     } else {
         content->setEnabled(true);
         if (m_initializedAfterPwd)
@@ -118,39 +146,125 @@ void AppDelegate::applyLockState(bool locked)
             if (!action->property("livesUnderLock").toBool() && !action->isSeparator())
                 action->setEnabled(!locked && !action->property("unavailable").toBool());
     }
+    if (!locked)
+        uncoverPopovers();
 }
 
-void AppDelegate::showPwdWindow(std::optional<QString> password)
+void AppDelegate::makeCloseButtonQuit()
 {
-    if (!password)
-        password = getThePassword();
-    if (!password)
+    if (m_closeQuits)
         return;
-    const QString hint = getThePasswordHint().value_or(QString());
+    // The close button quits from now on, locked or not, as the last window closing does.
+    if (QAbstractButton *close = m_window->standardWindowButton(0)) {
+        connect(close, &QAbstractButton::clicked, this, &AppDelegate::closingThisWindow);
+        m_closeQuits = true;
+    }
+}
+
+QString AppDelegate::keychainProblemText(const platform::KeychainRead &read)
+{
+    using Status = platform::KeychainRead::Status;
+    switch (read.status) {
+    case Status::NoAnswer:
+        return platform::localized("Quillmere stays locked: the keychain did not answer. Once your keyring is "
+                                   "running and unlocked, try again.");
+    case Status::Locked:
+        return platform::localized("Quillmere stays locked: the keychain is locked or refused to give back your "
+                                   "password. Unlock your keyring, then try again.");
+    case Status::Unavailable:
+        return platform::localized("Quillmere stays locked: no keychain is available to give back your password. "
+                                   "Once your keyring is running, try again.");
+    case Status::Failed:
+        return read.detail.isEmpty()
+                   ? platform::localized("Quillmere stays locked: your password could not be read from the keychain.")
+                   : platform::localized("Quillmere stays locked: your password could not be read from the keychain "
+                                         "(%1).")
+                         .arg(read.detail);
+    case Status::Found:
+    case Status::NotFound:
+        break;
+    }
+    // An empty item reads as none too.
+    return platform::localized("Quillmere stays locked: your password was not found in the keychain, which happens "
+                               "while your keyring is locked. Unlock your keyring, then try again.");
+}
+
+void AppDelegate::lockAndReadThePassword(std::function<void()> withoutPassword)
+{
+    const int read = ++m_passwordReads;
+    m_withoutPassword = std::move(withoutPassword);
+    m_readingPassword = true;
+    m_pwdWinDisplayed = true;
+    applyLockState(true);
+    makeCloseButtonQuit();
+    const auto showReading = [this] {
+        presentLockView();
+        m_passcodeController->showStatus(platform::localized("Reading your password from the keychain…"));
+    };
+    // A user with a password expects the lock view; one without sees it only when the
+    // keychain is slow to say there is none.
+    if (m_preferences.boolValue(PasswordStoredKey).value_or(false) || (m_modalOverlay && m_modalOverlay->isShown())) {
+        showReading();
+    } else {
+        QTimer::singleShot(LockViewDelayMs, this, [this, read, showReading] {
+            if (m_readingPassword && read == m_passwordReads)
+                showReading();
+        });
+    }
+    readPasswordAndHint(this, [this, read](const platform::KeychainRead &password, const QString &hint) {
+        if (read != m_passwordReads)
+            return;
+        m_readingPassword = false;
+        passwordRead(password, hint);
+    });
+}
+
+void AppDelegate::passwordRead(const platform::KeychainRead &password, const QString &hint)
+{
+    if (holdsPassword(password)) {
+        showPwdWindow(password.text, hint);
+        return;
+    }
+    if (m_preferences.boolValue(PasswordStoredKey).value_or(false)) {
+        // A password was stored and the keychain cannot give it back: the lock stays.
+        presentLockView();
+        m_passcodeController->showStatus(keychainProblemText(password), [this] {
+            lockAndReadThePassword(m_withoutPassword);
+        });
+        return;
+    }
+    // No password and none ever stored: there is nothing to lock with.
+    unlockTheWindow();
+    if (std::function<void()> then = std::exchange(m_withoutPassword, nullptr))
+        then();
+}
+
+void AppDelegate::unlockTheWindow()
+{
+    m_pwdWinDisplayed = false;
+    if (m_modalOverlay && m_modalOverlay->isShown())
+        m_modalOverlay->close();
+    applyLockState(false);
+}
+
+void AppDelegate::showPwdWindow(const QString &password, const QString &hint)
+{
     applyLockState(true);
     m_pwdWinDisplayed = true;
-    if (!m_closeQuits) {
-        // The close button quits from now on, locked or not, as the last window closing does.
-        if (QAbstractButton *close = m_window->standardWindowButton(0)) {
-            connect(close, &QAbstractButton::clicked, this, &AppDelegate::closingThisWindow);
-            m_closeQuits = true;
-        }
-    }
-    showPasswordViewWithPassword(*password, hint);
+    makeCloseButtonQuit();
+    showPasswordViewWithPassword(password, hint);
     m_passcodeController->setCompletion([this](bool unlocked) {
         if (!unlocked) {
             m_modalOverlay->shake();
             return;
         }
-        m_pwdWinDisplayed = false;
-        m_modalOverlay->close();
-        applyLockState(false);
+        unlockTheWindow();
         if (!m_initializedAfterPwd)
             initAfterPwdCompleted();
     });
 }
 
-void AppDelegate::showPasswordViewWithPassword(const QString &password, const QString &hint)
+void AppDelegate::presentLockView()
 {
     if (!m_passcodeController) {
         m_passcodeController = new PasswordOverlayWindowController;
@@ -168,9 +282,15 @@ void AppDelegate::showPasswordViewWithPassword(const QString &password, const QS
         m_window->setCenterTrafficLightButtons(false);
         placeTitleArtwork();
     }
+    if (!m_modalOverlay->isShown())
+        m_modalOverlay->showInWindow(m_window);
+}
+
+void AppDelegate::showPasswordViewWithPassword(const QString &password, const QString &hint)
+{
+    presentLockView();
     // Checked against what is stored now: the settings may have changed it since.
     m_passcodeController->setPassword(password);
     m_passcodeController->setPasswordHint(hint);
-    m_modalOverlay->showInWindow(m_window);
     m_passcodeController->setFocusOnPasswordField();
 }

@@ -296,23 +296,19 @@ void AppDelegate::lockButtonHandler()
 {
     if (m_pwdWinDisplayed)
         return;
-    // The keychain is read in a nested event loop that can take long (a desktop keychain that
-    // hangs): the data are out of sight and out of reach before the first read starts.
+    // Without a password there is nothing to lock: the button toggles its message, which
+    // the lock itself closes.
     PopoverController *popover = SimpleAlert();
     const bool messageWasShown = popover->shown();
-    applyLockState(true);
-    if (const std::optional<QString> password = getThePassword()) {
-        showPwdWindow(password);
-        return;
-    }
-    applyLockState(false);
-    // Without a password there is nothing to lock: a second press closes the message.
-    QAbstractButton *lock = titleBarButton(TitleBarButton::Lock);
-    if (messageWasShown || !lock)
-        return;
-    MessagePopoverQueue::fill(popover, platform::localized("You haven't set your password yet ('Settings' form)! "),
-                              m_window);
-    showBelowTitleBarButton(popover, lock);
+    lockAndReadThePassword([this, messageWasShown] {
+        QAbstractButton *lock = titleBarButton(TitleBarButton::Lock);
+        if (messageWasShown || !lock || !m_simpleAlert)
+            return;
+        MessagePopoverQueue::fill(m_simpleAlert,
+                                  platform::localized("You haven't set your password yet ('Settings' form)! "),
+                                  m_window);
+        showBelowTitleBarButton(m_simpleAlert, lock);
+    });
 }
 
 PopoverController *AppDelegate::exchangeRatePopover() const

@@ -13,7 +13,6 @@
 #include "shell/ChartPrintWiring.h"
 #include "shell/DashboardController.h"
 #include "shell/LineChartScreenController.h"
-#include "shell/PlaceholderScreenController.h"
 #include "shell/ScreenWidgetController.h"
 #include "shell/TotalsViewController.h"
 
@@ -83,7 +82,9 @@ std::unique_ptr<ContentScreenController> ContentControllerFactory::create(Sideba
     case SidebarItem::Compare:
         return std::make_unique<CompareScreenController>();
     }
-    return std::make_unique<PlaceholderScreenController>(SidebarItems::info(item).tooltipText());
+    // Every item has its screen above; the compiler cannot see that the switch is complete.
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 LineChartViewController *ContentControllerFactory::makeLineChart()

@@ -9,7 +9,9 @@
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
 #include "platform/UserNotificationCenter.h"
+#include "platform/Keychain.h"
 #include "shell/AppDelegate.h"
+#include "shell/PasswordKeeper.h"
 #include "widgets/SaveProgress.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/ApplicationAppearance.h"
@@ -211,16 +213,7 @@ void NWSettingsViewController::build()
 
 void NWSettingsViewController::loadValues()
 {
-    // Password group.
-    m_hint->setText(AppDelegate::getThePasswordHint().value_or(QString()));
-    m_password->clear();
-    m_password2->clear();
-    const bool hasPassword = AppDelegate::getThePassword().has_value();
-    {
-        const QSignalBlocker blocker(m_pwdCheck);
-        m_pwdCheck->setChecked(hasPassword);
-    }
-    updatePasswordGroup(hasPassword);
+    loadPasswordGroup();
 
     // Appearance: the stored choice, shown as the look the window actually has.
     const std::optional<qint64> stored = m_preferences.integerValue(AppearanceKey);
@@ -471,6 +464,52 @@ void NWSettingsViewController::saveBaseCurrencyChange(const std::optional<QStrin
 
 // ---- password -------------------------------------------------------------------------
 
+void NWSettingsViewController::loadPasswordGroup()
+{
+    m_password->clear();
+    m_password2->clear();
+    {
+        const QSignalBlocker blocker(m_pwdCheck);
+        m_pwdCheck->setChecked(m_preferences.boolValue(AppDelegate::PasswordStoredKey).value_or(false));
+    }
+    // Nothing in the group can be changed until the keychain has answered, so that its
+    // answer never overwrites what the user types.
+    setPasswordGroupBusy(true);
+    showMessage(platform::localized("Reading your password from the keychain…"), successColor());
+    AppDelegate::readPasswordAndHint(this, [this](const platform::KeychainRead &password, const QString &hint) {
+        passwordGroupRead(password, hint);
+    });
+}
+
+void NWSettingsViewController::passwordGroupRead(const platform::KeychainRead &password, const QString &hint)
+{
+    m_error->clear();
+    const bool stored = m_preferences.boolValue(AppDelegate::PasswordStoredKey).value_or(false);
+    const bool readBack = AppDelegate::holdsPassword(password);
+    m_hint->setText(hint);
+    {
+        const QSignalBlocker blocker(m_pwdCheck);
+        m_pwdCheck->setChecked(readBack || stored);
+    }
+    setPasswordGroupBusy(false);
+    if (readBack || !stored)
+        return;
+    // The lock is still on: say why the form cannot show the password's hint.
+    showMessage(password.status == platform::KeychainRead::Status::NoAnswer
+                    ? platform::localized("The keychain did not answer. Your password is still set.")
+                    : platform::localized("The keychain could not give back your password (it may be locked). "
+                                          "Your password is still set."),
+                errorColor());
+}
+
+void NWSettingsViewController::setPasswordGroupBusy(bool busy)
+{
+    m_passwordBusy = busy;
+    m_pwdCheck->setEnabled(!busy);
+    m_save->setEnabled(!busy);
+    updatePasswordGroup(!busy && m_pwdCheck->isChecked());
+}
+
 void NWSettingsViewController::updatePasswordGroup(bool on)
 {
     for (QLineEdit *field : {m_password, m_password2, m_hint})
@@ -482,7 +521,7 @@ void NWSettingsViewController::updatePasswordGroup(bool on)
 
 void NWSettingsViewController::passCheckChanged()
 {
-    updatePasswordGroup(m_pwdCheck->isChecked());
+    updatePasswordGroup(!m_passwordBusy && m_pwdCheck->isChecked());
 }
 
 void NWSettingsViewController::showMessage(const QString &text, const QColor &color)
@@ -494,13 +533,12 @@ void NWSettingsViewController::showMessage(const QString &text, const QColor &co
 
 void NWSettingsViewController::saveAction()
 {
+    if (m_passwordBusy)
+        return;
     m_clearTimer->stop();
     m_error->clear();
-    bool stored = false;
-    if (!m_pwdCheck->isChecked()) {
-        stored = AppDelegate::setPassword(QString());
-        stored = AppDelegate::setPasswordHint(QString()) && stored;
-    } else {
+    const bool protect = m_pwdCheck->isChecked();
+    if (protect) {
         const QString password = m_password->text();
         if (password.isEmpty()) {
             showMessage(platform::localized("Please enter a password."), errorColor());
@@ -514,20 +552,23 @@ void NWSettingsViewController::saveAction()
             showMessage(platform::localized("Please enter a password hint."), errorColor());
             return;
         }
-        // The hint only follows a stored password: a refused password leaves both as
-        // they were.
-        stored = AppDelegate::setPassword(password) && AppDelegate::setPasswordHint(m_hint->text());
     }
-    if (!stored) {
-        showMessage(platform::localized("The keychain refused to store the password."), errorColor());
-        return;
-    }
-    if (m_pwdCheck->isChecked())
-        m_preferences.setValue(AppDelegate::PasswordStoredKey, true);
+    // The keychain answers later; the group waits for it, the rest of the form does not.
+    setPasswordGroupBusy(true);
+    showMessage(platform::localized("Saving your password in the keychain…"), successColor());
+    const auto saved = [this](bool stored) {
+        setPasswordGroupBusy(false);
+        if (!stored) {
+            showMessage(platform::localized("The keychain refused to store the password."), errorColor());
+            return;
+        }
+        showMessage(platform::localized("Password information saved successfully."), successColor());
+        m_clearTimer->start();
+    };
+    if (protect)
+        PasswordKeeper::store(m_preferences, m_password->text(), m_hint->text(), this, saved);
     else
-        m_preferences.remove(AppDelegate::PasswordStoredKey);
-    showMessage(platform::localized("Password information saved successfully."), successColor());
-    m_clearTimer->start();
+        PasswordKeeper::remove(m_preferences, this, saved);
 }
 
 void NWSettingsViewController::closeBtnClick()

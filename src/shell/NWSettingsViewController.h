@@ -20,6 +20,7 @@ class QTimer;
 class SegmentedControl;
 
 namespace platform {
+struct KeychainRead;
 class NotificationCenter;
 class Preferences;
 class UserNotificationCenter;
@@ -96,6 +97,11 @@ private:
     void applyFieldColours();
     void loadValues();
     void showMessage(const QString &text, const QColor &color);
+    // The password group as the keychain holds it, read without waiting.
+    void loadPasswordGroup();
+    void passwordGroupRead(const platform::KeychainRead &password, const QString &hint);
+    // While the keychain is read or written, the group's box, fields and Save wait.
+    void setPasswordGroupBusy(bool busy);
     void updatePasswordGroup(bool on);
     void setCurrencyLabelsActive(bool active);
     void scheduleReminder(const QDateTime &date);
@@ -133,4 +139,5 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_close = nullptr;
     QTimer *m_clearTimer = nullptr;
+    bool m_passwordBusy = false;
 };

@@ -3,10 +3,11 @@
 #include "platform/Strings.h"
 #include "shell/NW_SecureTextField.h"
 #include "shell/SafeImageView.h"
+#include "widgets/MessageText.h"
 #include "widgets/SpringAnimation.h"
 
-#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <cmath>
@@ -14,14 +15,30 @@
 namespace {
 constexpr int CardWidth = 420;
 constexpr int CardHeight = 300;
+constexpr int CardMargin = 24;
+constexpr int TextInset = 40;
+constexpr int FieldTop = 170;
+constexpr int HintTop = 222;
+constexpr int StatusTop = 164;
 constexpr double FullTurn = 6.283185307179586;
+
+// Light text on the card, which is dark in either look.
+void makeCardText(MessageText *text)
+{
+    QPalette colours = text->palette();
+    colours.setColor(QPalette::Text, QColor(235, 235, 235));
+    text->setPalette(colours);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
 } // namespace
 
 PasswordOverlayWindowController::PasswordOverlayWindowController(QWidget *parent)
     : QWidget(parent),
       m_lockView(new QWidget(this)),
       m_pwdEditCtl(new NW_SecureTextField(m_lockView)),
-      m_hintLabel(new QLabel(m_lockView)),
+      m_hintLabel(new MessageText(m_lockView)),
+      m_statusText(new MessageText(m_lockView)),
+      m_retryButton(new QPushButton(m_lockView)),
       m_safeLockImage(new SafeImageView(m_lockView)),
       m_unlockButton(new SubtleButton(m_lockView))
 {
@@ -36,11 +53,11 @@ PasswordOverlayWindowController::PasswordOverlayWindowController(QWidget *parent
     fieldFont.setPixelSize(20);
     fieldFont.setWeight(QFont::Light);
     m_pwdEditCtl->setFont(fieldFont);
-    m_pwdEditCtl->setGeometry(40, 170, CardWidth - 80 - 58, 40);
+    m_pwdEditCtl->setGeometry(TextInset, FieldTop, CardWidth - 2 * TextInset - 58, 40);
     connect(m_pwdEditCtl, &QLineEdit::returnPressed, this, &PasswordOverlayWindowController::unlockBtnPress);
 
     m_unlockButton->setObjectName(QStringLiteral("customUnlockButton"));
-    m_unlockButton->setGeometry(CardWidth - 40 - 50, 170, 50, 40);
+    m_unlockButton->setGeometry(CardWidth - TextInset - 50, FieldTop, 50, 40);
     m_unlockButton->setGradientWithStartColor(QColor(162, 162, 162), QColor(208, 208, 208));
     m_unlockButton->setHighlightGradientWithStartColor(QColor(208, 208, 208), QColor(162, 162, 162));
     QFont glyphs(QStringLiteral("FontAwesome"));
@@ -51,14 +68,21 @@ PasswordOverlayWindowController::PasswordOverlayWindowController(QWidget *parent
     m_unlockButton->setDelegate(this);
     m_unlockButton->setToolTip(platform::localized("Unlock"));
 
+    // The hint is the user's own text: shown as typed, markup included, and whole.
     m_hintLabel->setObjectName(QStringLiteral("hintLabel"));
-    m_hintLabel->setGeometry(40, 222, CardWidth - 80, 48);
-    m_hintLabel->setWordWrap(true);
-    m_hintLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette hintColours = m_hintLabel->palette();
-    hintColours.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    m_hintLabel->setPalette(hintColours);
+    makeCardText(m_hintLabel);
     m_hintLabel->hide();
+
+    m_statusText->setObjectName(QStringLiteral("lockStatus"));
+    makeCardText(m_statusText);
+    m_statusText->hide();
+    m_retryButton->setObjectName(QStringLiteral("lockRetry"));
+    m_retryButton->setText(platform::localized("Try Again"));
+    m_retryButton->hide();
+    connect(m_retryButton, &QPushButton::clicked, this, [this] {
+        if (m_retry)
+            m_retry();
+    });
 
     m_animation = new SpringAnimation(this);
     m_animation->setStiffness(500);
@@ -85,7 +109,37 @@ PasswordOverlayWindowController::~PasswordOverlayWindowController()
 void PasswordOverlayWindowController::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_lockView->move((width() - CardWidth) / 2, (height() - CardHeight) / 2);
+    layoutCard();
+}
+
+void PasswordOverlayWindowController::layoutCard()
+{
+    const int textWidth = CardWidth - 2 * TextInset;
+    // What the card holds below the field, or in its place, takes the height its text
+    // needs; only where the window has less room than that does it scroll.
+    const int room = qMax(48, height() - CardMargin * 2);
+    int bottom = CardHeight;
+    const auto placeText = [&](MessageText *text, int top, int below) {
+        const int wanted = text->heightForWidth(textWidth);
+        const int shown = qMax(20, qMin(wanted, room - top - below));
+        text->setGeometry(TextInset, top, textWidth, shown);
+        return top + shown;
+    };
+    if (m_showsStatus) {
+        int end = placeText(m_statusText, StatusTop, m_retry ? 70 : CardMargin);
+        if (m_retry) {
+            const int buttonWidth = qMax(120, m_retryButton->sizeHint().width());
+            m_retryButton->setGeometry((CardWidth - buttonWidth) / 2, end + 14, buttonWidth, 32);
+            end = m_retryButton->geometry().bottom() + 1;
+        }
+        bottom = qMax(bottom, end + CardMargin);
+    } else if (!m_hintLabel->isHidden()) {
+        bottom = qMax(bottom, placeText(m_hintLabel, HintTop, CardMargin) + CardMargin);
+    }
+    m_lockView->resize(CardWidth, bottom);
+    // The overlay shakes the card sideways; its resting place is the centre.
+    m_lockView->move((width() - CardWidth) / 2, qMax(0, (height() - bottom) / 2));
+    update();
 }
 
 void PasswordOverlayWindowController::paintEvent(QPaintEvent *)
@@ -108,11 +162,36 @@ bool PasswordOverlayWindowController::passwordsMatch(const QString &typed, const
 
 void PasswordOverlayWindowController::setFocusOnPasswordField()
 {
+    m_showsStatus = false;
+    m_retry = nullptr;
+    m_statusText->hide();
+    m_retryButton->hide();
+    m_pwdEditCtl->show();
+    m_unlockButton->show();
     m_pwdEditCtl->clear();
     m_hintLabel->clear();
     m_hintLabel->hide();
     m_safeLockImage->setRotation(0);
+    layoutCard();
     m_pwdEditCtl->setFocus(Qt::OtherFocusReason);
+}
+
+void PasswordOverlayWindowController::showStatus(const QString &text, std::function<void()> retry)
+{
+    m_showsStatus = true;
+    m_retry = std::move(retry);
+    // No field: there is nothing to compare a password with.
+    m_pwdEditCtl->clear();
+    m_pwdEditCtl->hide();
+    m_unlockButton->hide();
+    m_hintLabel->hide();
+    m_statusText->setText(text);
+    m_statusText->show();
+    m_retryButton->setVisible(bool(m_retry));
+    m_safeLockImage->setRotation(0);
+    layoutCard();
+    if (m_retry)
+        m_retryButton->setFocus(Qt::OtherFocusReason);
 }
 
 void PasswordOverlayWindowController::subtleButtonEvent(int eventType, SubtleButton *button)
@@ -127,7 +206,7 @@ void PasswordOverlayWindowController::subtleButtonEvent(int eventType, SubtleBut
 
 void PasswordOverlayWindowController::unlockBtnPress()
 {
-    if (m_spinning)
+    if (m_spinning || m_showsStatus)
         return;
     if (!passwordsMatch(m_pwdEditCtl->text(), m_password)) {
         if (m_completion)
@@ -140,6 +219,7 @@ void PasswordOverlayWindowController::unlockBtnPress()
             // No stored hint shows the caption with nothing after it.
             m_hintLabel->setText(platform::localized("Password hint: %1").arg(m_passwordHint));
             m_hintLabel->show();
+            layoutCard();
         }
         return;
     }

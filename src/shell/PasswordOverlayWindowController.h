@@ -8,15 +8,19 @@
 #include <QWidget>
 #include <functional>
 
+class MessageText;
 class NW_SecureTextField;
-class QLabel;
+class QPushButton;
 class SafeImageView;
-
 
 // The lock screen: a password field with its unlock button, the hint line shown from the
 // second wrong try on, and a safe that spins once before the window opens. It only
 // compares; the application delegate decides what a right or wrong password does through
 // `completion` (false after a wrong try, true after the spin).
+//
+// While there is no password to compare with (the keychain is being read, or could not
+// give it back) the card shows a status line in place of the field, with a Try Again
+// button when the application asks for one.
 class PasswordOverlayWindowController : public QWidget, public ModalOverlayContent, public SubtleButtonDelegate {
     Q_OBJECT
 public:
@@ -29,7 +33,10 @@ public:
 
     QWidget *lockView() const override { return m_lockView; }
     NW_SecureTextField *pwdEditCtl() const { return m_pwdEditCtl; }
-    QLabel *hintLabel() const { return m_hintLabel; }
+    // The hint line: plain text, wrapped, shown whole.
+    MessageText *hintLabel() const { return m_hintLabel; }
+    MessageText *statusText() const { return m_statusText; }
+    QPushButton *retryButton() const { return m_retryButton; }
     SafeImageView *safeLockImage() const { return m_safeLockImage; }
     SubtleButton *customUnlockButton() const { return m_unlockButton; }
     SpringAnimation *animation() const { return m_animation; }
@@ -40,8 +47,13 @@ public:
     int passwordErrorCount() const { return m_passwordErrorCount; }
     void setCompletion(std::function<void(bool)> completion) { m_completion = std::move(completion); }
 
-    // Empties the field, hides the hint and puts the keyboard focus into the field.
+    // Empties the field, hides the hint and puts the keyboard focus into the field (the
+    // field and its button shown, any status gone).
     void setFocusOnPasswordField();
+    // The card without a field: `text`, and a Try Again button that runs `retry` when one
+    // is given.
+    void showStatus(const QString &text, std::function<void()> retry = {});
+    bool showsStatus() const { return m_showsStatus; }
     // Compares the field with the password (canonically equal texts match, case counts).
     void unlockBtnPress();
     void subtleButtonEvent(int eventType, SubtleButton *button) override;
@@ -55,10 +67,16 @@ protected:
 
 private:
     void animationDidStop();
+    // Sizes the card to what it shows and centres it.
+    void layoutCard();
 
     QWidget *m_lockView;
     NW_SecureTextField *m_pwdEditCtl;
-    QLabel *m_hintLabel;
+    MessageText *m_hintLabel;
+    MessageText *m_statusText;
+    QPushButton *m_retryButton;
+    std::function<void()> m_retry;
+    bool m_showsStatus = false;
     SafeImageView *m_safeLockImage;
     SubtleButton *m_unlockButton;
     QPointer<SpringAnimation> m_animation;

@@ -12,6 +12,7 @@
 #include "shell/TotalsColorTables.h"
 #include "widgets/ColorHex.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -73,16 +74,39 @@ void TotalsDonutModel::reload()
     if (!m_current || (m_type != Assets && m_type != Liabilities))
         return;
     const double total = recordTotal();
-    for (const QLX_CategoryLogPtr &log : RecordLogOrder::orderedLogs(*m_current, assets(), *model)) {
-        const double value = log->value().value_or(0.0);
-        const double percent = share(value, total);
+    const QList<QLX_CategoryLogPtr> logs = RecordLogOrder::orderedLogs(*m_current, assets(), *model);
+    QList<bool> ownSlice(logs.size(), false);
+    QList<qsizetype> small;
+    for (qsizetype i = 0; i < logs.size(); ++i) {
+        const QLX_CategoryLogPtr &log = logs[i];
         // A log of a category the store no longer lists has no name or colour of its own.
         const bool listed = log->categoryID()
             && (assets() ? m_store.getAsset(*log->categoryID()) : m_store.getLiability(*log->categoryID()));
-        if (percent > PercentShowLimit && listed) {
-            m_slices << log;
+        ownSlice[i] = share(log->value().value_or(0.0), total) > PercentShowLimit && listed;
+        if (!ownSlice[i] && listed && log->value().value_or(0.0) > 0.0)
+            small << i;
+    }
+    // Where many categories each hold a small share, most of the total would go into the
+    // merged slice and the donut would show little but one colour: while the merged slice
+    // would hold more than half, the largest of them keep slices of their own.
+    std::stable_sort(small.begin(), small.end(), [&logs](qsizetype a, qsizetype b) {
+        return logs[a]->value().value_or(0.0) > logs[b]->value().value_or(0.0);
+    });
+    double merged = 0.0;
+    for (qsizetype i = 0; i < logs.size(); ++i)
+        if (!ownSlice[i])
+            merged += share(logs[i]->value().value_or(0.0), total);
+    qsizetype own = std::count(ownSlice.begin(), ownSlice.end(), true);
+    for (qsizetype k = 0; k < small.size() && own < MinimumSlices && merged > 50.0; ++k, ++own) {
+        ownSlice[small[k]] = true;
+        merged -= share(logs[small[k]]->value().value_or(0.0), total);
+    }
+    for (qsizetype i = 0; i < logs.size(); ++i) {
+        const double value = logs[i]->value().value_or(0.0);
+        if (ownSlice[i]) {
+            m_slices << logs[i];
         } else {
-            m_smallPercent += percent;
+            m_smallPercent += share(value, total);
             m_smallValue += value;
             m_smallActive = m_smallValue > 0.0;
         }
@@ -162,6 +186,11 @@ QString TotalsDonutModel::valueText(double value, double percent) const
 
 QString TotalsDonutModel::label(int index) const
 {
+    return labelText(index).text;
+}
+
+PieLabelText TotalsDonutModel::labelText(int index) const
+{
     if (m_type == NetWorth)
         return PieChartModel::labelAmount(netWorthSliceValue(index));
     QString text;
@@ -178,7 +207,8 @@ QString TotalsDonutModel::label(int index) const
     }
     if (!m_nameInLabel)
         return text;
-    return m_labelStyle == NoValue ? name : text + QLatin1Char('-') + name;
+    return m_labelStyle == NoValue ? PieLabelText::named(QString(), name, QString())
+                                   : PieLabelText::named(text + QLatin1Char('-'), name, QString());
 }
 
 std::optional<Fill> TotalsDonutModel::sliceFill(int index) const

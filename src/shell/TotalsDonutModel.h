@@ -2,6 +2,7 @@
 
 #include "model/QLX_CategoryLog.h"
 #include "model/QLX_NWLog.h"
+#include "plot/PieLabelText.h"
 #include "plot/PlotStyles.h"
 
 #include <QColor>
@@ -17,7 +18,9 @@ class Preferences;
 
 // The rules of the dashboard's donut without any drawing: the newest record as three slices
 // (liabilities, assets, net worth) or as its asset or liability categories, where every
-// category of 2 % or less joins one last slice "All other"; the slices' values, labels,
+// category of 2 % or less joins one last slice "All other" (but for the largest of them
+// while that slice would hold over half the total and fewer than MinimumSlices categories
+// have slices of their own); the slices' values, labels,
 // fills and the texts of a clicked slice's popover; and the settings that choose all this
 // ("PieDisplayType", "PieLabelType", "NameInLabel").
 //
@@ -28,6 +31,9 @@ public:
     enum DisplayType { NetWorth = 0, Assets = 1, Liabilities = 2 };
     enum LabelType { NoValue = 0, Amount = 1, Percent = 2 };
     static constexpr double PercentShowLimit = 2.0;
+    // Small categories that keep slices of their own where the merged one would be most
+    // of the donut: up to this many slices in all, the largest first.
+    static constexpr int MinimumSlices = 6;
 
     struct SliceInfo {
         QString title;
@@ -51,6 +57,8 @@ public:
     int numberOfRecords() const;
     std::optional<double> value(int index) const;
     QString label(int index) const;
+    // The label with the part that is a name marked, which the donut may shorten.
+    PieLabelText labelText(int index) const;
     std::optional<Fill> sliceFill(int index) const;
     QString legendTitle(int index) const;
     SliceInfo sliceInfo(int index) const;

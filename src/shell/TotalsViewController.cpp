@@ -21,7 +21,6 @@
 
 #include <QEasingCurve>
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,7 +35,6 @@ constexpr double RadiusAtStart = 0.75 * 0.5;
 constexpr double RadiusWithNames = 0.55 * 0.5;
 constexpr double RadiusWithoutNames = 0.65 * 0.5;
 constexpr double RadiusAfterResize = 0.6 * 0.5;
-constexpr double MinimumRadius = 0.15;
 } // namespace
 
 TotalsViewController::TotalsViewController(QWidget *parent)
@@ -327,16 +325,11 @@ void TotalsViewController::configureGraph()
 void TotalsViewController::setDonutRadius(double shareOfHeight)
 {
     m_radiusShare = shareOfHeight;
-    double radius = m_hostView->height() * shareOfHeight;
-    // The labels run outward beyond the rim: the donut gives way so that the longest one
-    // stays inside its view, down to a small donut that still reads as one.
-    const QFontMetricsF metrics(donutLabelStyle().font());
-    double longest = 0.0;
-    for (int i = 0; i < m_donut.numberOfRecords(); ++i)
-        longest = std::max(longest, metrics.horizontalAdvance(m_donut.label(i)));
-    const double room = std::min(m_hostView->width(), m_hostView->height()) / 2.0 - longest
-                      - m_pieChart->labelOffset() - 2.0;
-    radius = std::max(std::min(radius, room), m_hostView->height() * MinimumRadius);
+    // The donut is asked for its share of the height; its labels take from it only the
+    // room they need (the pie lays them out, shortening names before figures), so a long
+    // label no longer shrinks it to a dot.
+    const double radius =
+        std::min(m_hostView->height() * shareOfHeight, std::min(m_hostView->width(), m_hostView->height()) / 2.0);
     m_pieChart->setPieRadius(radius);
     m_pieChart->setPieInnerRadius(radius / 3.0);
 }
@@ -363,7 +356,7 @@ void TotalsViewController::configureChart()
     m_pieChart->setDataSource([this] { return m_donut.numberOfRecords(); },
                               [this](int, int index) { return m_donut.value(index); });
     m_pieChart->setFillSource([this](int index) { return m_donut.sliceFill(index); });
-    m_pieChart->setLabelSource([this](int index) { return m_donut.label(index); });
+    m_pieChart->setLabelSource([this](int index) { return m_donut.labelText(index); });
     m_pieChart->setSliceTouchDown([this](int) { m_dragging = true; });
     m_pieChart->setSliceWasSelected([this](int index) { sliceWasSelected(index); });
     setDonutRadius(RadiusAtStart);

@@ -1,5 +1,7 @@
 #include "widgets/BarProgressView.h"
 
+#include "widgets/ProgressHUD.h"
+
 #include <QPainter>
 
 BarProgressView::BarProgressView(QWidget *parent)
@@ -60,6 +62,7 @@ QPainterPath BarProgressView::fillPath(const QSizeF &size, float progress)
 void BarProgressView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.setOpacity(ProgressHUD::fadeOpacityFor(this));
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath outline = capsule(QRectF(2, 2, width() - 4, height() - 4));
     painter.fillPath(outline, m_remainingColor);

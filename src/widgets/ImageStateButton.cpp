@@ -2,7 +2,9 @@
 
 #include "platform/NotificationCenter.h"
 #include "widgets/ImageStateButtonGroup.h"
+#include "widgets/NamedColors.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
 #include <QPainter>
@@ -70,6 +72,7 @@ void ImageStateButton::setCommandBarImages(const QString &base, const QString &i
     m_pressedImage = image(base + u'H');
     m_inactiveImage = inactive;
     m_notKeyImage = inactive;
+    m_tintedInDark = true;
     setShownImage(m_activeImage);
 }
 
@@ -126,8 +129,15 @@ void ImageStateButton::paintEvent(QPaintEvent *)
     // A checkable button that is on shows its pressed image, as a toggle stays pressed in.
     const bool pressed = isDown() || isChecked();
     const QIcon &icon = (pressed && !m_pressedImage.isNull()) ? m_pressedImage : m_shown;
-    // Drawn as given: a disabled button shows its inactive image, not a dimmed one.
-    icon.paint(&painter, rect(), Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+    if (m_tintedInDark && NamedColors::isDark(this)) {
+        // The bar's images are drawn for a light bar, where the inactive grey is the paler one;
+        // on a dark bar that would make a disabled command outshine the enabled ones.
+        const bool standsBack = !isEnabled() || (!windowIsKey() && !pressed);
+        painter.drawPixmap(rect(), tinted(icon, standsBack ? DarkInactiveTint : DarkActiveTint));
+    } else {
+        // Drawn as given: a disabled button shows its inactive image, not a dimmed one.
+        icon.paint(&painter, rect(), Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+    }
     if (m_keyboardFocus && hasFocus()) {
         // The keyboard is here: a ring in the selection colour, as the desktop marks it.
         painter.setRenderHint(QPainter::Antialiasing);
@@ -135,6 +145,16 @@ void ImageStateButton::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
     }
+}
+
+QPixmap ImageStateButton::tinted(const QIcon &icon, QRgb colour) const
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap = icon.pixmap(size(), ratio);
+    QPainter tint(&pixmap);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(pixmap.rect(), QColor::fromRgb(colour));
+    return pixmap;
 }
 
 // ---- events ----
@@ -153,6 +173,18 @@ void ImageStateButton::focusOutEvent(QFocusEvent *event)
     m_keyboardFocus = false;
     QAbstractButton::focusOutEvent(event);
     update();
+}
+
+void ImageStateButton::mousePressEvent(QMouseEvent *event)
+{
+    // A click leaves the focus where it was (so a later Tab goes on from there), but the
+    // mouse has taken over: the button holding the focus stops claiming the keyboard's ring.
+    if (auto *focused = qobject_cast<ImageStateButton *>(QApplication::focusWidget());
+        focused && focused != this && focused->m_keyboardFocus) {
+        focused->m_keyboardFocus = false;
+        focused->update();
+    }
+    QAbstractButton::mousePressEvent(event);
 }
 
 void ImageStateButton::enterEvent(QEnterEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 
 class ImageStateButtonGroup;
@@ -73,10 +74,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void followWindow();
     bool windowIsKey() const;
+    QPixmap tinted(const QIcon &icon, QRgb colour) const;
 
     QString m_groupIdentifier;
     QSize m_size;
@@ -84,5 +87,10 @@ private:
     QIcon m_shown;
     QPointer<QWidget> m_observedWindow;
     // Reached with the keyboard: a focus ring shows where Space would press.
+    // Whether the focus ring shows: only while the keyboard, not the mouse, is at work here.
     bool m_keyboardFocus = false;
+    // Command-bar images take the dark look's greys instead of their own.
+    bool m_tintedInDark = false;
+    static constexpr QRgb DarkActiveTint = 0xffd2d4d8;
+    static constexpr QRgb DarkInactiveTint = 0xff76797e;
 };

@@ -16,10 +16,12 @@ MessageText::MessageText(QWidget *parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // On the popover's own fill, in the popover's text colour.
+    // On the popover's own fill, in the popover's text colour. No style sheet: one would pin
+    // the palette the text met first (a message said before the look was applied at start
+    // kept its dark text on every later dark popover).
+    setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     document()->setDocumentMargin(0);
 }
 

@@ -31,6 +31,8 @@ const QHash<QString, Pair> &table()
         {QStringLiteral("LiabilityTitle"), {QColor(210, 50, 40), QColor(255, 105, 95)}},
         {QStringLiteral("PickListBg"), {QColor(254, 254, 254), QColor(40, 40, 42)}},
         {QStringLiteral("SecondaryText"), {QColor(110, 110, 115), QColor(160, 160, 166)}},
+        {QStringLiteral("ErrorText"), {QColor(214, 40, 40), QColor(255, 110, 100)}},
+        {QStringLiteral("UncountedText"), {QColor(176, 106, 0), QColor(240, 172, 70)}},
     };
     return colors;
 }

@@ -13,7 +13,8 @@ class QWidget;
 // Names: "RowTracking", "RowSelectedStroke", "RowSelectedBg" (table rows), "CommandBarBG1", "CommandBarBG2" (the command bars' gradient), "GreenConnectArrow",
 // "RedConnectArrow" (the master-detail arrows), "ChartBoxBg", "ValuePopupBg",
 // "AssetTitle", "LiabilityTitle" (the category lists' titles), "PickListBg" (behind the pick
-// list) and "SecondaryText".
+// list), "SecondaryText", "ErrorText" (text that is not a number) and "UncountedText" (an
+// amount that counts for nothing until its rate is given).
 class NamedColors {
 public:
     // The colour of `name` in the look of `widget` (the application's when null); an

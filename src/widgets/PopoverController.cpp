@@ -540,6 +540,7 @@ void PopoverController::closePopoverAndResetVariables()
 {
     QWidget *parent = m_parentWindow;
     const bool hadFocus = m_window->isKey();
+    m_window->dropCover();
     m_window->hide();
     if (m_didClose)
         m_didClose(this);

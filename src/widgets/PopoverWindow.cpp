@@ -70,7 +70,26 @@ QRectF PopoverWindow::contentRectForFrameRect(const QRectF &frame) const
 
 bool PopoverWindow::isPopoverVisible() const
 {
-    return !isHidden() || (m_zoom && !m_zoom->isHidden());
+    return m_covered || !isHidden() || (m_zoom && !m_zoom->isHidden());
+}
+
+void PopoverWindow::cover()
+{
+    // A fade still running ends first: a closing popover is then closed, not covered.
+    finishAnimations();
+    if (m_covered || isHidden())
+        return;
+    m_covered = true;
+    hide();
+}
+
+void PopoverWindow::uncover()
+{
+    if (!m_covered)
+        return;
+    m_covered = false;
+    show();
+    raise();
 }
 
 bool PopoverWindow::isKey() const

@@ -37,8 +37,17 @@ public:
     PopoverController *popoverController() const { return m_controller; }
     void setPopoverController(PopoverController *controller) { m_controller = controller; }
 
-    // Shown: the window itself, or the snapshot of its pop animation.
+    // Shown: the window itself, the snapshot of its pop animation, or the window hidden
+    // under a cover.
     bool isPopoverVisible() const;
+    // Hides an open popover without closing it (under the lock): it keeps what was typed
+    // into it and still counts as shown, so that its controller may close it meanwhile.
+    // uncover() brings it back unless it was closed.
+    void cover();
+    void uncover();
+    bool isCovered() const { return m_covered; }
+    // The popover closed: a cover no longer holds it.
+    void dropCover() { m_covered = false; }
     // The keyboard focus is inside the popover.
     bool isKey() const;
     // Shows and raises the window and gives the keyboard focus to its content.
@@ -88,6 +97,7 @@ private:
     QGraphicsOpacityEffect *m_opacity = nullptr;
     SeeThroughTree *m_seeThrough = nullptr;
     qreal m_alpha = 1.0;
+    bool m_covered = false;
     QVariantAnimation *m_alphaAnimation = nullptr;
     // The snapshot is a sibling (it lives in the top-level window), so it may go first.
     QPointer<QLabel> m_zoom;

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,10 +49,6 @@ ProgressHUD::ProgressHUD(QWidget *view)
         setGeometry(view->rect());
         view->installEventFilter(this);
     }
-    m_effect = new QGraphicsOpacityEffect(this);
-    m_effect->setOpacity(0);
-    setGraphicsEffect(m_effect);
-
     m_fade = new QVariantAnimation(this);
     m_fade->setDuration(kFadeMs);
     m_fade->setStartValue(0.0);
@@ -217,12 +212,30 @@ void ProgressHUD::animateTo(qreal alpha, qreal scale, bool completesHide)
 
 void ProgressHUD::setAlphaAndScale(qreal alpha, qreal scale)
 {
+    const bool alphaChanged = alpha != m_alpha;
     m_alpha = alpha;
-    m_effect->setOpacity(alpha);
     if (scale != m_scale) {
         m_scale = scale;
         relayout();
+    } else if (alphaChanged) {
+        // The overlay covers the whole view but draws only its box (and, when dimming, the
+        // shade): a fade step repaints that much, not everything beneath the overlay.
+        update(fadedRegion());
     }
+}
+
+QRect ProgressHUD::fadedRegion() const
+{
+    return m_dimBackground ? rect() : boxRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+qreal ProgressHUD::fadeOpacityFor(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (const auto *hud = qobject_cast<const ProgressHUD *>(w))
+            return hud->m_alpha;
+    }
+    return 1.0;
 }
 
 void ProgressHUD::done()
@@ -477,7 +490,10 @@ QRectF ProgressHUD::labelRect() const
 
 void ProgressHUD::paintEvent(QPaintEvent *)
 {
+    if (m_alpha <= 0.0)
+        return;
     QPainter painter(this);
+    painter.setOpacity(m_alpha);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_dimBackground) {
         const QRectF bounds(rect());

@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <functional>
 
-class QGraphicsOpacityEffect;
 class QThreadPool;
 class QVariantAnimation;
 
@@ -127,6 +126,9 @@ public:
     QRectF boxRect() const;
     QRectF labelRect() const;
     qreal alphaValue() const { return m_alpha; }
+    // The alpha of the overlay that holds `widget` (1 outside any): the indicators draw at
+    // it, so that they fade with the box they stand in.
+    static qreal fadeOpacityFor(const QWidget *widget);
     // The 0.3-second fade; a test or a caller that must not wait can jump it to its end.
     QVariantAnimation *fadeAnimation() const { return m_fade; }
     const QTimer &graceTimer() const { return m_graceTimer; }
@@ -152,6 +154,7 @@ private:
     void hideUsingAnimation(bool animated);
     void animateTo(qreal alpha, qreal scale, bool completesHide);
     void setAlphaAndScale(qreal alpha, qreal scale);
+    QRect fadedRegion() const;
     void cleanUp();
     void done();
     // A call that arrives on the main thread later, and only while the overlay exists.
@@ -194,7 +197,6 @@ private:
     qreal m_alpha = 0;
     qreal m_scale = 1;
     ProgressHUDLayout::Result m_layout;
-    QGraphicsOpacityEffect *m_effect = nullptr;
     QVariantAnimation *m_fade = nullptr;
     QTimer m_graceTimer;
     QTimer m_minShowTimer;

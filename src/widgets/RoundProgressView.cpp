@@ -1,5 +1,7 @@
 #include "widgets/RoundProgressView.h"
 
+#include "widgets/ProgressHUD.h"
+
 #include "widgets/YUpGeometry.h"
 
 #include <QPainter>
@@ -39,6 +41,7 @@ void RoundProgressView::setAnnular(bool on)
 void RoundProgressView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.setOpacity(ProgressHUD::fadeOpacityFor(this));
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = width();
     const qreal h = height();

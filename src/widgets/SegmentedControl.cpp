@@ -1,6 +1,6 @@
 #include "widgets/SegmentedControl.h"
 
-#include "widgets/NamedColors.h"
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,30 +13,37 @@ SegmentedControl::SegmentedControl(QWidget *parent) : QWidget(parent), m_group(n
     layout->setSpacing(0);
     m_group->setExclusive(true);
     applySegmentStyle();
+    qApp->installEventFilter(this);
     connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::segmentClicked);
     connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::selectionChanged);
 }
 
 void SegmentedControl::applySegmentStyle()
 {
-    // The selected segment must stand out in light and dark palettes alike. A style sheet
-    // reads palette() colours when it is set, so it is set again whenever the palette changes.
-    m_restyling = true;
-    setStyleSheet(QString());
+    // The selected segment must stand out in light and dark palettes alike. The sheet names
+    // the colours of the look in force rather than palette() roles: the buttons it polishes
+    // keep the palette they were polished with, so roles would go on reading the old look.
+    const QPalette look = QApplication::palette(this);
+    const auto colour = [&look](QPalette::ColorGroup group, QPalette::ColorRole role) {
+        return look.color(group, role).name();
+    };
     setStyleSheet(QStringLiteral(
-        "QToolButton { border: 1px solid palette(mid); padding: 3px 10px; background: palette(button);"
-        " color: palette(button-text); }"
-        "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text);"
-        " border-color: palette(highlight); }"
-        "QToolButton:disabled { color: palette(mid); }"));
-    m_restyling = false;
+        "QToolButton { border: 1px solid %1; padding: 3px 10px; background: %2; color: %3; }"
+        "QToolButton:checked { background: %4; color: %5; border-color: %4; }"
+        "QToolButton:disabled { color: %6; }")
+                      .arg(colour(QPalette::Active, QPalette::Mid), colour(QPalette::Active, QPalette::Button),
+                           colour(QPalette::Active, QPalette::ButtonText), colour(QPalette::Active, QPalette::Highlight),
+                           colour(QPalette::Active, QPalette::HighlightedText),
+                           colour(QPalette::Disabled, QPalette::ButtonText)));
 }
 
-void SegmentedControl::changeEvent(QEvent *event)
+bool SegmentedControl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_restyling && NamedColors::isPaletteChange(event))
+    // The application's own notice rather than a change of this widget's palette: the style
+    // sheet pins that palette, so no change of look reaches the widget itself.
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
         applySegmentStyle();
-    QWidget::changeEvent(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)

@@ -37,12 +37,11 @@ signals:
     void selectionChanged(int segment);
 
 protected:
-    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applySegmentStyle();
 
     QButtonGroup *m_group;
-    bool m_restyling = false;
     QList<QToolButton *> m_buttons;
 };

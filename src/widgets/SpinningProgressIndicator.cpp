@@ -1,5 +1,7 @@
 #include "widgets/SpinningProgressIndicator.h"
 
+#include "widgets/ProgressHUD.h"
+
 #include "widgets/YUpGeometry.h"
 
 #include <QMutexLocker>
@@ -290,6 +292,7 @@ void SpinningProgressIndicator::setDisplayedWhenStopped(bool on)
 void SpinningProgressIndicator::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.setOpacity(ProgressHUD::fadeOpacityFor(this));
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_drawsBackground)
         painter.fillRect(rect(), m_backColor);

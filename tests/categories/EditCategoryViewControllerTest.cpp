@@ -4,6 +4,8 @@
 
 #include "categories/EditCategoryViewController.h"
 #include "categories/PercentText.h"
+#include "records/RecordEditorModel.h"
+#include "widgets/NumberFieldMark.h"
 #include "widgets/TokenField.h"
 
 #include <QCheckBox>
@@ -209,4 +211,56 @@ TEST_F(CategoryEditor, ANewCategoryShowsNoCurrencyOrFlagUntilForeignIsTicked)
     auto euro = editorFor(true, savings);
     EXPECT_EQ(euro->currencyCombo()->currentData().toString(), "EUR");
     EXPECT_FALSE(euro->flagImageView()->pixmap().isNull() && euro->flagImageView()->text().isEmpty());
+}
+
+// A first start: no data file, no base currency chosen, no rate downloaded. A euro account
+// and a bitcoin holding can be made at once; their amounts then ask for their rates.
+TEST_F(CategoryEditor, WithNoDataFileAndNoRateACategoryCanBeMadeForeignInEurosAndBitcoin)
+{
+    openStore(); // over the same folder, which holds no data file yet
+    ASSERT_FALSE(QFile::exists(dataFilePath()));
+    ASSERT_FALSE(store().appData()->baseCurrency());
+    ASSERT_TRUE(store().exchangeRates().isEmpty());
+
+    for (const char *code : {"EUR", "XBT"}) {
+        SCOPED_TRACE(code);
+        auto editor = editorFor(true, nullptr);
+        ASSERT_TRUE(editor->foreignCurrencyCheck()->isVisibleTo(editor.get()));
+        editor->categoryNameCtl()->setText(QStringLiteral("Held in %1").arg(QLatin1String(code)));
+        editor->foreignCurrencyCheck()->click();
+        const int index = editor->currencyCombo()->findData(QString::fromLatin1(code));
+        ASSERT_GE(index, 0);
+        editor->currencyCombo()->setCurrentIndex(index);
+        ASSERT_EQ(save(*editor), "");
+        EXPECT_EQ(storedCategory("a_cat", QStringLiteral("Held in %1").arg(QLatin1String(code))).value("currency"),
+                  QString::fromLatin1(code));
+    }
+
+    // With no rate known, each amount waits for its rate instead of counting as the base.
+    RecordEditorModel model(store());
+    model.setValuesForNWLog(nullptr);
+    for (int row = 0; row < 2; ++row) {
+        model.applyValueEdit(RecordEditorModel::Side::Assets, row, QStringLiteral("2"));
+        EXPECT_TRUE(model.isUncounted(model.records(RecordEditorModel::Side::Assets)[row]));
+    }
+    EXPECT_EQ(model.totalAssets(), 0.0);
+}
+
+// A yearly rate that is not a number is marked and refused by Save; it is never taken as 0%.
+TEST_F(CategoryEditor, AYearlyRateThatIsNotANumberIsRefused)
+{
+    auto car = addAsset("Car");
+    car->setIsDepreciable(true);
+    car->setDepreciationRate(0.15);
+    auto editor = editorFor(true, car);
+    editor->percentCtl()->setText("fifteen");
+    EXPECT_EQ(save(*editor), "ERROR: The yearly rate is not a number.");
+    EXPECT_TRUE(editor->isDepreciationRateUnread());
+    EXPECT_TRUE(NumberFieldMark::isShown(editor->percentCtl()));
+    EXPECT_EQ(car->depreciationRate(), 0.15);
+
+    editor->percentCtl()->setText("20 %");
+    ASSERT_EQ(save(*editor), "");
+    EXPECT_FALSE(NumberFieldMark::isShown(editor->percentCtl()));
+    EXPECT_DOUBLE_EQ(storedCategory("a_cat", "Car").value("depr_rate").toDouble(), 0.2);
 }

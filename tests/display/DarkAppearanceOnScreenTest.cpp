@@ -93,4 +93,55 @@ TEST_F(DarkAppearanceOnScreen, EveryTextStandsOutFromItsBackground)
     ContrastProbe::expectReadable(editor, "dark-record-editor");
 }
 
+
+// How far the ink of a command-bar image lies from the bar under it, on the screen.
+double imageContrast(const QImage &picture, QWidget *button, QWidget *window)
+{
+    const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
+    const double bar = QColor(picture.pixel(area.topLeft())).lightnessF();
+    double farthest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            farthest = std::max(farthest, std::abs(QColor(picture.pixel(x, y)).lightnessF() - bar));
+    return farthest;
+}
+
+TEST_F(DarkAppearanceOnScreen, SegmentedControlsAndCommandBarImagesFollowALiveSwitch)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records-tagged.json")), nullptr);
+    const auto disabledStandsBack = [this](const char *look) {
+        showScreen(SidebarItem::Dashboard);
+        TableBaseViewController *table = recordsTable();
+        ASSERT_FALSE(table->editButton()->isEnabled());
+        const QImage picture = ContrastProbe::settledPicture(window());
+        picture.save(testsupport::outputPath(QStringLiteral("%1-command-bar.png").arg(QLatin1String(look))));
+        const double enabled = imageContrast(picture, table->addButton(), window());
+        for (QWidget *disabled : {static_cast<QWidget *>(table->editButton()), static_cast<QWidget *>(table->deleteButton())})
+            EXPECT_LT(imageContrast(picture, disabled, window()) + 0.1, enabled)
+                << look << ": a disabled command-bar image outshines the enabled +";
+    };
+    // Every page with segmented controls is built in the light look first.
+    showScreen(SidebarItem::PieChart);
+    showScreen(SidebarItem::LineChart);
+    disabledStandsBack("light");
+
+    NWSettingsViewController *form = openSettings();
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->appearanceSegment()->segmentButton(2), Qt::LeftButton);
+    ASSERT_TRUE(WindowAppearance::isDark(QApplication::palette()));
+    closeSettings();
+    disabledStandsBack("dark");
+
+    // The dashboard's range control and the pie page's label choice, shown since before the switch.
+    for (const auto &[item, name] : {std::pair{SidebarItem::Dashboard, "dark-switched-dashboard-segments"},
+                                     std::pair{SidebarItem::PieChart, "dark-switched-pie-segments"},
+                                     std::pair{SidebarItem::LineChart, "dark-switched-line-segments"}}) {
+        QWidget *screen = showScreen(item);
+        const QList<SegmentedControl *> controls = screen->findChildren<SegmentedControl *>();
+        for (SegmentedControl *control : controls)
+            if (control->isVisible())
+                ContrastProbe::expectReadable(control, name);
+    }
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 // the desktop entry's StartupWMClass, so the desktop ties the window to the entry. The
 // properties are read through an X connection of the test's own, as a window manager does.
 #include "TestSupport.h"
+#include "ProgramHome.h"
+#include "XConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,75 +13,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 #include <memory>
 #include <optional>
 
 namespace {
-
-struct XcbFree {
-    void operator()(void *p) const { std::free(p); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, XcbFree>;
-
-class XConnection {
-public:
-    XConnection() : m_connection(xcb_connect(nullptr, &m_screen)) {}
-    ~XConnection() { xcb_disconnect(m_connection); }
-    bool isValid() const { return xcb_connection_has_error(m_connection) == 0; }
-
-    xcb_window_t root() const
-    {
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < m_screen; ++i)
-            xcb_screen_next(&it);
-        return it.data->root;
-    }
-    xcb_atom_t atom(const char *name) const
-    {
-        XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr));
-        return reply ? reply->atom : XCB_ATOM_NONE;
-    }
-    // The property's bytes, or none when the window does not have it.
-    std::optional<QByteArray> property(xcb_window_t window, xcb_atom_t property) const
-    {
-        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 24),
-            nullptr));
-        if (!reply || reply->type == XCB_ATOM_NONE)
-            return std::nullopt;
-        // The length is in bytes whatever the property's format.
-        return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                          xcb_get_property_value_length(reply.get()));
-    }
-    // The mapped top-level windows of process `pid` (by _NET_WM_PID).
-    QList<xcb_window_t> shownWindowsOf(qint64 pid) const
-    {
-        QList<xcb_window_t> found;
-        XcbReply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root()), nullptr));
-        if (!tree)
-            return found;
-        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
-        const xcb_window_t *children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
-            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-                continue;
-            const std::optional<QByteArray> owner = property(children[i], pidAtom);
-            if (owner && owner->size() == 4 && *reinterpret_cast<const quint32 *>(owner->constData()) == quint32(pid))
-                found << children[i];
-        }
-        return found;
-    }
-
-private:
-    int m_screen = 0;
-    xcb_connection_t *m_connection;
-};
 
 // The icons of a _NET_WM_ICON value: width, height, then width × height ARGB pixels, repeated.
 QList<QImage> iconsOf(const QByteArray &value)
@@ -120,23 +58,7 @@ TEST(InstalledIdentityOnScreen, TheMainWindowCarriesTheIconAndTheEntrysWindowCla
     ASSERT_TRUE(x.isValid());
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QDir(home.path()).mkpath(QStringLiteral("config/Quillmere"));
-    {
-        // No rate download leaves the machine: the reference rates are asked of a closed port.
-        QFile config(home.filePath(QStringLiteral("config/Quillmere/Quillmere.conf")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("[General]\nReferenceRateBaseURL=http://127.0.0.1:9\n");
-    }
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    for (const char *name : {"DISPLAY", "XAUTHORITY"})
-        if (qEnvironmentVariableIsSet(name))
-            environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    for (const char *name : {"data", "config", "cache"})
-        environment.insert(QStringLiteral("XDG_%1_HOME").arg(QString::fromLatin1(name).toUpper()), home.filePath(name));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath("no-bus"));
+    const QProcessEnvironment environment = programEnvironment(home.path());
 
     QProcess app;
     app.setProcessEnvironment(environment);

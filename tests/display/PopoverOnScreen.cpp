@@ -5,16 +5,19 @@
 #include "plot/PlotAnimation.h"
 #include "records/HoverTableView.h"
 #include "records/TableBaseViewController.h"
+#include "records/NWEntryViewController.h"
 #include "shell/ContentScreenController.h"
 #include "shell/DashboardController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/PopoverWindow.h"
+#include "widgets/PopoverController.h"
 
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QFile>
 #include <cmath>
 #include <cstdlib>
 
@@ -183,6 +186,20 @@ QWidget *PopoverOnScreen::showScreen(SidebarItem item)
     EXPECT_TRUE(testsupport::waitUntil([&] { return view->isVisible(); }));
     QCoreApplication::processEvents();
     return view;
+}
+
+NWEntryViewController *PopoverOnScreen::shownEditor()
+{
+    PopoverWindow *popover = shownPopover();
+    return popover && popover->popoverController()
+        ? qobject_cast<NWEntryViewController *>(popover->popoverController()->contentView())
+        : nullptr;
+}
+
+QByteArray PopoverOnScreen::dataFileBytes() const
+{
+    QFile file(dataFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 PopoverWindow *PopoverOnScreen::shownPopover()

@@ -6,6 +6,7 @@
 #include <QSize>
 
 class AdaptiveTitleBarWindow;
+class NWEntryViewController;
 class PopoverWindow;
 class TableBaseViewController;
 
@@ -37,6 +38,10 @@ protected:
     // The popover shown over the window once its fade has ended, or null when none is
     // within a few seconds.
     PopoverWindow *shownPopover();
+    // The record editor in the popover shown, or null when the popover shown is another.
+    NWEntryViewController *shownEditor();
+    // The data file's bytes as they are on the disk now (empty when it cannot be read).
+    QByteArray dataFileBytes() const;
     // See the class comment. `name` names the pictures left in the test output folder
     // (screen and render) when they differ. Where two popovers show at once (a pick list
     // opened from a form), `which` names the one to check.

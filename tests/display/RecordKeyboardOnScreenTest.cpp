@@ -52,23 +52,11 @@ protected:
                         Qt::ControlModifier);
         return shownEditor();
     }
-    NWEntryViewController *shownEditor()
-    {
-        PopoverWindow *popover = shownPopover();
-        return popover && popover->popoverController()
-            ? qobject_cast<NWEntryViewController *>(popover->popoverController()->contentView())
-            : nullptr;
-    }
-    QByteArray fileBytes() const
-    {
-        QFile file(dataFilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     // The records of the data file by period ("2024-8"): what each holds of the user's input.
     QMap<QString, QJsonObject> recordsInFile() const
     {
         QMap<QString, QJsonObject> records;
-        for (const QJsonValue &value : QJsonDocument::fromJson(fileBytes()).object().value("nw_logs").toArray()) {
+        for (const QJsonValue &value : QJsonDocument::fromJson(dataFileBytes()).object().value("nw_logs").toArray()) {
             const QJsonObject stored = value.toObject();
             // What the user entered; the file may carry more, worked out from it.
             QJsonObject record;
@@ -161,7 +149,7 @@ TEST_F(RecordKeyboardOnScreen, CtrlNTabsThroughTheValuesAndCtrlReturnSavesOneNew
     ASSERT_NE(startWith(QStringLiteral("fourteen-records-three-liabilities.json")), nullptr);
     const QMap<QString, QJsonObject> before = recordsInFile();
     ASSERT_EQ(before.size(), 14);
-    const QByteArray untouched = fileBytes();
+    const QByteArray untouched = dataFileBytes();
     // The whole month typed, then Escape: nothing written.
     NWEntryViewController *editor = openWithCtrlN();
     ASSERT_NE(editor, nullptr);
@@ -170,7 +158,7 @@ TEST_F(RecordKeyboardOnScreen, CtrlNTabsThroughTheValuesAndCtrlReturnSavesOneNew
     enterTheMonth(editor, Qt::Key_Tab);
     press(Qt::Key_Escape);
     ASSERT_TRUE(savedAndClosed());
-    EXPECT_EQ(fileBytes(), untouched);
+    EXPECT_EQ(dataFileBytes(), untouched);
 
     // The second opening takes the rows the first one left and works as the first did.
     editor = openWithCtrlN();
@@ -183,7 +171,7 @@ TEST_F(RecordKeyboardOnScreen, CtrlNTabsThroughTheValuesAndCtrlReturnSavesOneNew
 TEST_F(RecordKeyboardOnScreen, ReturnBetweenValuesShiftTabBackAndEscapeWritesNothing)
 {
     ASSERT_NE(startWith(QStringLiteral("fourteen-records-three-liabilities.json")), nullptr);
-    const QByteArray untouched = fileBytes();
+    const QByteArray untouched = dataFileBytes();
     const QMap<QString, QJsonObject> before = recordsInFile();
 
     // Typed, then Escape: the file stays as it was.
@@ -195,7 +183,7 @@ TEST_F(RecordKeyboardOnScreen, ReturnBetweenValuesShiftTabBackAndEscapeWritesNot
     press(Qt::Key_Escape);
     ASSERT_TRUE(savedAndClosed());
     QTest::qWait(300);
-    EXPECT_EQ(fileBytes(), untouched);
+    EXPECT_EQ(dataFileBytes(), untouched);
 
     // Shift-Tab from the first liability goes back to the last asset.
     editor = openWithCtrlN();

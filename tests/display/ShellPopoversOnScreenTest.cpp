@@ -2,6 +2,8 @@
 // at the top right of the window, and must show inside it.
 #include "PopoverOnScreen.h"
 
+#include "ContrastProbe.h"
+
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -14,6 +16,11 @@
 #include "shell/NWSettingsViewController.h"
 #include "shell/PasswordOverlayWindowController.h"
 #include "shell/NW_SecureTextField.h"
+#include "shell/WindowFrame.h"
+#include "widgets/MessageText.h"
+#include "widgets/ModalOverlay.h"
+#include "widgets/SpringAnimation.h"
+#include <QScrollBar>
 #include "widgets/PopoverWindow.h"
 #include "widgets/PopoverWindowFrame.h"
 #include "widgets/PopoverController.h"
@@ -185,3 +192,57 @@ TEST_P(UnopenedFormsOnScreen, ShowInsideTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(DefaultAndSmallest, UnopenedFormsOnScreen,
                          ::testing::Values(QSize(1280, 860), QSize(980, 620)));
+
+// The lock view's states on the real screen, at the smallest window: a stored password the
+// keychain cannot give back (said, with Try Again), the keychain being read, and the field
+// with a long hint shown whole after two wrong tries. The screens are left as pictures in
+// the test output folder for a reader.
+TEST_F(ShellPopoversOnScreen, TheLockViewsStatesShowWholeOnTheScreen)
+{
+    storePassword(QStringLiteral("s3cret"));
+    storeHint(QStringLiteral("The name of our first dog, then the street of the flat in Lisbon where we lived in "
+                             "2009, then the number of the bus to <b>grandma's</b> house, all in lower case ok"));
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+    m_keychain.setReadAnswer(platform::KeychainRead::Status::NotFound);
+    // A locked window keeps its size: the small one is the size it starts with.
+    m_preferences->setValue(AppDelegate::FrameKey, WindowFrame::toString(QRect(100, 60, 980, 620)));
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json"), QSize(980, 620)), nullptr);
+    PasswordOverlayWindowController *lock = m_delegate->passcodeOverlayWindowController();
+    ASSERT_NE(lock, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_delegate->readingThePassword(); }));
+    m_delegate->modalOverlay()->finishAnimations();
+    const auto expectWhole = [&](QWidget *part) {
+        const QRect inWindow(part->mapTo(window(), QPoint(0, 0)), part->size());
+        EXPECT_TRUE(window()->rect().contains(inWindow)) << part->objectName().toStdString();
+        EXPECT_TRUE(lock->lockView()->rect().contains(part->geometry())) << part->objectName().toStdString();
+    };
+    ASSERT_TRUE(lock->showsStatus());
+    expectWhole(lock->statusText());
+    expectWhole(lock->retryButton());
+    EXPECT_FALSE(lock->statusText()->verticalScrollBar()->isVisible());
+    expectWidgetOnScreenAsRendered(m_delegate->modalOverlay()->overlayView(), "lock-keychain-problem");
+    ContrastProbe::grabScreen(window()).save(testsupport::outputPath(QStringLiteral("lock-keychain-problem.png")));
+
+    m_keychain.setReadAnswer(std::nullopt);
+    m_keychain.setHoldingAnswers(true);
+    QTest::mouseClick(lock->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(m_delegate->readingThePassword());
+    EXPECT_EQ(lock->statusText()->text(), QStringLiteral("Reading your password from the keychain…"));
+    expectWidgetOnScreenAsRendered(m_delegate->modalOverlay()->overlayView(), "lock-reading");
+    ContrastProbe::grabScreen(window()).save(testsupport::outputPath(QStringLiteral("lock-reading.png")));
+
+    m_keychain.setHoldingAnswers(false);
+    m_keychain.releaseAnswers();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_delegate->readingThePassword(); }));
+    for (const char *wrong : {"a", "b"}) {
+        lock->pwdEditCtl()->setText(QString::fromLatin1(wrong));
+        QTest::keyClick(lock->pwdEditCtl(), Qt::Key_Return);
+    }
+    m_delegate->modalOverlay()->finishAnimations();
+    ASSERT_TRUE(lock->hintLabel()->isVisible());
+    EXPECT_TRUE(lock->hintLabel()->text().contains(QStringLiteral("<b>grandma's</b>")));
+    expectWhole(lock->hintLabel());
+    EXPECT_FALSE(lock->hintLabel()->verticalScrollBar()->isVisible());
+    expectWidgetOnScreenAsRendered(m_delegate->modalOverlay()->overlayView(), "lock-long-hint");
+    ContrastProbe::grabScreen(window()).save(testsupport::outputPath(QStringLiteral("lock-long-hint.png")));
+}

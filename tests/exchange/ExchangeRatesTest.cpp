@@ -1,3 +1,4 @@
+#include "MainThreadStallProbe.h"
 #include "RateFixture.h"
 
 #include "http/HTTPRequestSerializer.h"
@@ -80,13 +81,18 @@ TEST_F(ExchangeRatesTest, ACycleAppliesEuroGoldAndBitcoinRates)
         EXPECT_EQ(request.header("User-Agent"), http::HTTPRequestSerializer::defaultUserAgent());
 }
 
-TEST_F(ExchangeRatesTest, EachCycleLeavesOneLineOnStandardOutput)
+TEST_F(ExchangeRatesTest, ACyclePrintsNothing)
 {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     service->runTimedCode();
+    const bool answered = testsupport::waitUntil([&] { return server.requests().size() >= 3; }, 10000);
+    testsupport::waitUntil([] { return false; }, 200);
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, "ExchangeRates.runTimedCode\n");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() >= 3; }, 10000));
+    const std::string logged = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(logged, "");
 }
 
 TEST_F(ExchangeRatesTest, AGoldPriceOfZeroChangesNothing)
@@ -151,6 +157,8 @@ TEST_F(ExchangeRatesTest, AFailedEuroStepEndsTheCycle)
         {"not JSON", json("<a/>")},
         {"no date", json(R"({"values":[]})")},
         {"empty body", json("")},
+        {"a currency twice with two values",
+         json(QByteArray(euroList(59)).replace(R"({"code":"Q02","rate":1})", R"({"code":"JPY","rate":150})"))},
     };
     for (const FailureCase &c : cases) {
         reset();
@@ -211,6 +219,44 @@ TEST_F(ExchangeRatesTest, AnAnswerPastOneMegabyteIsRefused)
     ASSERT_EQ(padded.size(), 1 << 20);
     server.route("/xchange/xrate/eur", json(padded));
     runCycle();
+    EXPECT_NEAR(rate("JPY"), 0.0067710918, 1e-10);
+}
+
+TEST_F(ExchangeRatesTest, ALongListCostsTheMainThreadNoFrame)
+{
+    // 22,000 rates, under the 1 MB bound: the real ones, then codes the store has no row for.
+    QJsonArray values;
+    values.append(QJsonObject{{"code", "USD"}, {"rate", 1.0915}});
+    values.append(QJsonObject{{"code", "JPY"}, {"rate", 161.2}});
+    for (int i = 2; i < 22000; ++i)
+        values.append(QJsonObject{{"code", QStringLiteral("Q%1").arg(i, 5, 10, QLatin1Char('0'))}, {"rate", 1.5}});
+    const QByteArray list = QJsonDocument(QJsonObject{{"date", "2024-03-07"}, {"values", values}}).toJson(QJsonDocument::Compact);
+    ASSERT_LT(list.size(), 1 << 20);
+    RemoteRateServer remote("/xchange/xrate/eur", json(list));
+    preferences.setValue(ExchangeRates::ServiceBaseURLKey, remote.url());
+    preferences.setValue(ExchangeRates::BitcoinBaseURLKey, remote.url());
+
+    testsupport::MainThreadStallProbe probe;
+    service->runTimedCode();
+    probe.start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return posted.contains(ExchangeRates::UpdatedNotification); }, 10000));
+    probe.stop();
+    EXPECT_NEAR(rate("JPY"), 0.0067710918, 1e-10);
+    EXPECT_EQ(service->baseCurrencyExchange().size(), 22000); // every code but the base, and the euro
+    EXPECT_LE(probe.longestMs(), 16.0);
+}
+
+TEST_F(ExchangeRatesTest, ARedirectWithinTheServiceIsFollowedWithItsKey)
+{
+    server.route("/xchange/xrate/eur", TestHttpServer::Response{
+                                           301, "text/html", "", {{"Location", server.url("/v2/eur").toEncoded()}}});
+    server.route("/v2/eur", json(euroList(59)));
+    runCycle(4);
+    const QList<TestHttpServer::Request> requests = server.requests();
+    const auto followed = std::find_if(requests.cbegin(), requests.cend(),
+                                       [](const TestHttpServer::Request &r) { return r.path == "/v2/eur"; });
+    ASSERT_NE(followed, requests.cend()) << requestedPaths().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(followed->header("x-api-key"), QByteArray("k3yForLoopbackTests0123456789abcdefGHIJ"));
     EXPECT_NEAR(rate("JPY"), 0.0067710918, 1e-10);
 }
 
@@ -302,7 +348,7 @@ TEST_F(ExchangeRatesTest, LastPricesAreReappliedOnlyInTheBaseTheyCameIn)
 
 TEST_F(ExchangeRatesTest, TheServiceAndTheFeedLeaveGoldAndBitcoinAtTheServicePrices)
 {
-    const QByteArray feed = "<?xml version=\"1.0\"?><e xmlns=\"urn:r\"><Cube><Cube time=\"d\">"
+    const QByteArray feed = "<?xml version=\"1.0\"?><e xmlns=\"urn:r\"><Cube><Cube time=\"2024-03-07\">"
                             "<Cube currency=\"USD\" rate=\"1.2\"/></Cube></Cube></e>";
     server.route(FeedPath, TestHttpServer::Response{200, "application/xml", feed});
 

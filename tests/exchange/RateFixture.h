@@ -18,8 +18,41 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+
+// An HTTPS loopback server on a thread of its own, so that this process's own server
+// (which encrypts the whole answer) takes nothing from the main thread a test measures.
+class RemoteRateServer {
+public:
+    RemoteRateServer(const QByteArray &path, const TestHttpServer::Response &response)
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [&] {
+                m_server = std::make_unique<TestHttpServer>(
+                    QList<QSslCertificate>{httptest::certificate(QStringLiteral("localhost"))},
+                    httptest::key(QStringLiteral("localhost")));
+                m_server->route(path, response);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~RemoteRateServer()
+    {
+        QMetaObject::invokeMethod(&m_context, [&] { m_server.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QString url() const { return m_server->url(QString()).toString(); }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<TestHttpServer> m_server;
+};
 
 // A store of its own (installed as the shared one) in a temporary folder, preferences of
 // its own, an HTTPS loopback server for the feed and the rate service (its certificate
@@ -31,7 +64,11 @@ protected:
 
     RateFixture()
     {
-        center.addObserver(&owner, QString(), [this](const platform::Notification &n) { posted << n.name; });
+        center.addObserver(&owner, QString(), [this](const platform::Notification &n) {
+            posted << n.name;
+            if (n.name == ReferenceRateDownload::DoneNotification)
+                lastReason = n.userInfo.value(ReferenceRateDownload::ReasonKey).toString();
+        });
     }
 
     void SetUp() override
@@ -67,6 +104,7 @@ protected:
     {
         TearDown();
         posted.clear();
+        lastReason.clear();
         server.clearRequests();
         SetUp();
     }
@@ -132,6 +170,8 @@ protected:
     std::unique_ptr<ReferenceRateDownload> download;
     QObject owner;
     QStringList posted;
+    // The reason the last download end carried; empty after a success.
+    QString lastReason;
 };
 
 // Readable failure output for Qt strings.

@@ -1,33 +1,44 @@
 #include "MainThreadStallProbe.h"
 #include "RateFixture.h"
 
+#include "exchange/ReferenceRateFeed.h"
 #include "model/RateTable.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
-#include <QScopeGuard>
-#include <QThread>
+#include <cstdio>
 #include <QTimer>
 #include <cmath>
 
 namespace {
 
 // A feed shaped like the real one: two namespaces, the rates two "Cube" levels down.
-QByteArray feed(const QByteArray &cubes)
+QByteArray feed(const QByteArray &cubes, const QByteArray &day = "2024-03-07")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<gesmes:Envelope xmlns:gesmes=\"http://www.gesmes.org/xml/2002-08-01\" "
            "xmlns=\"http://www.ecb.int/vocabulary/2002-08-01/eurofxref\">\n"
            "  <gesmes:subject>Reference rates</gesmes:subject>\n"
            "  <gesmes:Sender><gesmes:name>Test bank</gesmes:name></gesmes:Sender>\n"
-           "  <Cube>\n    <Cube time=\"2024-03-07\">\n"
+           "  <Cube>\n    <Cube time=\"" + day + "\">\n"
            + cubes + "    </Cube>\n  </Cube>\n</gesmes:Envelope>\n";
 }
 
 const QByteArray ThreeRates = "      <Cube currency=\"USD\" rate=\"1.0915\"/>\n"
                               "      <Cube currency=\"JPY\" rate=\"161.2\"/>\n"
                               "      <Cube currency=\"GBP\" rate=\"0.85\"/>\n";
+
+// One "Cube" element carrying `count` attributes.
+QByteArray hostileElement(int count)
+{
+    QByteArray element = "<Cube";
+    for (int i = 0; i < count; ++i)
+        element += " a" + QByteArray::number(i) + "=\"1\"";
+    return element + "/>";
+}
 
 TestHttpServer::Response xml(const QByteArray &body)
 {
@@ -85,11 +96,14 @@ TEST_F(ReferenceRateDownloadTest, ElementsThatAreNotOneRateAreIgnored)
     }
     reset();
 
+    // A code no table supports is passed over; one rate written twice is one rate.
     server.route(FeedPath, xml(feed(R"(<Cube currency="USD" rate="1.0915"/><Cube currency="QQQ" rate="2"/>)"
-                                    R"(<Cube currency="JPY" rate="100"/><Cube currency="JPY" rate="160"/>)")));
+                                    R"(<Cube currency="JPY" rate="160.0"/><Cube currency="JPY" rate="160"/>)")));
     runDownload();
     EXPECT_NEAR(rate("JPY"), 1.0915 / 160.0, 1e-12);
     EXPECT_FALSE(store->exchangeRates().contains(QStringLiteral("QQQ")));
+    EXPECT_TRUE(store->exchangeRateIsUpToDate());
+    EXPECT_EQ(store->rateTable().euroRatesDate(), QDate(2024, 3, 7));
 }
 
 TEST_F(ReferenceRateDownloadTest, AFailedDownloadChangesNothingAndEndsOnce)
@@ -225,6 +239,15 @@ TEST_F(ReferenceRateDownloadTest, SourcesThatMisbehaveLeaveTheStoredRatesAsTheyW
     selfSigned.route(FeedPath, xml(feed(ThreeRates)));
     TestHttpServer otherHost({httptest::certificate(QStringLiteral("other.test"))}, httptest::key(QStringLiteral("other.test")));
     otherHost.route(FeedPath, xml(feed(ThreeRates)));
+    // Another host (named "localhost", where the configured one is 127.0.0.1) that answers
+    // every request of both roads soundly, with rates of its own.
+    TestHttpServer elsewhere({httptest::certificate(QStringLiteral("localhost"))}, httptest::key(QStringLiteral("localhost")));
+    elsewhere.route(FeedPath, xml(feed("<Cube currency=\"USD\" rate=\"2\"/><Cube currency=\"JPY\" rate=\"1\"/>")));
+    elsewhere.route("/xchange/xrate/eur", TestHttpServer::Response{200, "application/json",
+                                                                   R"({"date":"2024-03-07","values":[{"code":"USD","rate":2}]})"});
+    const auto redirectTo = [](const QUrl &target) {
+        return TestHttpServer::Response{302, "text/html", "moved", {{"Location", target.toEncoded()}}};
+    };
 
     TestHttpServer::Response trickle = xml(feed(ThreeRates));
     trickle.mode = TestHttpServer::Mode::Paced;
@@ -241,49 +264,89 @@ TEST_F(ReferenceRateDownloadTest, SourcesThatMisbehaveLeaveTheStoredRatesAsTheyW
         TestHttpServer *source; // nullptr: the fixture's server
         TestHttpServer::Response response;
         qint64 maxMs;
+        const char *reason;           // in what the window shows
+        TestHttpServer *untouched = nullptr; // a server no request may reach
+        bool loggedOnce = false;      // the refusal is named in the log, once
+        bool service = false;         // the rate service asks the same host, which redirects it too
     };
     const QList<HostileCase> cases = {
-        {"plain http", &plain, xml(feed(ThreeRates)), 1000},
-        {"self-signed", &selfSigned, xml(feed(ThreeRates)), 3000},
-        {"wrong host name", &otherHost, xml(feed(ThreeRates)), 3000},
-        {"a byte a second", nullptr, trickle, 3000},
-        {"200 MB announced", nullptr, huge, 3000},
-        {"chunked past 1 MB", nullptr, growing, 5000},
+        {"plain http", &plain, xml(feed(ThreeRates)), 1000, "the address is not https", &plain, true},
+        {"self-signed", &selfSigned, xml(feed(ThreeRates)), 3000, "certificate", nullptr, true},
+        {"wrong host name", &otherHost, xml(feed(ThreeRates)), 3000, "certificate", nullptr, true},
+        {"a byte a second", nullptr, trickle, 3000, "did not answer in time"},
+        {"200 MB announced", nullptr, huge, 3000, "too large"},
+        {"chunked past 1 MB", nullptr, growing, 5000, "too large"},
+        {"feed redirected to another host", nullptr, redirectTo(elsewhere.url(QString::fromUtf8(FeedPath), "localhost")),
+         3000, "elsewhere", &elsewhere, true},
+        {"feed redirected to http", nullptr, redirectTo(plain.url(QString::fromUtf8(FeedPath))), 3000, "elsewhere", &plain,
+         true},
+        {"feed redirected to another path", nullptr, redirectTo(server.url(QStringLiteral("/other.xml"))), 3000,
+         "elsewhere", nullptr, true},
+        {"service redirected to another host", nullptr,
+         redirectTo(elsewhere.url(QString::fromUtf8(FeedPath), "localhost")), 3000, "elsewhere", &elsewhere, true, true},
+        {"a currency twice with two values", nullptr,
+         xml(feed(ThreeRates + "      <Cube currency=\"JPY\" rate=\"1\"/>\n")), 3000, "two different rates"},
+        {"a later unusable value", nullptr, xml(feed(ThreeRates + "      <Cube currency=\"JPY\" rate=\"0\"/>\n")), 3000,
+         "two different rates"},
+        {"dated 1970", nullptr, xml(feed(ThreeRates, "1970-01-01")), 3000, "1970"},
+        {"dated 2099", nullptr, xml(feed(ThreeRates, "2099-12-31")), 3000, "2099"},
+        {"dated eight days ago", nullptr, xml(feed(ThreeRates, "2024-02-28")), 3000, "2024"},
+        {"undated", nullptr, xml(QByteArray(feed(ThreeRates)).replace(" time=\"2024-03-07\"", "")), 3000, "no day"},
     };
     for (const HostileCase &c : cases) {
         reset();
         download->setTimeoutInterval(2);
         TestHttpServer &source = c.source ? *c.source : server;
         source.clearRequests();
+        elsewhere.clearRequests();
+        plain.clearRequests();
         source.route(FeedPath, c.response);
         preferences.setValue(ReferenceRateDownload::BaseURLKey, source.url(QString()).toString());
+        if (c.service) {
+            configureService();
+            server.route("/xchange/xrate/eur", redirectTo(elsewhere.url(QStringLiteral("/xchange/xrate/eur"), "localhost")));
+        }
         const QMap<QString, double> before = allRates();
         LogCapture log;
         resetPeakResidentBytes();
         QElapsedTimer clock;
         clock.start();
         runDownload();
+        if (c.service)
+            ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount(ExchangeRates::DoneUnknownNotification) > 0; }));
         EXPECT_LT(clock.elapsed(), c.maxMs) << c.name;
         EXPECT_LT(peakResidentBytes(), qint64(100) << 20) << c.name;
         EXPECT_EQ(allRates(), before) << c.name;
         EXPECT_FALSE(store->exchangeRateIsUpToDate()) << c.name;
+        EXPECT_FALSE(store->rateTable().euroRatesDate().isValid()) << c.name;
         EXPECT_EQ(postedCount(ReferenceRateDownload::DoneNotification), 1) << c.name;
-        if (&source == &plain) {
-            // Not asked, now or at the next refresh, and the log says why once.
-            runDownload();
-            EXPECT_TRUE(plain.requests().isEmpty());
-            EXPECT_EQ(LogCapture::lines().size(), 1);
-            EXPECT_TRUE(LogCapture::lines().value(0).contains(plain.url(QString()).toString().chopped(1)))
-                << LogCapture::lines().value(0).toStdString();
-        } else if (c.source) {
+        EXPECT_TRUE(lastReason.contains(QLatin1String(c.reason))) << c.name << ": " << lastReason.toStdString();
+        EXPECT_FALSE(lastReason.contains(QLatin1String("network?"))) << c.name;
+        if (c.untouched)
+            EXPECT_TRUE(c.untouched->requests().isEmpty()) << c.name;
+        else if (c.source)
             // Refused in the handshake: the request itself never arrived.
             EXPECT_TRUE(source.requests().isEmpty()) << c.name;
+        if (c.service)
+            EXPECT_EQ(service->lastRatesError(), lastReason);
+        if (c.loggedOnce) {
+            // Refused again at the next refresh, and the log says why once, however many
+            // roads and refreshes met the same host.
+            runDownload();
+            if (c.untouched)
+                EXPECT_TRUE(c.untouched->requests().isEmpty()) << c.name;
+            EXPECT_EQ(LogCapture::lines().size(), 1) << c.name << ": " << LogCapture::lines().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(LogCapture::lines().value(0).contains(source.url(QString()).toString().chopped(1)))
+                << LogCapture::lines().value(0).toStdString();
         }
         // The next refresh runs and, from a sound answer, takes the rates.
         server.route(FeedPath, xml(feed(ThreeRates)));
         preferences.setValue(ReferenceRateDownload::BaseURLKey, serverURL());
+        preferences.setValue(ExchangeRates::ServiceBaseURLKey, QString());
         runDownload();
         EXPECT_NEAR(rate("JPY"), 0.0067710918, 1e-10) << c.name;
+        EXPECT_TRUE(store->exchangeRateIsUpToDate()) << c.name;
+        EXPECT_TRUE(lastReason.isEmpty()) << c.name;
     }
 }
 
@@ -312,27 +375,8 @@ TEST_F(ReferenceRateDownloadTest, ALargeFeedIsParsedOffTheMainThread)
     QByteArray cubes = ThreeRates;
     while (cubes.size() < 900 * 1024)
         cubes += "      <Cube currency=\"CHF\" rate=\"0.9612\"/>\n      <Cube currency=\"SEK\" rate=\"11.2\"/>\n";
-    // Served from a thread of its own, so that this process's own server (which encrypts
-    // the whole answer) takes nothing from the main thread that is measured.
-    QThread serverThread;
-    serverThread.start();
-    QObject serverContext;
-    serverContext.moveToThread(&serverThread);
-    std::unique_ptr<TestHttpServer> remote;
-    QMetaObject::invokeMethod(
-        &serverContext,
-        [&] {
-            remote = std::make_unique<TestHttpServer>(QList<QSslCertificate>{httptest::certificate(QStringLiteral("localhost"))},
-                                                      httptest::key(QStringLiteral("localhost")));
-            remote->route(FeedPath, xml(feed(cubes)));
-        },
-        Qt::BlockingQueuedConnection);
-    preferences.setValue(ReferenceRateDownload::BaseURLKey, remote->url(QString()).toString());
-    const auto stopServer = qScopeGuard([&] {
-        QMetaObject::invokeMethod(&serverContext, [&] { remote.reset(); }, Qt::BlockingQueuedConnection);
-        serverThread.quit();
-        serverThread.wait();
-    });
+    RemoteRateServer remote(FeedPath, xml(feed(cubes)));
+    preferences.setValue(ReferenceRateDownload::BaseURLKey, remote.url());
 
     testsupport::MainThreadStallProbe probe;
     download->start();
@@ -342,6 +386,67 @@ TEST_F(ReferenceRateDownloadTest, ALargeFeedIsParsedOffTheMainThread)
     probe.stop();
     EXPECT_NEAR(rate("SEK"), 1.0915 / 11.2, 1e-10);
     EXPECT_LE(probe.longestMs(), 16.0);
+}
+
+TEST_F(ReferenceRateDownloadTest, AnElementWithTensOfThousandsOfAttributesIsRefusedInTime)
+{
+    // Under 1 MB: one element with 90,000 attributes, which Qt's reader would take
+    // quadratic time over.
+    server.route(FeedPath, xml(feed(hostileElement(90000))));
+    ASSERT_LT(feed(hostileElement(90000)).size(), 1 << 20);
+    download->setTimeoutInterval(2);
+    const QMap<QString, double> before = allRates();
+    QElapsedTimer clock;
+    clock.start();
+    download->start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount(ReferenceRateDownload::DoneNotification) > 0; }, 2000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(allRates(), before);
+    EXPECT_FALSE(store->exchangeRateIsUpToDate());
+    EXPECT_EQ(lastReason, QStringLiteral("the feed is not a rate feed"));
+
+    // The real feed's elements are far from the limit; quoted text is not an attribute.
+    EXPECT_EQ(ReferenceRateFeed::mostAttributesOfOneElement(feed(ThreeRates), 100), 2);
+    EXPECT_EQ(ReferenceRateFeed::mostAttributesOfOneElement("<a b=\"x=y=z\"><!-- c=d e=f --><![CDATA[g=h]]></a>", 100), 1);
+}
+
+const char *const QuitChildVariable = "QUILL_RATES_QUIT_CHILD";
+
+TEST(RateFeedQuitTest, QuittingWhileAHostileFeedIsReadEndsWithinTwoSeconds)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(QuitChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RateFeedQuitChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray out;
+    while (!out.contains("quitting") && child.waitForReadyRead(30000))
+        out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("quitting")) << out.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+}
+
+class RateFeedQuitChild : public RateFixture {};
+
+TEST_F(RateFeedQuitChild, QuitsAsTheHostileFeedArrives)
+{
+    if (qEnvironmentVariableIsEmpty(QuitChildVariable))
+        GTEST_SKIP() << "run by RateFeedQuitTest in a child process";
+    RemoteRateServer remote(FeedPath, xml(feed(hostileElement(90000))));
+    preferences.setValue(ReferenceRateDownload::BaseURLKey, remote.url());
+    download->start();
+    // The answer is in the parsing pool's hands once its last byte has been read.
+    testsupport::waitUntil([] { return false; }, 300);
+    std::fputs("quitting\n", stdout);
+    std::fflush(stdout);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
 }
 
 } // namespace

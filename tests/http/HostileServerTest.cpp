@@ -6,6 +6,7 @@
 #include "http/HTTPRequestSerializer.h"
 #include "http/URLError.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -118,6 +119,15 @@ TEST_F(HostileServerTest, EveryRequestNamesTheApplication)
     EXPECT_EQ(agent, HTTPRequestSerializer::defaultUserAgent());
     EXPECT_FALSE(agent.startsWith("Mozilla"));
     EXPECT_EQ(server.requests().at(1).header("User-Agent"), QByteArray("Caller/1.0"));
+
+    // A version set after the first request is in every request made after it.
+    const QString version = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.87-later"));
+    ASSERT_TRUE(run(request("/ua"))->done);
+    QCoreApplication::setApplicationVersion(version);
+    ASSERT_EQ(server.requests().size(), 3);
+    EXPECT_TRUE(server.requests().at(2).header("User-Agent").contains("/9.87-later ("))
+        << server.requests().at(2).header("User-Agent").constData();
 }
 
 } // namespace

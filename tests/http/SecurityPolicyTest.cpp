@@ -166,6 +166,27 @@ TEST_F(SecureRequestTest, SelfSignedIsRefusedByDefaultAndAcceptedWhenAllowed)
     EXPECT_EQ(server.requests().size(), 1);
 }
 
+TEST_F(SecureRequestTest, AnExpiredPinnedLeafIsRefusedAsExpired)
+{
+    TestHttpServer server({certificate("expired")}, httptest::key("expired"));
+    auto policy = testRootPolicy();
+    pinned(SecurityPolicy::Certificate, {"expired"}, false)(*policy);
+    const auto result = get(server, policy);
+    EXPECT_TRUE(result->done);
+    EXPECT_FALSE(result->success);
+    EXPECT_EQ(result->error.code, urlerror::ServerCertificateHasBadDate);
+    EXPECT_TRUE(result->error.localizedDescription().contains(QLatin1String("expired")))
+        << result->error.localizedDescription().toStdString();
+    EXPECT_FALSE(result->error.localizedDescription().contains(QLatin1String("self-signed")));
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    // A chain refused for its issuer alone still says so.
+    TestHttpServer selfSigned({certificate("selfsigned")}, httptest::key("selfsigned"));
+    const auto untrusted = get(selfSigned, testRootPolicy());
+    EXPECT_EQ(untrusted->error.code, urlerror::ServerCertificateUntrusted);
+    EXPECT_FALSE(untrusted->error.localizedDescription().isEmpty());
+}
+
 TEST_F(SecureRequestTest, ATrustedLeafIsAccepted)
 {
     TestHttpServer server({certificate("localhost")}, httptest::key("localhost"));

@@ -6,7 +6,8 @@
 #include <QString>
 
 // The committed certificates of the HTTPS tests (see data/make-certificates.sh): a test
-// root, leaves for "localhost" and "other.test" signed by it, and a self-signed leaf.
+// root, leaves for "localhost" and "other.test" signed by it, a self-signed leaf, and a
+// self-signed leaf that expired in 2001.
 namespace httptest {
 
 inline QString certificateFile(const QString &name)

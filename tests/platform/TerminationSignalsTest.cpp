@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT reach the main thread as a request to end, once per burst, and the
+// SIGTERM, SIGINT and SIGHUP reach the main thread as a request to end, once per burst, and the
 // handlers in place before come back afterwards.
 #include "TestSupport.h"
 
@@ -17,10 +17,11 @@ void (*currentHandler(int signal))(int)
 }
 } // namespace
 
-TEST(TerminationSignals, TermAndIntAreOneRequestEachOnTheMainThread)
+TEST(TerminationSignals, EveryEndingSignalIsOneRequestOnTheMainThread)
 {
     const auto termBefore = currentHandler(SIGTERM);
     const auto intBefore = currentHandler(SIGINT);
+    const auto hupBefore = currentHandler(SIGHUP);
     {
         int requests = 0;
         platform::TerminationSignals termination([&] { ++requests; });
@@ -40,7 +41,17 @@ TEST(TerminationSignals, TermAndIntAreOneRequestEachOnTheMainThread)
         EXPECT_TRUE(testsupport::waitUntil([&] { return requests >= 2; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(requests, 2) << "signals arriving together are one request";
+
+        // A closed terminal, and a stopping session's SIGHUP right behind its SIGTERM.
+        ::raise(SIGHUP);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return requests >= 3; }));
+        ::raise(SIGTERM);
+        ::raise(SIGHUP);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return requests >= 4; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(requests, 4);
     }
     EXPECT_EQ(currentHandler(SIGTERM), termBefore);
     EXPECT_EQ(currentHandler(SIGINT), intBefore);
+    EXPECT_EQ(currentHandler(SIGHUP), hupBefore);
 }

@@ -50,7 +50,8 @@ TEST_P(PieLabelsInsideTest, EveryLabelDrawnLiesInsideTheViewAndNoneOverlaps)
     const int nameLength = c.nameLength;
     pie->setLabelSource([values, nameLength](int index) {
         const QString name = QStringLiteral("Category %1 ").arg(index).leftJustified(nameLength, QLatin1Char('x'));
-        return QStringLiteral("$%1-%2").arg(values.value(index), 0, 'f', 0).arg(name);
+        // The amount is kept whole; the name may be shortened.
+        return PieLabelText::named(QStringLiteral("$%1-").arg(values.value(index), 0, 'f', 0), name, QString());
     });
     TextStyle style;
     style.fontSize = 14;
@@ -171,3 +172,65 @@ TEST(AxisLabelsOutsideTest, LabelsStandBesideThePlotAreaWhichIsInsetForThem)
 }
 
 } // namespace
+
+// A label of a name and figures: where room runs short the name is shortened, never the
+// amount or the share; a label without room for its figures is left out whole; a label
+// turned along a radius with no room there stands upright instead.
+TEST(PieLabelLayoutTest, OnlyTheNameIsShortenedAndALabelWithoutRoomForItsFiguresIsLeftOut)
+{
+    const auto measure = [](const QString &text) { return QSizeF(text.size() * 10.0, 16.0); };
+    const auto elide = [](const QString &text, double width) {
+        const int keep = int(width / 10.0) - 1;
+        return keep <= 0 ? QString() : text.left(keep) + QChar(0x2026);
+    };
+    const QString figures = QStringLiteral(" - $313,557 (45.2%)");
+    const QString text = QStringLiteral("Retirement") + figures;
+    const PieLabelLayout::Label label{0, text, 0.0, 0, 10};
+
+    PieLabelLayout::Parameters room;
+    room.radius = 100;
+    room.floor = 45;
+    room.offset = 5;
+    room.turned = true;
+    // Whole at the floor: 45 + 5 + 290 from the centre.
+    room.area = QRectF(0, 0, 700, 300);
+    room.centre = QPointF(350, 150);
+    const PieLabelLayout::Result whole = PieLabelLayout::fit({label}, room, measure, elide);
+    ASSERT_EQ(whole.labels.size(), 1);
+    EXPECT_EQ(whole.labels[0].text, text);
+
+    // 60 points short at the floor: the name gives way, the figures stay whole.
+    room.area = QRectF(0, 0, 580, 300);
+    room.centre = QPointF(290, 150);
+    const PieLabelLayout::Result shortened = PieLabelLayout::fit({label}, room, measure, elide);
+    ASSERT_EQ(shortened.labels.size(), 1);
+    EXPECT_TRUE(shortened.labels[0].text.endsWith(QChar(0x2026) + figures)) << shortened.labels[0].text.toStdString();
+    EXPECT_TRUE(shortened.labels[0].text.startsWith(QStringLiteral("Ret")));
+    EXPECT_TRUE(PieLabelLayout::inside(shortened.labels[0].shape, room.area));
+
+    // Not a letter of the name fits beside the figures: the figures alone, whole.
+    room.area = QRectF(0, 0, 480, 300);
+    room.centre = QPointF(240, 150);
+    const PieLabelLayout::Result figuresAlone = PieLabelLayout::fit({label}, room, measure, elide);
+    ASSERT_EQ(figuresAlone.labels.size(), 1);
+    EXPECT_EQ(figuresAlone.labels[0].text, QStringLiteral("$313,557 (45.2%)"));
+    // Nor the figures: the label is left out.
+    room.area = QRectF(0, 0, 400, 300);
+    room.centre = QPointF(200, 150);
+    EXPECT_TRUE(PieLabelLayout::fit({label}, room, measure, elide).labels.isEmpty());
+    // Figures alone are never shortened either.
+    const PieLabelLayout::Label amount{0, QStringLiteral("$2,825,123,000,000,000"), 0.0, 0, 0};
+    EXPECT_TRUE(PieLabelLayout::fit({amount}, room, measure, elide).labels.isEmpty());
+
+    // A turned label straight up a wide, low view: no room along the radius, so it stands
+    // upright above the pie, whole, and the pie keeps its radius.
+    PieLabelLayout::Parameters low = room;
+    low.area = QRectF(0, 0, 900, 300);
+    low.centre = QPointF(450, 170);
+    const PieLabelLayout::Label top{0, text, M_PI / 2.0, 0, 10};
+    const PieLabelLayout::Result upright = PieLabelLayout::fit({top}, low, measure, elide);
+    ASSERT_EQ(upright.labels.size(), 1);
+    EXPECT_EQ(upright.labels[0].text, text);
+    EXPECT_DOUBLE_EQ(upright.labels[0].rotation, 0.0);
+    EXPECT_DOUBLE_EQ(upright.radius, 100.0);
+}

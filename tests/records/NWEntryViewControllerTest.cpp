@@ -1,5 +1,7 @@
 #include "RecordsFixture.h"
 
+#include "ScopedFileSizeLimit.h"
+#include "StoreWaits.h"
 #include "TestSupport.h"
 #include "model/DateUtilities.h"
 #include "records/HoverEditTableView.h"
@@ -406,6 +408,65 @@ TEST_F(EditorWidget, CancelWritesNothing)
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(store().appData()->nwLogArray().isEmpty());
     EXPECT_FALSE(QFile::exists(dataFilePath()));
+}
+
+// A save refused by a full disk leaves the editor open with its error; Cancel then puts the
+// store's memory back as the file still has it, so the list loses the record the user gave
+// up and the next save of anything else does not write it. For a new record and an edit.
+TEST_F(EditorWidget, CancelAfterAFailedSavePutsTheArchiveBackAsItWas)
+{
+    struct Case {
+        const char *name;
+        bool editExisting;
+    };
+    for (const Case &c : {Case{"new record", false}, Case{"edited record", true}}) {
+        SCOPED_TRACE(c.name);
+        store().appData()->nwLogArray().clear();
+        store().sortNWArray({});
+        const QLX_NWLogPtr february =
+            addRecord(2026, 2, {makeLog(cash, -1250.5), makeLog(euros, 92.13, 100, 0.9213)}, {makeLog(loan, 8000)},
+                      QStringLiteral("Février 🧾"));
+        ASSERT_EQ(testsupport::waitForCompletion([this](NWData::SaveCompletion done) { store().saveData(done); }),
+                  QString());
+        QFile file(dataFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray fileBefore = file.readAll();
+        file.close();
+
+        open(c.editExisting ? february : nullptr);
+        type(Side::Assets, 0, QStringLiteral("777777"), Qt::Key_Return);
+        {
+            ScopedFileSizeLimit full{rlim_t(10)};
+            ASSERT_TRUE(full.isActive());
+            save();
+        }
+        ASSERT_FALSE(editor->errorLabel()->isHidden()) << "the failed save is shown";
+        m_posted.clear();
+        editor->cancelButton()->click();
+
+        ASSERT_EQ(store().appData()->nwLogArray().size(), 1);
+        EXPECT_EQ(store().appData()->nwLogArray().first(), february);
+        EXPECT_EQ(store().chartNwLogArray(), QList<QLX_NWLogPtr>{february});
+        EXPECT_EQ(february->assets().value_or(0), -1250.5 + 92.13);
+        EXPECT_EQ(logOf(february->assetLogs(), cash)->value().value_or(0), -1250.5);
+        EXPECT_EQ(february->note().value_or(QString()), QStringLiteral("Février 🧾"));
+        EXPECT_TRUE(m_posted.contains(QStringLiteral("dataReFetched"))) << "the list reloads without the record";
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), fileBefore);
+        file.close();
+
+        // The next save, of an unrelated change, writes none of what was cancelled.
+        store().appData()->setNetWorthGoal(300000);
+        ASSERT_EQ(testsupport::waitForCompletion([this](NWData::SaveCompletion done) { store().saveData(done); }),
+                  QString());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray fileAfter = file.readAll();
+        file.close();
+        EXPECT_FALSE(fileAfter.contains("777777"));
+        EXPECT_EQ(QJsonDocument::fromJson(fileAfter).object().value(QStringLiteral("nw_logs")).toArray().size(), 1);
+        editor.reset();
+        store().appData()->setNetWorthGoal(std::nullopt);
+    }
 }
 
 // An editor's rows are kept for the next one: the next editor shows its own data in them,

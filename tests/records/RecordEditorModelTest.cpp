@@ -2,6 +2,7 @@
 #include "RecordsFixture.h"
 
 #include "model/ArchiveSnapshot.h"
+#include "exchange/NWCurrencyFormatter.h"
 #include "model/DateUtilities.h"
 #include "records/RecordEditorModel.h"
 #include "records/RecordEditorText.h"
@@ -318,11 +319,29 @@ TEST_F(ForeignRows, RateEditsConvertWithTheTypedRate)
     EXPECT_EQ(model->records(Side::Assets)[0].exchangeRate, 0.9213);
     EXPECT_EQ(model->records(Side::Assets)[0].categoryValue, 92.13);
 
-    // Unreadable: rate 0, so the base value is 0.
-    model->applyRateEdit(Side::Assets, 0, QStringLiteral("100"), QStringLiteral("abc"));
-    EXPECT_EQ(model->records(Side::Assets)[0].exchangeRate, 0);
-    EXPECT_EQ(model->records(Side::Assets)[0].categoryValue, 0);
-    EXPECT_EQ(model->totalAssets(), 0);
+    // Not a rate: never a rate of 0. The row keeps its amounts, the field its text, and the
+    // save names the row until the rate is corrected.
+    field = model->applyRateEdit(Side::Assets, 0, QStringLiteral("100"), QStringLiteral("abc"));
+    EXPECT_TRUE(field.enabled);
+    EXPECT_FALSE(field.text.has_value());
+    EXPECT_EQ(model->records(Side::Assets)[0].exchangeRate, 0.9213);
+    EXPECT_EQ(model->records(Side::Assets)[0].categoryValue, 92.13);
+    EXPECT_EQ(model->totalAssets(), 92.13);
+    EXPECT_TRUE(model->cellContent(Side::Assets, 0).rateUnread);
+    EXPECT_EQ(model->cellContent(Side::Assets, 0).rateText, QStringLiteral("abc"));
+    EXPECT_EQ(model->saveRecord(), RecordEditorModel::rateNotANumberMessage(QStringLiteral("Euro account")));
+    EXPECT_FALSE(model->isExistingRecord());
+    // A new amount meanwhile leaves the rate field as typed, still marked.
+    field = model->applyValueEdit(Side::Assets, 0, QStringLiteral("200"));
+    EXPECT_TRUE(field.enabled);
+    EXPECT_FALSE(field.text.has_value());
+    EXPECT_TRUE(model->cellContent(Side::Assets, 0).rateUnread);
+
+    // A rate of 0 is no rate: the amount waits for one.
+    model->applyRateEdit(Side::Assets, 0, QStringLiteral("100"), QStringLiteral("0"));
+    EXPECT_FALSE(model->records(Side::Assets)[0].exchangeRate.has_value());
+    EXPECT_TRUE(model->isUncounted(model->records(Side::Assets)[0]));
+    EXPECT_EQ(model->saveRecord(), RecordEditorModel::noRateMessage(QStringLiteral("Euro account")));
 }
 
 TEST_F(ForeignRows, NoTypedTextPutsANonFiniteNumberIntoTheRecord)
@@ -331,7 +350,7 @@ TEST_F(ForeignRows, NoTypedTextPutsANonFiniteNumberIntoTheRecord)
     const QString texts[] = {QStringLiteral("∞"), QStringLiteral("-∞"), QStringLiteral("1e400"),
                              QStringLiteral("-1e400"), QStringLiteral("NaN"), QStringLiteral("inf"), huge};
     auto finite = [](const std::optional<double> &v) { return !v || std::isfinite(*v); };
-    int month = 0;
+    const qsizetype before = store().appData()->nwLogArray().size();
     for (const QString &text : texts) {
         SCOPED_TRACE(text.left(12).toStdString());
         auto model = openNew();
@@ -343,20 +362,10 @@ TEST_F(ForeignRows, NoTypedTextPutsANonFiniteNumberIntoTheRecord)
         model->applyRateEdit(Side::Assets, 0, QStringLiteral("100"), text); // rate
         EXPECT_TRUE(finite(model->records(Side::Assets)[0].exchangeRate));
         EXPECT_TRUE(std::isfinite(model->totalNW()));
-
-        model->setSelectedMonthRow(month++);
-        ASSERT_EQ(model->saveRecord(), QString());
-        const QLX_NWLogPtr saved = model->nwLogRecord();
-        for (const std::optional<double> &v : {saved->assets(), saved->liabilities(), saved->nw()})
-            EXPECT_TRUE(finite(v));
-        for (const QLX_CategoryLogPtr &log : saved->assetLogs()) {
-            EXPECT_TRUE(finite(log->value()));
-            EXPECT_TRUE(finite(log->foreignValue()));
-            EXPECT_TRUE(finite(log->exchangeRate()));
-        }
+        // None of them is a number: the save names the first row and inserts nothing.
+        EXPECT_EQ(model->saveRecord(), RecordEditorModel::notANumberMessage(QStringLiteral("Euro account")));
+        EXPECT_EQ(store().appData()->nwLogArray().size(), before);
     }
-    // Every record written: the file takes them all.
-    EXPECT_EQ(testsupport::saveAndWait(store()), QString());
 }
 
 TEST_F(ForeignRows, AConversionBeyondTheLargestNumberCountsAsZero)
@@ -397,7 +406,8 @@ TEST_F(ForeignRows, BaseRowsTakeTheTypedValueAndLoseAForeignAmount)
     EXPECT_EQ(model->records(Side::Assets)[1].categoryValue, 1234.56);
     EXPECT_FALSE(model->records(Side::Assets)[1].foreignValue.has_value());
     model->applyValueEdit(Side::Assets, 1, QStringLiteral("nonsense"));
-    EXPECT_EQ(model->records(Side::Assets)[1].categoryValue, 0);
+    EXPECT_EQ(model->records(Side::Assets)[1].categoryValue, 1234.56);
+    EXPECT_EQ(model->valueText(Side::Assets, 1), QStringLiteral("nonsense"));
 }
 
 TEST_F(ForeignRows, WithoutForeignCurrencySupportAForeignRowActsAsABaseRow)
@@ -493,6 +503,108 @@ TEST_F(UnpricedRows, AnExistingRowWithoutARateShowsNone)
     auto priced = openNew();
     ASSERT_TRUE(priced->records(Side::Assets)[2].exchangeRate.has_value());
     EXPECT_NEAR(*priced->records(Side::Assets)[2].exchangeRate, 2000.0, 1e-9);
+}
+
+int rowNamed(const RecordEditorModel &model, Side side, const QString &name)
+{
+    const QList<EntryCategoryValue> &rows = model.records(side);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].categoryName == name)
+            return i;
+    }
+    return -1;
+}
+
+// Bitcoin with no rate service configured: the amount is the user's holding, but it has no
+// value in dollars until a rate is known, and a record is never saved with it as $0.
+TEST_F(UnpricedRows, ABitcoinAmountWithoutARateIsNotSavedUntilItsRateIsTyped)
+{
+    const auto bitcoin = addAsset(QStringLiteral("Bitcoin"));
+    bitcoin->setIsForeignCurrency(true);
+    bitcoin->setCurrency(QStringLiteral("XBT"));
+    auto model = openNew();
+    const int row = rowNamed(*model, Side::Assets, QStringLiteral("Bitcoin"));
+    ASSERT_GE(row, 0);
+
+    const auto field = model->applyValueEdit(Side::Assets, row, QStringLiteral("0.35"));
+    EXPECT_TRUE(field.enabled);
+    EXPECT_EQ(field.text, QString());
+    const auto content = model->cellContent(Side::Assets, row);
+    EXPECT_TRUE(content.uncounted);
+    EXPECT_TRUE(content.rateEnabled);
+    EXPECT_EQ(content.rateText, QString());
+    EXPECT_EQ(content.valueText, NWCurrencyFormatter::foreignAmountText(0.35, QStringLiteral("XBT")));
+    EXPECT_EQ(model->notice(Side::Assets), QStringLiteral("Bitcoin: no rate, not counted"));
+    EXPECT_EQ(model->notice(Side::Liabilities), QString());
+
+    const qsizetype before = store().appData()->nwLogArray().size();
+    EXPECT_EQ(model->saveRecord(), RecordEditorModel::noRateMessage(QStringLiteral("Bitcoin")));
+    EXPECT_EQ(store().appData()->nwLogArray().size(), before);
+
+    model->applyRateEdit(Side::Assets, row, model->valueText(Side::Assets, row), QStringLiteral("40000"));
+    EXPECT_FALSE(model->cellContent(Side::Assets, row).uncounted);
+    EXPECT_EQ(model->notice(Side::Assets), QString());
+    ASSERT_EQ(model->saveRecord(), QString());
+    const QLX_CategoryLogPtr log = logOf(model->nwLogRecord()->assetLogs(), bitcoin);
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->value(), 14000.0);
+    EXPECT_EQ(log->foreignValue(), 0.35);
+    EXPECT_EQ(log->exchangeRate(), 40000.0);
+    EXPECT_EQ(model->nwLogRecord()->assets(), 14000.0);
+}
+
+TEST_F(UnpricedRows, AStoredAmountWithoutARateStaysUncountedUntilARateIsKnown)
+{
+    auto record = addRecord(2026, 2, {makeLog(gold, 0, 3), makeLog(cash, 10)});
+    ASSERT_TRUE(record->assetLogs().first()->isUncountedForeignValue());
+    auto model = openExisting(record);
+    const int row = rowNamed(*model, Side::Assets, QStringLiteral("Gold coins"));
+    const auto content = model->cellContent(Side::Assets, row);
+    EXPECT_TRUE(content.uncounted);
+    EXPECT_EQ(model->records(Side::Assets)[row].foreignValue, 3.0);
+    EXPECT_EQ(model->saveRecord(), RecordEditorModel::noRateMessage(QStringLiteral("Gold coins")));
+
+    // Once gold is priced, the stored amount is counted at that price on opening.
+    m_store->updateExchangeRateFromWSX(QStringLiteral("XAU"), 1.0 / 2000.0);
+    auto priced = openExisting(record);
+    const EntryCategoryValue &counted = priced->records(Side::Assets)[row];
+    EXPECT_NEAR(counted.categoryValue, 6000.0, 1e-6);
+    EXPECT_FALSE(priced->cellContent(Side::Assets, row).uncounted);
+    EXPECT_NEAR(priced->totalAssets(), 6010.0, 1e-6);
+}
+
+TEST_F(ForeignRows, TextThatIsNotANumberIsKeptMarkedAndRefusedByTheSave)
+{
+    auto model = openNew();
+    model->applyValueEdit(Side::Assets, 1, QStringLiteral("1234.56"));
+    for (const char *typed : {"12x", "abc", "12,34,5", "1e5"}) {
+        SCOPED_TRACE(typed);
+        model->applyValueEdit(Side::Assets, 1, QString::fromLatin1(typed));
+        EXPECT_EQ(model->records(Side::Assets)[1].categoryValue, 1234.56);
+        const auto content = model->cellContent(Side::Assets, 1);
+        EXPECT_TRUE(content.valueUnread);
+        EXPECT_EQ(content.valueText, QString::fromLatin1(typed));
+        EXPECT_EQ(model->notice(Side::Assets), QStringLiteral("Cash: not a number"));
+        EXPECT_EQ(model->saveRecord(), RecordEditorModel::notANumberMessage(QStringLiteral("Cash")));
+        EXPECT_FALSE(model->isExistingRecord());
+    }
+    // An emptied field is 0, and the record saves.
+    model->applyValueEdit(Side::Assets, 1, QString());
+    EXPECT_EQ(model->records(Side::Assets)[1].categoryValue, 0.0);
+    EXPECT_FALSE(model->cellContent(Side::Assets, 1).valueUnread);
+    EXPECT_EQ(model->notice(Side::Assets), QString());
+    EXPECT_EQ(model->saveRecord(), QString());
+}
+
+// A field left as it was shown keeps the amount itself, not its rounded text read back.
+TEST_F(ForeignRows, AnUnchangedFieldKeepsTheExactAmount)
+{
+    auto model = openNew();
+    model->applyValueEdit(Side::Assets, 0, QStringLiteral("0.1234567891"));
+    const QString shown = model->valueText(Side::Assets, 0);
+    EXPECT_NE(shown.right(4), QStringLiteral("7891")) << shown.toStdString();
+    model->applyValueEdit(Side::Assets, 0, shown);
+    EXPECT_EQ(model->records(Side::Assets)[0].foreignValue, 0.1234567891);
 }
 
 TEST_F(ForeignRows, NearZeroForeignRowShowsAnEmptyRateText)

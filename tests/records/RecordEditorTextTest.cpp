@@ -52,14 +52,13 @@ TEST_F(RecordEditorTextFixture, MoneyTextsReadBackAsTheyWereWritten)
 {
     EXPECT_EQ(RecordEditorText::toCurrencyString(1234.5), QStringLiteral("$1,234.50"));
     EXPECT_EQ(RecordEditorText::toCurrencyString(-1234.5), QStringLiteral("($1,234.50)"));
-    EXPECT_EQ(RecordEditorText::fromForeignCurrencyString(QStringLiteral("($1,234.50)"), std::nullopt, QString()),
-              -1234.5);
-    EXPECT_EQ(RecordEditorText::fromForeignCurrencyString(QStringLiteral("1234.5"), std::nullopt, QString()), 1234.5);
-    EXPECT_EQ(RecordEditorText::fromForeignCurrencyString(QStringLiteral("lots"), std::nullopt, QString()), 0.0);
+    EXPECT_EQ(RecordEditorText::readAmount(QStringLiteral("($1,234.50)"), QString()), -1234.5);
+    EXPECT_EQ(RecordEditorText::readAmount(QStringLiteral("1234.5"), QString()), 1234.5);
+    EXPECT_EQ(RecordEditorText::readAmount(QStringLiteral("lots"), QString()), std::nullopt);
 
     const QString pounds = RecordEditorText::toForeignCurrencyString(12.5, std::nullopt, QStringLiteral("GBP"));
     EXPECT_TRUE(pounds.contains(QStringLiteral("£"))) << pounds.toStdString();
-    EXPECT_EQ(RecordEditorText::fromForeignCurrencyString(pounds, std::nullopt, QStringLiteral("GBP")), 12.5);
+    EXPECT_EQ(RecordEditorText::readAmount(pounds, QStringLiteral("GBP")), 12.5);
 }
 
 TEST_F(RecordEditorTextFixture, RateTextsShowNoTrailingZeros)

@@ -4,7 +4,10 @@
 // long names cut where they still fit.
 #include "ReportsFixture.h"
 
+#include "exchange/PercentFormat.h"
+#include "model/NWReportBuilder.h"
 #include "reports/MediumDateTimeFormat.h"
+#include "reports/NWPrintView.h"
 #include "reports/PrintFonts.h"
 #include "reports/ReportPrinter.h"
 
@@ -198,8 +201,12 @@ protected:
     // Prints `kind` on `paper` and reads it back.
     QList<PdfPage> print(int kind, const Paper &paper)
     {
+        return print(kind, paper.landscapeA4 ? landscapeA4Panel(pdfPath()) : PrintOperation::pdfFilePanel(pdfPath()));
+    }
+    QList<PdfPage> print(int kind, const PrintOperation::Panel &panel)
+    {
         QFile::remove(pdfPath());
-        PrintOperation::setPanel(paper.landscapeA4 ? landscapeA4Panel(pdfPath()) : PrintOperation::pdfFilePanel(pdfPath()));
+        PrintOperation::setPanel(panel);
         const ReportPrinter printer(*m_store, *m_preferences, PrintSettings::shared(), TextMeasure::device());
         if (!printer.print(kind))
             return {};
@@ -437,4 +444,159 @@ TEST(MediumDateTimeFormatTest, FollowsTheLocalesMediumStyles)
         EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.locale;
     }
     EXPECT_EQ(MediumDateTimeFormat::text(QDateTime(), QStringLiteral("en_US")), QString());
+}
+
+namespace {
+
+// A paper and margins as a user sets them in the print dialog's page set-up.
+struct DialogPaper {
+    const char *name;
+    QPageSize::PageSizeId size;
+    QPageLayout::Orientation orientation;
+    double marginMillimetres; // 0: the margins the reports set
+};
+
+const DialogPaper DialogPapers[] = {
+    {"letter-portrait-25mm", QPageSize::Letter, QPageLayout::Portrait, 25},
+    {"a5-portrait-5mm", QPageSize::A5, QPageLayout::Portrait, 5},
+    {"a4-landscape", QPageSize::A4, QPageLayout::Landscape, 0},
+    {"legal-portrait", QPageSize::Legal, QPageLayout::Portrait, 0},
+};
+
+PrintOperation::PageChoice choiceOf(const DialogPaper &paper)
+{
+    return [paper](QPageLayout &layout) {
+        layout.setPageSize(QPageSize(paper.size));
+        layout.setOrientation(paper.orientation);
+        if (paper.marginMillimetres > 0) {
+            const double m = paper.marginMillimetres * 72.0 / 25.4;
+            layout.setMargins(QMarginsF(m, m, m, m));
+        }
+    };
+}
+
+// The printable area of `paper`, in points from the page's top left.
+QRectF printableArea(const DialogPaper &paper)
+{
+    QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(18, 30, 18, 40), QPageLayout::Point);
+    choiceOf(paper)(layout);
+    return layout.paintRect(QPageLayout::Point);
+}
+
+} // namespace
+
+TEST_F(ReportsOnChosenPages, EveryReportKeepsEveryColumnOnAnyPaperTheDialogChose)
+{
+    installHousehold();
+    const QLX_ModelPtr &model = m_store->appData();
+    const NWReportBuilder builder(model);
+    const QDateTime from = QDateTime(QDate(2016, 6, 1), QTime(0, 0));
+    const QDateTime to = QDateTime(QDate(2014, 1, 1), QTime(0, 0));
+    QStringList allTags;
+    for (int i = 0; i < 12; ++i)
+        allTags << QStringLiteral("t%1").arg(i);
+    const QList<NWReportRecord> periodRows[] = {
+        builder.getAssetReportRecords(QStringLiteral("a7"), from, to),
+        builder.getLiabilityReportRecords(QStringLiteral("l4"), from, to),
+        builder.getTaggedRecords(allTags, from, to),
+        builder.getTypeReportRecords(QStringLiteral("y0"), from, to),
+    };
+    const QLX_NWLogPtr newest = model->nwLogArray().first();
+
+    for (const DialogPaper &paper : DialogPapers) {
+        const QRectF printable = printableArea(paper);
+        for (int kind = 0; kind <= 5; ++kind) {
+            SCOPED_TRACE(std::string(paper.name) + " kind " + std::to_string(kind));
+            const QList<PdfPage> pages = print(kind, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(paper)));
+            ASSERT_FALSE(pages.isEmpty());
+            QStringList lines;
+            for (int k = 0; k < pages.size(); ++k) {
+                for (const Word &word : pages[k].words)
+                    EXPECT_TRUE(word.box.left() >= printable.left() - 0.5 && word.box.right() <= printable.right() + 0.5
+                                && word.box.top() >= printable.top() - 0.5
+                                && word.box.bottom() <= printable.bottom() + 0.5)
+                        << "\"" << word.text.toStdString() << "\" at " << word.box.left() << ", " << word.box.top()
+                        << " to " << word.box.right() << ", " << word.box.bottom() << " on page " << k + 1
+                        << " of paper " << pages[k].size.width() << " x " << pages[k].size.height();
+                lines << pages[k].text().split(QLatin1Char('\n'));
+                // Every later page of a table repeats the headings.
+                if (kind >= 1 && kind <= 4)
+                    EXPECT_TRUE(pages[k].text().contains(QStringLiteral("Log date Amount Change Percent change")))
+                        << pages[k].text().toStdString();
+            }
+            if (kind >= 1 && kind <= 4) {
+                // Each month's line holds its four cells whole, in order.
+                const QList<NWReportRecord> &rows = periodRows[kind - 1];
+                ASSERT_EQ(rows.size(), 30);
+                for (const NWReportRecord &row : rows) {
+                    const QString expected = QStringList{QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")),
+                                                         NWPrintView::moneyText(row.amount),
+                                                         NWPrintView::moneyText(row.changeAmount),
+                                                         PercentFormat::percentText(row.changePercent)}
+                                                 .join(QLatin1Char(' '));
+                    EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+                }
+            } else if (kind == 0) {
+                const QString all = lines.join(QLatin1Char('\n'));
+                for (const QString &heading : {QStringLiteral("NET WORTH ASSETS LIABILITIES"),
+                                               QStringLiteral("Asset categories"), QStringLiteral("Liability categories")})
+                    EXPECT_TRUE(all.contains(heading)) << heading.toStdString();
+                // Every category's value and share, side by side at the end of its line.
+                for (bool assets : {true, false}) {
+                    const double total = (assets ? newest->assets() : newest->liabilities()).value_or(0);
+                    for (const QLX_CategoryLogPtr &log : assets ? newest->assetLogs() : newest->liabilityLogs()) {
+                        const double value = log->value().value_or(0);
+                        const QString figures =
+                            NWPrintView::moneyText(value) + QLatin1Char(' ') + PercentFormat::percentText(value / total);
+                        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                                [&](const QString &line) { return line.endsWith(QLatin1Char(' ') + figures); }))
+                            << figures.toStdString();
+                    }
+                }
+            } else if (kind == 5) {
+                ASSERT_EQ(lines.filter(QStringLiteral("$")).size() >= 12, true);
+                for (const QString &name : std::as_const(m_tagNames)) {
+                    // The tag's line: its name's first word, then its amount last.
+                    const QString first = name.section(QLatin1Char(' '), 0, 0);
+                    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+                        return line.startsWith(first) && line.section(QLatin1Char(' '), -1).contains(QLatin1Char('$'));
+                    })) << name.toStdString();
+                }
+            }
+            keepFirstPage(QStringLiteral("paper-%1-kind-%2").arg(QLatin1String(paper.name)).arg(kind));
+        }
+    }
+}
+
+TEST_F(ReportsOnChosenPages, OnlyThePagesChosenInTheDialogPrintAndKeepTheirNumbers)
+{
+    installHousehold();
+    // The asset report of 30 months on A5 with the reports' margins runs to three pages.
+    const PrintOperation::PageChoice a5 = [](QPageLayout &layout) { layout.setPageSize(QPageSize(QPageSize::A5)); };
+    const QList<PdfPage> whole = print(1, PrintOperation::pdfFilePanel(pdfPath(), a5));
+    ASSERT_EQ(whole.size(), 3);
+    const struct {
+        const char *name;
+        QPageRanges ranges;
+        QList<int> pages; // from 1
+    } cases[] = {
+        {"all", QPageRanges(), {1, 2, 3}},
+        {"2 to 2", [] { QPageRanges r; r.addRange(2, 2); return r; }(), {2}},
+        {"2 to 9", [] { QPageRanges r; r.addRange(2, 9); return r; }(), {2, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<PdfPage> printed = print(1, PrintOperation::pdfFilePanel(pdfPath(), a5, c.ranges));
+        ASSERT_EQ(printed.size(), c.pages.size());
+        for (int k = 0; k < printed.size(); ++k) {
+            const int page = c.pages[k];
+            // The page as in the whole report, footer numbering included.
+            EXPECT_TRUE(printed[k].text().contains(QStringLiteral("Page %1 of 3").arg(page))) << printed[k].text().toStdString();
+            EXPECT_EQ(printed[k].text(), whole[page - 1].text());
+        }
+    }
+    // A range past the report's end chooses nothing: nothing is printed.
+    QPageRanges beyond;
+    beyond.addRange(5, 9);
+    EXPECT_TRUE(print(1, PrintOperation::pdfFilePanel(pdfPath(), a5, beyond)).isEmpty());
 }

@@ -84,6 +84,10 @@ const QList<ChartFixtureTable::Fixture> &ChartFixtureTable::all()
                                   125944,  91000,  30500,  -15200, -40100, 2500,  64350};
              monthly(store, QDate(2023, 11, 1), 14, [&nw](int i) { return nw[i]; });
              showGoal(store, preferences, 1000000);
+             // The projection of the last months runs on past the records.
+             preferences.setValue(QStringLiteral("nwShowTrend"), true);
+             preferences.setValue(QStringLiteral("nwPastRecords"), 6);
+             preferences.setValue(QStringLiteral("nwFutureRecords"), 6);
          }},
         {"all-negative", [](NWData &store, platform::Preferences &) {
              begin(store);
@@ -113,6 +117,25 @@ const QList<ChartFixtureTable::Fixture> &ChartFixtureTable::all()
                      l.append({liabilities[i], 30000.0 / (1 + i)});
                  addRecord(store, 2025, 9 + m, a, l);
              }
+         }},
+        {"110-categories", [](NWData &store, platform::Preferences &preferences) {
+             // A household with many accounts of much the same size: none holds 2 % of the whole.
+             begin(store);
+             QList<QLX_CategoryPtr> assets;
+             for (int i = 0; i < 110; ++i) {
+                 const QString name = i == 3 ? QStringLiteral("Brokerage: index funds, bonds and a few single stocks 📈 lt")
+                     : i == 7 ? QStringLiteral("Sparkonto bei der Kreissparkasse Köln – Notgroschen für Repar")
+                              : QStringLiteral("Account %1").arg(i + 1, 3, 10, QLatin1Char('0'));
+                 assets << store.insertNewAssetCategory(name.left(60), QString());
+             }
+             const QLX_CategoryPtr loan = store.insertNewLiabilityCategory(QStringLiteral("Mortgage"), QString());
+             for (int m = 0; m < 4; ++m) {
+                 Values a;
+                 for (int i = 0; i < assets.size(); ++i)
+                     a.append({assets[i], 18000.0 + 97.0 * ((i * 37) % 110) + 120.0 * m});
+                 addRecord(store, 2025, 8 + m, a, {{loan, 310000.0 - 1500.0 * m}});
+             }
+             preferences.setValue(QStringLiteral("PieDisplayType"), 1);
          }},
         {"long-names", [](NWData &store, platform::Preferences &) {
              begin(store);

@@ -10,9 +10,10 @@ class Preferences;
 }
 
 // Households whose figures stress the charts: positive only, a net worth crossing zero
-// (fourteen months from −$129,271 to +$125,944 under a goal of $1,000,000), every month
-// negative, a single year, a goal far above the data, 150 categories, and names of sixty
-// characters with emoji and foreign scripts. Each fills an empty store and saves it.
+// (fourteen months from −$129,271 to +$125,944 under a goal of $1,000,000, projected on),
+// every month negative, a single year, a goal far above the data, 150 categories, 110
+// categories of which none holds 2 % (the dashboard's donut showing assets), and names of
+// sixty characters with emoji and foreign scripts. Each fills an empty store and saves it.
 struct ChartFixtureTable {
     struct Fixture {
         const char *name;

@@ -1,7 +1,10 @@
 // Every chart of the window, over households whose figures stress them (see
-// ChartFixtureTable), at the default window size and at a small one: no two texts cover
-// each other, every text lies inside the view that shows it, and the value axes carry
-// between two and eight labels. Pictures of each page are left in the test output folder.
+// ChartFixtureTable), at the default window size and at a small one, light and dark: no
+// two texts cover each other, every text lies inside the view that shows it, the value
+// axes carry between two and eight labels, a chart whose values go below zero labels $0
+// and each side its values reach, every pie label shown holds its slice's amount and share
+// whole (only a name is shortened), and every point drawn lies inside its plot area.
+// Pictures of each page are left in the test output folder.
 #include "ChartFixtureTable.h"
 #include "SceneTextChecks.h"
 #include "ShellFixture.h"
@@ -42,6 +45,84 @@ protected:
         GetParam().fill(*m_store, *m_preferences);
         ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
     }
+    void TearDown() override
+    {
+        QApplication::setPalette(WindowAppearance::lightPalette());
+        ShellFixture::TearDown();
+    }
+
+    // A pie's labels as drawn: each is its slice's label whole, with only its name cut
+    // short ("…" after a beginning of the name), or its figures alone, the figures untouched.
+    static void checkPieLabels(const Graph &graph, const GraphScene &scene)
+    {
+        for (const Plot *plot : graph.constPlots()) {
+            const auto *pie = dynamic_cast<const PieChart *>(plot);
+            if (!pie || pie->isHidden())
+                continue;
+            QList<PieLabelText> given;
+            for (const PieChart::Slice &slice : pie->slices())
+                given << pie->labelText(slice.index);
+            for (const QString &shown : scene.textsOf(pie->identifier())) {
+                const bool whole = std::any_of(given.begin(), given.end(), [&](const PieLabelText &label) {
+                    const PieLabelLayout::Label laid{0, label.text, 0.0, label.nameStart, label.nameLength};
+                    if (shown == label.text || (label.nameLength > 0 && shown == laid.figuresAlone()))
+                        return true;
+                    const QString lead = label.text.left(label.nameStart);
+                    const QString tail = label.text.mid(label.nameStart + label.nameLength);
+                    const QString name = label.text.mid(label.nameStart, label.nameLength);
+                    if (!shown.startsWith(lead) || !shown.endsWith(tail) || shown.size() < lead.size() + tail.size() + 2)
+                        return false;
+                    const QString middle = shown.mid(lead.size(), shown.size() - lead.size() - tail.size());
+                    return middle.endsWith(QChar(0x2026)) && name.startsWith(middle.chopped(1)) && middle.size() > 1;
+                });
+                EXPECT_TRUE(whole) << "pie label cut in its figures: " << shown.toStdString();
+            }
+        }
+    }
+
+    // A value axis over values below zero labels $0 and each side of it the values reach.
+    static void checkSignedAxis(const Graph &graph, const GraphScene &scene)
+    {
+        double low = 0, high = 0;
+        for (const Plot *plot : graph.constPlots()) {
+            if (plot->isHidden() || dynamic_cast<const PieChart *>(plot))
+                continue;
+            for (int i = 0; i < plot->recordCount(); ++i)
+                if (const std::optional<double> y = plot->yAt(i)) {
+                    low = std::min(low, *y);
+                    high = std::max(high, *y);
+                }
+        }
+        if (low >= 0)
+            return;
+        const QStringList labels = scene.textsOf(QStringLiteral("y"));
+        const QString described = labels.join(QStringLiteral(" | "));
+        EXPECT_TRUE(labels.contains(QStringLiteral("$0"))) << described.toStdString();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QString &l) { return l.startsWith('('); }))
+            << "no label below zero: " << described.toStdString();
+        if (high > 0)
+            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                    [](const QString &l) { return l.startsWith('$') && l != QStringLiteral("$0"); }))
+                << "no label above zero: " << described.toStdString();
+    }
+
+    // Every point of a line drawn lies inside the plot area.
+    static void checkPointsInside(const Graph &graph, const GraphScene &scene)
+    {
+        const QRectF area = scene.plotArea.adjusted(-0.5, -0.5, 0.5, 0.5);
+        for (auto it = scene.points.begin(); it != scene.points.end(); ++it) {
+            const Plot *plot = graph.plotWithIdentifier(it.key());
+            if (!plot || plot->isHidden())
+                continue;
+            for (const std::optional<QPointF> &point : it.value()) {
+                if (!point || point->x() < area.left() || point->x() > area.right())
+                    continue; // scrolled out of the window of months shown
+                EXPECT_TRUE(area.contains(*point)) << it.key().toStdString() << " point at " << point->x() << ", "
+                                                   << point->y() << " outside the plot area's " << area.top()
+                                                   << " to " << area.bottom();
+            }
+        }
+    }
 
     // The texts of one chart; `valueAxis` when its y axis carries amounts.
     void checkHost(GraphHostView *host, const QString &what, bool valueAxis)
@@ -52,6 +133,10 @@ protected:
         const GraphScene scene = host->scene();
         EXPECT_EQ(scenechecks::overlaps(scene.texts), QStringList());
         EXPECT_EQ(scenechecks::outside(scene.texts, host->rect()), QStringList());
+        checkPieLabels(host->graph(), scene);
+        checkPointsInside(host->graph(), scene);
+        if (valueAxis)
+            checkSignedAxis(host->graph(), scene);
         if (valueAxis) {
             const qsizetype labels = scene.textsOf(QStringLiteral("y")).size();
             EXPECT_GE(labels, 2) << scene.textsOf(QStringLiteral("y")).join(" | ").toStdString();
@@ -63,10 +148,11 @@ protected:
     void picture(const QString &page, QSize size)
     {
         QCoreApplication::processEvents();
-        m_window->grab().save(testsupport::outputPath(QStringLiteral("readable-%1-%2-%3x%4.png")
+        m_window->grab().save(testsupport::outputPath(QStringLiteral("readable-%1-%2-%3x%4%5.png")
                                                           .arg(QString::fromLatin1(GetParam().name), page)
                                                           .arg(size.width())
-                                                          .arg(size.height())));
+                                                          .arg(size.height())
+                                                          .arg(m_dark ? QStringLiteral("-dark") : QString())));
     }
 
     template <class Page>
@@ -80,6 +166,7 @@ protected:
 
     AdaptiveTitleBarWindow *m_window = nullptr;
     int m_checked = 0;
+    bool m_dark = false;
 };
 
 } // namespace
@@ -88,8 +175,11 @@ TEST_P(ChartsReadableThroughTheWindow, EveryChartIsReadableAtBothSizes)
 {
     AppDelegate &delegate = launch();
     m_window = delegate.window();
+    for (const bool dark : {false, true})
     for (const QSize size : {QSize(1280, 860), QSize(980, 620)}) {
-        SCOPED_TRACE(size.width());
+        SCOPED_TRACE(std::to_string(size.width()) + (dark ? " dark" : " light"));
+        m_dark = dark;
+        QApplication::setPalette(dark ? WindowAppearance::darkPalette() : WindowAppearance::lightPalette());
         m_window->setFrame(QRect(QPoint(0, 0), size), false);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
 
@@ -101,7 +191,24 @@ TEST_P(ChartsReadableThroughTheWindow, EveryChartIsReadableAtBothSizes)
         QCoreApplication::processEvents();
         checkHost(totals->barChart(), "four-year bars", true);
         checkHost(totals->hostView(), "donut", false);
-        checkHost(dashboard->view()->findChild<LineChartViewController *>()->hostView(), "dashboard line chart", true);
+        auto *dashboardLine = dashboard->view()->findChild<LineChartViewController *>();
+        checkHost(dashboardLine->hostView(), "dashboard line chart", true);
+        if (size.width() == 980) {
+            // Where months give way for room, no year does.
+            const GraphScene scene = dashboardLine->hostView()->scene();
+            const QStringList shown = scene.textsOf(QStringLiteral("x"));
+            const PlotRange &window = scene.xRange;
+            for (const LineChartModel::AxisLabel &label : dashboardLine->model().xLabels())
+                if (label.kept && label.location >= window.location && label.location <= window.location + window.length)
+                    EXPECT_TRUE(shown.contains(label.text)) << label.text.toStdString() << " dropped from "
+                                                            << shown.join(QLatin1Char(' ')).toStdString();
+            // The title is clear of the buttons of its row.
+            for (const QAbstractButton *button : dashboardLine->findChildren<QAbstractButton *>())
+                if (button->isVisible())
+                    EXPECT_FALSE(scene.titleRect.intersects(
+                        QRectF(QRect(button->mapTo(dashboardLine, QPoint(0, 0)), button->size()))))
+                        << button->toolTip().toStdString();
+        }
         picture(QStringLiteral("dashboard"), size);
 
         delegate.showPieChartView();
@@ -124,6 +231,13 @@ TEST_P(ChartsReadableThroughTheWindow, EveryChartIsReadableAtBothSizes)
         auto *line = page<LineChartViewController>(SidebarItem::LineChart);
         ASSERT_NE(line, nullptr);
         checkHost(line->hostView(), "line chart", true);
+        {
+            const QRectF title = line->hostView()->scene().titleRect;
+            for (const QAbstractButton *button : line->findChildren<QAbstractButton *>())
+                if (button->isVisible())
+                    EXPECT_FALSE(title.intersects(QRectF(QRect(button->mapTo(line, QPoint(0, 0)), button->size()))))
+                        << button->toolTip().toStdString();
+        }
         picture(QStringLiteral("linechart"), size);
 
         delegate.showCompareView();
@@ -134,7 +248,7 @@ TEST_P(ChartsReadableThroughTheWindow, EveryChartIsReadableAtBothSizes)
             checkHost(compare->chartHost(chart), QStringLiteral("statistics chart %1").arg(chart), true);
         picture(QStringLiteral("statistics"), size);
     }
-    EXPECT_EQ(m_checked, 2 * (3 + 6 + 1 + 1 + CompareViewController::ChartCount));
+    EXPECT_EQ(m_checked, 2 * 2 * (3 + 6 + 1 + 1 + CompareViewController::ChartCount));
 }
 
 INSTANTIATE_TEST_SUITE_P(Households, ChartsReadableThroughTheWindow, ::testing::ValuesIn(ChartFixtureTable::all()),

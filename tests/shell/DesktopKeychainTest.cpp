@@ -7,6 +7,9 @@
 #include "ShellFixture.h"
 
 #include "platform/KeychainDesktop.h"
+#include "shell/PasswordOverlayWindowController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/MessageText.h"
 #include "platform/UserNotificationCenter.h"
 #include "shell/NWSettingsViewController.h"
 
@@ -16,6 +19,8 @@
 #include <QPushButton>
 
 #include <QDirIterator>
+#include <QTimer>
+#include <csignal>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -58,19 +63,24 @@ protected:
         m_daemonStarted = true;
         // The daemon leaves the unlocking process behind; its id comes from the bus, so
         // that the test ends exactly the daemon it started.
-        QProcess ask;
-        ask.start(QStringLiteral("dbus-send"),
-                  {QStringLiteral("--bus=") + m_address, QStringLiteral("--print-reply"),
-                   QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
-                   QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
-                   QStringLiteral("string:org.freedesktop.secrets")});
-        if (ask.waitForFinished(10000)) {
-            const QString reply = QString::fromUtf8(ask.readAllStandardOutput());
-            const qsizetype at = reply.indexOf(QStringLiteral("uint32 "));
-            if (at >= 0)
-                m_daemonPid = reply.mid(at + 7).trimmed().toLongLong();
-        }
-
+        // The daemon may take a moment to take its name on the bus.
+        testsupport::waitUntil(
+            [&] {
+                QProcess ask;
+                ask.start(QStringLiteral("dbus-send"),
+                          {QStringLiteral("--bus=") + m_address, QStringLiteral("--print-reply"),
+                           QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
+                           QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                           QStringLiteral("string:org.freedesktop.secrets")});
+                if (ask.waitForFinished(10000)) {
+                    const QString reply = QString::fromUtf8(ask.readAllStandardOutput());
+                    const qsizetype at = reply.indexOf(QStringLiteral("uint32 "));
+                    if (at >= 0)
+                        m_daemonPid = reply.mid(at + 7).trimmed().toLongLong();
+                }
+                return m_daemonPid > 0;
+            },
+            5000);
     }
 
     void TearDown() override
@@ -85,6 +95,23 @@ protected:
         ShellFixture::TearDown();
     }
 
+    // Runs one test of DesktopKeychainChild in a child on the private bus.
+    void runChild(const char *test)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        env.insert(QStringLiteral("QUILL_PRIVATE_KEYCHAIN_BUS"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=DesktopKeychainChild.") + QLatin1String(test)});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+
     QTemporaryDir m_keyringHome;
     QProcess m_bus;
     QString m_address;
@@ -92,19 +119,21 @@ protected:
     qint64 m_daemonPid = 0;
 };
 
+
 TEST_F(DesktopKeychain, PasswordAndHintRoundTripAndNeverLandInTheApplicationsFiles)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-    env.insert(QStringLiteral("QUILL_PRIVATE_KEYCHAIN_BUS"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DesktopKeychainChild.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    runChild("RoundTrip");
+}
+
+// The secret service holds its name on the bus but never answers (the daemon is stopped):
+// the window still answers, and the lock stays.
+TEST_F(DesktopKeychain, AServiceThatNeverAnswersHoldsTheLockNotTheWindow)
+{
+    if (m_daemonPid <= 0)
+        GTEST_SKIP() << "the keyring daemon's process is not known";
+    ASSERT_EQ(::kill(pid_t(m_daemonPid), SIGSTOP), 0);
+    runChild("NeverAnswers");
+    ::kill(pid_t(m_daemonPid), SIGCONT);
 }
 
 // Runs only as the child above, on the private bus.
@@ -125,12 +154,27 @@ protected:
         platform::FixedClock clock(QDateTime(QDate(2024, 1, 15), QTime(9, 0)));
         platform::UserNotificationCenter reminders(*m_preferences, clock);
         NWSettingsViewController form(*m_preferences, center(), *m_store, reminders);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return form.pwdCheck()->isEnabled(); }, 30000));
         form.pwdCheck()->setChecked(true);
         form.passwordCtl()->setText(password);
         form.password2Ctl()->setText(password);
         form.hintCtl()->setText(hint);
         form.saveButton()->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return form.saveButton()->isEnabled(); }, 30000));
         EXPECT_EQ(form.errorCtl()->text(), QStringLiteral("Password information saved successfully."));
+    }
+
+    // The password item and the hint as the keychain answers them.
+    std::pair<platform::KeychainRead, QString> readBoth()
+    {
+        std::optional<std::pair<platform::KeychainRead, QString>> answer;
+        QObject context;
+        AppDelegate::readPasswordAndHint(&context, [&](const platform::KeychainRead &password, const QString &hint) {
+            answer = std::make_pair(password, hint);
+        });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 30000));
+        return answer.value_or(std::make_pair(platform::KeychainRead{platform::KeychainRead::Status::NoAnswer, {}, {}},
+                                              QString()));
     }
 
     // Whether any file under `folder` holds `needle`.
@@ -153,11 +197,18 @@ TEST_F(DesktopKeychainChild, RoundTrip)
     const QString password = QStringLiteral("Zq9-unique-keychain-secret");
     const QString hint = QStringLiteral("Zq9-unique-hint-text");
     // Nothing stored yet: the keychain answers "no item", not a failure.
-    EXPECT_EQ(AppDelegate::readThePassword().status, platform::KeychainRead::Status::NotFound);
+    EXPECT_EQ(readBoth().first.status, platform::KeychainRead::Status::NotFound);
     saveThroughTheSettings(password, hint);
-    EXPECT_EQ(AppDelegate::getThePassword(), password);
-    EXPECT_EQ(AppDelegate::getThePasswordHint(), hint);
-    EXPECT_EQ(AppDelegate::readThePassword().status, platform::KeychainRead::Status::Found);
+    const auto [read, readHint] = readBoth();
+    EXPECT_EQ(read.status, platform::KeychainRead::Status::Found);
+    EXPECT_EQ(read.text, password);
+    EXPECT_EQ(readHint, hint);
+    // A start reads it without waiting and locks.
+    AppDelegate &delegate = launch();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.readingThePassword(); }, 30000));
+    EXPECT_TRUE(delegate.pwdWinDisplayed());
+    ASSERT_NE(delegate.passcodeOverlayWindowController(), nullptr);
+    EXPECT_FALSE(delegate.passcodeOverlayWindowController()->showsStatus());
     const QString home = testsupport::testHome();
     for (const QString &folder : {home + QStringLiteral("/data"), home + QStringLiteral("/config"), m_folder.path()}) {
         EXPECT_FALSE(anyFileHolds(folder, password.toUtf8())) << folder.toStdString();
@@ -166,3 +217,27 @@ TEST_F(DesktopKeychainChild, RoundTrip)
 }
 
 } // namespace
+
+TEST_F(DesktopKeychainChild, NeverAnswers)
+{
+    m_desktop.setReadTimeoutMs(1500);
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+    AppDelegate &delegate = makeDelegate();
+    int quits = 0;
+    delegate.setQuitHandler([&] { ++quits; });
+    delegate.start();
+    EXPECT_TRUE(delegate.readingThePassword());
+    EXPECT_TRUE(delegate.window()->isVisible());
+    EXPECT_FALSE(delegate.window()->contentView()->isVisible());
+    bool timerRan = false;
+    QTimer::singleShot(20, delegate.window(), [&] { timerRan = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return timerRan; }, 1000)) << "the window does not answer";
+    delegate.mainMenuAction(QStringLiteral("Quit"))->trigger();
+    EXPECT_EQ(quits, 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.readingThePassword(); }, 20000));
+    PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+    ASSERT_NE(lock, nullptr);
+    EXPECT_TRUE(lock->statusText()->text().contains(QStringLiteral("the keychain did not answer")))
+        << lock->statusText()->text().toStdString();
+    EXPECT_FALSE(delegate.window()->contentView()->isVisible());
+}

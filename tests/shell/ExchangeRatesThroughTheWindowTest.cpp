@@ -26,11 +26,12 @@ namespace {
 
 const QByteArray FeedPath = "/stats/eurofxref/eurofxref-daily.xml";
 
-QByteArray feed(const QByteArray &yenPerEuro)
+// Today's feed, unless another day is given.
+QByteArray feed(const QByteArray &yenPerEuro, const QDate &day = QDate::currentDate())
 {
-    return "<?xml version=\"1.0\"?><e xmlns=\"urn:rates\"><Cube><Cube time=\"2024-03-07\">"
-           "<Cube currency=\"USD\" rate=\"1.0915\"/><Cube currency=\"JPY\" rate=\""
-           + yenPerEuro + "\"/></Cube></Cube></e>";
+    return "<?xml version=\"1.0\"?><e xmlns=\"urn:rates\"><Cube><Cube time=\"" + day.toString(Qt::ISODate).toLatin1()
+           + "\"><Cube currency=\"USD\" rate=\"1.0915\"/><Cube currency=\"JPY\" rate=\"" + yenPerEuro
+           + "\"/></Cube></Cube></e>";
 }
 
 class ExchangeRatesThroughTheWindow : public ShellFixture {
@@ -95,6 +96,23 @@ protected:
         return QString();
     }
 
+    // The warning's text, as the person reads it after pressing the warning button.
+    static QString warningShown(TableBaseViewController *table)
+    {
+        if (!table->warningButton()->isVisibleTo(table))
+            return QString();
+        table->warningButton()->click();
+        settle(table->SimpleAlert());
+        auto *message = table->SimpleAlert() ? qobject_cast<SimpleAlertViewController *>(table->SimpleAlert()->contentView())
+                                             : nullptr;
+        const QString text = message ? message->alertCtl()->text() : QString();
+        if (table->SimpleAlert()) {
+            table->SimpleAlert()->close();
+            settle(table->SimpleAlert());
+        }
+        return text;
+    }
+
     TestHttpServer server{{httptest::certificate(QStringLiteral("localhost"))}, httptest::key(QStringLiteral("localhost"))};
     std::unique_ptr<ExchangeRates> service;
     std::unique_ptr<ReferenceRateDownload> download;
@@ -119,7 +137,8 @@ TEST_F(ExchangeRatesThroughTheWindow, AFailingFeedWarnsOnceAndTheNextTickAfterIt
     ASSERT_TRUE(table->SimpleAlert() && table->SimpleAlert()->shown());
     auto *message = qobject_cast<SimpleAlertViewController *>(table->SimpleAlert()->contentView());
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->alertCtl()->text(), QStringLiteral("Unable to refresh foreign currency exchange rates! (network?)"));
+    EXPECT_EQ(message->alertCtl()->text(),
+              QStringLiteral("Unable to refresh foreign currency exchange rates! (the source answered with error 500)"));
     EXPECT_FALSE(table->warningButton()->isVisibleTo(table));
     table->SimpleAlert()->close();
     settle(table->SimpleAlert());
@@ -137,6 +156,66 @@ TEST_F(ExchangeRatesThroughTheWindow, AFailingFeedWarnsOnceAndTheNextTickAfterIt
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QStringLiteral("$0.008332"));
     EXPECT_EQ(rateShown(*list, QStringLiteral("Euro")), QStringLiteral("$1.0915"));
+    EXPECT_EQ(list->ratesDayLbl()->text(),
+              QStringLiteral("Rates of %1").arg(QLocale().toString(QDate::currentDate(), QLocale::LongFormat)));
+}
+
+TEST_F(ExchangeRatesThroughTheWindow, ARefusedSourceIsNamedForWhatItIs)
+{
+    TestHttpServer plain;
+    plain.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("131")});
+    m_preferences->setValue(ReferenceRateDownload::BaseURLKey, plain.url(QString()).toString());
+    AppDelegate &delegate = launchWithDownload();
+    ASSERT_TRUE(waitForDownloads(1));
+    QCoreApplication::processEvents();
+    TableBaseViewController *table = recordsTable(delegate);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(warningShown(table), QStringLiteral("Unable to refresh foreign currency exchange rates! (the address is not https)"));
+    EXPECT_TRUE(plain.requests().isEmpty());
+
+    // A feed that sends the request elsewhere.
+    m_preferences->setValue(ReferenceRateDownload::BaseURLKey, server.url(QString()).toString());
+    server.route(FeedPath, TestHttpServer::Response{302, "text/html", "", {{"Location", plain.url(QString::fromUtf8(FeedPath)).toEncoded()}}});
+    QMetaObject::invokeMethod(delegate.exRateTimer(), "timeout");
+    ASSERT_TRUE(waitForDownloads(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(warningShown(table),
+              QStringLiteral("Unable to refresh foreign currency exchange rates! (the address sent the request elsewhere)"));
+
+    // A feed of 1970: its rates are not today's, and the list says the rates held are not refreshed.
+    server.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("131", QDate(1970, 1, 1))});
+    QMetaObject::invokeMethod(delegate.exRateTimer(), "timeout");
+    ASSERT_TRUE(waitForDownloads(3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(warningShown(table), QStringLiteral("Unable to refresh foreign currency exchange rates! (the feed's rates are of %1)")
+                                       .arg(QLocale().toString(QDate(1970, 1, 1), QLocale::LongFormat)));
+    EXPECT_TRUE(plain.requests().isEmpty());
+    delegate.showExchangeRates();
+    settle(delegate.exchangeRatePopover());
+    ExchangerateVC *list = rateList(delegate);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ratesDayLbl()->text(), QStringLiteral("Rates not yet refreshed"));
+}
+
+TEST_F(ExchangeRatesThroughTheWindow, ARateTickPrintsNothing)
+{
+    m_preferences->setValue(ExchangeRates::ServiceBaseURLKey, server.url(QString()).toString());
+    m_preferences->setValue(ExchangeRates::ServiceKeyKey, QStringLiteral("loopbackKey"));
+    server.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("131")});
+    AppDelegate &delegate = launchWithDownload();
+    ASSERT_TRUE(waitForDownloads(1));
+    testsupport::waitUntil([] { return false; }, 300);
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    QMetaObject::invokeMethod(delegate.exRateTimer(), "timeout");
+    const bool ended = waitForDownloads(2);
+    testsupport::waitUntil([] { return false; }, 300);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(logged, "");
 }
 
 TEST_F(ExchangeRatesThroughTheWindow, AStartInFlightSendsNothing)

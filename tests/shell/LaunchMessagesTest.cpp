@@ -1,11 +1,14 @@
 // What a start says, and in which order: a keychain that cannot be read is worth a word only
-// to a user who stored a password, said at the lock button; an unreadable data file is
-// said at the document button after it, never joined to it; and the welcome form follows
-// the messages rather than being closed by them.
+// to a user who stored a password, said on the lock view that then stays; an unreadable data
+// file is said at the document button once the window is open; and the welcome form
+// follows the messages rather than being closed by them.
 #include "ShellFixture.h"
 
 #include "shell/DashboardController.h"
 #include "shell/NWSettingsViewController.h"
+#include "shell/NW_SecureTextField.h"
+#include "shell/PasswordOverlayWindowController.h"
+#include "widgets/SpringAnimation.h"
 #include "shell/TotalsViewController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/FreePopover.h"
@@ -86,50 +89,46 @@ TEST_F(LaunchMessages, NoPasswordEverStoredMeansNoKeychainMessageAndTheWelcomeSh
 {
     m_keychain.setFailingReads(true);
     AppDelegate &delegate = start();
-    EXPECT_TRUE(delegate.keychainProblemMessage().isEmpty());
+    EXPECT_FALSE(delegate.pwdWinDisplayed());
     ASSERT_TRUE(testsupport::waitUntil([&] { return welcomeShown(delegate); }));
     EXPECT_EQ(shownMessage(delegate), QString());
 }
 
-TEST_F(LaunchMessages, AStoredPasswordUnreadIsSaidOnceAtTheLockButtonAndTheWelcomeFollows)
+// The keychain's problem keeps the lock and is said on it; the data file's is said once the
+// window opens, whole, and the welcome waits for it.
+TEST_F(LaunchMessages, AnUnreadKeychainIsSaidOnTheLockAndAnUnreadableDataFileOnceTheWindowOpens)
 {
     m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
     storePassword(QStringLiteral("s3cret"));
     m_keychain.setFailingReads(true);
+    writeDataFile("{\"nwLogArray\": [ {\"year\": 2024, ");
     AppDelegate &delegate = start();
+    waitForKeychain(delegate);
+    PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+    ASSERT_NE(lock, nullptr);
+    EXPECT_TRUE(lock->showsStatus());
+    EXPECT_TRUE(lock->statusText()->text().contains(QStringLiteral("could not be read from the keychain")));
+    QTest::qWait(50);
+    EXPECT_EQ(shownMessage(delegate), QString()) << "nothing over the lock";
+    EXPECT_FALSE(welcomeShown(delegate));
+
+    m_keychain.setFailingReads(false);
+    QTest::mouseClick(lock->retryButton(), Qt::LeftButton);
+    waitForKeychain(delegate);
+    delegate.modalOverlay()->finishAnimations();
+    lock->pwdEditCtl()->setText(QStringLiteral("s3cret"));
+    QTest::keyClick(lock->pwdEditCtl(), Qt::Key_Return);
+    lock->animation()->setCurrentTime(lock->animation()->duration());
+    delegate.modalOverlay()->finishAnimations();
+    ASSERT_TRUE(delegate.initializedAfterPwd());
+
     ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
-    EXPECT_EQ(shownMessage(delegate),
-              QStringLiteral("Your password could not be read from the keychain, so Quillmere is not locked."));
-    EXPECT_EQ(delegate.SimpleAlert()->positionView(), delegate.titleBarButton(AppDelegate::TitleBarButton::Lock));
+    EXPECT_EQ(shownMessage(delegate), delegate.dataLoadProblemMessage());
+    EXPECT_TRUE(shownMessage(delegate).contains(QStringLiteral("Quillmere started with no data."))) << "nothing cut";
+    EXPECT_EQ(delegate.SimpleAlert()->positionView(), delegate.titleBarButton(AppDelegate::TitleBarButton::Export));
     expectWhollyReadable(delegate);
     QTest::qWait(50);
     EXPECT_FALSE(welcomeShown(delegate)) << "the welcome waits for the message";
-
-    dismissMessage(delegate);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return welcomeShown(delegate); }));
-    EXPECT_EQ(shownMessage(delegate), QString()) << "said once";
-}
-
-TEST_F(LaunchMessages, AnUnreadableDataFileAndAnUnreadKeychainAreTwoWholeMessagesInTurn)
-{
-    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
-    m_keychain.setFailingReads(true);
-    writeDataFile("{\"nwLogArray\": [ {\"year\": 2024, ");
-    AppDelegate &delegate = start();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
-    const QString first = shownMessage(delegate);
-    EXPECT_TRUE(first.startsWith(QStringLiteral("Your password could not be read"))) << first.toStdString();
-    EXPECT_FALSE(first.contains(QStringLiteral("data file"))) << "never joined";
-    expectWhollyReadable(delegate);
-
-    dismissMessage(delegate);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
-    const QString second = shownMessage(delegate);
-    EXPECT_EQ(second, delegate.dataLoadProblemMessage());
-    EXPECT_TRUE(second.contains(QStringLiteral("Quillmere started with no data."))) << "nothing cut";
-    EXPECT_EQ(delegate.SimpleAlert()->positionView(), delegate.titleBarButton(AppDelegate::TitleBarButton::Export));
-    expectWhollyReadable(delegate);
-
     dismissMessage(delegate);
     ASSERT_TRUE(testsupport::waitUntil([&] { return welcomeShown(delegate); }));
 }
@@ -155,13 +154,16 @@ TEST_F(LaunchMessages, DataFileMessagesAreShownWholeOneAfterTheOther)
 TEST_F(LaunchMessages, SavingAPasswordRecordsThatOneIsStoredAndRemovingItClearsThat)
 {
     NWSettingsViewController form(*m_preferences, center(), *m_store, platform::UserNotificationCenter::defaultCenter());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return form.pwdCheck()->isEnabled(); }));
     form.pwdCheck()->setChecked(true);
     form.passwordCtl()->setText(QStringLiteral("pa55"));
     form.password2Ctl()->setText(QStringLiteral("pa55"));
     form.hintCtl()->setText(QStringLiteral("the usual"));
     form.saveButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return form.saveButton()->isEnabled(); }));
     EXPECT_EQ(m_preferences->boolValue(AppDelegate::PasswordStoredKey), true);
     form.pwdCheck()->setChecked(false);
     form.saveButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return form.saveButton()->isEnabled(); }));
     EXPECT_FALSE(m_preferences->contains(AppDelegate::PasswordStoredKey));
 }

@@ -92,14 +92,24 @@ TEST_F(Launch, TheDashboardIsBuiltAfterTheFirstFrameUnlessAnotherScreenWasPicked
     };
     for (const Case c : {Case{"nothing picked", false}, Case{"asset categories picked first", true}}) {
         SCOPED_TRACE(c.name);
+        // The archive is in before the keychain answers, so the window opens with nothing
+        // left to wait for but its first frame.
+        m_keychain.setHoldingAnswers(true);
         AppDelegate &delegate = makeDelegate();
         delegate.start();
         ASSERT_TRUE(delegate.window()->isVisible());
+        waitForLoad();
+        m_keychain.setHoldingAnswers(false);
+        m_keychain.releaseAnswers();
+        // The answer alone, no frame.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        ASSERT_FALSE(delegate.readingThePassword());
+        EXPECT_TRUE(delegate.window()->contentView()->isVisible());
         EXPECT_TRUE(delegate.dashboardPending());
         EXPECT_EQ(delegate.controller(SidebarItem::Dashboard), nullptr) << "nothing built before the first frame";
         if (c.pickCategories)
             delegate.sidebarButton(SidebarItem::AssetCategories)->click();
-        waitForLoad();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.dashboardPending(); }));
         QCoreApplication::processEvents();
         EXPECT_FALSE(delegate.dashboardPending());
         const SidebarItem shown = c.pickCategories ? SidebarItem::AssetCategories : SidebarItem::Dashboard;
@@ -140,34 +150,55 @@ TEST_F(Launch, WithAPasswordTheButtonsWaitButTheStoreLoadsAndTheTimerRuns)
     EXPECT_EQ(postedCount("dataReFetched"), 2);
 }
 
-TEST_F(Launch, AnEmptyOrUnreadablePasswordCountsAsNone)
+TEST_F(Launch, AnEmptyOrUnreadablePasswordCountsAsNoneWhenNoneWasStored)
 {
     storePassword("");
-    EXPECT_FALSE(AppDelegate::getThePassword().has_value());
     {
         AppDelegate &delegate = launch();
         EXPECT_TRUE(delegate.initializedAfterPwd());
     }
     storePassword("secret");
     m_keychain.setFailing(true);
-    EXPECT_FALSE(AppDelegate::getThePassword().has_value());
     AppDelegate &delegate = launch();
     EXPECT_TRUE(delegate.initializedAfterPwd());
 }
 
 TEST_F(Launch, PasswordAndHintLiveUnderTheApplicationsService)
 {
-    EXPECT_TRUE(AppDelegate::setPassword("pa55"));
-    EXPECT_TRUE(AppDelegate::setPasswordHint("the usual"));
-    EXPECT_EQ(AppDelegate::getThePassword(), QString("pa55"));
-    EXPECT_EQ(AppDelegate::getThePasswordHint(), QString("the usual"));
-    EXPECT_EQ(m_keychain.readPassword(platform::Keychain::applicationService(), "UserAccount"), QString("pa55"));
-    EXPECT_EQ(m_keychain.readPassword(platform::Keychain::applicationService(), "PasswordHint"), QString("the usual"));
+    QObject context;
+    std::optional<bool> accepted;
+    const auto write = [&](void (*setter)(const QString &, QObject *, std::function<void(bool)>), const QString &text) {
+        accepted.reset();
+        setter(text, &context, [&](bool ok) { accepted = ok; });
+        EXPECT_FALSE(accepted.has_value()) << "answered later, not inside the call";
+        EXPECT_TRUE(testsupport::waitUntil([&] { return accepted.has_value(); }));
+        return accepted.value_or(false);
+    };
+    std::optional<platform::KeychainRead> password;
+    QString hint;
+    const auto read = [&] {
+        password.reset();
+        AppDelegate::readPasswordAndHint(&context, [&](const platform::KeychainRead &p, const QString &h) {
+            password = p;
+            hint = h;
+        });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return password.has_value(); }));
+    };
+
+    EXPECT_TRUE(write(&AppDelegate::setPassword, "pa55"));
+    EXPECT_TRUE(write(&AppDelegate::setPasswordHint, "the usual"));
+    read();
+    EXPECT_TRUE(AppDelegate::holdsPassword(*password));
+    EXPECT_EQ(password->text, QString("pa55"));
+    EXPECT_EQ(hint, QString("the usual"));
+    EXPECT_EQ(storedItem("UserAccount"), QString("pa55"));
+    EXPECT_EQ(storedItem("PasswordHint"), QString("the usual"));
     // Storing an empty password removes the lock.
-    EXPECT_TRUE(AppDelegate::setPassword(""));
-    EXPECT_FALSE(AppDelegate::getThePassword().has_value());
+    EXPECT_TRUE(write(&AppDelegate::setPassword, ""));
+    read();
+    EXPECT_FALSE(AppDelegate::holdsPassword(*password));
     m_keychain.setFailing(true);
-    EXPECT_FALSE(AppDelegate::setPassword("x"));
+    EXPECT_FALSE(write(&AppDelegate::setPassword, "x"));
 }
 
 TEST_F(Launch, QuitStoresTheFrameAndTheNextLaunchRestoresIt)

@@ -1,17 +1,23 @@
 // The password lock as a user meets it: a locked launch shows nothing of the data and lets
-// no command through, wrong tries shake and then show the hint, the right password opens
-// the window once built, and a later lock covers an open editor at once.
+// no command through, wrong tries shake and then show the hint as typed, the right password
+// opens the window once built, a later lock covers an open editor at once and gives it back
+// as it was, and a keychain that hangs or cannot give back a stored password keeps the lock
+// and says why while the window answers.
 #include "ShellFixture.h"
 
 #include "model/QLX_Category.h"
 #include "model/QLX_CategoryLog.h"
 #include "model/QLX_NWLog.h"
+#include "records/NWCategoryLogCellView.h"
+#include "records/NWEntryViewController.h"
+#include "records/NWTableTextField.h"
 #include "records/TableBaseViewController.h"
 #include "shell/DashboardController.h"
 #include "shell/NW_SecureTextField.h"
 #include "shell/PasswordOverlayWindowController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ImageStateButton.h"
+#include "widgets/MessageText.h"
 #include "widgets/SpringAnimation.h"
 #include "StoreWaits.h"
 
@@ -20,7 +26,11 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVariantAnimation>
 #include <functional>
 #include <QTimer>
@@ -45,12 +55,8 @@ protected:
         log->setMonth(1);
         log->setValue(12345);
         record->setAssetLogs({log});
+        m_store->insertNewLiabilityCategory(QStringLiteral("Visa \U0001F4B3 travel card"), QString());
         ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
-    }
-
-    void storeHint(const QString &hint)
-    {
-        m_keychain.writePassword(platform::Keychain::applicationService(), QStringLiteral("PasswordHint"), hint);
     }
 
     // Every text a user can see in the window right now.
@@ -64,6 +70,8 @@ protected:
                 texts << label->text();
             else if (auto *field = qobject_cast<QLineEdit *>(widget))
                 texts << field->text();
+            else if (auto *text = qobject_cast<MessageText *>(widget))
+                texts << text->text();
             else if (auto *button = qobject_cast<QAbstractButton *>(widget))
                 texts << button->text();
         }
@@ -96,6 +104,7 @@ protected:
     // dashboard's records table.
     static TableBaseViewController *unlockToTheRecords(AppDelegate &delegate)
     {
+        waitForKeychain(delegate);
         delegate.modalOverlay()->finishAnimations();
         type(delegate.passcodeOverlayWindowController(), QStringLiteral("s3cret"));
         finishUnlock(delegate);
@@ -112,6 +121,23 @@ protected:
             spin->setCurrentTime(spin->duration());
         delegate.modalOverlay()->finishAnimations();
     }
+
+    // Presses the lock button and waits until the lock view asks for the password.
+    static void lockWithTheButton(AppDelegate &delegate)
+    {
+        QTest::mouseClick(delegate.titleBarButton(AppDelegate::TitleBarButton::Lock), Qt::LeftButton);
+        waitForKeychain(delegate);
+        delegate.modalOverlay()->finishAnimations();
+    }
+
+    // The lock view is shown with a status line in place of the field.
+    static QString lockStatus(AppDelegate &delegate)
+    {
+        PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+        if (!lock || !delegate.modalOverlay()->isShown() || !lock->showsStatus())
+            return QString();
+        return lock->statusText()->text();
+    }
 };
 
 TEST_F(PasswordLock, LockedLaunchShowsNoDataTakesNoCommandAndOpensOnlyForTheRightPassword)
@@ -121,7 +147,7 @@ TEST_F(PasswordLock, LockedLaunchShowsNoDataTakesNoCommandAndOpensOnlyForTheRigh
     storeHint(QStringLiteral("pet"));
     AppDelegate &delegate = launch();
     AdaptiveTitleBarWindow *window = delegate.window();
-    QCoreApplication::processEvents();
+    waitForKeychain(delegate);
     ASSERT_TRUE(delegate.modalOverlay() && delegate.modalOverlay()->isShown());
     delegate.modalOverlay()->finishAnimations();
     EXPECT_FALSE(window->contentView()->isVisible());
@@ -186,6 +212,7 @@ TEST_F(PasswordLock, LockedLaunchShowsNoDataTakesNoCommandAndOpensOnlyForTheRigh
     const int buttons = int(window->titleBarView()->findChildren<QAbstractButton *>().size());
     QTest::mouseClick(delegate.titleBarButton(AppDelegate::TitleBarButton::Lock), Qt::LeftButton);
     EXPECT_FALSE(window->contentView()->isVisible());
+    waitForKeychain(delegate);
     delegate.modalOverlay()->finishAnimations();
     type(lock, QStringLiteral("s3cret"));
     finishUnlock(delegate);
@@ -204,7 +231,7 @@ TEST_F(PasswordLock, CloseButtonQuitsOnceTheWindowWasLocked)
     EXPECT_EQ(quits, 1);
 }
 
-TEST_F(PasswordLock, ALaterLockClosesAnOpenEditorAndHidesTheContentFirst)
+TEST_F(PasswordLock, ALaterLockCoversAnOpenEditorAtOnceAndGivesItBackWithWhatWasTyped)
 {
     seedSavings();
     storePassword(QStringLiteral("s3cret"));
@@ -212,14 +239,51 @@ TEST_F(PasswordLock, ALaterLockClosesAnOpenEditorAndHidesTheContentFirst)
     TableBaseViewController *table = unlockToTheRecords(delegate);
     ASSERT_NE(table, nullptr);
     AdaptiveTitleBarWindow *window = delegate.window();
+    window->activateWindow();
     QTest::mouseClick(table->addButton(), Qt::LeftButton);
-    ASSERT_NE(waitForEditor(table), nullptr);
+    NWEntryViewController *editor = waitForEditor(table);
+    ASSERT_NE(editor, nullptr);
+    NWTableTextField *savings = editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel();
+    NWTableTextField *card = editor->cellAt(RecordEditorModel::Side::Liabilities, 0)->valueLabel();
+    typeInto(savings, QStringLiteral("15000"));
+    // The second value is half-typed: the caret is still in its field when the lock comes.
+    card->setFocus();
+    card->selectAll();
+    QTest::keyClicks(card, QStringLiteral("2500.5"));
+    const QString savingsShown = savings->text();
+    const QString cardShown = card->text();
 
     QTest::mouseClick(delegate.titleBarButton(AppDelegate::TitleBarButton::Lock), Qt::LeftButton);
-    // At once, before any event or animation runs.
+    // At once, before any event or animation runs: nothing of the editor shows.
     EXPECT_FALSE(window->contentView()->isVisible());
-    EXPECT_FALSE(table->EditNWRecordPopover() && table->EditNWRecordPopover()->shown());
+    EXPECT_FALSE(editor->isVisible());
     expectNoStoreText(window);
+    for (const QString &text : visibleTexts(window))
+        EXPECT_FALSE(text.contains(QStringLiteral("2500"))) << text.toStdString();
+    waitForKeychain(delegate);
+    expectNoStoreText(window);
+    EXPECT_FALSE(editor->isVisible());
+
+    type(delegate.passcodeOverlayWindowController(), QStringLiteral("s3cret"));
+    finishUnlock(delegate);
+    ASSERT_EQ(table->EditNWRecordPopover() ? table->EditNWRecordPopover()->contentView() : nullptr, editor)
+        << "the same editor comes back";
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(savings->text(), savingsShown);
+    // The half-typed value was taken in as the caret left it under the lock: the same amount.
+    EXPECT_TRUE(card->text() == cardShown || card->text().contains(QStringLiteral("2,500.5")))
+        << card->text().toStdString();
+    EXPECT_TRUE(card->hasFocus()) << "the caret is back where the user was typing";
+
+    // And what was typed is what Save keeps.
+    QTest::keyClick(card, Qt::Key_Tab);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !table->EditNWRecordPopover(); }));
+    ASSERT_EQ(m_store->appData()->nwLogArray().size(), 2);
+    bool found = false;
+    for (const QLX_NWLogPtr &record : m_store->appData()->nwLogArray())
+        found = found || (record->assets() == 15000 && record->liabilities() == 2500.5);
+    EXPECT_TRUE(found) << "the record typed before the lock was saved";
 }
 
 TEST_F(PasswordLock, CanonicallyEqualPasswordsMatchButCaseDoesNot)
@@ -250,82 +314,147 @@ TEST_F(PasswordLock, WithoutAPasswordTheLockButtonTogglesItsMessage)
     AppDelegate &delegate = launch();
     QAbstractButton *lockButton = delegate.titleBarButton(AppDelegate::TitleBarButton::Lock);
     QTest::mouseClick(lockButton, Qt::LeftButton);
+    waitForKeychain(delegate);
     EXPECT_EQ(shownMessage(delegate), QStringLiteral("You haven't set your password yet ('Settings' form)! "));
     expectInsideTheWindow(delegate);
+    EXPECT_TRUE(delegate.window()->contentView()->isVisible());
     QTest::mouseClick(lockButton, Qt::LeftButton);
+    waitForKeychain(delegate);
     EXPECT_EQ(shownMessage(delegate), QString());
-    EXPECT_FALSE(delegate.modalOverlay());
+    EXPECT_TRUE(delegate.window()->contentView()->isVisible());
+    EXPECT_FALSE(delegate.modalOverlay()) << "no lock view flashes up for a keychain that answers at once";
 }
 
-TEST_F(PasswordLock, UnreadableKeychainLeavesTheWindowOpenAndSaysSoOnce)
+// A password was stored, and the keychain cannot give it back (a login keyring left locked
+// answers "not found"): the window stays locked, says why, and opens after Try Again once
+// the keychain answers.
+TEST_F(PasswordLock, AStoredPasswordTheKeychainCannotGiveBackKeepsTheLockAndSaysWhy)
 {
+    using Status = platform::KeychainRead::Status;
+    const struct {
+        Status answer;
+        const char *says;
+    } cases[] = {
+        {Status::NotFound, "not found in the keychain"},
+        {Status::Locked, "the keychain is locked"},
+        {Status::Failed, "could not be read from the keychain"},
+        {Status::Unavailable, "no keychain is available"},
+    };
+    seedSavings();
     storePassword(QStringLiteral("s3cret"));
     m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
-    m_keychain.setFailingReads(true);
-    AppDelegate &delegate = launch();
-    EXPECT_FALSE(delegate.pwdWinDisplayed());
-    EXPECT_TRUE(delegate.window()->contentView()->isVisible());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
-    EXPECT_TRUE(shownMessage(delegate).contains(QStringLiteral("could not be read")));
-    expectInsideTheWindow(delegate);
-    EXPECT_TRUE(delegate.keychainProblemMessage().isEmpty());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.says);
+        m_keychain.setReadAnswer(c.answer);
+        AppDelegate &delegate = makeDelegate();
+        int quits = 0;
+        delegate.setQuitHandler([&] { ++quits; });
+        delegate.start();
+        waitForLoad();
+        waitForKeychain(delegate);
+        AdaptiveTitleBarWindow *window = delegate.window();
+        ASSERT_TRUE(delegate.modalOverlay() && delegate.modalOverlay()->isShown());
+        delegate.modalOverlay()->finishAnimations();
+        EXPECT_TRUE(delegate.pwdWinDisplayed());
+        EXPECT_FALSE(delegate.initializedAfterPwd());
+        EXPECT_FALSE(window->contentView()->isVisible());
+        const QString says = lockStatus(delegate);
+        EXPECT_TRUE(says.startsWith(QStringLiteral("Quillmere stays locked: "))) << says.toStdString();
+        EXPECT_TRUE(says.contains(QLatin1String(c.says), Qt::CaseInsensitive)) << says.toStdString();
+        PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+        EXPECT_FALSE(lock->pwdEditCtl()->isVisible()) << "there is no password to compare with";
+        EXPECT_TRUE(lock->statusText()->isVisible());
+        expectNoStoreText(window);
+        EXPECT_EQ(delegate.titleBarButton(AppDelegate::TitleBarButton::Lock), nullptr);
+        EXPECT_EQ(shownMessage(delegate), QString()) << "said on the lock view, not over it";
+
+        // Try Again while the keychain still refuses: still locked, said again.
+        QTest::mouseClick(lock->retryButton(), Qt::LeftButton);
+        waitForKeychain(delegate);
+        EXPECT_EQ(lockStatus(delegate), says);
+        EXPECT_FALSE(window->contentView()->isVisible());
+
+        // The user can quit.
+        delegate.mainMenuAction(QStringLiteral("Quit"))->trigger();
+        EXPECT_EQ(quits, 1);
+
+        // The keyring unlocked, Try Again asks for the password, which opens the window.
+        m_keychain.setReadAnswer(std::nullopt);
+        QTest::mouseClick(lock->retryButton(), Qt::LeftButton);
+        waitForKeychain(delegate);
+        EXPECT_FALSE(lock->showsStatus());
+        EXPECT_TRUE(lock->pwdEditCtl()->isVisible());
+        type(lock, QStringLiteral("s3cret"));
+        finishUnlock(delegate);
+        EXPECT_TRUE(delegate.initializedAfterPwd());
+        EXPECT_TRUE(window->contentView()->isVisible());
+        m_delegate.reset();
+    }
 }
 
-// Answers the first read of the password, then fails every read, as a keychain that goes
-// away during the launch.
-class KeychainFailingAfterFirstRead : public platform::KeychainInMemory {
-public:
-    platform::KeychainRead read(const QString &service, const QString &account) override
-    {
-        if (m_reads++ > 0)
-            return {platform::KeychainRead::Status::Failed, QString()};
-        return KeychainInMemory::read(service, account);
-    }
-
-private:
-    int m_reads = 0;
-};
-
-TEST_F(PasswordLock, LaunchLocksWithThePasswordItReadOnce)
+TEST_F(PasswordLock, WithoutAStoredPasswordAnUnreadableKeychainOpensTheWindowAsBefore)
 {
-    KeychainFailingAfterFirstRead keychain;
-    keychain.writePassword(platform::Keychain::applicationService(), QStringLiteral("UserAccount"),
-                           QStringLiteral("s3cret"));
-    platform::Keychain::setShared(&keychain);
+    m_keychain.setReadAnswer(platform::KeychainRead::Status::NotFound);
     AppDelegate &delegate = launch();
-    EXPECT_TRUE(delegate.pwdWinDisplayed()) << "locked, not a window with neither lock nor content";
-    EXPECT_FALSE(delegate.window()->contentView()->isVisible());
-    m_delegate.reset();
-    platform::Keychain::setShared(&m_keychain);
+    waitForKeychain(delegate);
+    EXPECT_FALSE(delegate.pwdWinDisplayed());
+    EXPECT_TRUE(delegate.initializedAfterPwd());
+    EXPECT_TRUE(delegate.window()->contentView()->isVisible());
 }
 
-// A desktop keychain that takes two seconds for each read, in a nested event loop as the
-// real one runs; what the window looks like and does while the first read waits is noted.
-class SlowKeychain : public platform::KeychainInMemory {
-public:
-    platform::KeychainRead read(const QString &service, const QString &account) override
-    {
-        if (m_slow) {
-            if (m_reads++ == 0 && m_duringFirstRead)
-                QTimer::singleShot(50, m_duringFirstRead);
-            QEventLoop loop;
-            QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        return KeychainInMemory::read(service, account);
-    }
-    bool m_slow = false;
-    int m_reads = 0;
-    std::function<void()> m_duringFirstRead;
-};
-
-TEST_F(PasswordLock, ALaterLockHidesTheContentBeforeItReadsTheKeychain)
+// A secret service that never answers: the window is up with its content hidden while the
+// read runs, quitting works, and once the read has waited its time the lock view says that
+// the keychain did not answer. The window never opens unlocked.
+TEST_F(PasswordLock, AKeychainThatNeverAnswersHoldsTheLockNotTheWindow)
 {
     seedSavings();
-    SlowKeychain keychain;
-    keychain.writePassword(platform::Keychain::applicationService(), QStringLiteral("UserAccount"),
-                           QStringLiteral("s3cret"));
-    platform::Keychain::setShared(&keychain);
+    storePassword(QStringLiteral("s3cret"));
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+    m_keychain.setNeverAnswers(true);
+    m_keychain.setReadTimeoutMs(600);
+    AppDelegate &delegate = makeDelegate();
+    int quits = 0;
+    delegate.setQuitHandler([&] { ++quits; });
+    delegate.start();
+    // start() returned without an answer: the window is up, locked, and saying so.
+    AdaptiveTitleBarWindow *window = delegate.window();
+    EXPECT_TRUE(delegate.readingThePassword());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->contentView()->isVisible());
+    ASSERT_TRUE(delegate.modalOverlay() && delegate.modalOverlay()->isShown());
+    EXPECT_EQ(lockStatus(delegate), QStringLiteral("Reading your password from the keychain…"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    waitForLoad();
+
+    // The window answers while the read runs: a timer fires, and the menu's Quit quits.
+    bool timerRan = false;
+    QTimer::singleShot(10, window, [&] { timerRan = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return timerRan; }, 1000));
+    EXPECT_TRUE(delegate.readingThePassword());
+    delegate.mainMenuAction(QStringLiteral("Quit"))->trigger();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(delegate.mainMenuAction(QStringLiteral("Preferences..."))->isEnabled());
+    expectNoStoreText(window);
+
+    waitForKeychain(delegate);
+    const QString says = lockStatus(delegate);
+    EXPECT_TRUE(says.contains(QStringLiteral("the keychain did not answer"))) << says.toStdString();
+    EXPECT_TRUE(delegate.pwdWinDisplayed());
+    EXPECT_FALSE(window->contentView()->isVisible());
+    EXPECT_FALSE(delegate.initializedAfterPwd());
+    expectNoStoreText(window);
+    // The close button quits too.
+    window->standardWindowButton(0)->click();
+    EXPECT_EQ(quits, 2);
+    m_delegate.reset();
+}
+
+// A keychain that takes its time on a later lock: the content is out of sight and out of
+// reach before the read starts, and the window goes on answering while it runs.
+TEST_F(PasswordLock, ALaterLockHidesTheContentBeforeTheKeychainAnswers)
+{
+    seedSavings();
+    storePassword(QStringLiteral("s3cret"));
     AppDelegate &delegate = launch();
     TableBaseViewController *table = unlockToTheRecords(delegate);
     ASSERT_NE(table, nullptr);
@@ -333,25 +462,77 @@ TEST_F(PasswordLock, ALaterLockHidesTheContentBeforeItReadsTheKeychain)
     ASSERT_TRUE(table->addButton()->isVisible());
     const QPoint addInWindow = table->addButton()->mapTo(window, table->addButton()->rect().center());
 
-    bool contentVisible = true;
-    bool contentEnabled = true;
-    keychain.m_duringFirstRead = [&] {
-        contentVisible = window->contentView()->isVisible();
-        contentEnabled = window->contentView()->isEnabled();
-        expectNoStoreText(window);
-        // A click where the Add button was goes to the window, as a user's click does.
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, addInWindow);
-    };
-    keychain.m_slow = true;
+    m_keychain.setHoldingAnswers(true);
     QTest::mouseClick(delegate.titleBarButton(AppDelegate::TitleBarButton::Lock), Qt::LeftButton);
-    EXPECT_GE(keychain.m_reads, 1);
-    EXPECT_FALSE(contentVisible);
-    EXPECT_FALSE(contentEnabled);
+    EXPECT_FALSE(window->contentView()->isVisible());
+    EXPECT_FALSE(window->contentView()->isEnabled());
+    EXPECT_TRUE(delegate.pwdWinDisplayed());
+    // A click where the Add button was goes to the window, as a user's click does.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, addInWindow);
+    QTest::qWait(AppDelegate::LockViewDelayMs + 100);
+    EXPECT_TRUE(delegate.readingThePassword());
+    EXPECT_EQ(lockStatus(delegate), QStringLiteral("Reading your password from the keychain…"))
+        << "a slow keychain is said to be read";
+    expectNoStoreText(window);
     EXPECT_FALSE(table->EditNWRecordPopover() && table->EditNWRecordPopover()->shown())
         << "the click during the read reached the hidden content";
-    EXPECT_TRUE(delegate.pwdWinDisplayed());
-    m_delegate.reset();
-    platform::Keychain::setShared(&m_keychain);
+
+    m_keychain.setHoldingAnswers(false);
+    m_keychain.releaseAnswers();
+    waitForKeychain(delegate);
+    delegate.modalOverlay()->finishAnimations();
+    PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+    EXPECT_TRUE(lock->pwdEditCtl()->isVisible());
+    EXPECT_TRUE(lock->pwdEditCtl()->hasFocus());
+    EXPECT_FALSE(window->contentView()->isVisible());
+}
+
+// The hint is the user's own text: markup shows as typed, and a long hint shows whole.
+TEST_F(PasswordLock, TheHintShowsAsTypedAndWhole)
+{
+    const QString sentence =
+        QStringLiteral("The name of our first dog, then the street of the flat in Lisbon where we lived in 2009, "
+                       "then the number of the bus to grandma's house, all in lower case and without spaces, then the "
+                       "year we met, twice");
+    const QString cases[] = {
+        QStringLiteral("<b>bold</b> & <i>Oma's</i> <a href=\"x\">link</a> &amp; <br>cat"),
+        sentence.left(200),
+        QString(200, QLatin1Char('w')),
+    };
+    ASSERT_EQ(cases[1].size(), 200);
+    storePassword(QStringLiteral("s3cret"));
+    for (const QString &hint : cases) {
+        SCOPED_TRACE(hint.toStdString());
+        storeHint(hint);
+        AppDelegate &delegate = launch();
+        delegate.window()->setFrame(QRect(0, 0, 980, 620), false);
+        waitForKeychain(delegate);
+        delegate.modalOverlay()->finishAnimations();
+        PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+        type(lock, QStringLiteral("a"));
+        type(lock, QStringLiteral("b"));
+        MessageText *line = lock->hintLabel();
+        ASSERT_TRUE(line->isVisible());
+        const QString expected = QStringLiteral("Password hint: ") + hint;
+        EXPECT_EQ(line->text(), expected);
+        // Nothing of the markup was applied: one plain block, no bold, italic or link.
+        for (QTextBlock block = line->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                EXPECT_FALSE(format.fontWeight() > QFont::Normal || format.fontItalic() || format.isAnchor());
+            }
+        // Whole: the line is as tall as its text at its width, with no scroll bar, and it lies
+        // inside the card, which lies inside the window.
+        EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+        EXPECT_FALSE(line->verticalScrollBar()->isVisible());
+        line->document()->setTextWidth(line->viewport()->width());
+        EXPECT_LE(line->document()->idealWidth(), line->viewport()->width() + 0.5);
+        QWidget *card = lock->lockView();
+        EXPECT_TRUE(card->rect().contains(line->geometry()));
+        const QRect cardInWindow(card->mapTo(delegate.window(), QPoint(0, 0)), card->size());
+        EXPECT_TRUE(delegate.window()->rect().contains(cardInWindow));
+        m_delegate.reset();
+    }
 }
 
 TEST(TitleArtwork, ChosenByTheLocalesLanguageCode)

@@ -66,12 +66,26 @@ protected:
         ShellFixture::TearDown();
     }
 
+    // The form once the keychain has answered its read.
     NWSettingsViewController &open()
+    {
+        openWithoutWaiting();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return m_form->pwdCheck()->isEnabled(); }));
+        return *m_form;
+    }
+    NWSettingsViewController &openWithoutWaiting()
     {
         m_form = std::make_unique<NWSettingsViewController>(*m_preferences, center(), *m_store, *m_reminders);
         m_form->setCurrencyChooser(&m_chooser);
         m_form->show();
         return *m_form;
+    }
+
+    // Presses Save and waits for the keychain's answer.
+    void save()
+    {
+        m_form->saveButton()->click();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return m_form->saveButton()->isEnabled(); }));
     }
 
     void fillPassword(bool on, const QString &password, const QString &repeat, const QString &hint)
@@ -108,7 +122,7 @@ TEST_P(SettingsPasswordSave, ShowsItsMessageInItsColourAndStoresOnlyOnSuccess)
     const PasswordCase &c = GetParam();
     open();
     fillPassword(c.on, QString::fromUtf8(c.password), QString::fromUtf8(c.repeat), QString::fromUtf8(c.hint));
-    m_form->saveButton()->click();
+    save();
     EXPECT_EQ(messageText(), QString::fromUtf8(c.message)) << c.name;
     EXPECT_EQ(messageColor(), c.red ? NWSettingsViewController::errorColor() : NWSettingsViewController::successColor())
         << c.name;
@@ -132,10 +146,9 @@ TEST_F(SettingsForm, TurningThePasswordOffStoresEmptyTextsAndTheSuccessGoesAfter
     EXPECT_TRUE(m_form->passwordCtl()->isEnabled());
     m_form->pwdCheck()->setChecked(false);
     EXPECT_FALSE(m_form->passwordCtl()->isEnabled());
-    m_form->saveButton()->click();
-    EXPECT_EQ(m_keychain.readPassword(platform::Keychain::applicationService(), "UserAccount"), QString());
-    EXPECT_EQ(m_keychain.readPassword(platform::Keychain::applicationService(), "PasswordHint"), QString());
-    EXPECT_FALSE(AppDelegate::getThePassword().has_value());
+    save();
+    EXPECT_EQ(storedItem("UserAccount"), QString());
+    EXPECT_EQ(storedItem("PasswordHint"), QString());
     EXPECT_FALSE(messageText().isEmpty());
     QTest::qWait(NWSettingsViewController::SuccessClearMs / 2);
     EXPECT_FALSE(messageText().isEmpty());
@@ -147,9 +160,99 @@ TEST_F(SettingsForm, AKeychainThatRefusesTheWriteShowsARedError)
     open();
     m_keychain.setFailingWrites(true);
     fillPassword(true, QStringLiteral("s3cret"), QStringLiteral("s3cret"), QStringLiteral("pet"));
-    m_form->saveButton()->click();
+    save();
     EXPECT_EQ(messageColor(), NWSettingsViewController::errorColor());
     EXPECT_EQ(messageText(), QStringLiteral("The keychain refused to store the password."));
+    EXPECT_FALSE(m_preferences->contains(AppDelegate::PasswordStoredKey));
+}
+
+// The keychain is read without waiting: until it answers, nothing in the password group can
+// be changed, so that its answer never overwrites what the user types.
+TEST_F(SettingsForm, ThePasswordGroupWaitsForTheKeychainAndThenShowsWhatItHolds)
+{
+    storePassword(QStringLiteral("s3cret"));
+    storeHint(QStringLiteral("<b>Oma's</b> cat 🐈"));
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+    m_keychain.setHoldingAnswers(true);
+    openWithoutWaiting();
+    EXPECT_TRUE(m_form->pwdCheck()->isChecked()) << "what the preferences say until the keychain answers";
+    for (QWidget *control : std::initializer_list<QWidget *>{m_form->pwdCheck(), m_form->passwordCtl(),
+                                                             m_form->hintCtl(), m_form->saveButton()})
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+    EXPECT_EQ(messageText(), QStringLiteral("Reading your password from the keychain…"));
+    // The rest of the form does not wait.
+    EXPECT_TRUE(m_form->annualMaxYearsCtl()->isEnabled());
+
+    m_keychain.releaseAnswers();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_form->pwdCheck()->isEnabled(); }));
+    EXPECT_TRUE(m_form->pwdCheck()->isChecked());
+    EXPECT_TRUE(m_form->passwordCtl()->isEnabled());
+    EXPECT_EQ(m_form->hintCtl()->text(), QStringLiteral("<b>Oma's</b> cat 🐈"));
+    EXPECT_EQ(messageText(), QString());
+}
+
+// A password stored that the keychain cannot give back is still on, and the form says so
+// rather than showing no password.
+TEST_F(SettingsForm, AStoredPasswordTheKeychainCannotGiveBackShowsAsSet)
+{
+    using Status = platform::KeychainRead::Status;
+    storePassword(QStringLiteral("s3cret"));
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+    for (const Status answer : {Status::NotFound, Status::Locked, Status::NoAnswer}) {
+        SCOPED_TRACE(int(answer));
+        m_keychain.setReadAnswer(answer == Status::NoAnswer ? std::nullopt : std::optional(answer));
+        m_keychain.setNeverAnswers(answer == Status::NoAnswer);
+        m_keychain.setReadTimeoutMs(answer == Status::NoAnswer ? 100 : platform::Keychain::DefaultReadTimeoutMs);
+        open();
+        EXPECT_TRUE(m_form->pwdCheck()->isChecked());
+        EXPECT_EQ(messageColor(), NWSettingsViewController::errorColor());
+        EXPECT_TRUE(messageText().endsWith(QStringLiteral("Your password is still set.")))
+            << messageText().toStdString();
+        EXPECT_EQ(messageText().startsWith(QStringLiteral("The keychain did not answer.")), answer == Status::NoAnswer);
+    }
+}
+
+// What the preferences say follows what the keychain took, also when the form is closed
+// before the keychain answers; a removal that fails leaves the lock on.
+TEST_F(SettingsForm, ThePasswordStoredMarkFollowsTheKeychainEvenAfterTheFormCloses)
+{
+    const struct {
+        const char *name;
+        bool storedBefore;
+        bool protect;
+        bool writesFail;
+        bool storedAfter;
+    } cases[] = {
+        {"set", false, true, false, true},
+        {"set, refused", false, true, true, false},
+        {"removed", true, false, false, false},
+        {"removal refused", true, false, true, true},
+        {"never set, off saved, refused", false, false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_keychain.setFailingWrites(false);
+        if (c.storedBefore) {
+            storePassword(QStringLiteral("old"));
+            m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+        } else {
+            m_keychain.clear();
+            m_preferences->remove(AppDelegate::PasswordStoredKey);
+        }
+        open();
+        m_keychain.setFailingWrites(c.writesFail);
+        m_keychain.setHoldingAnswers(true);
+        fillPassword(c.protect, QStringLiteral("n3w ✓"), QStringLiteral("n3w ✓"), QStringLiteral("pet"));
+        m_form->saveButton()->click();
+        m_form.reset();
+        m_keychain.setHoldingAnswers(false);
+        // The hint's write follows the password's answer.
+        for (int i = 0; i < 4; ++i) {
+            m_keychain.releaseAnswers();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false), c.storedAfter);
+    }
 }
 
 TEST_F(SettingsForm, AnnualYearsAndDecimalsDefaultClampAndStore)

@@ -78,7 +78,21 @@ protected:
 
     void storePassword(const QString &password)
     {
-        m_keychain.writePassword(platform::Keychain::applicationService(), QStringLiteral("UserAccount"), password);
+        m_keychain.setItem(platform::Keychain::applicationService(), QStringLiteral("UserAccount"), password);
+    }
+    void storeHint(const QString &hint)
+    {
+        m_keychain.setItem(platform::Keychain::applicationService(), QStringLiteral("PasswordHint"), hint);
+    }
+    std::optional<QString> storedItem(const char *account) const
+    {
+        return m_keychain.item(platform::Keychain::applicationService(), QString::fromLatin1(account));
+    }
+
+    // The keychain answers the lock's read on a later turn of the event loop: waits for it.
+    static void waitForKeychain(AppDelegate &delegate)
+    {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.readingThePassword(); }));
     }
 
     AppDelegate &makeDelegate()

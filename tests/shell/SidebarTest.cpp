@@ -7,7 +7,7 @@
 #include "shell/DashboardController.h"
 #include "shell/EdgeConstraintLayout.h"
 #include "shell/NWDashboardSidebarView.h"
-#include "shell/PlaceholderScreenController.h"
+#include "CountingScreenController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 
 #include <QAbstractButton>
@@ -20,13 +20,13 @@ namespace {
 // Makes every screen a placeholder and counts how often each was made.
 struct CountingFactory {
     std::map<SidebarItem, int> made;
-    std::map<SidebarItem, PlaceholderScreenController *> last;
+    std::map<SidebarItem, CountingScreenController *> last;
 
     AppDelegate::ControllerFactory factory()
     {
         return [this](SidebarItem item) -> std::unique_ptr<ContentScreenController> {
             ++made[item];
-            auto screen = std::make_unique<PlaceholderScreenController>(SidebarItems::info(item).tooltipText());
+            auto screen = std::make_unique<CountingScreenController>(SidebarItems::info(item).tooltipText());
             last[item] = screen.get();
             return screen;
         };
@@ -83,7 +83,7 @@ TEST_F(Sidebar, AnnualAndComparisonRefreshOnEveryPressOthersOnlyWhenSwappedIn)
     AppDelegate &delegate = launchCounting();
     press(delegate, SidebarItem::LineChart);
     press(delegate, SidebarItem::LineChart);
-    PlaceholderScreenController *line = m_factory.last[SidebarItem::LineChart];
+    CountingScreenController *line = m_factory.last[SidebarItem::LineChart];
     EXPECT_EQ(line->aboutToShowCount(), 1);
     EXPECT_EQ(line->didShowCount(), 1);
 
@@ -91,7 +91,7 @@ TEST_F(Sidebar, AnnualAndComparisonRefreshOnEveryPressOthersOnlyWhenSwappedIn)
         press(delegate, item);
         press(delegate, item);
         press(delegate, item);
-        PlaceholderScreenController *screen = m_factory.last[item];
+        CountingScreenController *screen = m_factory.last[item];
         EXPECT_EQ(screen->aboutToShowCount(), 3);
         EXPECT_EQ(screen->didShowCount(), 3);
         EXPECT_EQ(screen->swapInCount(), 1);

@@ -143,26 +143,27 @@ TEST_F(TotalsBarChartTest, YAxisLabelsTheWholeStepsAndItsRangeHoldsTheBars)
          150547.2},
         {"with a negative year",
          {netWorth(2021, 6, -30000), netWorth(2022, 6, 123456)},
-         {20000, 40000, 60000, 80000, 100000, 120000, -20000},
+         {-20000, 0, 20000, 40000, 60000, 80000, 100000, 120000},
          -36000,
          (123456 + 30000) * 1.2},
         {"largest below 50", {netWorth(2022, 6, 49)}, {}, 0, 49 * 1.2},
-        // The step follows the largest magnitude on either side of zero.
+        // The step follows the largest magnitude on either side of zero; the side the data
+        // only just reach is labelled all the same, the range reaching past that label.
         {"mostly negative",
          {netWorth(2023, 12, -129271), netWorth(2024, 12, 2500)},
-         {-20000, -40000, -60000, -80000, -100000, -120000},
+         {-120000, -100000, -80000, -60000, -40000, -20000, 0, 20000},
          1.2 * -129271,
-         1.2 * (2500 + 129271)},
+         20000 + 0.15 * 20000 + 1.2 * 129271},
         // No more than eight labels: the step doubles.
         {"far on both sides",
          {netWorth(2022, 12, -129271), netWorth(2023, 12, 125944)},
-         {40000, 80000, 120000, -40000, -80000, -120000},
+         {-120000, -80000, -40000, 0, 40000, 80000, 120000},
          1.2 * -129271,
          1.2 * (125944 + 129271)},
         // Every year negative: a scale all the same, and room above the zero line.
         {"all negative",
          {netWorth(2023, 12, -50000), netWorth(2024, 12, -12000)},
-         {-10000, -20000, -30000, -40000, -50000},
+         {-50000, -40000, -30000, -20000, -10000, 0},
          -60000,
          1.2 * (5000 + 50000)},
     };

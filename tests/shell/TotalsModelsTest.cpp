@@ -267,15 +267,44 @@ TEST_F(TotalsModels, TwoPercentMergesAndTwoPointZeroOnePercentDoesNot)
     EXPECT_EQ(donut().numberOfRecords(), 2);
 }
 
-TEST_F(TotalsModels, AllSmallCategoriesGiveAnEmptySliceAndTheMergedOne)
+TEST_F(TotalsModels, WhereEveryCategoryIsSmallTheLargestKeepSlicesOfTheirOwn)
 {
     prefs().setValue("PieDisplayType", 1);
+    prefs().setValue("PieLabelType", 1);
+    // 110 categories of which none reaches 2 %: without a rule for it, all would go into
+    // "All other" and the donut would be one colour.
     QList<QLX_CategoryLogPtr> logs;
-    for (int i = 0; i < 60; ++i)
-        logs << makeLog(addAsset(QStringLiteral("A%1").arg(i)), 10);
+    double total = 0;
+    for (int i = 0; i < 110; ++i) {
+        const double value = 5000 + 97 * ((i * 37) % 110);
+        logs << makeLog(addAsset(QStringLiteral("A%1").arg(i)), value);
+        total += value;
+    }
     addRecord(2026, 1, logs);
-    EXPECT_EQ(values(), (QList<std::optional<double>>{std::nullopt, 600.0}));
-    EXPECT_EQ(labels().value(0), QString());
+    ASSERT_EQ(donut().categorySlices().size(), TotalsDonutModel::MinimumSlices);
+    // The six largest, in the list's order, then the rest merged.
+    QList<double> sorted;
+    for (const QLX_CategoryLogPtr &log : logs)
+        sorted << *log->value();
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    double shown = 0;
+    for (const QLX_CategoryLogPtr &slice : donut().categorySlices()) {
+        EXPECT_GE(*slice->value(), sorted[TotalsDonutModel::MinimumSlices - 1]);
+        shown += *slice->value();
+    }
+    EXPECT_TRUE(donut().smallPercntIsActive());
+    EXPECT_NEAR(donut().totalInSmallPercentValue(), total - shown, 1e-6);
+    EXPECT_EQ(donut().numberOfRecords(), TotalsDonutModel::MinimumSlices + 1);
+    EXPECT_TRUE(labels().last().endsWith(QStringLiteral("-All other")));
+
+    // Small categories that leave most of the donut to larger ones still merge.
+    prefs().setValue("PieDisplayType", 2);
+    const auto loan = addLiability("Loan"), card = addLiability("Card");
+    QLX_NWLogPtr record = donut().currentLogItem();
+    record->setLiabilityLogs({makeLog(loan, 980), makeLog(card, 20)});
+    record->setLiabilities(1000);
+    EXPECT_EQ(donut().categorySlices().size(), 1);
+    EXPECT_TRUE(donut().smallPercntIsActive());
 }
 
 TEST_F(TotalsModels, ATotalOfZeroGivesSharesOfZeroNotInfinityOrNan)

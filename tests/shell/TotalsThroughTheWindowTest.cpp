@@ -4,11 +4,14 @@
 // goal change saves the data file quietly, and the welcome popover is offered once. A
 // picture is left in the test output folder for a reader.
 #include "ScopedFileSizeLimit.h"
+#include "StoreWaits.h"
 #include "ShellFixture.h"
 
 #include "charts/pie/PieChartMenuViewController.h"
 #include "shell/NWTrackedHyperlinkView.h"
 #include "plot/BarPlot.h"
+#include "reports/CSVImportPanelVC.h"
+#include "widgets/FileChooser.h"
 #include "plot/PieChart.h"
 #include "plot/PlotAnimation.h"
 #include "shell/DashboardController.h"
@@ -30,6 +33,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -336,4 +341,85 @@ TEST_F(TotalsThroughTheWindow, InASmallWindowTheTotalsLineKeepsTheWholeNetWorth)
     const double width = TotalsTitleLine::measureWithFonts(field->runs(), field->pointSize());
     EXPECT_LE(width, field->width()) << field->text().toStdString();
     window->grab().save(testsupport::outputPath("totals-line-980.png"));
+}
+
+// The goal lives in the data file and in the preferences. A CSV file carries no goal, and a
+// backup may carry none; neither takes away the one the user set: through an export, an
+// import, a backup and a restore, the panel, the preferences and the file keep 300,000.
+TEST_F(TotalsThroughTheWindow, TheGoalSurvivesAnExportAnImportABackupAndARestore)
+{
+    TotalsViewController *panel = launchOnThirtyRecords();
+    ASSERT_NE(panel, nullptr);
+    closeWelcome(panel);
+    panel->window()->resize(1600, 860);
+    QCoreApplication::processEvents();
+    AppDelegate *delegate = m_delegate.get();
+    ASSERT_NE(delegate, nullptr);
+    m_preferences->setValue("nwShowGoal", true);
+    m_preferences->setValue("NWGoalTypeKey", 1);
+
+    // As the line chart's settings set it: into the archive and the preferences, then a save.
+    m_store->appData()->setNetWorthGoal(300000.0);
+    m_preferences->setValue("nwGoalAmount", 300000.0);
+    center().post("GoalSettingsChange", 300000.0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel->findChild<ProgressHUD *>(); }));
+
+    const auto expectGoalEverywhere = [&](const char *step) {
+        SCOPED_TRACE(step);
+        QCoreApplication::processEvents();
+        // The newest record's net worth is 139,600.
+        EXPECT_TRUE(panel->titleField()->text().endsWith("Distance from your goal:  $160,400"))
+            << panel->titleField()->text().toStdString();
+        EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount").value_or(0), 300000.0);
+        EXPECT_EQ(m_store->appData()->netWorthGoal().value_or(0), 300000.0);
+        QFile file(dataFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value("net_worth_goal").toDouble(), 300000.0);
+    };
+    expectGoalEverywhere("set");
+
+    const QString csv = m_folder.filePath("export.csv");
+    const QString backup = m_folder.filePath("backup.json");
+    QString chosen;
+    FileChooser::setSave([&](QWidget *, const QString &, const QString &) { return chosen; });
+    FileChooser::setOpen([&](QWidget *, const QString &) { return chosen; });
+    delegate->setOpenFileChooser([&](QWidget *, const QString &) { return chosen; });
+
+    chosen = csv;
+    delegate->exportToCSV();
+    ASSERT_TRUE(QFileInfo::exists(csv));
+    expectGoalEverywhere("export");
+
+    delegate->importFromCSV();
+    auto *importPanel = delegate->window()->findChild<CSVImportPanelVC *>();
+    ASSERT_NE(importPanel, nullptr);
+    importPanel->chooseButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !importPanel->isReading(); }));
+    ASSERT_NE(importPanel->importedModel(), nullptr);
+    const int imports = postedCount("CSVImporterImport");
+    importPanel->importButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount("CSVImporterImport") > imports; }, 20000));
+    expectGoalEverywhere("import");
+
+    chosen = backup;
+    delegate->backupClick();
+    ASSERT_TRUE(QFileInfo::exists(backup));
+    expectGoalEverywhere("backup");
+
+    center().post("RestoreAllQUILLData");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate->restoring(); }, 20000));
+    expectGoalEverywhere("restore");
+
+    // A backup that carries no goal (made before one was set) keeps the user's as well.
+    QFile file(backup);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    root.remove("net_worth_goal");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    file.close();
+    center().post("RestoreAllQUILLData");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate->restoring(); }, 20000));
+    expectGoalEverywhere("restore of a backup without a goal");
 }

@@ -246,6 +246,45 @@ TEST_F(HUDFixture, AnimatedHideFadesToAFifthThenEnds)
     EXPECT_TRUE(hud->isHidden());
 }
 
+// The overlay covers the whole view; a step of its fade repaints its box, not the view
+// beneath it, and the spinner fades with the box.
+TEST_F(HUDFixture, FadeStepsRepaintTheBoxNotTheCoveredView)
+{
+    class PaintCounter : public QWidget {
+    public:
+        using QWidget::QWidget;
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent *) override { ++paints; }
+    };
+    auto *corner = new PaintCounter(covered);
+    corner->setGeometry(0, 0, 60, 60);
+    corner->show();
+    auto *hud = new ProgressHUD(covered);
+    hud->showHUD(true);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const int before = corner->paints;
+    QVariantAnimation *fade = hud->fadeAnimation();
+    for (int ms : {50, 100, 150, 200, 250}) {
+        fade->setCurrentTime(ms);
+        QApplication::processEvents();
+    }
+    EXPECT_GT(hud->alphaValue(), 0.5);
+    EXPECT_LT(hud->alphaValue(), 1.0);
+    EXPECT_EQ(corner->paints, before) << "the view beneath the overlay was repainted by its fade";
+    EXPECT_EQ(ProgressHUD::fadeOpacityFor(hud->indicator()), hud->alphaValue());
+    EXPECT_EQ(ProgressHUD::fadeOpacityFor(covered), 1.0);
+
+    // Half faded, the box is half as dark as at its end.
+    fade->setCurrentTime(150);
+    const QRgb half = hud->grab().toImage().pixel(hud->boxRect().topLeft().toPoint() + QPoint(12, 3));
+    fade->setCurrentTime(300);
+    const QRgb whole = hud->grab().toImage().pixel(hud->boxRect().topLeft().toPoint() + QPoint(12, 3));
+    EXPECT_NEAR(qAlpha(half), qAlpha(whole) / 2, 12);
+}
+
 TEST_F(HUDFixture, MinimumShowTimeHoldsTheHideForTheRest)
 {
     const QDateTime start(QDate(2024, 3, 1), QTime(12, 0));

@@ -7,6 +7,7 @@
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
 #include "plot/PolynomialRegression.h"
+#include "plot/ValueAxisLabels.h"
 
 #include <QDate>
 #include <QLocale>
@@ -58,21 +59,6 @@ void LineChartModel::loadShowGoal()
 {
     if (const std::optional<bool> show = m_preferences.boolValue(QStringLiteral("nwShowGoal")))
         m_showGoal = *show;
-}
-
-void LineChartModel::setDisplayFlags(bool changes, bool percent, bool stacked)
-{
-    m_displayChanges = changes;
-    m_displayPercent = percent;
-    m_displayStack = stacked;
-}
-
-void LineChartModel::setSelectedIDs(std::optional<QString> asset, std::optional<QString> liability,
-                                    std::optional<QString> type)
-{
-    m_assetID = std::move(asset);
-    m_liabilityID = std::move(liability);
-    m_typeID = std::move(type);
 }
 
 void LineChartModel::setTimeScale(int scale)
@@ -289,7 +275,7 @@ QList<LineChartModel::AxisLabel> LineChartModel::xLabels() const
     for (qsizetype i = 0; i < count; ++i) {
         const NWChartLog &p = m_dataArray[i];
         if (p.year != previousYear) {
-            labels.append({QString::number(p.year), xOf(p)});
+            labels.append({QString::number(p.year), xOf(p), true});
             previousYear = p.year;
         } else if (count < 17 || (count <= 31 && i % 2 == 0)) {
             const QDate date(p.year, std::clamp(p.month, 1, 12), 1);
@@ -329,6 +315,9 @@ std::optional<LineChartModel::YAxis> LineChartModel::yAxis() const
     }
     if (m_kind == NetWorth && m_showGoal && !m_displayChanges && m_goal > maximum)
         maximum = m_goal * 1.05;
+    // Whether anything stands above 0: the headroom below keeps an all-negative chart's
+    // top off its zero line, but labels nothing there.
+    const bool reachesAbove = maximum > 0.0;
 
     double magnitude;
     if (std::fabs(maximum) <= std::fabs(minimum)) {
@@ -351,38 +340,21 @@ std::optional<LineChartModel::YAxis> LineChartModel::yAxis() const
 
     YAxis axis;
     axis.step = step;
-    axis.labelUnit = unit;
-    auto isMultiple = [unit](double whole) { return unit < 1.0 || std::fmod(std::fabs(whole), unit) == 0.0; };
-    if (step <= maximum * 1.1) {
-        double previousWhole = std::nan("");
-        for (long k = 1;; ++k) {
-            const double v = double(k) * step;
-            if (v > maximum * 1.1)
-                break;
-            const double whole = std::trunc(v);
-            if (step <= 1.0 && whole == previousWhole)
-                continue;
-            previousWhole = whole;
-            if (isMultiple(whole)) {
-                axis.labels.append({yLabelText(v), v});
-                axis.tickLocations << whole;
-            }
-        }
-    }
-    if (minimum <= -step) {
-        for (long k = 1;; ++k) {
-            const double v = -double(k) * step;
-            if (v < minimum)
-                break;
-            const double whole = std::trunc(v);
-            if (isMultiple(whole)) {
-                axis.labels.append({yLabelText(v), v});
-                axis.tickLocations << whole;
-            }
-        }
+    // Labels up to 1.1 × the top and down to the lowest value; across zero, 0 and both sides.
+    const ValueAxisLabels labels = ValueAxisLabels::make(minimum, reachesAbove ? maximum * 1.1 : 0.0, unit);
+    axis.labelUnit = labels.unit;
+    for (double v : labels.values) {
+        axis.labels.append({yLabelText(v), v, v == 0.0});
+        axis.tickLocations << v;
     }
     const double low = minimum < 0.0 ? minimum : -step;
-    axis.range = {1.2 * low, 1.2 * maximum - 1.2 * low};
+    double from = 1.2 * low, to = 1.2 * maximum;
+    if (!labels.values.isEmpty()) {
+        // A label the data stay short of still stands in the range, with room for its text.
+        from = std::min(from, labels.low - 0.15 * labels.unit);
+        to = std::max(to, labels.high + 0.15 * labels.unit);
+    }
+    axis.range = {from, to - from};
     return axis;
 }
 

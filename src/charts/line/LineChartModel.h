@@ -40,6 +40,9 @@ public:
     struct AxisLabel {
         QString text;
         double location = 0.0;
+        // The years of the x axis and the 0 of the y axis: the last labels given up where
+        // labels would overlap.
+        bool kept = false;
     };
     struct YAxis {
         QList<AxisLabel> labels;
@@ -66,7 +69,6 @@ public:
     bool displayChanges() const { return m_displayChanges; }
     bool displayPercent() const { return m_displayPercent; }
     bool displayStackChart() const { return m_displayStack; }
-    void setDisplayFlags(bool changes, bool percent, bool stacked);
     bool showNWGoal() const { return m_showGoal; }
     void setShowNWGoal(bool on) { m_showGoal = on; }
     double goalAmount() const { return m_goal; }
@@ -74,7 +76,6 @@ public:
     const std::optional<QString> &selectedAssetCategoryID() const { return m_assetID; }
     const std::optional<QString> &selectedLiabilityCategoryID() const { return m_liabilityID; }
     const std::optional<QString> &selectedTypeID() const { return m_typeID; }
-    void setSelectedIDs(std::optional<QString> asset, std::optional<QString> liability, std::optional<QString> type);
     int timeScale() const { return m_timeScale; }
     void setTimeScale(int scale);
     // "dateRange" (0 when absent or out of range).
@@ -112,8 +113,9 @@ public:
     bool isTrendPoint(int index) const;
 
     // ---- axes and window ----
-    // Labels of the x axis: the year where it changes, else short month names for every
-    // point (under 17 points) or every even point (under 32).
+    // Labels of the x axis: the year where it changes (kept over months where they would
+    // overlap), else short month names for every point (under 17 points) or every even
+    // point (under 32).
     QList<AxisLabel> xLabels() const;
     // Step, labels and range of the y axis; none when the step would be below 0.01 (all
     // values smaller than 3), and the previous range then stays.

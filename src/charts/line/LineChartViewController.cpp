@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QToolButton>
 
 using LineChartColors::rgba;
@@ -185,6 +186,37 @@ void LineChartViewController::layoutControls()
     m_timeScaleCtl->setGeometry(width() - scale.width() - 12, top, scale.width(), 23);
     m_copyButton->setGeometry(m_timeScaleCtl->x() - 30, top, 24, 23);
     m_printButton->setGeometry(m_timeScaleCtl->x() - 58, top, 24, 23);
+    placeTitle();
+}
+
+void LineChartViewController::setChartTitle(const QString &title)
+{
+    m_hostView->graph().setTitle(title);
+    placeTitle();
+}
+
+void LineChartViewController::placeTitle()
+{
+    // The title stands centred between the buttons on the left and those on the right of
+    // its row; where it would meet them it moves to a row of its own below them, and the
+    // plot area gives way.
+    Graph &graph = m_hostView->graph();
+    const QRectF frame = QRectF(rect()).marginsRemoved(graph.paddings);
+    double leftEnd = (m_tagMenuBtn->isVisibleTo(this) ? m_tagMenuBtn : m_menuButton)->geometry().right() + 8.0;
+    double rightStart = m_timeScaleCtl->x();
+    for (const QWidget *button : {static_cast<QWidget *>(m_copyButton), static_cast<QWidget *>(m_printButton)})
+        if (button->isVisibleTo(this))
+            rightStart = std::min<double>(rightStart, button->x());
+    rightStart -= 8.0;
+    const double width = QFontMetricsF(graph.titleTextStyle.font()).horizontalAdvance(graph.title());
+    const double top = m_topMargin + 23.0 + 4.0;
+    if (width <= rightStart - leftEnd) {
+        const double centre = std::clamp(frame.center().x(), leftEnd + width / 2.0, rightStart - width / 2.0);
+        graph.titleDisplacement = QPointF(centre - frame.center().x(), frame.top() - m_topMargin);
+    } else {
+        graph.titleDisplacement = QPointF(0, frame.top() - top);
+    }
+    graph.setNeedsDisplay();
 }
 
 void LineChartViewController::setTopMenuButtonMargin(double margin)
@@ -223,6 +255,7 @@ void LineChartViewController::configureGraph()
     graph.titleTextStyle.color = rgba(0.5, 0.5, 0.5, 1.0);
     graph.titleDisplacement = QPointF(0, 0);
     graph.setTitle(platform::localized("NetWorth History"));
+    placeTitle();
     graph.setPlotAreaWasSelected([this] { plotAreaWasSelected(); });
 
     PlotSpace &space = graph.plotSpace();
@@ -272,14 +305,15 @@ void LineChartViewController::configureAxes()
     x.axisLabels.clear();
     x.majorTickLocations.clear();
     for (const LineChartModel::AxisLabel &label : m_model.xLabels()) {
-        x.axisLabels.append({label.text, label.location, 2.0 + x.majorTickLength, Qt::AlignCenter});
+        x.axisLabels.append({label.text, label.location, 2.0 + x.majorTickLength, Qt::AlignCenter, label.kept ? 1 : 0});
         x.majorTickLocations << label.location;
     }
 
     if (const std::optional<LineChartModel::YAxis> axis = m_model.yAxis()) {
         y.axisLabels.clear();
         for (const LineChartModel::AxisLabel &label : axis->labels)
-            y.axisLabels.append({label.text, label.location, -y.majorTickLength - 30.0, Qt::AlignVCenter});
+            y.axisLabels.append(
+                {label.text, label.location, -y.majorTickLength - 30.0, Qt::AlignVCenter, label.kept ? 1 : 0});
         y.majorTickLocations = axis->tickLocations;
         graph.plotSpace().setYRange(axis->range);
         graph.plotSpace().setGlobalYRange(axis->range);
@@ -457,7 +491,7 @@ void LineChartViewController::nwDataReFetchedHandler()
     m_model.getNWGoalAmount();
     closeChartInfoViewWithReloadData(true);
     m_model.reload();
-    m_hostView->graph().setTitle(m_model.title());
+    setChartTitle(m_model.title());
     reloadAndRedraw();
 }
 
@@ -470,7 +504,7 @@ void LineChartViewController::lineChartSettingsChanged()
     const int kind = m_model.chartDisplayType();
     switchNWPlotColorToTag(kind == LineChartModel::Tags || kind == LineChartModel::Type);
     applyVisibility(0.5);
-    m_hostView->graph().setTitle(m_model.title());
+    setChartTitle(m_model.title());
     reloadAndRedraw();
 }
 

@@ -109,6 +109,9 @@ private:
     void applyLineWidths();
     void reloadAndRedraw();
     void layoutControls();
+    // The title between the buttons of its row, or below them where it would meet them.
+    void placeTitle();
+    void setChartTitle(const QString &title);
     void showValuePopover(const QString &amount, int year, int month, const QColor &color, bool showInfo,
                           bool infoByFlag, const QPointF &viewPoint);
 

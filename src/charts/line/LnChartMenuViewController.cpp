@@ -2,10 +2,13 @@
 
 #include "exchange/NWCurrencyFormatter.h"
 #include "model/NWData.h"
+#include "model/TypedNumber.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
+#include "platform/UserLocale.h"
 #include "widgets/LnChartSettCellView.h"
+#include "widgets/NumberFieldMark.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
@@ -487,18 +490,25 @@ void LnChartMenuViewController::nwTypeGoalChanged()
 
 void LnChartMenuViewController::goalAmountChanged()
 {
-    const double amount = NWCurrencyFormatter().valueForString(m_goalAmount->text());
-    prefs().setValue(QStringLiteral("nwGoalAmount"), amount);
-    setGoal(amount);
-    center().post(kGoalSettingsChange, amount);
+    // Text that is not an amount is marked and changes nothing: the goal stays the one
+    // the preferences and the data file hold.
+    const std::optional<double> amount = NWCurrencyFormatter().readTyped(m_goalAmount->text());
+    NumberFieldMark::show(m_goalAmount, !amount);
+    if (!amount)
+        return;
+    prefs().setValue(QStringLiteral("nwGoalAmount"), *amount);
+    setGoal(*amount);
+    center().post(kGoalSettingsChange, *amount);
 }
 
 void LnChartMenuViewController::nwAgeChanged()
 {
-    bool ok = false;
-    const double age = QLocale().toDouble(m_age->text().trimmed(), &ok);
-    const qint64 whole = ok && std::isfinite(age) ? qint64(std::trunc(age)) : 0;
-    prefs().setValue(QStringLiteral("nwAge"), whole);
+    const std::optional<double> age = TypedNumber::readInLocale(m_age->text(), platform::UserLocale::locale());
+    const bool readable = age && std::fabs(*age) < 1e6;
+    NumberFieldMark::show(m_age, !readable);
+    if (!readable)
+        return;
+    prefs().setValue(QStringLiteral("nwAge"), qint64(std::trunc(*age)));
     const std::optional<double> suggestion = calculateSuggestedNW();
     setGoal(suggestion);
     center().post(kGoalSettingsChange, suggestion ? QVariant(*suggestion) : QVariant());
@@ -506,7 +516,11 @@ void LnChartMenuViewController::nwAgeChanged()
 
 void LnChartMenuViewController::nwAnnualIncomeChanged()
 {
-    prefs().setValue(QStringLiteral("nwAnnualIncome"), NWCurrencyFormatter().valueForString(m_income->text()));
+    const std::optional<double> income = NWCurrencyFormatter().readTyped(m_income->text());
+    NumberFieldMark::show(m_income, !income);
+    if (!income)
+        return;
+    prefs().setValue(QStringLiteral("nwAnnualIncome"), *income);
     const std::optional<double> suggestion = calculateSuggestedNW();
     setGoal(suggestion);
     center().post(kGoalSettingsChange, suggestion ? QVariant(*suggestion) : QVariant());

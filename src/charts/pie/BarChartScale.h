@@ -9,9 +9,11 @@
 // and a range 1.2 × from the lower end to the largest value. The factors are the
 // single-precision 1.1 and 1.2, as the charts have always used.
 //
-// A chart stays readable whatever its figures: the unit grows (× 2, × 5, × 10, …) until no
-// more than MaxLabels labels remain, and when every value is negative the range still
-// reaches a little above 0, so that bars hang from a zero line in view.
+// A chart stays readable whatever its figures (ValueAxisLabels): the unit grows (× 2, × 5,
+// × 10, …) until no more than MaxLabels labels remain; with values below zero, 0 is
+// labelled and so is each side the values reach, the range widening to a label they stay
+// short of; and when every value is negative the range still reaches a little above 0, so
+// that bars hang from a zero line in view.
 struct BarChartScale {
     static constexpr double UpperFactor = double(1.1f);
     static constexpr double RangeFactor = double(1.2f);

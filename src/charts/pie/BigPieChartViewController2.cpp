@@ -28,9 +28,16 @@
 namespace {
 const QString FontFamily = QStringLiteral("DejaVu Sans");
 constexpr int FadeMs = 1500;
-// The donut fills three quarters of its host's height; the hole is 40 % of its diameter.
-constexpr double RadiusOfHeight = 0.75 * 0.5;
+// The donut is asked to fill its host's height (or width, where that is less): its labels
+// then take from it only the room they need (down to a floor, PieChart). The hole is 40 %
+// of its diameter.
+constexpr double RadiusOfHeight = 0.5;
 constexpr double HoleDivisor = 2.5;
+
+double askedRadius(const QWidget *host)
+{
+    return RadiusOfHeight * std::min(host->height(), host->width());
+}
 
 struct TabInfo {
     const char *title;
@@ -225,7 +232,7 @@ void BigPieChartViewController2::configureGraph()
         chart->setDataSource([this, pie] { return m_model.numberOfRecords(pie); },
                              [this, pie](int, int index) { return m_model.value(pie, index); });
         chart->setFillSource([this, pie](int index) { return m_model.sliceFill(pie, index); });
-        chart->setLabelSource([this, pie](int index) { return m_model.label(pie, index); });
+        chart->setLabelSource([this, pie](int index) { return m_model.labelText(pie, index); });
         chart->setSliceTouchDown([this, pie](int index) { sliceTouchDown(pie, index); });
         chart->setSliceWasSelected([this, pie](int index) { sliceWasSelected(pie, index); });
         chart->setCenterAnchor(QPointF(0.5, 0.5));
@@ -263,7 +270,7 @@ void BigPieChartViewController2::configureChart()
     for (int p = 0; p < PieChartModel::PieCount; ++p) {
         const Pie pie = Pie(p);
         PieChart *chart = m_pies[pie];
-        chart->setPieRadius(m_hosts[pie]->height() * RadiusOfHeight);
+        chart->setPieRadius(askedRadius(m_hosts[pie]));
         chart->setStartAngle(m_model.startAngle(pie));
         if (pie == PieChartModel::NetWorthPie) {
             chart->setOpacity(0.0);
@@ -279,7 +286,7 @@ void BigPieChartViewController2::viewHasResized()
     if (!m_isInitialized)
         return;
     for (int p = 0; p < PieChartModel::PieCount; ++p) {
-        const double radius = m_hosts[p]->height() * RadiusOfHeight;
+        const double radius = askedRadius(m_hosts[p]);
         m_pies[p]->setPieRadius(radius);
         m_pies[p]->setPieInnerRadius(radius / HoleDivisor);
     }

@@ -209,8 +209,9 @@ CompareModel::ChartAxes CompareModel::axes(int chart) const
     }
     axes.largest = largest;
     axes.smallest = smallest;
-    const long long unit = ChartNumberText::leadingDigitUnit(0.25 * largest);
-    const BarChartScale scale = BarChartScale::make(largest, smallest, unit, unit / 2, false);
+    // A "You" bar below zero hangs from a labelled zero line, with a label of its own side.
+    const long long unit = ChartNumberText::leadingDigitUnit(0.25 * BarChartScale::magnitude(largest, smallest, true));
+    const BarChartScale scale = BarChartScale::make(largest, smallest, unit, unit / 2, true);
     for (double v : scale.labelValues)
         axes.yLabels.append({money(v), v});
     axes.yRange = scale.range;

@@ -391,6 +391,16 @@ QString PieChartModel::categoryNameAbbrev(const QString &name) const
 
 QString PieChartModel::label(Pie pie, int index) const
 {
+    return labelText(pie, index).text;
+}
+
+PieLabelText PieChartModel::labelText(Pie pie, int index) const
+{
+    // "Name - $amount (share)": the name may be shortened where room is short, never the figures.
+    const auto namedFigures = [](const QString &name, double amount, double percent) {
+        return PieLabelText::named(QString(), name,
+                                   QStringLiteral(" - %1 (%2)").arg(labelAmount(amount), FixedDecimalText::percent(percent, 1)));
+    };
     switch (pie) {
     case NetWorthPie: {
         const std::optional<double> v = value(pie, index);
@@ -411,31 +421,26 @@ QString PieChartModel::label(Pie pie, int index) const
         if (!m_nameInLabel)
             return valuePart;
         const QString name = categoryNameAbbrev(categoryName(assets, log));
-        return m_labelStyle == 0 ? name : valuePart + QLatin1Char('-') + name;
+        return m_labelStyle == 0 ? PieLabelText::named(QString(), name, QString())
+                                 : PieLabelText::named(valuePart + QLatin1Char('-'), name, QString());
     }
     case SingleTagPie: {
         if (numberOfRecords(pie) == 0)
             return {};
         const double percent = m_selectedTagPercent * 100.0;
-        return index == 0 ? QStringLiteral("%1 - %2 (%3)")
-                                .arg(m_selectedTagName, labelAmount(m_selectedTagValue),
-                                     FixedDecimalText::percent(percent, 1))
-                          : QStringLiteral("%1 - %2 (%3)")
-                                .arg(m_selectedTagAllOtherName, labelAmount(m_selectedTagOtherValue),
-                                     FixedDecimalText::percent(100.0 - percent, 1));
+        return index == 0 ? namedFigures(m_selectedTagName, m_selectedTagValue, percent)
+                          : namedFigures(m_selectedTagAllOtherName, m_selectedTagOtherValue, 100.0 - percent);
     }
     case TagPie:
         if (index < 0 || index >= m_sortedTagInfos.size())
             return {};
-        return QStringLiteral("%1 - %2 (%3)")
-            .arg(m_sortedTagInfos[index].tagName, labelAmount(m_sortedTagInfos[index].totalValue),
-                 FixedDecimalText::percent(share(m_sortedTagInfos[index].totalValue, m_allTagsTotal) * 100.0, 1));
+        return namedFigures(m_sortedTagInfos[index].tagName, m_sortedTagInfos[index].totalValue,
+                            share(m_sortedTagInfos[index].totalValue, m_allTagsTotal) * 100.0);
     case TypePie:
         if (index < 0 || index >= m_sortedTypeInfos.size())
             return {};
-        return QStringLiteral("%1 - %2 (%3)")
-            .arg(m_sortedTypeInfos[index].typeName, labelAmount(m_sortedTypeInfos[index].totalValue),
-                 FixedDecimalText::percent(share(m_sortedTypeInfos[index].totalValue, m_allTypesTotal) * 100.0, 1));
+        return namedFigures(m_sortedTypeInfos[index].typeName, m_sortedTypeInfos[index].totalValue,
+                            share(m_sortedTypeInfos[index].totalValue, m_allTypesTotal) * 100.0);
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "charts/pie/PieChartTypeInfo.h"
 #include "model/QLX_CategoryLog.h"
 #include "model/QLX_NWLog.h"
+#include "plot/PieLabelText.h"
 #include "plot/PlotStyles.h"
 
 #include <QColor>
@@ -97,6 +98,8 @@ public:
     std::optional<double> value(Pie pie, int index) const;
     std::optional<Fill> sliceFill(Pie pie, int index) const;
     QString label(Pie pie, int index) const;
+    // The label with the part that is a name marked, which the pie may shorten.
+    PieLabelText labelText(Pie pie, int index) const;
     std::optional<QString> legendTitle(Pie pie, int index) const;
     int legendRowCount(Pie pie) const;
     SliceInfo sliceInfo(Pie pie, int index) const;

@@ -250,9 +250,43 @@ TEST_F(LineChartModelTest, NegativeNetWorthLabelsBelowZero)
     const std::optional<LineChartModel::YAxis> y = loaded().yAxis();
     ASSERT_TRUE(y);
     EXPECT_EQ(y->labelUnit, 10000);
-    EXPECT_EQ(texts(y->labels), (QStringList{"($10,000)", "($20,000)", "($30,000)", "($40,000)", "($50,000)"}));
+    EXPECT_EQ(texts(y->labels), (QStringList{"($50,000)", "($40,000)", "($30,000)", "($20,000)", "($10,000)", "$0"}));
     EXPECT_NEAR(y->range.location, -60000, 1e-9);
     EXPECT_NEAR(y->range.end(), 3000, 1e-9);
+}
+
+TEST_F(LineChartModelTest, ANetWorthCrossingZeroUnderAFarGoalLabelsZeroAndBothSides)
+{
+    // Fourteen months from -$129,271 to +$125,944, the goal at $1,000,000 shown.
+    const QLX_CategoryPtr house = addAsset("House");
+    const QLX_CategoryPtr loan = addLiability("Loan");
+    const double nw[] = {-129271, -98000, -61000, -20500, 15000, 42000, 80400,
+                         125944,  91000,  30500,  -15200, -40100, 2500,  64350};
+    for (int i = 0; i < 14; ++i)
+        addRecord(2023 + (10 + i) / 12, (10 + i) % 12 + 1, {makeLog(house, 300000)}, {makeLog(loan, 300000 - nw[i])});
+    prefs().setValue("nwShowGoal", true);
+    prefs().setValue("NWGoalTypeKey", 1);
+    prefs().setValue("nwGoalAmount", 1000000.0);
+    std::optional<LineChartModel::YAxis> y = loaded().yAxis();
+    ASSERT_TRUE(y);
+    QStringList labels = texts(y->labels);
+    EXPECT_TRUE(labels.contains("$0")) << labels.join(" ").toStdString();
+    EXPECT_TRUE(labels.first().startsWith('(')) << labels.join(" ").toStdString();
+    EXPECT_LE(labels.size(), 8);
+    // Every label inside the range shown.
+    for (const LineChartModel::AxisLabel &label : y->labels)
+        EXPECT_TRUE(label.location > y->range.location && label.location < y->range.end()) << label.text.toStdString();
+
+    // Without the goal: both sides labelled, at most eight labels.
+    prefs().setValue("nwShowGoal", false);
+    y = loaded().yAxis();
+    ASSERT_TRUE(y);
+    labels = texts(y->labels);
+    EXPECT_TRUE(labels.contains("$0")) << labels.join(" ").toStdString();
+    EXPECT_TRUE(labels.first().startsWith('('));
+    EXPECT_TRUE(labels.last().startsWith('$') && labels.last() != "$0");
+    EXPECT_GE(labels.size(), 3);
+    EXPECT_LE(labels.size(), 8);
 }
 
 TEST_F(LineChartModelTest, KindsTitlesAndPlotNumbers)

@@ -1,17 +1,23 @@
 #include "ChartFixture.h"
+#include "StoreWaits.h"
 
 #include "charts/line/LnChartMenuViewController.h"
 #include "charts/line/LnChartSettingsRowView.h"
 #include "widgets/LnChartSettCellView.h"
+#include "widgets/NumberFieldMark.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -185,4 +191,44 @@ TEST(LnChartSettingsRowViewTest, HoverRedrawsOnlyOnChange)
     const QImage plain = row.grab().toImage();
     EXPECT_NE(lit.pixelColor(100, 10), plain.pixelColor(100, 10));
     EXPECT_EQ(lit.pixelColor(0, 10), plain.pixelColor(0, 10)); // the gradient fades out at the ends
+}
+
+// A goal typed as text that is no amount ("abc", "1e400") is marked and changes nothing: the
+// goal in the preferences, the archive and the data file stays the last one read.
+TEST_F(LnChartMenuTest, AGoalThatIsNotAnAmountIsMarkedAndKeepsTheOldGoal)
+{
+    prefs().setValue("NWGoalTypeKey", 1);
+    prefs().setValue("nwShowGoal", true);
+    auto menu = open();
+    menu->show();
+    ASSERT_TRUE(menu->nwGoalAmount()->isEnabled());
+    QLineEdit *amount = menu->nwGoalAmount();
+    auto enter = [amount](const QString &text) {
+        amount->setFocus(Qt::OtherFocusReason);
+        amount->selectAll();
+        QTest::keyClicks(amount, text);
+        QTest::keyClick(amount, Qt::Key_Return);
+    };
+    enter(QStringLiteral("250000"));
+    ASSERT_EQ(prefs().doubleValue("nwGoalAmount"), 250000.0);
+    ASSERT_EQ(m_store->appData()->netWorthGoal(), 250000.0);
+    EXPECT_FALSE(NumberFieldMark::isShown(amount));
+
+    for (const char *typed : {"abc", "1e400", "12x", "1,23,4"}) {
+        SCOPED_TRACE(typed);
+        enter(QString::fromLatin1(typed));
+        EXPECT_EQ(amount->text(), QString::fromLatin1(typed));
+        EXPECT_TRUE(NumberFieldMark::isShown(amount));
+        EXPECT_EQ(prefs().doubleValue("nwGoalAmount"), 250000.0);
+        EXPECT_EQ(m_store->appData()->netWorthGoal(), 250000.0);
+    }
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
+    QFile file(m_store->dataFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value("net_worth_goal").toDouble(), 250000.0);
+
+    // Corrected, the goal is taken and the mark goes.
+    enter(QStringLiteral("$1,000,000"));
+    EXPECT_FALSE(NumberFieldMark::isShown(amount));
+    EXPECT_EQ(m_store->appData()->netWorthGoal(), 1000000.0);
 }

@@ -168,7 +168,8 @@ TEST_F(AnnualChartModelTest, NegativeYearsLabelBelowZeroAndAGoalRaisesTheTop)
     EXPECT_DOUBLE_EQ(largest, 500000);
     EXPECT_DOUBLE_EQ(model().minNWValue(), -250000);
     const AnnualChartModel::YAxis y = model().reloadYAxes(largest, model().minNWValue());
-    EXPECT_EQ(texts(y.labels).mid(5), (QStringList{"($100,000)", "($200,000)"}));
+    // Ascending, 0 labelled between the two sides.
+    EXPECT_EQ(texts(y.labels).mid(0, 3), (QStringList{"($200,000)", "($100,000)", "$0"}));
     EXPECT_DOUBLE_EQ(y.range.location, double(1.2f) * -250000);
     EXPECT_DOUBLE_EQ(y.range.end(), double(1.2f) * 500000);
 }

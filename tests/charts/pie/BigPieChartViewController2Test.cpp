@@ -98,8 +98,10 @@ TEST_F(PiePage, DonutsFitTheirHostsAndStartAtAQuarterOfPi)
     QApplication::processEvents();
     p.viewHasResized();
     ASSERT_EQ(host->height(), 400);
-    EXPECT_DOUBLE_EQ(p.pie(PieChartModel::AssetPie)->pieRadius(), 150.0);
-    EXPECT_DOUBLE_EQ(p.pie(PieChartModel::AssetPie)->pieInnerRadius(), 60.0);
+    // Asked to fill the height (the host is wider); its labels take what they need of it.
+    ASSERT_GT(host->width(), 400);
+    EXPECT_DOUBLE_EQ(p.pie(PieChartModel::AssetPie)->pieRadius(), 200.0);
+    EXPECT_DOUBLE_EQ(p.pie(PieChartModel::AssetPie)->pieInnerRadius(), 80.0);
     EXPECT_DOUBLE_EQ(p.pie(PieChartModel::NetWorthPie)->startAngle(), Pi / 4);
     EXPECT_EQ(p.pie(PieChartModel::AssetPie)->slices().size(), 3);
     EXPECT_EQ(p.pie(PieChartModel::LiabilityPie)->slices().size(), 2);

@@ -137,7 +137,15 @@ TEST_F(CompareFixture, StatisticsAxesFollowTheRateButNotTheUsersBar)
     EXPECT_EQ(model->shownValue(0, 1), 864730);
     EXPECT_EQ(model->shownValue(7, 4), 584200);
     EXPECT_FALSE(model->shownValue(6, 5));
-    EXPECT_DOUBLE_EQ(model->axes(0).yRange.location, double(1.2f) * -20000);
+    // The user's bar below zero hangs from a labelled zero line, with a label on its side,
+    // inside the range.
+    const CompareModel::ChartAxes negative = model->axes(0);
+    const QStringList labels = texts(negative.yLabels);
+    EXPECT_TRUE(labels.contains("$0")) << labels.join(" ").toStdString();
+    EXPECT_TRUE(labels.first().startsWith('(')) << labels.join(" ").toStdString();
+    EXPECT_LE(labels.size(), 8);
+    EXPECT_LT(negative.yRange.location, negative.yLabels.first().location);
+    EXPECT_LT(negative.yRange.location, -20000);
 }
 
 TEST_F(CompareFixture, CaptionsAndTitles)

@@ -6,14 +6,13 @@
 #include <QWidget>
 #include <QString>
 
-// Stands in for a screen that has not been built yet: an empty view showing the screen's
-// name. It counts the shell's refresh calls, so that the sidebar's refresh rules can be
-// seen working before the real screens arrive.
-class PlaceholderScreenController : public ContentScreenController {
+// A screen for the sidebar tests: an empty view showing the screen's name, counting the shell's
+// refresh calls, so that the sidebar's refresh rules are seen without building the real screens.
+class CountingScreenController : public ContentScreenController {
     Q_OBJECT
 public:
-    explicit PlaceholderScreenController(QString name, QObject *parent = nullptr);
-    ~PlaceholderScreenController() override;
+    explicit CountingScreenController(QString name, QObject *parent = nullptr);
+    ~CountingScreenController() override;
 
     QWidget *view() override;
     void aboutToShow() override { ++m_aboutToShowCount; }
@@ -29,10 +28,9 @@ public:
     int didShowCount() const { return m_didShowCount; }
     int swapInCount() const { return m_swapInCount; }
 
-    // An empty view with `name` in its middle; used for the dashboard's unbuilt panes too.
-    static QWidget *makePlaceholderView(const QString &name, QWidget *parent = nullptr);
-
 private:
+    QWidget *makeView() const;
+
     QString m_name;
     // Parented into the window once shown; QPointer notices when the window deleted it.
     QPointer<QWidget> m_view;

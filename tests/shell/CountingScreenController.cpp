@@ -1,28 +1,29 @@
-#include "shell/PlaceholderScreenController.h"
+#include "CountingScreenController.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-PlaceholderScreenController::PlaceholderScreenController(QString name, QObject *parent)
+CountingScreenController::CountingScreenController(QString name, QObject *parent)
     : ContentScreenController(parent), m_name(std::move(name))
 {
 }
 
-PlaceholderScreenController::~PlaceholderScreenController()
+CountingScreenController::~CountingScreenController()
 {
     delete m_view;
 }
 
-QWidget *PlaceholderScreenController::view()
+QWidget *CountingScreenController::view()
 {
     if (!m_view)
-        m_view = makePlaceholderView(m_name);
+        m_view = makeView();
     return m_view;
 }
 
-QWidget *PlaceholderScreenController::makePlaceholderView(const QString &name, QWidget *parent)
+QWidget *CountingScreenController::makeView() const
 {
-    auto *view = new QWidget(parent);
+    const QString &name = m_name;
+    auto *view = new QWidget;
     view->setObjectName(QStringLiteral("placeholder:") + name);
     view->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(view);

@@ -1,0 +1,540 @@
+// One user's session through the real window, as the main thread lives it. Each session is a
+// fresh process running the application delegate (offscreen) over the large archive (360
+// months x 200 categories): a first launch with no preferences, then a later launch that
+// plays every page, a resize drag on six pages, the record editor opened from the table,
+// two edits saved through the editor, CSV Choose and Import, backup, CSV export, restore,
+// delete-all and a 22,000-rate answer of the rate service from a loopback server.
+//
+// A 1 ms timer ticks on the main thread through every action; an action's stall is the
+// longest stretch between two ticks, in main-thread CPU and in wall time (which counts a
+// main thread waiting on a worker or on the disk). Per action the program reports the
+// first occurrence in a session and the worst, over all sessions: "first_cpu_ms" and
+// "first_wall_ms" are the medians of the sessions' first occurrences, "_max" the largest;
+// "worst_cpu_ms" and "worst_wall_ms" the largest stall of any occurrence. The target is one
+// frame (16.7 ms CPU, 33 ms wall) for every first occurrence, and the window's first frame
+// within 100 ms of main() ("launch.first_frame", wall from main()).
+//
+//   taskset -c 0 bench_SessionBench            (QUILL_SESSIONS=n for other than 5 sessions)
+#include "support/ArchiveGenerator.h"
+#include "support/StallProbe.h"
+
+#include "TestCertificates.h"
+#include "TestHttpServer.h"
+#include "exchange/ExchangeRates.h"
+#include "http/SecurityPolicy.h"
+#include "model/CSVExporter.h"
+#include "model/NWData.h"
+#include "platform/AppPaths.h"
+#include "platform/Keychain.h"
+#include "platform/KeychainInMemory.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "platform/ShutdownHooks.h"
+#include "records/HoverEditTableView.h"
+#include "records/HoverTableView.h"
+#include "records/NWCategoryLogCellView.h"
+#include "records/NWEntryViewController.h"
+#include "records/NWTableTextField.h"
+#include "records/TableBaseViewController.h"
+#include "reports/CSVImportPanelVC.h"
+#include "shell/AppDelegate.h"
+#include "shell/AskDeleteAllData.h"
+#include "shell/DashboardController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/FileChooser.h"
+#include "widgets/ImageStateButton.h"
+#include "widgets/PopoverController.h"
+#include "widgets/ProgressHUD.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkProxy>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+const char kSessionChild[] = "--session-child";
+// What a child process plays: only the start, or the start and the whole session.
+const char kFirstLaunch[] = "first-launch";
+const char kLaterLaunch[] = "later-launch";
+
+qint64 mainEnteredNs = 0;
+
+double peakMemoryMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// ---- The child: one launch of the application ------------------------------------------
+
+// The rate service's loopback server, on a thread of its own as a remote host would be.
+class RateServer {
+public:
+    RateServer()
+    {
+        m_thread.setObjectName(QStringLiteral("rate server"));
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this] {
+                m_server = new TestHttpServer({httptest::certificate(QStringLiteral("localhost"))},
+                                              httptest::key(QStringLiteral("localhost")));
+                const auto json = [](const QByteArray &body) { return TestHttpServer::Response{200, "application/json", body}; };
+                m_server->route("/xchange/xrate/eur", json(euroList(22000)));
+                m_server->route("/xchange/xrate/xau/USD",
+                                json(R"({"codeFrom":"XAU","codeTo":"USD","exchangeRate":2150.5,"year":2024,"month":3,"day":7})"));
+                m_server->route("/v1/bpi/currentprice/USD.json", json(R"({"bpi":{"USD":{"rate_float":65000}}})"));
+                m_url = m_server->url(QString()).toString();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~RateServer()
+    {
+        QMetaObject::invokeMethod(&m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QString url() const { return m_url; }
+
+private:
+    // A euro list of `count` rates: the real currencies first, then made-up codes, about
+    // 0.6 MB, under the answer's 1 MB bound.
+    static QByteArray euroList(int count)
+    {
+        static const char *const real[] = {"USD", "JPY", "GBP", "CHF", "SEK", "NOK", "DKK", "PLN", "CZK", "AUD", "CAD"};
+        QJsonArray values;
+        for (int i = 0; i < count; ++i) {
+            const QString code = i < int(std::size(real)) ? QString::fromLatin1(real[i])
+                                                         : QStringLiteral("Q%1").arg(i, 5, 10, QLatin1Char('0'));
+            values.append(QJsonObject{{"code", code}, {"rate", 1.0 + i * 1e-4}});
+        }
+        return QJsonDocument(QJsonObject{{"date", "2024-03-07"}, {"values", values}}).toJson(QJsonDocument::Compact);
+    }
+
+    QThread m_thread;
+    QObject m_context;
+    TestHttpServer *m_server = nullptr;
+    QString m_url;
+};
+
+// Plays actions from the event loop and prints each one's stall as "A <name> <cpu> <wall>".
+class Player {
+public:
+    Player() { m_probe.start(); }
+
+    // Runs `action` from the event loop, as a click would, keeps the loop turning until
+    // `done` answers true, then for `tailMs` more (the paints and animations it leaves).
+    void play(const char *name, const std::function<void()> &action, const std::function<bool()> &done = {},
+              int tailMs = 60)
+    {
+        m_probe.start();
+        bool ran = false;
+        QObject pending;
+        QTimer::singleShot(0, &pending, [&] {
+            action();
+            ran = true;
+        });
+        if (!StallProbe::runUntil([&] { return ran && (!done || done()); }, 60000))
+            std::fprintf(stderr, "%s did not finish\n", name);
+        StallProbe::runUntil([] { return false; }, tailMs);
+        m_probe.stop();
+        report(name, m_probe.longestStallMs(), m_probe.longestWallStallMs());
+    }
+
+    static void report(const char *name, double cpuMs, double wallMs)
+    {
+        std::printf("A\t%s\t%.2f\t%.2f\n", name, cpuMs, wallMs);
+        std::fflush(stdout);
+    }
+    static void value(const char *name, double v)
+    {
+        std::printf("V\t%s\t%.2f\n", name, v);
+        std::fflush(stdout);
+    }
+
+private:
+    StallProbe m_probe;
+};
+
+// Notes when the main window first paints.
+struct FirstFrameWatch : QObject {
+    qint64 frameNs = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!frameNs && event->type() == QEvent::Paint) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && widget->window()->inherits("AdaptiveTitleBarWindow"))
+                frameNs = StallProbe::wallNs();
+        }
+        return false;
+    }
+};
+
+struct Session {
+    AppDelegate &delegate;
+    Player player;
+    QString folder;
+
+    TableBaseViewController *table() const
+    {
+        auto *dashboard = dynamic_cast<DashboardController *>(delegate.controller(SidebarItem::Dashboard));
+        return dashboard ? qobject_cast<TableBaseViewController *>(dashboard->tableBaseView()) : nullptr;
+    }
+    NWEntryViewController *editor() const
+    {
+        TableBaseViewController *t = table();
+        PopoverController *popover = t ? t->EditNWRecordPopover() : nullptr;
+        auto *e = popover ? qobject_cast<NWEntryViewController *>(popover->contentView()) : nullptr;
+        return e && e->isVisible() ? e : nullptr;
+    }
+    bool messageShown() { return delegate.SimpleAlert()->shown(); }
+    void closeMessage()
+    {
+        delegate.SimpleAlert()->forceClosePopover();
+        idle(50);
+    }
+    bool overlayGone() const
+    {
+        ProgressHUD *hud = delegate.HUD();
+        return !hud || !hud->isVisible();
+    }
+    static void idle(int ms) { StallProbe::runUntil([] { return false; }, ms); }
+
+    void visitPages(const char *prefix)
+    {
+        static const std::pair<SidebarItem, const char *> pages[] = {
+            {SidebarItem::AssetCategories, "assets"},   {SidebarItem::LiabilityCategories, "liabilities"},
+            {SidebarItem::CategoryTypes, "types"},      {SidebarItem::CategoryTags, "tags"},
+            {SidebarItem::LineChart, "line"},           {SidebarItem::PieChart, "pie"},
+            {SidebarItem::AnnualChart, "annual"},       {SidebarItem::Compare, "compare"},
+            {SidebarItem::Dashboard, "dashboard"}};
+        for (const auto &[item, name] : pages) {
+            const QByteArray label = QByteArray(prefix) + name;
+            player.play(label.constData(), [&, item = item] { delegate.sidebarButton(item)->click(); }, {}, 150);
+        }
+    }
+
+    // 40 steps of a window edge dragged by the pointer: 20 steps of 20 x 12 px out, 20 back.
+    void resizeDrag(SidebarItem item, const char *name)
+    {
+        delegate.sidebarButton(item)->click();
+        idle(300);
+        QWidget *window = delegate.window();
+        const QSize start = window->size();
+        const QByteArray label = QByteArray("resize.") + name;
+        for (int step = 1; step <= 40; ++step) {
+            const int out = step <= 20 ? step : 40 - step;
+            const QSize size = start + QSize(20 * out, 12 * out);
+            player.play(label.constData(), [&] { window->resize(size); }, {}, 17);
+        }
+        idle(100);
+    }
+
+    void openEditorFromTable(const char *name)
+    {
+        TableBaseViewController *t = table();
+        t->tableView()->setRowSelected(2);
+        idle(50);
+        player.play(name, [&] { t->editButton()->click(); }, [&] { return editor() != nullptr; }, 400);
+    }
+
+    void editAndSave(const char *name, const QString &value)
+    {
+        openEditorFromTable("editor.open_for_edit");
+        NWEntryViewController *e = editor();
+        if (!e) {
+            std::fprintf(stderr, "no editor to edit in\n");
+            return;
+        }
+        NWTableTextField *field = e->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, value);
+        QTest::keyClick(field, Qt::Key_Tab);
+        idle(50);
+        player.play(name, [&] { e->saveButton()->click(); }, [&] { return editor() == nullptr && overlayGone(); }, 400);
+        idle(200);
+    }
+
+    void csvImport()
+    {
+        const QString csv = QDir(folder).filePath(QStringLiteral("import.csv"));
+        CSVExporter(NWData::shared().appData()).exportToCSV(csv);
+        FileChooser::setOpen([csv](QWidget *, const QString &) { return csv; });
+        player.play("csv.open_panel", [&] { delegate.importFromCSV(); }, {}, 400);
+        auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
+        if (!panel) {
+            std::fprintf(stderr, "no import panel\n");
+            return;
+        }
+        player.play("csv.choose", [&] { panel->chooseButton()->click(); },
+                    [&] { return !panel->isReading() && panel->importedModel(); }, 400);
+        player.play("csv.import", [&] { panel->importButton()->click(); },
+                    [&] { return messageShown() && overlayGone(); }, 400);
+        closeMessage();
+    }
+
+    void documentCommand(const char *name, const std::function<void()> &command)
+    {
+        player.play(name, command, [&] { return messageShown() && overlayGone(); }, 400);
+        closeMessage();
+    }
+
+    void confirmed(const char *name, const std::function<void()> &ask)
+    {
+        ask();
+        AskDeleteAllData *dialog = nullptr;
+        StallProbe::runUntil([&] {
+            dialog = delegate.window()->findChild<AskDeleteAllData *>();
+            return dialog && dialog->isVisible();
+        }, 5000);
+        idle(300);
+        if (!dialog) {
+            std::fprintf(stderr, "no confirmation for %s\n", name);
+            return;
+        }
+        documentCommand(name, [dialog] { dialog->okButton()->click(); });
+    }
+
+    void rateAnswer(RateServer &server)
+    {
+        auto &preferences = platform::Preferences::standard();
+        preferences.setValue(ExchangeRates::ServiceBaseURLKey, server.url());
+        preferences.setValue(ExchangeRates::ServiceKeyKey, QStringLiteral("k3yForLoopbackTests0123456789abcdefGHIJ"));
+        preferences.setValue(ExchangeRates::BitcoinBaseURLKey, server.url());
+        bool ended = false;
+        QObject owner;
+        auto &center = platform::NotificationCenter::defaultCenter();
+        for (const QString &name : {ExchangeRates::UpdatedNotification, ExchangeRates::DoneUnknownNotification})
+            center.addObserver(&owner, name, [&](const platform::Notification &) { ended = true; });
+        idle(100);
+        player.play("rates.answer_22000", [] { ExchangeRates::shared().runTimedCode(); }, [&] { return ended; }, 300);
+        center.removeObserver(&owner);
+    }
+
+    void play(RateServer &server)
+    {
+        visitPages("page.first.");
+        Player::value("peak_mb_after_pages", peakMemoryMB());
+        visitPages("page.again.");
+        const std::pair<SidebarItem, const char *> drags[] = {
+            {SidebarItem::Dashboard, "dashboard"}, {SidebarItem::AssetCategories, "assets"},
+            {SidebarItem::LineChart, "line"},      {SidebarItem::PieChart, "pie"},
+            {SidebarItem::AnnualChart, "annual"},  {SidebarItem::Compare, "compare"}};
+        for (const auto &[item, name] : drags)
+            resizeDrag(item, name);
+        delegate.sidebarButton(SidebarItem::Dashboard)->click();
+        idle(300);
+
+        openEditorFromTable("editor.open");
+        editor()->cancelButton()->click();
+        idle(300);
+        openEditorFromTable("editor.open");
+        editor()->cancelButton()->click();
+        idle(300);
+        editAndSave("editor.save", QStringLiteral("123456.78"));
+        editAndSave("editor.save", QStringLiteral("234567.89"));
+
+        csvImport();
+        const QString backup = QDir(folder).filePath(QStringLiteral("backup.json"));
+        const QString exported = QDir(folder).filePath(QStringLiteral("export.csv"));
+        FileChooser::setSave([&](QWidget *, const QString &, const QString &name) {
+            return name.endsWith(QLatin1String(".csv")) ? exported : backup;
+        });
+        documentCommand("backup", [&] { delegate.backupClick(); });
+        documentCommand("csv.export", [&] { delegate.exportToCSV(); });
+        FileChooser::setOpen([backup](QWidget *, const QString &) { return backup; });
+        confirmed("restore", [&] { delegate.restoreClick(nullptr); });
+        confirmed("delete_all", [&] { delegate.deleteAllDataClick(nullptr); });
+        rateAnswer(server);
+        Player::value("peak_mb", peakMemoryMB());
+    }
+};
+
+int runSessionChild(int argc, char **argv)
+{
+    mainEnteredNs = StallProbe::wallNs();
+    const bool wholeSession = argc > 2 && qstrcmp(argv[2], kLaterLaunch) == 0;
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
+    platform::AppPaths::configureApplication();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    http::SecurityPolicy::setAdditionalSystemAnchors({httptest::certificate(QStringLiteral("root"))});
+    platform::KeychainInMemory keychain;
+    platform::Keychain::setShared(&keychain);
+    // The server is up before the clock starts: it stands for a host elsewhere.
+    std::unique_ptr<RateServer> server;
+    if (wholeSession)
+        server = std::make_unique<RateServer>();
+
+    FirstFrameWatch watch;
+    app.installEventFilter(&watch);
+    StallProbe probe;
+    {
+        AppDelegate delegate;
+        probe.start();
+        const qint64 cpu0 = StallProbe::threadCpuNs(), wall0 = StallProbe::wallNs();
+        delegate.start();
+        Player::report("launch.start_call", (StallProbe::threadCpuNs() - cpu0) / 1e6, (StallProbe::wallNs() - wall0) / 1e6);
+        StallProbe::runUntil([&] { return watch.frameNs != 0; }, 10000);
+        Player::value("launch.first_frame_ms", (watch.frameNs - mainEnteredNs) / 1e6);
+        // The first second: the archive read, the dashboard built, its first paints.
+        StallProbe::runUntil([&] { return StallProbe::wallNs() - wall0 > 1000000000LL; });
+        probe.stop();
+        Player::report("launch.first_second", probe.longestStallMs(), probe.longestWallStallMs());
+        const bool loaded = StallProbe::runUntil([] { return NWData::shared().appData() && !NWData::shared().isLoading(); });
+        if (!loaded)
+            return 1;
+        if (wholeSession) {
+            Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
+            delegate.SimpleAlert();
+            session.play(*server);
+        }
+        delegate.applicationWillTerminate();
+    }
+    platform::runShutdownHooks();
+    server.reset();
+    platform::Keychain::setShared(nullptr);
+    return 0;
+}
+
+// ---- The parent: sessions in fresh processes, figures per action -------------------------
+
+struct Occurrences {
+    // Per session: the first occurrence and the worst, CPU and wall.
+    std::vector<double> firstCpu, firstWall, worstCpu, worstWall;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+double largest(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+bool runLaunch(const QString &folder, const char *mode, const QString &prefix, std::map<QString, Occurrences> &actions,
+               std::map<QString, std::vector<double>> &values)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kSessionChild), QLatin1String(mode)});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return false;
+    std::map<QString, std::pair<double, double>> first, worst;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 3 && fields[0] == "V") {
+            values[prefix + QString::fromLatin1(fields[1])].push_back(fields[2].toDouble());
+        } else if (fields.size() == 4 && fields[0] == "A") {
+            const QString name = prefix + QString::fromLatin1(fields[1]);
+            const double cpu = fields[2].toDouble(), wall = fields[3].toDouble();
+            if (!first.count(name))
+                first[name] = {cpu, wall};
+            auto &w = worst[name];
+            w = {std::max(w.first, cpu), std::max(w.second, wall)};
+        }
+    }
+    for (const auto &[name, f] : first) {
+        Occurrences &o = actions[name];
+        o.firstCpu.push_back(f.first);
+        o.firstWall.push_back(f.second);
+        o.worstCpu.push_back(worst[name].first);
+        o.worstWall.push_back(worst[name].second);
+    }
+    return true;
+}
+
+int runParent(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const int sessions = qEnvironmentVariableIsSet("QUILL_SESSIONS") ? qEnvironmentVariableIntValue("QUILL_SESSIONS") : 5;
+    std::printf("Archive: %.1f MB (360 months x 200 categories); %d sessions in fresh processes\n",
+                ArchiveGenerator::sharedBytes().size() / 1e6, sessions);
+    std::fflush(stdout);
+
+    std::map<QString, Occurrences> actions;
+    std::map<QString, std::vector<double>> values;
+    for (int s = 0; s < sessions; ++s) {
+        QTemporaryDir folder;
+        QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
+        QFile file(folder.filePath(QStringLiteral("data/Quillmere/quill.json")));
+        file.open(QIODevice::WriteOnly);
+        file.write(ArchiveGenerator::sharedBytes());
+        file.close();
+        // The first launch finds no preferences; the later one finds what the first wrote.
+        if (!runLaunch(folder.path(), kFirstLaunch, QStringLiteral("first_launch/"), actions, values) ||
+            !runLaunch(folder.path(), kLaterLaunch, QString(), actions, values)) {
+            std::fprintf(stderr, "session %d failed\n", s + 1);
+            return 1;
+        }
+    }
+
+    for (const auto &[name, o] : actions) {
+        benchmark::RegisterBenchmark(name.toStdString().c_str(), [o = o](benchmark::State &state) {
+            for (auto _ : state)
+                state.SetIterationTime(median(o.firstWall) / 1e3);
+            state.counters["first_cpu_ms"] = median(o.firstCpu);
+            state.counters["first_cpu_max"] = largest(o.firstCpu);
+            state.counters["first_wall_ms"] = median(o.firstWall);
+            state.counters["first_wall_max"] = largest(o.firstWall);
+            state.counters["worst_cpu_ms"] = largest(o.worstCpu);
+            state.counters["worst_wall_ms"] = largest(o.worstWall);
+        })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    for (const auto &[name, v] : values) {
+        benchmark::RegisterBenchmark(name.toStdString().c_str(), [v = v](benchmark::State &state) {
+            for (auto _ : state)
+                state.SetIterationTime(median(v) / 1e3);
+            state.counters["median"] = median(v);
+            state.counters["min"] = *std::min_element(v.begin(), v.end());
+            state.counters["max"] = largest(v);
+        })->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kSessionChild) == 0)
+        return runSessionChild(argc, argv);
+    return runParent(argc, argv);
+}

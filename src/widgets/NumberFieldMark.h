@@ -1,0 +1,12 @@
+#pragma once
+
+class QLineEdit;
+
+// Marks a number field whose text is not a number: its text in the error colour and a
+// tooltip that says so, until the text reads again. The field keeps the text, so that the
+// person sees what was not taken and corrects it.
+class NumberFieldMark {
+public:
+    static void show(QLineEdit *field, bool notANumber);
+    static bool isShown(const QLineEdit *field);
+};

@@ -1,0 +1,113 @@
+// Amounts typed the way a German desktop writes numbers, on the real screen, over a dollar
+// data file: "1234,56" is stored as 1234.56, and "abc" is marked, named and never stored.
+// Pictures of the editor with a field that is not a number go to the test output folder,
+// light and dark.
+#include "PopoverOnScreen.h"
+#include "SystemLocalePin.h"
+
+#include "records/NWCategoryLogCellView.h"
+#include "records/NWEntryViewController.h"
+#include "records/NWTableTextField.h"
+#include "records/TableBaseViewController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/NamedColors.h"
+#include "widgets/WindowAppearance.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+using Side = RecordEditorModel::Side;
+
+class RecordAmountsOnScreen : public PopoverOnScreen {
+protected:
+    NWEntryViewController *openWithCtrlN()
+    {
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : static_cast<QWidget *>(window()), Qt::Key_N,
+                        Qt::ControlModifier);
+        return shownEditor();
+    }
+    // The first asset value of the record of `year`-`month` in the data file.
+    std::optional<double> firstAssetInFile(int year, int month) const
+    {
+        for (const QJsonValue &value : QJsonDocument::fromJson(dataFileBytes()).object().value("nw_logs").toArray()) {
+            const QJsonObject record = value.toObject();
+            if (record.value("year").toInt() == year && record.value("month").toInt() == month)
+                return record.value("a_logs").toArray().first().toObject().value("value").toDouble();
+        }
+        return std::nullopt;
+    }
+    static void typeInto(QWidget *field, const QString &text)
+    {
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, text);
+    }
+    bool closed()
+    {
+        return testsupport::waitUntil([&] {
+            return !recordsTable()->EditNWRecordPopover() || !recordsTable()->EditNWRecordPopover()->shown();
+        }, 10000);
+    }
+};
+
+TEST_F(RecordAmountsOnScreen, GermanDecimalCommaIsStoredAsTypedAndTextThatIsNoNumberIsRefused)
+{
+    const SystemLocalePin german("de_DE.UTF-8");
+    ASSERT_TRUE(german.active()) << german.problem();
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records-three-liabilities.json")), nullptr);
+
+    // "abc" first: marked in the error colour, named beside the assets' total, and
+    // Ctrl+Return writes nothing but names the row.
+    const QByteArray untouched = dataFileBytes();
+    NWEntryViewController *editor = openWithCtrlN();
+    ASSERT_NE(editor, nullptr);
+    NWCategoryLogCellView *first = editor->cellAt(Side::Assets, 0);
+    const QString name = first->categoryLabel()->text();
+    typeInto(first->valueLabel(), QStringLiteral("abc"));
+    QTest::keyClick(first->valueLabel(), Qt::Key_Tab);
+    EXPECT_TRUE(first->isValueUnread());
+    EXPECT_EQ(first->valueLabel()->text(), QStringLiteral("abc"));
+    EXPECT_EQ(first->valueColor(), NamedColors::color(QStringLiteral("ErrorText"), first));
+    EXPECT_TRUE(editor->noticeLabel(Side::Assets)->isVisible());
+    EXPECT_TRUE(editor->noticeLabel(Side::Assets)->text().contains(name));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::qWait(300);
+    EXPECT_TRUE(editor->errorLabel()->isVisible());
+    EXPECT_EQ(editor->errorLabel()->text(), RecordEditorModel::notANumberMessage(name));
+    EXPECT_EQ(dataFileBytes(), untouched);
+    for (const bool dark : {false, true}) {
+        const QPalette light = QApplication::palette();
+        if (dark)
+            QApplication::setPalette(WindowAppearance::darkPalette());
+        QApplication::processEvents();
+        EXPECT_EQ(first->valueColor(), NamedColors::color(QStringLiteral("ErrorText"), first));
+        expectOnScreenAsRendered(dark ? "editor-not-a-number-dark" : "editor-not-a-number");
+        if (dark)
+            QApplication::setPalette(light);
+    }
+    // Escape still cancels, writing nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(dataFileBytes(), untouched);
+
+    // "1234,56", Tab, Ctrl+Return: the record of this month holds 1234.56.
+    editor = openWithCtrlN();
+    ASSERT_NE(editor, nullptr);
+    const int year = editor->model().selectedYear();
+    const int month = editor->model().selectedMonth();
+    typeInto(editor->cellAt(Side::Assets, 0)->valueLabel(), QStringLiteral("1234,56"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return firstAssetInFile(year, month).has_value(); }, 10000));
+    EXPECT_EQ(firstAssetInFile(year, month), 1234.56);
+}
+
+} // namespace
