@@ -8,6 +8,7 @@
 #include <QChildEvent>
 #include <QEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -156,6 +157,63 @@ int HoverTableView::selectedRow() const
     return first;
 }
 
+bool HoverTableView::showsFocusMark() const
+{
+    return hasFocus() && selectedRow() < 0;
+}
+
+void HoverTableView::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int key = event->key();
+    const bool vertical = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown
+                       || key == Qt::Key_PageUp || key == Qt::Key_Home;
+    if (plain && vertical && model() && selectedRow() < 0) {
+        const int rows = model()->rowCount(rootIndex());
+        int first = 0;
+        while (first < rows && isRowHidden(first))
+            ++first;
+        if (first < rows) {
+            setRowSelected(first);
+            scrollTo(model()->index(first, 0, rootIndex()));
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void HoverTableView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void HoverTableView::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void HoverTableView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    // The focus mark comes or goes around the whole table, not only the rows that changed.
+    viewport()->update();
+}
+
+void HoverTableView::drawFocusMark()
+{
+    // The accent of the look around the rows; the table's own highlight is see-through, as
+    // its rows draw their selection themselves.
+    const QPalette inherited = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(inherited.color(QPalette::Active, QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), 3, 3);
+}
+
 void HoverTableView::paintEvent(QPaintEvent *event)
 {
     {
@@ -182,6 +240,8 @@ void HoverTableView::paintEvent(QPaintEvent *event)
         }
     }
     QTableView::paintEvent(event);
+    if (showsFocusMark())
+        drawFocusMark();
 }
 
 void HoverTableView::mouseMoveEvent(QMouseEvent *event)

@@ -43,8 +43,17 @@ public:
     void setRowSelected(int row);
     // The first selected row, or -1.
     int selectedRow() const;
+    // Whether the table shows that it holds the keyboard: it has the focus and no row is
+    // selected, so no selection shows where the keys go.
+    bool showsFocusMark() const;
 
 protected:
+    // With no row selected, the first arrow key selects the first row: Qt's own cursor
+    // stands on the first row already, and would go on to the second.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -54,6 +63,7 @@ protected:
 
 private:
     void applySelectionPalette();
+    void drawFocusMark();
     void dropRowViews();
     void watchChild(QObject *child);
 

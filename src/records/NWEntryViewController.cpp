@@ -208,6 +208,7 @@ void NWEntryViewController::buildPeriodLists()
             m_monthTableView->setRowSelected(m_model->selectedMonthRow());
         else
             m_model->setSelectedMonthRow(row);
+        showWhetherPeriodIsTaken();
     });
     connect(m_yearTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_reloadingLists)
@@ -217,6 +218,7 @@ void NWEntryViewController::buildPeriodLists()
             m_yearTableView->setRowSelected(m_model->selectedYearRow());
         else
             m_model->setSelectedYearRow(row);
+        showWhetherPeriodIsTaken();
     });
 }
 
@@ -288,6 +290,8 @@ void NWEntryViewController::setValuesForNWLog(QLX_NWLogPtr record, int, int)
     orderTabChain();
     reloadPeriodLists();
     updateTotalsLabels();
+    // Said before anything is typed: the save would refuse the month.
+    showWhetherPeriodIsTaken();
     // The popover takes the height the rows need, up to the window's room.
     fitEnclosingPopover(this);
 }
@@ -378,6 +382,17 @@ void NWEntryViewController::showError(const QString &text)
 {
     m_errorLabel->setText(text);
     m_errorLabel->show();
+}
+
+void NWEntryViewController::showWhetherPeriodIsTaken()
+{
+    const QString taken = RecordEditorModel::duplicatePeriodMessage();
+    if (m_model->periodIsTaken())
+        showError(taken);
+    else if (m_errorLabel->text() == taken) {
+        m_errorLabel->clear();
+        m_errorLabel->hide();
+    }
 }
 
 void NWEntryViewController::cancelButtonHandler()

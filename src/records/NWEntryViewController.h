@@ -83,6 +83,8 @@ public:
     void popoverWillClose();
     // True from a passed check until the store's save has answered.
     bool isSaving() const { return m_saving; }
+    // Whether the editor was opened for a new record and has saved it.
+    bool savedNewRecord() const { return m_model->openedForNewRecord() && m_model->isExistingRecord(); }
 
     // Ends an edit still open in a value or rate field, so that its row and the totals
     // hold what was typed.
@@ -127,6 +129,10 @@ private:
     void reloadCategoryTable(RecordEditorModel::Side side);
     void fillCell(RecordEditorModel::Side side, int row, NWCategoryLogCellView *cell);
     void showError(const QString &text);
+    // Says in the error line, as the period is chosen (and as the editor opens), that a
+    // record of that period already exists, in the words the save's refusal uses; takes
+    // the words away once the period is free.
+    void showWhetherPeriodIsTaken();
     void finishSave(const QString &error);
     std::optional<RecordEditorModel::Side> sideOfTable(QObject *table) const;
     // The row a table field's notification is about.

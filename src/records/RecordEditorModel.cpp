@@ -131,6 +131,7 @@ void RecordEditorModel::setValuesForNWLog(QLX_NWLogPtr record)
 {
     if (record)
         m_record = std::move(record);
+    m_openedForNewRecord = !m_record;
     refreshLocalAssets();
     refreshLocalLiabilities();
     if (m_record) {
@@ -622,8 +623,6 @@ bool RecordEditorModel::storeHoldsRecord() const
 
 QString RecordEditorModel::saveRecord()
 {
-    const int year = selectedYear();
-    const int month = selectedMonth();
     // A record deleted, restored over or cleared away while the editor was open would take the
     // edits and never reach the file, while the save reported success.
     if (m_record && !storeHoldsRecord())
@@ -636,22 +635,26 @@ QString RecordEditorModel::saveRecord()
     // inserted or written.
     if (!amountsAreFinite())
         return amountTooLargeMessage();
+    if (periodIsTaken())
+        return duplicatePeriodMessage();
     if (!m_record) {
-        if (m_store.haveNWLogWithYear(year, month))
-            return duplicatePeriodMessage();
         if (!m_beforeSave)
             m_beforeSave = BeforeSave{true, nullptr};
         m_record = m_store.insertNewNWLog();
-    } else {
-        const bool samePeriod =
-            int(m_record->month().value_or(0)) == month && int(m_record->year().value_or(0)) == year;
-        if (!samePeriod && m_store.haveNWLogWithYear(year, month))
-            return duplicatePeriodMessage();
-        if (!m_beforeSave)
-            m_beforeSave = BeforeSave{false, copyWithOwnLogs(*m_record)};
+    } else if (!m_beforeSave) {
+        m_beforeSave = BeforeSave{false, copyWithOwnLogs(*m_record)};
     }
     fillRecord(*m_record);
     return QString();
+}
+
+bool RecordEditorModel::periodIsTaken() const
+{
+    const int year = selectedYear();
+    const int month = selectedMonth();
+    const bool ownPeriod = m_record && int(m_record->month().value_or(0)) == month
+                        && int(m_record->year().value_or(0)) == year;
+    return !ownPeriod && m_store.haveNWLogWithYear(year, month);
 }
 
 QLX_NWLogPtr RecordEditorModel::copyWithOwnLogs(const QLX_NWLog &record)

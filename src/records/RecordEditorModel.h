@@ -94,6 +94,8 @@ public:
     // The record being edited; after the first save of a new record, the record inserted.
     const QLX_NWLogPtr &nwLogRecord() const { return m_record; }
     bool isExistingRecord() const { return m_record != nullptr; }
+    // Whether the editor was loaded for a new record (its record, once saved, is new).
+    bool openedForNewRecord() const { return m_openedForNewRecord; }
     bool prepopulateValues() const { return m_prepopulateValues; }
 
     const QString &note() const { return m_note; }
@@ -166,6 +168,9 @@ public:
     // Returns the error text, or "" when the record is ready for the store's save. An edited
     // record that the store no longer holds is refused and left untouched.
     QString saveRecord();
+    // Whether another record already holds the period chosen, so that a save would be
+    // refused with duplicatePeriodMessage().
+    bool periodIsTaken() const;
     // The store's save of what saveRecord() filled has succeeded: the file holds it.
     void recordSaved() { m_beforeSave.reset(); }
     // Whether saveRecord() changed the store's memory and no save has written it yet.
@@ -212,6 +217,7 @@ private:
     QList<QLX_CategoryLogPtr> logsForSave(Side side, int year, int month) const;
 
     NWData &m_store;
+    bool m_openedForNewRecord = false;
     QList<int> m_yearArray;
     int m_currentYear = 0;
     int m_currentMonth = 1;

@@ -96,8 +96,20 @@ void TableBaseViewController::openEditor(const QLX_NWLogPtr &record, const QRect
 
 void TableBaseViewController::nwrecordSave()
 {
-    if (m_editPopover && m_editPopover->shown())
-        m_editPopover->close();
+    if (!m_editPopover || !m_editPopover->shown())
+        return;
+    // A new record's row is chosen for the user, and the keyboard goes to it, so that the
+    // record just entered can be checked, edited or deleted from the keys straight away.
+    auto *editor = qobject_cast<NWEntryViewController *>(m_editPopover->contentView());
+    if (editor && editor->savedNewRecord()) {
+        const int row = rowOfRecord(editor->nwLogRecord());
+        if (row >= 0) {
+            m_tableView->setRowSelected(row);
+            m_tableView->scrollTo(m_tableView->model()->index(row, 0));
+            m_editPopover->setFocusAfterClose(m_tableView);
+        }
+    }
+    m_editPopover->close();
 }
 
 void TableBaseViewController::deleteNewRecordClickHandler()

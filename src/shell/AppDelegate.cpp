@@ -17,6 +17,7 @@
 #include "shell/WindowFrame.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ApplicationAppearance.h"
+#include "widgets/MenusInsideWindow.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QAbstractButton>
@@ -81,6 +82,7 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::start()
 {
+    MenusInsideWindow::install();
     loadMainInterface();
     applicationWillFinishLaunching();
     applicationDidFinishLaunching();

@@ -13,6 +13,8 @@ FreePopover::FreePopover(QWidget *contentView, QObject *parent)
     if (contentView)
         m_window->setPopoverContentView(contentView);
     connect(qApp, &QApplication::focusChanged, this, &FreePopover::onFocusChanged);
+    // Escape closes it as it closes every other popover.
+    connect(m_window, &FreePopoverWindow::cancelRequested, this, &FreePopover::closePopover);
     connect(&ApplicationActivity::shared(), &ApplicationActivity::resignedActive, this, [this] {
         if (m_closesWhenInactive)
             closePopover();

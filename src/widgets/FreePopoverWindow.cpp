@@ -1,5 +1,6 @@
 #include "widgets/FreePopoverWindow.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <cmath>
 
@@ -98,4 +99,14 @@ void FreePopoverWindow::layoutContent()
 {
     if (m_content)
         m_content->setGeometry(m_frame->contentRectInView());
+}
+
+void FreePopoverWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        emit cancelRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

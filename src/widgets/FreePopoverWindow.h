@@ -31,8 +31,13 @@ public:
     void setBorderWidth(double value);
     void setViewMargin(double value);
 
+signals:
+    // Escape was pressed inside the popover and nothing inside took it.
+    void cancelRequested();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Changes one value of the frame view and resizes the widget so that the arrow tip

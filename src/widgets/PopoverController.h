@@ -119,6 +119,11 @@ public:
     bool deletesWhenClosed() const { return m_deletesWhenClosed; }
     void setDeletesWhenClosed(bool on) { m_deletesWhenClosed = on; }
 
+    // Where the keyboard goes when the shown popover closes holding it: the widget that had
+    // it before the popover showed, unless the popover's work has moved it on (a record
+    // saved goes to its row in the table).
+    void setFocusAfterClose(QWidget *widget) { m_previousFocus = widget; }
+
     // --- state ---
     QWidget *positionView() const { return m_positionView; }
     PopoverWindow *popoverWindow() const;

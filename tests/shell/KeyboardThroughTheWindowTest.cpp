@@ -8,11 +8,16 @@
 #include "records/NWCategoryLogCellView.h"
 #include "records/NWEntryViewController.h"
 #include "records/NWTableTextField.h"
+#include "records/HoverTableView.h"
 #include "records/NWTextField.h"
+#include "records/RecordEditorModel.h"
 #include "records/TableBaseViewController.h"
 #include "shell/AskDeleteAllData.h"
 #include "shell/ContentScreenController.h"
 #include "shell/DashboardController.h"
+#include "shell/TotalsViewController.h"
+#include "shell/TotalsWelcomeView.h"
+#include "platform/Clock.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ImageStateButton.h"
 
@@ -49,6 +54,22 @@ protected:
         ASSERT_NE(target, nullptr);
         QTest::keyClick(target, Qt::Key(key), modifiers);
     }
+    TotalsViewController *totals(AppDelegate &delegate)
+    {
+        auto *dashboard = dynamic_cast<DashboardController *>(delegate.controller(SidebarItem::Dashboard));
+        return dashboard ? dashboard->view()->findChild<TotalsViewController *>() : nullptr;
+    }
+    // Presses Tab until `target` has the keyboard, at most `limit` times; whether it got it.
+    static bool tabTo(QWidget *target, int limit = 40)
+    {
+        for (int i = 0; i < limit && QApplication::focusWidget() != target; ++i) {
+            QWidget *from = QApplication::focusWidget();
+            if (!from)
+                return false;
+            QTest::keyClick(from, Qt::Key_Tab);
+        }
+        return QApplication::focusWidget() == target;
+    }
     static bool closes(PopoverController *popover)
     {
         return testsupport::waitUntil([&] {
@@ -82,6 +103,141 @@ TEST_F(KeyboardThroughTheWindow, CtrlNThenTypedValuesAndReturnInTheNoteSaveANewR
     EXPECT_EQ(saved->assets(), 1234);
     EXPECT_EQ(saved->liabilities(), 56);
     EXPECT_EQ(saved->note(), QStringLiteral("from the keys"));
+}
+
+TEST_F(KeyboardThroughTheWindow, EscapeClosesTheWelcomeForm)
+{
+    m_preferences->remove(QStringLiteral("ShowStartForm")); // a new user's
+    AppDelegate &delegate = start();
+    TotalsViewController *panel = totals(delegate);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        if (!panel->firstStartSFBPopover())
+            return false;
+        panel->firstStartSFBPopover()->finishAnimations();
+        return panel->firstStartSFBPopover()->isVisible();
+    }));
+    ASSERT_TRUE(panel->startupView()->isAncestorOf(QApplication::focusWidget())
+                || panel->startupView() == QApplication::focusWidget());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        panel->firstStartSFBPopover()->finishAnimations();
+        return !panel->firstStartSFBPopover()->isVisible();
+    }));
+    // Escape only closes it: it is still offered at the next start.
+    EXPECT_NE(m_preferences->boolValue(QStringLiteral("ShowStartForm")), std::optional<bool>(false));
+}
+
+TEST_F(KeyboardThroughTheWindow, TabIntoTheRecordsTableShowsAFocusMarkAndDownSelectsTheFirstRow)
+{
+    AppDelegate &delegate = start();
+    TableBaseViewController *table = records(delegate);
+    ASSERT_NE(table, nullptr);
+    HoverTableView *rows = table->tableView();
+    ASSERT_EQ(rows->selectedRow(), -1);
+    EXPECT_FALSE(rows->showsFocusMark());
+    const QColor edgeBefore = rows->viewport()->grab().toImage().pixelColor(1, rows->viewport()->height() / 2);
+    ASSERT_TRUE(tabTo(rows));
+    EXPECT_TRUE(rows->showsFocusMark());
+    // The mark is drawn: the table's edge takes the look's accent.
+    const QColor accent = table->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor edge = rows->viewport()->grab().toImage().pixelColor(1, rows->viewport()->height() / 2);
+    EXPECT_NE(edge, edgeBefore);
+    EXPECT_LT(std::abs(edge.hue() - accent.hue()), 20) << edge.name().toStdString() << " for "
+                                                        << accent.name().toStdString();
+
+    press(Qt::Key_Down);
+    EXPECT_EQ(rows->selectedRow(), 0);
+    EXPECT_EQ(table->getSelectedNWLogItem(), m_store->appData()->nwLogArray().first());
+    // The selected row shows where the keys go now.
+    EXPECT_FALSE(rows->showsFocusMark());
+    press(Qt::Key_Down);
+    EXPECT_EQ(rows->selectedRow(), 1);
+    press(Qt::Key_Up);
+    EXPECT_EQ(rows->selectedRow(), 0);
+    // The keyboard leaves: no mark either way.
+    rows->clearSelection();
+    EXPECT_TRUE(rows->showsFocusMark());
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(rows->showsFocusMark());
+}
+
+TEST_F(KeyboardThroughTheWindow, CtrlReturnOnANewRecordSelectsItsRowAndGivesItTheKeyboard)
+{
+    AppDelegate &delegate = start();
+    TableBaseViewController *table = records(delegate);
+    ASSERT_NE(table, nullptr);
+    // Another row chosen first: the new record's row takes its place.
+    table->tableView()->setRowSelected(5);
+    delegate.sidebarButton(SidebarItem::Dashboard)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(delegate.window(), Qt::Key_N, Qt::ControlModifier);
+    NWEntryViewController *editor = waitForEditor(table);
+    ASSERT_NE(editor, nullptr);
+    const int year = editor->model().selectedYear(), month = editor->model().selectedMonth();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("310000"));
+    press(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("150000"));
+    press(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(closes(table->EditNWRecordPopover()));
+    const QLX_NWLogPtr saved = m_store->nwLogWithYear(year, month);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->assets(), 310000);
+    HoverTableView *rows = table->tableView();
+    EXPECT_EQ(table->getSelectedNWLogItem(), saved);
+    EXPECT_EQ(rows->selectedRow(), int(m_store->appData()->nwLogArray().indexOf(saved)));
+    EXPECT_EQ(QApplication::focusWidget(), rows);
+    // The keys go on from the new row.
+    const int row = rows->selectedRow();
+    press(Qt::Key_Down);
+    EXPECT_EQ(rows->selectedRow(), row + 1);
+}
+
+TEST_F(KeyboardThroughTheWindow, CtrlNOnAMonthThatHasARecordSaysSoAsTheEditorOpens)
+{
+    // The clock stands in June 2024, a month the thirty records hold.
+    const platform::FixedClock june(QDateTime(QDate(2024, 6, 14), QTime(9, 30)));
+    platform::Clock::setCurrent(&june);
+    struct Restore {
+        ~Restore() { platform::Clock::setCurrent(nullptr); }
+    } restore;
+    AppDelegate &delegate = start();
+    TableBaseViewController *table = records(delegate);
+    ASSERT_NE(table, nullptr);
+    const qsizetype before = m_store->appData()->nwLogArray().size();
+    QTest::keyClick(delegate.window(), Qt::Key_N, Qt::ControlModifier);
+    NWEntryViewController *editor = waitForEditor(table);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->model().selectedYear(), 2024);
+    ASSERT_EQ(editor->model().selectedMonth(), 6);
+    // Said before anything is typed, in the words the save's refusal uses.
+    EXPECT_TRUE(editor->errorLabel()->isVisible());
+    EXPECT_EQ(editor->errorLabel()->text(), RecordEditorModel::duplicatePeriodMessage());
+    EXPECT_EQ(editor->errorLabel()->text(), QStringLiteral("ERROR: A net worth record for this period already exists."));
+    // The keyboard is still in the first value, and the save is still refused.
+    ASSERT_EQ(QApplication::focusWidget(), editor->cellAt(Side::Assets, 0)->valueLabel());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1234"));
+    press(Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(table->EditNWRecordPopover()->shown());
+    EXPECT_EQ(m_store->appData()->nwLogArray().size(), before);
+    EXPECT_EQ(editor->errorLabel()->text(), RecordEditorModel::duplicatePeriodMessage());
+
+    // A free month, chosen from the keyboard in the year list, takes the words away.
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    while (QApplication::focusWidget() != editor->yearTableView() && editor->isAncestorOf(QApplication::focusWidget()))
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), editor->yearTableView());
+    press(Qt::Key_Down); // 2025: June 2025 has a record as well
+    ASSERT_EQ(editor->model().selectedYear(), 2025);
+    EXPECT_TRUE(editor->errorLabel()->isVisible());
+    press(Qt::Key_Down); // 2026: none
+    ASSERT_EQ(editor->model().selectedYear(), 2026);
+    EXPECT_FALSE(editor->errorLabel()->isVisible());
+    press(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(closes(table->EditNWRecordPopover()));
+    EXPECT_EQ(m_store->appData()->nwLogArray().size(), before + 1);
+    ASSERT_NE(m_store->nwLogWithYear(2026, 6), nullptr);
+    EXPECT_EQ(m_store->nwLogWithYear(2026, 6)->assets(), 1234);
 }
 
 TEST_F(KeyboardThroughTheWindow, EscapeClosesEveryPanelAndPopover)

@@ -4,6 +4,8 @@
 // for every row from the top of the table to the bottom.
 #include "ShellFixture.h"
 
+#include "MenuAndPopoverCases.h"
+
 #include "records/HoverTableView.h"
 #include "records/TableBaseViewController.h"
 #include "shell/DashboardController.h"
@@ -146,6 +148,25 @@ TEST_P(PopoversInsideTheWindow, RecordsTablePopoversForEveryRow)
     if (table->warningButton()->isVisible()) {
         QTest::mouseClick(table->warningButton(), Qt::LeftButton);
         expectInsideAndClose("rate warning");
+    }
+}
+
+// Every menu and popover, opened through its control, lies inside the window's frame on
+// the screen: a menu is a window of its own, which Qt keeps inside the screen only.
+TEST_P(PopoversInsideTheWindow, EveryMenuAndPopoverFromItsControl)
+{
+    // The window away from the screen's corner, so that the screen's edges do not hide a
+    // menu that only the screen holds back.
+    window->setFrame(QRect(QPoint(40, 30), GetParam()), false);
+    QCoreApplication::processEvents();
+    const QRect frame = window->frameGeometry();
+    for (const overlaycases::Case &c : overlaycases::everyMenuAndPopover()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<overlaycases::Shown> shown = overlaycases::openAndCollect(*m_delegate, c.open);
+        EXPECT_FALSE(shown.empty()) << "nothing showed";
+        for (const overlaycases::Shown &s : shown)
+            EXPECT_TRUE(frame.contains(s.global)) << s.kind.toStdString() << " at " << overlaycases::describe(s.global)
+                                                  << " in the window at " << overlaycases::describe(frame);
     }
 }
 
