@@ -114,6 +114,37 @@ TEST_F(RecordEditorModelTest, SaveTakesTheYearShownNotTheClockAtSaveTime)
     EXPECT_EQ(model->nwLogRecord()->month(), 3);
 }
 
+// Said as the editor opens and as the period changes, and refused by the save in the same
+// words: a period another record holds.
+TEST_F(RecordEditorModelTest, APeriodHeldByAnotherRecordIsTakenUntilAnotherIsChosen)
+{
+    const auto asset = addAsset(QStringLiteral("Cash"));
+    addRecord(2026, 3, {makeLog(asset, 10)});
+    auto january = addRecord(2026, 1, {makeLog(asset, 20)});
+    const qsizetype records = store().appData()->nwLogArray().size();
+
+    auto fresh = openNew(); // March 2026, the clock's month
+    EXPECT_TRUE(fresh->openedForNewRecord());
+    EXPECT_TRUE(fresh->periodIsTaken());
+    EXPECT_EQ(fresh->saveRecord(), RecordEditorModel::duplicatePeriodMessage());
+    EXPECT_EQ(store().appData()->nwLogArray().size(), records);
+    fresh->setSelectedMonthRow(1); // February: free
+    EXPECT_FALSE(fresh->periodIsTaken());
+    ASSERT_EQ(fresh->saveRecord(), QString());
+    // Once saved, the period is the record's own.
+    EXPECT_FALSE(fresh->periodIsTaken());
+    EXPECT_TRUE(fresh->openedForNewRecord());
+
+    auto edited = openExisting(january);
+    EXPECT_FALSE(edited->openedForNewRecord());
+    EXPECT_FALSE(edited->periodIsTaken());
+    edited->setSelectedMonthRow(2); // March, another record's
+    EXPECT_TRUE(edited->periodIsTaken());
+    EXPECT_EQ(edited->saveRecord(), RecordEditorModel::duplicatePeriodMessage());
+    edited->setSelectedMonthRow(4);
+    EXPECT_FALSE(edited->periodIsTaken());
+}
+
 // ---- Loading -----------------------------------------------------------------------------
 
 TEST_F(RecordEditorModelTest, HiddenCategoriesNearZeroAreLeftOut)
