@@ -6,6 +6,8 @@
 // with the keyboard, light and dark, go to the test output folder.
 #include "PopoverOnScreen.h"
 
+#include "ContrastProbe.h"
+
 #include "records/HoverEditTableView.h"
 #include "records/HoverTableView.h"
 #include "records/NWCategoryLogCellView.h"
@@ -18,6 +20,7 @@
 #include "widgets/PopoverWindowFrame.h"
 #include "widgets/WindowAppearance.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -122,6 +125,48 @@ protected:
         }, 10000);
     }
 };
+
+// Tab into the records table from the sidebar: the table's edge shows the accent on the
+// screen while no row is selected; Down selects the first row; a new record saved with
+// Ctrl+Return is then the row selected, and the keyboard is in the table.
+TEST_F(RecordKeyboardOnScreen, TabShowsTheTablesMarkDownSelectsTheFirstRowAndANewRecordKeepsTheKeyboard)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records-three-liabilities.json"), QSize(980, 620)), nullptr);
+    TableBaseViewController *table = recordsTable();
+    HoverTableView *rows = table->tableView();
+    ASSERT_EQ(rows->selectedRow(), -1);
+    m_delegate->sidebarButton(SidebarItem::Dashboard)->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40 && QApplication::focusWidget() != rows; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), rows);
+    ASSERT_TRUE(rows->showsFocusMark());
+    const QColor accent = table->palette().color(QPalette::Active, QPalette::Highlight);
+    QImage screen;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        screen = ContrastProbe::grabScreen(rows->viewport());
+        const QColor edge = screen.pixelColor(1, screen.height() / 2);
+        return std::abs(edge.red() - accent.red()) + std::abs(edge.green() - accent.green())
+                   + std::abs(edge.blue() - accent.blue())
+             < 60;
+    })) << "the table's edge shows " << screen.pixelColor(1, screen.height() / 2).name().toStdString()
+        << ", not the accent " << accent.name().toStdString();
+    screen.save(testsupport::outputPath(QStringLiteral("records-table-focus-mark.png")));
+    press(Qt::Key_Down);
+    EXPECT_EQ(rows->selectedRow(), 0);
+
+    NWEntryViewController *editor = openWithCtrlN();
+    ASSERT_NE(editor, nullptr);
+    const int year = editor->model().selectedYear(), month = editor->model().selectedMonth();
+    type(QStringLiteral("4200"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(savedAndClosed());
+    const QLX_NWLogPtr saved = m_store->nwLogWithYear(year, month);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(recordsTable()->getSelectedNWLogItem(), saved);
+    EXPECT_EQ(QApplication::focusWidget(), rows);
+    EXPECT_TRUE(rows->viewport()->rect().intersects(rows->visualRect(rows->model()->index(rows->selectedRow(), 0))));
+}
 
 // The tip of a shown popover's arrow, in global coordinates.
 QPoint arrowTip(PopoverWindow *popover)

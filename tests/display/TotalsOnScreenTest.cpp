@@ -1,4 +1,4 @@
-// The dashboard's totals panel on the real screen: the panel itself, the welcome popover,
+// The dashboard's totals panel on the real screen: the panel itself, the welcome popover (closed by Escape),
 // the settings popover of the donut's button and a slice's value popover each show inside
 // the window what they render. Pictures are left in the test output folder for a reader.
 #include "PopoverOnScreen.h"
@@ -12,6 +12,7 @@
 #include "widgets/ImageStateButton.h"
 #include "widgets/ZududerGraphHost.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(TotalsOnScreen, ThePanelShowsOnScreenWhatItRenders)
     window()->grab().save(testsupport::outputPath("totals-dashboard.png"));
 }
 
-TEST_F(TotalsOnScreen, TheWelcomeShowsInsideTheWindow)
+TEST_F(TotalsOnScreen, TheWelcomeShowsInsideTheWindowAndEscapeClosesIt)
 {
     m_preferences->remove("ShowStartForm");
     TotalsViewController *panel = startOnThirtyRecords();
@@ -53,6 +54,11 @@ TEST_F(TotalsOnScreen, TheWelcomeShowsInsideTheWindow)
     EXPECT_TRUE(window()->rect().contains(QRect(popover->mapTo(window(), QPoint(0, 0)), popover->size())));
     expectWidgetOnScreenAsRendered(popover, "totals-welcome");
     window()->grab().save(testsupport::outputPath("totals-welcome.png"));
+    // The keyboard is in the form as it shows; Escape closes it as it closes every popover.
+    QWidget *keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys && (keys == welcome->contentView() || welcome->contentView()->isAncestorOf(keys)));
+    QTest::keyClick(keys, Qt::Key_Escape);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !welcome->isVisible(); }));
 }
 
 TEST_F(TotalsOnScreen, TheDonutsSettingsPopoverShowsInsideTheWindow)

@@ -54,6 +54,12 @@ protected:
         ASSERT_NE(target, nullptr);
         QTest::keyClick(target, Qt::Key(key), modifiers);
     }
+    // The record editor opened with Ctrl+N on the window, once it shows.
+    static NWEntryViewController *ctrlN(AppDelegate &delegate, TableBaseViewController *table)
+    {
+        QTest::keyClick(delegate.window(), Qt::Key_N, Qt::ControlModifier);
+        return waitForEditor(table);
+    }
     TotalsViewController *totals(AppDelegate &delegate)
     {
         auto *dashboard = dynamic_cast<DashboardController *>(delegate.controller(SidebarItem::Dashboard));
@@ -85,8 +91,7 @@ TEST_F(KeyboardThroughTheWindow, CtrlNThenTypedValuesAndReturnInTheNoteSaveANewR
     TableBaseViewController *table = records(delegate);
     ASSERT_NE(table, nullptr);
     const qsizetype before = m_store->appData()->nwLogArray().size();
-    QTest::keyClick(delegate.window(), Qt::Key_N, Qt::ControlModifier);
-    NWEntryViewController *editor = waitForEditor(table);
+    NWEntryViewController *editor = ctrlN(delegate, table);
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(QApplication::focusWidget(), editor->cellAt(Side::Assets, 0)->valueLabel());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1234"));
@@ -170,8 +175,7 @@ TEST_F(KeyboardThroughTheWindow, CtrlReturnOnANewRecordSelectsItsRowAndGivesItTh
     // Another row chosen first: the new record's row takes its place.
     table->tableView()->setRowSelected(5);
     delegate.sidebarButton(SidebarItem::Dashboard)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(delegate.window(), Qt::Key_N, Qt::ControlModifier);
-    NWEntryViewController *editor = waitForEditor(table);
+    NWEntryViewController *editor = ctrlN(delegate, table);
     ASSERT_NE(editor, nullptr);
     const int year = editor->model().selectedYear(), month = editor->model().selectedMonth();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("310000"));
@@ -204,8 +208,7 @@ TEST_F(KeyboardThroughTheWindow, CtrlNOnAMonthThatHasARecordSaysSoAsTheEditorOpe
     TableBaseViewController *table = records(delegate);
     ASSERT_NE(table, nullptr);
     const qsizetype before = m_store->appData()->nwLogArray().size();
-    QTest::keyClick(delegate.window(), Qt::Key_N, Qt::ControlModifier);
-    NWEntryViewController *editor = waitForEditor(table);
+    NWEntryViewController *editor = ctrlN(delegate, table);
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->model().selectedYear(), 2024);
     ASSERT_EQ(editor->model().selectedMonth(), 6);

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <gtest/gtest.h>
 
 namespace overlaycases {
 
@@ -225,6 +226,19 @@ std::string describe(const QRect &rect)
 {
     return "(" + std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + ", " + std::to_string(rect.width())
          + " x " + std::to_string(rect.height()) + ")";
+}
+
+void expectEveryOneInsideTheWindow(AppDelegate &delegate)
+{
+    const QRect frame = delegate.window()->frameGeometry();
+    for (const Case &c : everyMenuAndPopover()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Shown> shown = openAndCollect(delegate, c.open);
+        EXPECT_FALSE(shown.empty()) << "nothing showed";
+        for (const Shown &s : shown)
+            EXPECT_TRUE(frame.contains(s.global))
+                << s.kind.toStdString() << " at " << describe(s.global) << " in the window at " << describe(frame);
+    }
 }
 
 } // namespace overlaycases

@@ -38,4 +38,8 @@ std::vector<Shown> openAndCollect(AppDelegate &delegate, const std::function<voi
 // A readable "(x, y, w x h)".
 std::string describe(const QRect &rect);
 
+// Opens every case in turn and adds a failure for each that shows nothing, and for each
+// menu or popover that does not lie inside the window's frame.
+void expectEveryOneInsideTheWindow(AppDelegate &delegate);
+
 } // namespace overlaycases

@@ -152,22 +152,14 @@ TEST_P(PopoversInsideTheWindow, RecordsTablePopoversForEveryRow)
 }
 
 // Every menu and popover, opened through its control, lies inside the window's frame on
-// the screen: a menu is a window of its own, which Qt keeps inside the screen only.
+// the screen. The offscreen screen is smaller than these windows, so Qt's own rule (inside
+// the screen) already holds a menu in here; a menu past the window's edge shows in the same
+// table's run on the real display, and in the widgets' test of the rule with a small window.
 TEST_P(PopoversInsideTheWindow, EveryMenuAndPopoverFromItsControl)
 {
-    // The window away from the screen's corner, so that the screen's edges do not hide a
-    // menu that only the screen holds back.
     window->setFrame(QRect(QPoint(40, 30), GetParam()), false);
     QCoreApplication::processEvents();
-    const QRect frame = window->frameGeometry();
-    for (const overlaycases::Case &c : overlaycases::everyMenuAndPopover()) {
-        SCOPED_TRACE(c.name);
-        const std::vector<overlaycases::Shown> shown = overlaycases::openAndCollect(*m_delegate, c.open);
-        EXPECT_FALSE(shown.empty()) << "nothing showed";
-        for (const overlaycases::Shown &s : shown)
-            EXPECT_TRUE(frame.contains(s.global)) << s.kind.toStdString() << " at " << overlaycases::describe(s.global)
-                                                  << " in the window at " << overlaycases::describe(frame);
-    }
+    overlaycases::expectEveryOneInsideTheWindow(*m_delegate);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, PopoversInsideTheWindow,
