@@ -146,6 +146,22 @@ const std::vector<Case> &everyMenuAndPopover()
              if (auto *tags = qobject_cast<MasterDetailViewController *>(screen(d, SidebarItem::CategoryTags)))
                  click(tags->addButtonA());
          }},
+        {"a tag's category history, from its last row",
+         [](AppDelegate &d) {
+             auto *tags = qobject_cast<MasterDetailViewController *>(screen(d, SidebarItem::CategoryTags));
+             QListView *master = tags ? tags->tableViewTag() : nullptr;
+             if (!master || master->model()->rowCount() == 0)
+                 return;
+             QTest::mouseClick(master->viewport(), Qt::LeftButton, {},
+                               master->visualRect(master->model()->index(0, 0)).center());
+             QCoreApplication::processEvents();
+             QListView *categories = tags->tableViewCategoryA();
+             const int rows = categories->model()->rowCount();
+             if (rows == 0)
+                 return;
+             QTest::mouseClick(categories->viewport(), Qt::LeftButton, {},
+                               categories->visualRect(categories->model()->index(rows - 1, 0)).center());
+         }},
         {"type editor",
          [](AppDelegate &d) {
              if (auto *types = qobject_cast<MasterDetailViewController *>(screen(d, SidebarItem::CategoryTypes)))

@@ -21,8 +21,8 @@ struct Case {
 
 // The title bar's buttons and menus, the main menu's rate list, the settings with their
 // currency pick list, the dashboard's chart menu and context menus, the record editor, the
-// category, tag and type editors, the category list's context menu, and the line chart's
-// menus. The data needs a record or more and a category on each side.
+// category, tag and type editors, the category list's context menu, a tag's category
+// history, and the line chart's menus. The data needs a record or more and a category on each side.
 const std::vector<Case> &everyMenuAndPopover();
 
 // A menu or popover shown over the window, where it lies on the screen.

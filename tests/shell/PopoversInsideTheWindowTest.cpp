@@ -28,12 +28,13 @@ namespace {
 
 constexpr int RecordCount = 14;
 
-// A data file with two categories and fourteen monthly records, newest first.
+// A data file with two categories under one tag and fourteen monthly records, newest first.
 QByteArray fourteenRecords()
 {
     const auto category = [](const char *id, const char *name) {
-        return QJsonObject{{"ID", id}, {"name", name}, {"is_foreign", false}, {"is_hidden", false},
-                           {"is_depreciable", false}, {"sort_order", 0}};
+        return QJsonObject{{"ID", id},           {"name", name},      {"is_foreign", false},
+                           {"is_hidden", false}, {"is_depreciable", false}, {"sort_order", 0},
+                           {"tags", QJsonArray{"T-HOME"}}};
     };
     QJsonArray records;
     for (int i = 0; i < RecordCount; ++i) {
@@ -51,7 +52,7 @@ QByteArray fourteenRecords()
                            {"base_currency", "USD"},
                            {"a_cat", QJsonArray{category("A1", "Bank account")}},
                            {"l_cat", QJsonArray{category("L1", "Mortgage")}},
-                           {"tags", QJsonArray()},
+                           {"tags", QJsonArray{QJsonObject{{"ID", "T-HOME"}, {"name", "Home"}, {"hexColorString", "GREEN"}}}},
                            {"types", QJsonArray()},
                            {"nw_logs", records}};
     return QJsonDocument(root).toJson();
