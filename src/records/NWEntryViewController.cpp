@@ -387,9 +387,9 @@ void NWEntryViewController::showError(const QString &text)
 void NWEntryViewController::showWhetherPeriodIsTaken()
 {
     const QString taken = RecordEditorModel::duplicatePeriodMessage();
-    if (m_model->periodIsTaken())
+    if (m_model->periodIsTaken()) {
         showError(taken);
-    else if (m_errorLabel->text() == taken) {
+    } else if (m_errorLabel->text() == taken) {
         m_errorLabel->clear();
         m_errorLabel->hide();
     }
