@@ -13,7 +13,7 @@ namespace {
 
 const QString kGoalPreferenceKey = QStringLiteral("nwGoalAmount");
 
-ImportModel::Result failure(QString text, platform::Error converterError = {})
+ImportModel::Result importFailure(QString text, platform::Error converterError = {})
 {
     ImportModel::Result result;
     result.error = std::move(text);
@@ -46,7 +46,7 @@ ImportModel::Result ImportModel::readFile(const QString &path, platform::Prefere
         platform::Error error = ModelErrors::missingDictionaryError(QLX_Model::staticModelClass().name(),
                                                                     QStringLiteral("nothing"));
         error.userInfo.insert(platform::Error::UnderlyingErrorKey, readError);
-        return failure(error.localizedDescription(), error);
+        return importFailure(error.localizedDescription(), error);
     }
     return readBytes(*bytes, preferences);
 }
@@ -63,7 +63,7 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Pr
         platform::Error error;
         QLX_ModelPtr model = JSONStreamReader::modelOfClass<QLX_Model>(bytes, &error);
         if (!model)
-            return failure(error.isNull() ? QStringLiteral("Error opening data file.") : error.localizedDescription(),
+            return importFailure(error.isNull() ? QStringLiteral("Error opening data file.") : error.localizedDescription(),
                            error);
 
         repair(*model);
@@ -78,7 +78,7 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Pr
         return result;
     } catch (const std::exception &e) {
         // Out of memory on a huge file, for instance: no model, the reason as the text.
-        return failure(QString::fromLocal8Bit(e.what()));
+        return importFailure(QString::fromLocal8Bit(e.what()));
     }
 }
 
