@@ -20,12 +20,15 @@ const QStringList FirstRunKeys = {"nwShowGoal",    "nwGoalAmount", "NWGoalTypeKe
 
 using Launch = ShellFixture;
 
-TEST_F(Launch, FirstRunWritesTheNineChartDefaultsAndSyncs)
+TEST_F(Launch, FirstRunWritesTheNineChartDefaultsToDisk)
 {
     AppDelegate &delegate = makeDelegate();
     EXPECT_TRUE(delegate.setInitialDefaults());
 
-    // Read back through a second reader of the same file: the values reached the disk.
+    // Read back through a second reader of the same file: the values reach the disk within a
+    // few turns of the event loop, with no flush asked for.
+    const auto written = [&] { return platform::Preferences(m_preferences->fileName()).contains("TrendPeriodPreKey"); };
+    ASSERT_TRUE(testsupport::waitUntil(written));
     platform::Preferences disk(m_preferences->fileName());
     EXPECT_EQ(disk.boolValue("nwShowGoal"), true);
     EXPECT_EQ(disk.doubleValue("nwGoalAmount"), 2500000.0);
