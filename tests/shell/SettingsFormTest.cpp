@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QCheckBox>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QTableView>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -521,6 +523,36 @@ TEST_F(SettingsForm, SteppingTheDateIntoThePastPostsNothingAndSettlesOnTheNextSh
     m_form->notificationTimeOfDay()->setFocus();
     EXPECT_EQ(m_reminders->scheduledNotifications().first().deliveryDate, settled.deliveryDate);
     EXPECT_TRUE(m_shown.isEmpty());
+}
+
+// A day picked in the calendar is a settled choice: the reminder moves at once.
+TEST_F(SettingsForm, ADayPickedInTheCalendarMovesTheReminder)
+{
+    QWidget window;
+    window.resize(600, 900);
+    open();
+    m_form->setParent(&window);
+    window.show();
+    m_form->show();
+    QTest::mouseClick(m_form->enableNotifications(), Qt::LeftButton);
+    QDateTimeEdit *date = m_form->notificationTime();
+    date->setFocus();
+    // The arrow at the field's right end opens the calendar.
+    const QPoint arrow(date->width() - 6, date->height() / 2);
+    QTest::mouseMove(date, arrow);
+    QTest::mouseClick(date, Qt::LeftButton, {}, arrow);
+    QCalendarWidget *calendar = date->calendarWidget();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return calendar->isVisible(); }));
+    auto *days = calendar->findChild<QTableView *>();
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
+    const QDateTime picked(QDate(2024, 2, 16), NWSettingsViewController::DefaultReminderTime);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return m_reminders->scheduledNotifications().first().deliveryDate == picked;
+    })) << m_reminders->scheduledNotifications().first().deliveryDate.toString(Qt::ISODate).toStdString();
+    EXPECT_TRUE(m_shown.isEmpty());
+    m_form->setParent(nullptr);
 }
 
 // The time of day is shown beside the day, in hours and minutes, and can be set; until it
