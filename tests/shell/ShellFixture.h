@@ -54,6 +54,7 @@ protected:
         FileChooser::setOpen(nullptr);
         FileChooser::setOpenIn(nullptr);
         FileChooser::setSave(nullptr);
+        FileChooser::setSaveIn(nullptr);
         center().removeObserver(&m_owner);
         NWData::setShared(nullptr);
         m_store.reset();
