@@ -12,17 +12,17 @@
 
 namespace {
 
-struct Look {
+struct WindowLook {
     QSize size;
     bool dark;
 };
 
-void PrintTo(const Look &look, std::ostream *out)
+void PrintTo(const WindowLook &look, std::ostream *out)
 {
     *out << look.size.width() << " x " << look.size.height() << (look.dark ? " dark" : " light");
 }
 
-class MenusAndPopoversOnScreen : public PopoverOnScreen, public ::testing::WithParamInterface<Look> {
+class MenusAndPopoversOnScreen : public PopoverOnScreen, public ::testing::WithParamInterface<WindowLook> {
 protected:
     void TearDown() override
     {
@@ -41,9 +41,9 @@ TEST_P(MenusAndPopoversOnScreen, EveryOneLiesInsideTheWindowsFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndLooks, MenusAndPopoversOnScreen,
-                         ::testing::Values(Look{QSize(1280, 860), false}, Look{QSize(980, 620), false},
-                                           Look{QSize(980, 620), true}),
-                         [](const ::testing::TestParamInfo<Look> &info) {
+                         ::testing::Values(WindowLook{QSize(1280, 860), false}, WindowLook{QSize(980, 620), false},
+                                           WindowLook{QSize(980, 620), true}),
+                         [](const ::testing::TestParamInfo<WindowLook> &info) {
                              return std::to_string(info.param.size.width()) + "x"
                                   + std::to_string(info.param.size.height()) + (info.param.dark ? "Dark" : "Light");
                          });
