@@ -37,6 +37,17 @@ public:
     // One image in every state but the pointer over it (a chart's menu button).
     void setSingleImage(const QString &name, const QString &rolloverName);
 
+    // How the images, drawn for a light bar, show on a dark one. Command-bar images become
+    // one light grey (a dimmer one where the command stands back); the title bar's grey ink
+    // turns light and their white insides dark, so a lock keeps its keyhole, while their
+    // coloured parts (the blue of the pointer over them) stay.
+    enum class DarkInk { AsDrawn, Silhouette, Reversed };
+    void setDarkInk(DarkInk ink)
+    {
+        m_darkInk = ink;
+        update();
+    }
+
     QString groupIdentifier() const { return m_groupIdentifier; }
     void setGroupIdentifier(const QString &identifier) { m_groupIdentifier = identifier; }
     ImageStateButtonGroup *group() const;
@@ -80,6 +91,7 @@ private:
     void followWindow();
     bool windowIsKey() const;
     QPixmap tinted(const QIcon &icon, QRgb colour) const;
+    QPixmap reversed(const QIcon &icon) const;
 
     QString m_groupIdentifier;
     QSize m_size;
@@ -89,8 +101,7 @@ private:
     // Reached with the keyboard: a focus ring shows where Space would press.
     // Whether the focus ring shows: only while the keyboard, not the mouse, is at work here.
     bool m_keyboardFocus = false;
-    // Command-bar images take the dark look's greys instead of their own.
-    bool m_tintedInDark = false;
+    DarkInk m_darkInk = DarkInk::AsDrawn;
     static constexpr QRgb DarkActiveTint = 0xffd2d4d8;
     static constexpr QRgb DarkInactiveTint = 0xff76797e;
 };

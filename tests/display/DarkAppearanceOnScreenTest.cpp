@@ -1,5 +1,5 @@
 // The dark look on the real screen: every text of the four list screens, the settings
-// popover (open while the look changes, and opened again), the title bar and the record
+// popover (open while the look changes to dark and back, and opened again), the title bar and the record
 // editor stands out from what lies under it, and the look that follows the desktop takes
 // a dark desktop palette.
 #include "ContrastProbe.h"
@@ -17,6 +17,7 @@
 #include "widgets/WindowAppearance.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QTest>
 #include <QToolButton>
@@ -93,6 +94,23 @@ TEST_F(DarkAppearanceOnScreen, EveryTextStandsOutFromItsBackground)
     ContrastProbe::expectReadable(editor, "dark-record-editor");
 }
 
+// Dark and back to the light desktop while the settings are open, with the password fields
+// in use: every caption takes the light look's text colour again, none stays near-white.
+TEST_F(DarkAppearanceOnScreen, TheOpenSettingsFollowASwitchBackToALightDesktop)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    NWSettingsViewController *form = openSettings();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return form->pwdCheck()->isEnabled(); }));
+    QTest::mouseClick(form->pwdCheck(), Qt::LeftButton);
+    ASSERT_TRUE(form->pwdCheck()->isChecked());
+    QTest::mouseClick(form->appearanceSegment()->segmentButton(2), Qt::LeftButton);
+    ASSERT_TRUE(WindowAppearance::isDark(QApplication::palette()));
+    ContrastProbe::expectReadable(m_delegate->settingsPopover()->popoverWindow(), "dark-settings-password");
+    QTest::mouseClick(form->appearanceSegment()->segmentButton(0), Qt::LeftButton);
+    ASSERT_FALSE(WindowAppearance::isDark(QApplication::palette()));
+    ContrastProbe::expectReadable(m_delegate->settingsPopover()->popoverWindow(), "system-settings-after-dark");
+}
 
 // How far the ink of a command-bar image lies from the bar under it, on the screen.
 double imageContrast(const QImage &picture, QWidget *button, QWidget *window)
