@@ -60,16 +60,21 @@ QString describe(const QWidget *widget, const QString &text)
     return QStringLiteral("%1 \"%2\"").arg(name, text.left(40));
 }
 
+// `root` and its descendants that are shown and enabled.
+QList<QWidget *> shownWidgets(QWidget *root)
+{
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    widgets.removeIf([](const QWidget *widget) { return !shownAndEnabled(widget); });
+    return widgets;
+}
+
 } // namespace
 
 QList<TextArea> textAreas(QWidget *root)
 {
     QList<TextArea> areas;
-    QList<QWidget *> widgets = root->findChildren<QWidget *>();
-    widgets.prepend(root);
-    for (QWidget *widget : widgets) {
-        if (!shownAndEnabled(widget))
-            continue;
+    for (QWidget *widget : shownWidgets(root)) {
         if (auto *label = qobject_cast<QLabel *>(widget)) {
             const QString text = label->text();
             if (text.trimmed().isEmpty() || label->textFormat() == Qt::RichText)
@@ -179,11 +184,7 @@ Reading read(const QImage &picture, const TextArea &area)
 QList<TextArea> markAreas(QWidget *root)
 {
     QList<TextArea> areas;
-    QList<QWidget *> widgets = root->findChildren<QWidget *>();
-    widgets.prepend(root);
-    for (QWidget *widget : widgets) {
-        if (!shownAndEnabled(widget))
-            continue;
+    for (QWidget *widget : shownWidgets(root)) {
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             // A spin box's or a combo box's own field is drawn as part of its owner.
             QWidget *owner = edit->parentWidget();

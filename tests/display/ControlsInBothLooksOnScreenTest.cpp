@@ -1,4 +1,5 @@
-// Forms and controls on the real screen in the light and the dark look, each started in it:
+// Forms and controls on the real screen in the light and the dark look, each started in it,
+// in the default and the smallest window:
 // the welcome form is a panel of the look with readable text and a tick that shows; the
 // category editor's empty fields and unticked boxes can be found on the popover; the title
 // bar's images stand out from the bar.
@@ -27,6 +28,7 @@ namespace {
 
 struct Look {
     bool dark;
+    QSize window;
     const char *name;
 };
 
@@ -47,7 +49,7 @@ protected:
     {
         m_preferences->setValue(QStringLiteral("SelectedAppearance"),
                                 GetParam().dark ? ApplicationAppearance::Dark : ApplicationAppearance::Light);
-        AdaptiveTitleBarWindow *shown = startWith(fixture);
+        AdaptiveTitleBarWindow *shown = startWith(fixture, GetParam().window);
         EXPECT_EQ(WindowAppearance::isDark(QApplication::palette()), GetParam().dark);
         return shown;
     }
@@ -134,7 +136,10 @@ TEST_P(ControlsInBothLooksOnScreen, TitleBarImagesStandOutFromTheBar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ControlsInBothLooksOnScreen,
-                         ::testing::Values(Look{false, "light"}, Look{true, "dark"}),
+                         ::testing::Values(Look{false, QSize(1280, 860), "light"},
+                                           Look{true, QSize(1280, 860), "dark"},
+                                           Look{false, QSize(980, 620), "light_smallest"},
+                                           Look{true, QSize(980, 620), "dark_smallest"}),
                          [](const ::testing::TestParamInfo<Look> &info) { return std::string(info.param.name); });
 
 } // namespace

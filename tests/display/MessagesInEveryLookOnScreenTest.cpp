@@ -19,7 +19,6 @@
 #include "widgets/WindowAppearance.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -111,15 +110,7 @@ TEST_P(MessagesInEveryLookOnScreen, TheFirstMessageAndALaterOneRead)
     ContrastProbe::expectReadable(first, name("first").constData());
     ASSERT_NO_FATAL_FAILURE(dismissMessage());
 
-    const QString cut = m_folder.filePath(QStringLiteral("cut.json"));
-    {
-        QFile file(cut);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"version": "2.12", "tags": [{"ID": "t1", "name": "Sav)");
-    }
-    m_delegate->setOpenFileChooser([cut](QWidget *, const QString &) { return cut; });
-    center().post(QStringLiteral("RestoreAllQUILLData"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_delegate->restoring(); }));
+    ASSERT_NO_FATAL_FAILURE(restoreACutOffBackup());
     PopoverWindow *later = shownPopover();
     ASSERT_NE(later, nullptr);
     ASSERT_TRUE(shownMessage(*m_delegate).endsWith(QStringLiteral("Nothing was changed.")));

@@ -202,6 +202,19 @@ QByteArray PopoverOnScreen::dataFileBytes() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void PopoverOnScreen::restoreACutOffBackup()
+{
+    const QString cut = m_folder.filePath(QStringLiteral("cut.json"));
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version": "2.12", "tags": [{"ID": "t1", "name": "Sav)");
+    }
+    m_delegate->setOpenFileChooser([cut](QWidget *, const QString &) { return cut; });
+    center().post(QStringLiteral("RestoreAllQUILLData"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_delegate->restoring(); }));
+}
+
 PopoverWindow *PopoverOnScreen::shownPopover()
 {
     PopoverWindow *found = nullptr;

@@ -42,6 +42,9 @@ protected:
     NWEntryViewController *shownEditor();
     // The data file's bytes as they are on the disk now (empty when it cannot be read).
     QByteArray dataFileBytes() const;
+    // Restores a backup that was cut short, chosen as the restore's file chooser answers,
+    // and waits until the restore has ended (with its message shown).
+    void restoreACutOffBackup();
     // See the class comment. `name` names the pictures left in the test output folder
     // (screen and render) when they differ. Where two popovers show at once (a pick list
     // opened from a form), `which` names the one to check.
