@@ -9,7 +9,6 @@
 #include "categories/CategoryViewController.h"
 #include "categories/EditCategoryViewController.h"
 #include "widgets/ImageStateButton.h"
-#include "shell/DashboardController.h"
 #include "shell/TotalsViewController.h"
 #include "shell/TotalsWelcomeView.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
@@ -61,9 +60,7 @@ TEST_P(ControlsInBothLooksOnScreen, TheWelcomeFormIsAPanelOfTheLookAndItsTickSho
 {
     m_preferences->remove(QStringLiteral("ShowStartForm")); // a new user's start
     ASSERT_NE(startInTheLook(QString()), nullptr);
-    auto *dashboard = dynamic_cast<DashboardController *>(m_delegate->controller(SidebarItem::Dashboard));
-    ASSERT_NE(dashboard, nullptr);
-    auto *totals = dashboard->view()->findChild<TotalsViewController *>();
+    TotalsViewController *totals = totalsPanel();
     ASSERT_NE(totals, nullptr);
     ASSERT_TRUE(testsupport::waitUntil([&] { return totals->firstStartSFBPopover() && totals->startupView(); }));
     totals->firstStartSFBPopover()->finishAnimations();

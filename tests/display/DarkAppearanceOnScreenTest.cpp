@@ -5,13 +5,16 @@
 #include "ContrastProbe.h"
 #include "PopoverOnScreen.h"
 
+#include "charts/line/LineChartViewController.h"
 #include "records/NWEntryViewController.h"
 #include "records/TableBaseViewController.h"
 #include "shell/ContentScreenController.h"
 #include "shell/NWSettingsViewController.h"
+#include "shell/TotalsViewController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ApplicationAppearance.h"
 #include "widgets/ImageStateButton.h"
+#include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/WindowAppearance.h"
@@ -150,16 +153,34 @@ TEST_F(DarkAppearanceOnScreen, SegmentedControlsAndCommandBarImagesFollowALiveSw
     closeSettings();
     disabledStandsBack("dark");
 
+    const auto probeSegments = [](QWidget *root, const char *name) {
+        const QList<SegmentedControl *> controls = root->findChildren<SegmentedControl *>();
+        EXPECT_FALSE(controls.isEmpty()) << name;
+        // A choice that does not apply now is disabled and meant to stand back.
+        for (SegmentedControl *control : controls)
+            if (control->isVisible() && control->isEnabled())
+                ContrastProbe::expectReadable(control, name);
+    };
     // The dashboard's range control and the pie page's label choice, shown since before the switch.
     for (const auto &[item, name] : {std::pair{SidebarItem::Dashboard, "dark-switched-dashboard-segments"},
                                      std::pair{SidebarItem::PieChart, "dark-switched-pie-segments"},
-                                     std::pair{SidebarItem::LineChart, "dark-switched-line-segments"}}) {
-        QWidget *screen = showScreen(item);
-        const QList<SegmentedControl *> controls = screen->findChildren<SegmentedControl *>();
-        for (SegmentedControl *control : controls)
-            if (control->isVisible())
-                ContrastProbe::expectReadable(control, name);
-    }
+                                     std::pair{SidebarItem::LineChart, "dark-switched-line-segments"}})
+        probeSegments(showScreen(item), name);
+
+    // The choices in the donut's and the line chart's settings popovers, opened in the new look.
+    auto *line = qobject_cast<LineChartViewController *>(showScreen(SidebarItem::LineChart));
+    ASSERT_NE(line, nullptr);
+    QTest::mouseClick(line->menuButton(), Qt::LeftButton);
+    ASSERT_NE(shownPopover(), nullptr);
+    probeSegments(line->menuPopover()->popoverWindow(), "dark-switched-line-settings-segments");
+    QTest::mouseClick(line->menuButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !line->menuPopover(); }));
+    showScreen(SidebarItem::Dashboard);
+    TotalsViewController *totals = totalsPanel();
+    ASSERT_NE(totals, nullptr);
+    QTest::mouseClick(totals->menuButton(), Qt::LeftButton);
+    ASSERT_NE(shownPopover(), nullptr);
+    probeSegments(totals->menuPopover()->popoverWindow(), "dark-switched-donut-settings-segments");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "records/NWEntryViewController.h"
 #include "shell/ContentScreenController.h"
 #include "shell/DashboardController.h"
+#include "shell/TotalsViewController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/PopoverWindow.h"
@@ -160,6 +161,12 @@ AdaptiveTitleBarWindow *PopoverOnScreen::startWith(const QString &fixture, QSize
 AdaptiveTitleBarWindow *PopoverOnScreen::window() const
 {
     return m_delegate ? m_delegate->window() : nullptr;
+}
+
+TotalsViewController *PopoverOnScreen::totalsPanel()
+{
+    auto *dashboard = dynamic_cast<DashboardController *>(m_delegate->controller(SidebarItem::Dashboard));
+    return dashboard ? dashboard->view()->findChild<TotalsViewController *>() : nullptr;
 }
 
 TableBaseViewController *PopoverOnScreen::recordsTable()

@@ -9,6 +9,7 @@ class AdaptiveTitleBarWindow;
 class NWEntryViewController;
 class PopoverWindow;
 class TableBaseViewController;
+class TotalsViewController;
 
 // The real main window on the X server, started over a data file of tests/display/data,
 // and a check that a popover shows on the screen what it renders itself. A new popover is
@@ -30,6 +31,8 @@ protected:
     AdaptiveTitleBarWindow *window() const;
     // The dashboard's records table.
     TableBaseViewController *recordsTable();
+    // The dashboard's totals panel: its title line, donut and welcome form.
+    TotalsViewController *totalsPanel();
     // Shows the screen of a sidebar entry, as its button does, once it is visible.
     QWidget *showScreen(SidebarItem item);
     // Presses `row` of the records table, as a user selects a record.
