@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 #include "widgets/ImageStateButtonGroup.h"
 #include "widgets/NamedColors.h"
+#include "widgets/ReversedInk.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,8 +11,6 @@
 #include <QPainter>
 #include <QPen>
 #include <QWindowStateChangeEvent>
-#include <algorithm>
-#include <cmath>
 
 ImageStateButton::ImageStateButton(QWidget *parent)
     : QAbstractButton(parent)
@@ -138,7 +137,7 @@ void ImageStateButton::paintEvent(QPaintEvent *)
         const bool standsBack = !isEnabled() || (!windowIsKey() && !pressed);
         painter.drawPixmap(rect(), tinted(icon, standsBack ? DarkInactiveTint : DarkActiveTint));
     } else if (dark) {
-        painter.drawPixmap(rect(), reversed(icon));
+        painter.drawPixmap(rect(), ReversedInk::of(icon, size(), devicePixelRatioF()));
     } else {
         // Drawn as given: a disabled button shows its inactive image, not a dimmed one.
         icon.paint(&painter, rect(), Qt::AlignCenter, QIcon::Normal, QIcon::Off);
@@ -159,34 +158,6 @@ QPixmap ImageStateButton::tinted(const QIcon &icon, QRgb colour) const
     QPainter tint(&pixmap);
     tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
     tint.fillRect(pixmap.rect(), QColor::fromRgb(colour));
-    return pixmap;
-}
-
-QPixmap ImageStateButton::reversed(const QIcon &icon) const
-{
-    // Greys run backwards between the ink, which becomes the dark look's light grey, and
-    // white, which becomes a ground about as dark as the bar. Coloured pixels keep their
-    // colour; the ones in between keep as much of it as they are coloured.
-    constexpr int Ink = 0x5b;
-    constexpr int Light = qRed(DarkActiveTint);
-    constexpr int Ground = 0x34;
-    QImage image = icon.pixmap(size(), devicePixelRatioF()).toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = line[x];
-            if (qAlpha(pixel) == 0)
-                continue;
-            const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
-            const int grey = (r + g + b) / 3;
-            const int shade = std::clamp(Light + (grey - Ink) * (Ground - Light) / (255 - Ink), 0, 255);
-            const double colourful = std::min(1.0, (std::max({r, g, b}) - std::min({r, g, b})) / 96.0);
-            const auto mix = [&](int own) { return int(std::lround(own * colourful + shade * (1 - colourful))); };
-            line[x] = qRgba(mix(r), mix(g), mix(b), qAlpha(pixel));
-        }
-    }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(devicePixelRatioF());
     return pixmap;
 }
 

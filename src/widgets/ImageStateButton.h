@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ReversedInk.h"
+
 #include <QAbstractButton>
 #include <QIcon>
 #include <QPixmap>
@@ -38,9 +40,9 @@ public:
     void setSingleImage(const QString &name, const QString &rolloverName);
 
     // How the images, drawn for a light bar, show on a dark one. Command-bar images become
-    // one light grey (a dimmer one where the command stands back); the title bar's grey ink
-    // turns light and their white insides dark, so a lock keeps its keyhole, while their
-    // coloured parts (the blue of the pointer over them) stay.
+    // one light grey (a dimmer one where the command stands back); the title bar's are drawn
+    // in reversed ink (ReversedInk), their coloured parts (the blue of the pointer over them)
+    // kept.
     enum class DarkInk { AsDrawn, Silhouette, Reversed };
     void setDarkInk(DarkInk ink)
     {
@@ -91,7 +93,6 @@ private:
     void followWindow();
     bool windowIsKey() const;
     QPixmap tinted(const QIcon &icon, QRgb colour) const;
-    QPixmap reversed(const QIcon &icon) const;
 
     QString m_groupIdentifier;
     QSize m_size;
@@ -102,6 +103,6 @@ private:
     // Whether the focus ring shows: only while the keyboard, not the mouse, is at work here.
     bool m_keyboardFocus = false;
     DarkInk m_darkInk = DarkInk::AsDrawn;
-    static constexpr QRgb DarkActiveTint = 0xffd2d4d8;
+    static constexpr QRgb DarkActiveTint = ReversedInk::LightInk;
     static constexpr QRgb DarkInactiveTint = 0xff76797e;
 };

@@ -2,7 +2,7 @@
 // in the default and the smallest window:
 // the welcome form is a panel of the look with readable text and a tick that shows; the
 // category editor's empty fields and unticked boxes can be found on the popover; the title
-// bar's images stand out from the bar.
+// bar's images and the program's name stand out from the bar.
 #include "ContrastProbe.h"
 #include "PopoverOnScreen.h"
 
@@ -116,6 +116,12 @@ TEST_P(ControlsInBothLooksOnScreen, TitleBarImagesStandOutFromTheBar)
     ASSERT_NE(startInTheLook(QStringLiteral("fourteen-records.json")), nullptr);
     const QImage picture = ContrastProbe::settledPicture(window());
     picture.save(testsupport::outputPath(QString::fromLatin1(name("title-bar") + ".png")));
+    QWidget *wordmark = m_delegate->titleImageView();
+    ASSERT_NE(wordmark, nullptr);
+    const ContrastProbe::Reading title = ContrastProbe::read(
+        picture, {QRect(wordmark->mapTo(window(), QPoint(0, 0)), wordmark->size()), QStringLiteral("the name")});
+    EXPECT_GE(title.difference(), ContrastProbe::MinimumDifference)
+        << "the name's L* " << title.text << " on the bar's L* " << title.background;
     for (const AppDelegate::TitleBarButton which :
          {AppDelegate::TitleBarButton::Lock, AppDelegate::TitleBarButton::Settings, AppDelegate::TitleBarButton::InfoAbout,
           AppDelegate::TitleBarButton::Share, AppDelegate::TitleBarButton::Export, AppDelegate::TitleBarButton::Print,
