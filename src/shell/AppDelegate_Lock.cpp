@@ -8,6 +8,7 @@
 #include "shell/PasswordOverlayWindowController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/FreePopover.h"
+#include "widgets/ArtworkLabel.h"
 #include "widgets/ImageStateButton.h"
 // PopoverController.h needs the complete popover window type.
 #include "widgets/PopoverWindow.h"
@@ -55,7 +56,8 @@ void AppDelegate::placeTitleArtwork()
     if (m_titleImage)
         return;
     QWidget *bar = m_window->titleBarView();
-    m_titleImage = new QLabel(bar);
+    auto *artwork = new ArtworkLabel(bar);
+    m_titleImage = artwork;
     m_titleImage->setObjectName(QStringLiteral("titleImage"));
     QString name = titleImageNameForLocale(QLocale());
     // The local artwork where it exists; the common one otherwise.
@@ -63,7 +65,7 @@ void AppDelegate::placeTitleArtwork()
         name = QStringLiteral("TitleImage");
     m_titleImage->setProperty("imageName", name);
     m_titleImage->setGeometry(120, 0, 277, TitleBarHeight);
-    m_titleImage->setPixmap(ImageStateButton::image(name).pixmap(QSize(277, TitleBarHeight), m_window->devicePixelRatioF()));
+    artwork->setArtwork(ImageStateButton::image(name), QSize(277, TitleBarHeight));
     // Presses on the artwork move the window like the rest of the bar.
     m_titleImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_titleImage->show();

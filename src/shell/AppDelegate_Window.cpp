@@ -180,7 +180,7 @@ void AppDelegate::buildTitleBarButtons()
          "Download Quillmere's documentation from our web site, ...", nullptr, true},
     };
     for (const ButtonPlace &place : places) {
-        QAbstractButton *button = makeImageButton(bar, 23, false);
+        ImageStateButton *button = makeImageButton(bar, 23, false);
         m_titleBarButtons[int(place.which)] = button;
         const QString base = QString::fromLatin1(place.base);
         const QString rollover = base + (place.hasRollover ? QStringLiteral("R") : QStringLiteral("H"));
@@ -191,6 +191,8 @@ void AppDelegate::buildTitleBarButtons()
             action = [this, button] { showPreferences(button); };
         seToolbarButton(button, base + QStringLiteral("N"), rollover, base + QStringLiteral("H"),
                         base + QStringLiteral("N"), place.key, action, platform::localized(place.tooltip), 5);
+        // Drawn for a light bar: on the dark one their ink turns light.
+        button->setDarkInk(ImageStateButton::DarkInk::Reversed);
         if (place.which == TitleBarButton::Lock)
             AutoresizingMask::set(button, AutoresizingMask::None);
         button->setObjectName(QStringLiteral("titleBar:") + base);

@@ -370,9 +370,16 @@ void NWSettingsViewController::notificationTimeChanged()
 
 void NWSettingsViewController::setCurrencyLabelsActive(bool active)
 {
-    const QColor colour = active ? QColor(Qt::red) : palette().color(QPalette::PlaceholderText);
-    setTextColor(m_currencyLabel1, colour);
-    setTextColor(m_currencyLabel2, colour);
+    for (QLabel *label : {m_currencyLabel1, m_currencyLabel2}) {
+        if (active) {
+            label->setForegroundRole(QPalette::WindowText);
+            setTextColor(label, Qt::red);
+        } else {
+            // The look's placeholder grey by its role, so that it follows a change of look.
+            label->setPalette(QPalette());
+            label->setForegroundRole(QPalette::PlaceholderText);
+        }
+    }
 }
 
 void NWSettingsViewController::displayBaseCurrency()
@@ -551,9 +558,10 @@ void NWSettingsViewController::updatePasswordGroup(bool on)
 {
     for (QLineEdit *field : {m_password, m_password2, m_hint})
         field->setEnabled(on);
-    const QColor caption = on ? palette().color(QPalette::WindowText) : QColor(Qt::lightGray);
+    // Greyed as their fields are: in the look's own disabled colour, which a change of look
+    // repaints, where a colour set here would stay that of the look it was set in.
     for (QLabel *label : {m_pwdLabel, m_pwd2Label, m_hintLabel})
-        setTextColor(label, caption);
+        label->setEnabled(on);
 }
 
 void NWSettingsViewController::passCheckChanged()

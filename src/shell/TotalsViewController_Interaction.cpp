@@ -10,6 +10,7 @@
 #include "reports/NWPrintViewController.h"
 #include "shell/TotalsBarChart.h"
 #include "shell/TotalsWelcomeView.h"
+#include "widgets/NamedColors.h"
 #include "widgets/MessagePopoverQueue.h"
 #include "widgets/FreePopover.h"
 #include "widgets/ImageStateButton.h"
@@ -156,8 +157,13 @@ void TotalsViewController::showFirstStartForm()
     popover->setClosesWhenPopoverResignsKey(true);
     popover->setAnimates(true);
     popover->setPosition(1);
-    popover->setBackgroundColor(QColor(0xf4, 0xf7, 0xfa));
-    popover->setBorderColor(Qt::lightGray);
+    const auto colourPopover = [popover, view = m_startupView] {
+        const bool dark = NamedColors::isDark(view);
+        popover->setBackgroundColor(TotalsWelcomeView::groundColor(dark));
+        popover->setBorderColor(TotalsWelcomeView::edgeColor(dark));
+    };
+    colourPopover();
+    connect(m_startupView, &TotalsWelcomeView::lookChanged, popover, colourPopover);
     popover->setBorderWidth(1);
     popover->setArrowHeight(10);
     popover->setDrawsArrow(false);

@@ -5,8 +5,11 @@
 #include "shell/MakerInfo.h"
 #include "shell/NWTrackedHyperlinkView.h"
 #include "widgets/Hyperlink.h"
+#include "widgets/NamedColors.h"
+#include "widgets/WindowAppearance.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -14,16 +17,25 @@
 #include <QVBoxLayout>
 
 namespace {
-// The "Welcome" pattern, tiled: a soft diagonal grid on a light ground.
-const QPixmap &welcomePattern()
+// The "Welcome" pattern, tiled: a soft diagonal grid on a light ground, or on a dark one in
+// the dark look.
+const QPixmap &welcomePattern(bool dark)
 {
-    static const QPixmap tile = [] {
-        QPixmap pixmap(QStringLiteral(":/images/Welcome.svg"));
-        return pixmap;
-    }();
-    return tile;
+    static const QPixmap light(QStringLiteral(":/images/Welcome.svg"));
+    static const QPixmap darkTile(QStringLiteral(":/images/WelcomeDark.svg"));
+    return dark ? darkTile : light;
 }
 } // namespace
+
+QColor TotalsWelcomeView::groundColor(bool dark)
+{
+    return dark ? QColor(0x2a, 0x2d, 0x31) : QColor(0xf4, 0xf7, 0xfa);
+}
+
+QColor TotalsWelcomeView::edgeColor(bool dark)
+{
+    return dark ? QColor(0x5a, 0x5e, 0x64) : QColor(Qt::lightGray);
+}
 
 TotalsWelcomeView::TotalsWelcomeView(platform::Preferences &preferences, QWidget *parent)
     : QWidget(parent)
@@ -31,11 +43,8 @@ TotalsWelcomeView::TotalsWelcomeView(platform::Preferences &preferences, QWidget
 {
     setObjectName(QStringLiteral("startupView"));
     setFixedSize(420, 190);
-    // Dark text on the light pattern, in either look.
-    QPalette colors = palette();
-    colors.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
-    colors.setColor(QPalette::Text, QColor(0x33, 0x33, 0x33));
-    setPalette(colors);
+    // The texts and the check box take the look's own colours: the pattern under them
+    // follows the look too.
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 14);
     layout->setSpacing(8);
@@ -54,7 +63,7 @@ TotalsWelcomeView::TotalsWelcomeView(platform::Preferences &preferences, QWidget
     layout->addWidget(body);
 
     m_link = new NWTrackedHyperlinkView(this);
-    m_link->setText(productLinkText());
+    m_link->setText(productLinkText(NamedColors::isDark(this)));
     layout->addWidget(m_link);
     layout->addStretch(1);
 
@@ -72,9 +81,12 @@ TotalsWelcomeView::TotalsWelcomeView(platform::Preferences &preferences, QWidget
     connect(m_close, &QPushButton::clicked, this, &TotalsWelcomeView::closeRequested);
 }
 
-QString TotalsWelcomeView::productLinkText()
+QString TotalsWelcomeView::productLinkText(bool dark)
 {
-    return Hyperlink::hyperlinkFromString(MakerInfo::webSiteText(), QUrl(MakerInfo::productPage()));
+    // The link's blue is too deep to read on the dark ground: there the look's own link colour.
+    return Hyperlink::hyperlinkFromString(MakerInfo::webSiteText(), QUrl(MakerInfo::productPage()),
+                                          dark ? WindowAppearance::darkPalette().color(QPalette::Link)
+                                               : Hyperlink::linkColor());
 }
 
 void TotalsWelcomeView::showOnStartChanged(bool on)
@@ -85,6 +97,18 @@ void TotalsWelcomeView::showOnStartChanged(bool on)
 void TotalsWelcomeView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (!welcomePattern().isNull())
-        painter.fillRect(rect(), QBrush(welcomePattern()));
+    const bool dark = NamedColors::isDark(this);
+    painter.fillRect(rect(), groundColor(dark));
+    if (!welcomePattern(dark).isNull())
+        painter.fillRect(rect(), QBrush(welcomePattern(dark)));
+}
+
+void TotalsWelcomeView::changeEvent(QEvent *event)
+{
+    if (NamedColors::isPaletteChange(event)) {
+        m_link->setText(productLinkText(NamedColors::isDark(this)));
+        update();
+        emit lookChanged();
+    }
+    QWidget::changeEvent(event);
 }

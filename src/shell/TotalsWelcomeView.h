@@ -11,7 +11,8 @@ class Preferences;
 
 // The content of the welcome popover the dashboard offers at start: a greeting, the link to
 // the maker's product page, the box that keeps it from showing at the next start
-// ("ShowStartForm", stored at once) and a close button. Drawn over the "Welcome" pattern.
+// ("ShowStartForm", stored at once) and a close button. Drawn over the "Welcome" pattern,
+// light or dark with the look.
 class TotalsWelcomeView : public QWidget {
     Q_OBJECT
 public:
@@ -22,14 +23,20 @@ public:
     QPushButton *closeButton() const { return m_close; }
 
     void showOnStartChanged(bool on);
-    // The product page's link text, as the link field shows it.
-    static QString productLinkText();
+    // The product page's link text, as the link field shows it in the light or dark look.
+    static QString productLinkText(bool dark = false);
+    // The colours of the popover around the view, to match the pattern in either look.
+    static QColor groundColor(bool dark);
+    static QColor edgeColor(bool dark);
 
 signals:
     void closeRequested();
+    // The look changed while the view is shown: the popover around it recolours.
+    void lookChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     platform::Preferences &m_preferences;

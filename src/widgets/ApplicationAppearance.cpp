@@ -1,5 +1,6 @@
 #include "widgets/ApplicationAppearance.h"
 
+#include "widgets/FieldOutlineStyle.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ std::optional<QPalette> ApplicationAppearance::paletteFor(int choice, const QPal
 
 void ApplicationAppearance::apply()
 {
+    // Before the palette: putting a style on the application resets its palette.
+    FieldOutlineStyle::install();
     if (m_choice != System) {
         QApplication::setPalette(*paletteFor(m_choice, QPalette(), m_scheme.preference()));
         return;

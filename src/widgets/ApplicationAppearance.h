@@ -11,7 +11,8 @@
 // application palette at once. Following the desktop means the platform's own palette,
 // which the toolkit keeps current, turned to the dark or light look where the desktop's
 // colour-scheme preference asks for the other one; a change of that preference is followed
-// while the choice stands.
+// while the choice stands. The look also draws the outlines of fields and check boxes in a
+// grey that can be seen on either (FieldOutlineStyle).
 class ApplicationAppearance : public QObject {
     Q_OBJECT
 public:

@@ -1,8 +1,13 @@
 #include "widgets/Hyperlink.h"
 
-QString Hyperlink::hyperlinkFromString(const QString &text, const QUrl &url)
+QColor Hyperlink::linkColor()
+{
+    return QColor(0, 0, 255);
+}
+
+QString Hyperlink::hyperlinkFromString(const QString &text, const QUrl &url, const QColor &color)
 {
     const QString address = url.toString(QUrl::FullyEncoded).toHtmlEscaped();
-    return QStringLiteral("<a href=\"%1\" style=\"color: #0000ff; text-decoration: underline;\">%2</a>")
-        .arg(address, text.toHtmlEscaped());
+    return QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: underline;\">%3</a>")
+        .arg(address, color.name(), text.toHtmlEscaped());
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QUrl>
 
 // Link text for labels that show rich text.
 class Hyperlink {
 public:
-    // `text` as a link to `url`: blue and singly underlined over its whole length. The text
-    // and the address are escaped, so neither can break out of the link.
-    static QString hyperlinkFromString(const QString &text, const QUrl &url);
+    // `text` as a link to `url`: blue (or `color`) and singly underlined over its whole
+    // length. The text and the address are escaped, so neither can break out of the link.
+    static QString hyperlinkFromString(const QString &text, const QUrl &url, const QColor &color = linkColor());
+    static QColor linkColor();
 };

@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 #include "widgets/ImageStateButtonGroup.h"
 #include "widgets/NamedColors.h"
+#include "widgets/ReversedInk.h"
 
 #include <QApplication>
 #include <QFile>
@@ -72,7 +73,7 @@ void ImageStateButton::setCommandBarImages(const QString &base, const QString &i
     m_pressedImage = image(base + u'H');
     m_inactiveImage = inactive;
     m_notKeyImage = inactive;
-    m_tintedInDark = true;
+    m_darkInk = DarkInk::Silhouette;
     setShownImage(m_activeImage);
 }
 
@@ -129,11 +130,14 @@ void ImageStateButton::paintEvent(QPaintEvent *)
     // A checkable button that is on shows its pressed image, as a toggle stays pressed in.
     const bool pressed = isDown() || isChecked();
     const QIcon &icon = (pressed && !m_pressedImage.isNull()) ? m_pressedImage : m_shown;
-    if (m_tintedInDark && NamedColors::isDark(this)) {
+    const bool dark = m_darkInk != DarkInk::AsDrawn && NamedColors::isDark(this);
+    if (dark && m_darkInk == DarkInk::Silhouette) {
         // The bar's images are drawn for a light bar, where the inactive grey is the paler one;
         // on a dark bar that would make a disabled command outshine the enabled ones.
         const bool standsBack = !isEnabled() || (!windowIsKey() && !pressed);
         painter.drawPixmap(rect(), tinted(icon, standsBack ? DarkInactiveTint : DarkActiveTint));
+    } else if (dark) {
+        painter.drawPixmap(rect(), ReversedInk::of(icon, size(), devicePixelRatioF()));
     } else {
         // Drawn as given: a disabled button shows its inactive image, not a dimmed one.
         icon.paint(&painter, rect(), Qt::AlignCenter, QIcon::Normal, QIcon::Off);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ReversedInk.h"
+
 #include <QAbstractButton>
 #include <QIcon>
 #include <QPixmap>
@@ -36,6 +38,17 @@ public:
     void setCommandBarImages(const QString &base, const QString &inactiveName = QString());
     // One image in every state but the pointer over it (a chart's menu button).
     void setSingleImage(const QString &name, const QString &rolloverName);
+
+    // How the images, drawn for a light bar, show on a dark one. Command-bar images become
+    // one light grey (a dimmer one where the command stands back); the title bar's are drawn
+    // in reversed ink (ReversedInk), their coloured parts (the blue of the pointer over them)
+    // kept.
+    enum class DarkInk { AsDrawn, Silhouette, Reversed };
+    void setDarkInk(DarkInk ink)
+    {
+        m_darkInk = ink;
+        update();
+    }
 
     QString groupIdentifier() const { return m_groupIdentifier; }
     void setGroupIdentifier(const QString &identifier) { m_groupIdentifier = identifier; }
@@ -89,8 +102,7 @@ private:
     // Reached with the keyboard: a focus ring shows where Space would press.
     // Whether the focus ring shows: only while the keyboard, not the mouse, is at work here.
     bool m_keyboardFocus = false;
-    // Command-bar images take the dark look's greys instead of their own.
-    bool m_tintedInDark = false;
-    static constexpr QRgb DarkActiveTint = 0xffd2d4d8;
+    DarkInk m_darkInk = DarkInk::AsDrawn;
+    static constexpr QRgb DarkActiveTint = ReversedInk::LightInk;
     static constexpr QRgb DarkInactiveTint = 0xff76797e;
 };

@@ -4,9 +4,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -53,16 +60,21 @@ QString describe(const QWidget *widget, const QString &text)
     return QStringLiteral("%1 \"%2\"").arg(name, text.left(40));
 }
 
+// `root` and its descendants that are shown and enabled.
+QList<QWidget *> shownWidgets(QWidget *root)
+{
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    widgets.removeIf([](const QWidget *widget) { return !shownAndEnabled(widget); });
+    return widgets;
+}
+
 } // namespace
 
 QList<TextArea> textAreas(QWidget *root)
 {
     QList<TextArea> areas;
-    QList<QWidget *> widgets = root->findChildren<QWidget *>();
-    widgets.prepend(root);
-    for (QWidget *widget : widgets) {
-        if (!shownAndEnabled(widget))
-            continue;
+    for (QWidget *widget : shownWidgets(root)) {
         if (auto *label = qobject_cast<QLabel *>(widget)) {
             const QString text = label->text();
             if (text.trimmed().isEmpty() || label->textFormat() == Qt::RichText)
@@ -79,6 +91,11 @@ QList<TextArea> textAreas(QWidget *root)
         } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (!edit->text().trimmed().isEmpty() && edit->echoMode() == QLineEdit::Normal && inSight(edit, edit->rect()))
                 areas.append({inWindow(edit, edit->rect()), describe(edit, edit->text())});
+        } else if (auto *text = qobject_cast<QTextEdit *>(widget)) {
+            QWidget *viewport = text->viewport();
+            const QRect shown = QRect(QPoint(0, 0), text->document()->size().toSize()).intersected(viewport->rect());
+            if (!text->toPlainText().trimmed().isEmpty() && shown.height() > 3 && inSight(viewport, shown))
+                areas.append({inWindow(viewport, shown), describe(text, text->toPlainText())});
         } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
             QAbstractItemModel *model = view->model();
             QWidget *viewport = view->viewport();
@@ -164,15 +181,38 @@ Reading read(const QImage &picture, const TextArea &area)
     return reading;
 }
 
-void expectReadable(QWidget *root, const char *name)
+QList<TextArea> markAreas(QWidget *root)
+{
+    QList<TextArea> areas;
+    for (QWidget *widget : shownWidgets(root)) {
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            // A spin box's or a combo box's own field is drawn as part of its owner.
+            QWidget *owner = edit->parentWidget();
+            if (!edit->hasFrame() || qobject_cast<QAbstractSpinBox *>(owner) || qobject_cast<QComboBox *>(owner))
+                continue;
+            const QRect band(-2, 4, 5, edit->height() - 8);
+            if (band.height() > 3)
+                areas.append({inWindow(edit, band), describe(edit, QStringLiteral("outline"))});
+        } else if (auto *box = qobject_cast<QCheckBox *>(widget)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+            areas.append({inWindow(box, indicator.adjusted(-2, -2, 2, 2)),
+                          describe(box, box->isChecked() ? QStringLiteral("ticked box") : QStringLiteral("box"))});
+        }
+    }
+    return areas;
+}
+
+namespace {
+
+void expectAreasRead(QWidget *root, const char *name, const QList<TextArea> &areas, const char *what)
 {
     SCOPED_TRACE(name);
-    ASSERT_NE(root, nullptr);
     QWidget *window = root->window();
     const QImage picture = settledPicture(window);
     picture.save(testsupport::outputPath(QStringLiteral("%1.png").arg(QLatin1String(name))));
-    const QList<TextArea> areas = textAreas(root);
-    EXPECT_FALSE(areas.isEmpty()) << "no text found to probe";
+    EXPECT_FALSE(areas.isEmpty()) << "no " << what << " found to probe";
     for (const TextArea &area : areas) {
         const Reading reading = read(picture, area);
         EXPECT_GE(reading.difference(), MinimumDifference)
@@ -181,6 +221,20 @@ void expectReadable(QWidget *root, const char *name)
             << " on background L* " << reading.background << "; picture " << name << ".png in "
             << testsupport::outputPath(QString()).toStdString();
     }
+}
+
+} // namespace
+
+void expectReadable(QWidget *root, const char *name)
+{
+    ASSERT_NE(root, nullptr);
+    expectAreasRead(root, name, textAreas(root), "text");
+}
+
+void expectMarksVisible(QWidget *root, const char *name)
+{
+    ASSERT_NE(root, nullptr);
+    expectAreasRead(root, name, markAreas(root), "field or check box");
 }
 
 } // namespace ContrastProbe

@@ -1,22 +1,26 @@
 // The dark look on the real screen: every text of the four list screens, the settings
-// popover (open while the look changes, and opened again), the title bar and the record
+// popover (open while the look changes to dark and back, and opened again), the title bar and the record
 // editor stands out from what lies under it, and the look that follows the desktop takes
 // a dark desktop palette.
 #include "ContrastProbe.h"
 #include "PopoverOnScreen.h"
 
+#include "charts/line/LineChartViewController.h"
 #include "records/NWEntryViewController.h"
 #include "records/TableBaseViewController.h"
 #include "shell/ContentScreenController.h"
 #include "shell/NWSettingsViewController.h"
+#include "shell/TotalsViewController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ApplicationAppearance.h"
 #include "widgets/ImageStateButton.h"
+#include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QTest>
 #include <QToolButton>
@@ -93,6 +97,23 @@ TEST_F(DarkAppearanceOnScreen, EveryTextStandsOutFromItsBackground)
     ContrastProbe::expectReadable(editor, "dark-record-editor");
 }
 
+// Dark and back to the light desktop while the settings are open, with the password fields
+// in use: every caption takes the light look's text colour again, none stays near-white.
+TEST_F(DarkAppearanceOnScreen, TheOpenSettingsFollowASwitchBackToALightDesktop)
+{
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    NWSettingsViewController *form = openSettings();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return form->pwdCheck()->isEnabled(); }));
+    QTest::mouseClick(form->pwdCheck(), Qt::LeftButton);
+    ASSERT_TRUE(form->pwdCheck()->isChecked());
+    QTest::mouseClick(form->appearanceSegment()->segmentButton(2), Qt::LeftButton);
+    ASSERT_TRUE(WindowAppearance::isDark(QApplication::palette()));
+    ContrastProbe::expectReadable(m_delegate->settingsPopover()->popoverWindow(), "dark-settings-password");
+    QTest::mouseClick(form->appearanceSegment()->segmentButton(0), Qt::LeftButton);
+    ASSERT_FALSE(WindowAppearance::isDark(QApplication::palette()));
+    ContrastProbe::expectReadable(m_delegate->settingsPopover()->popoverWindow(), "system-settings-after-dark");
+}
 
 // How far the ink of a command-bar image lies from the bar under it, on the screen.
 double imageContrast(const QImage &picture, QWidget *button, QWidget *window)
@@ -132,16 +153,34 @@ TEST_F(DarkAppearanceOnScreen, SegmentedControlsAndCommandBarImagesFollowALiveSw
     closeSettings();
     disabledStandsBack("dark");
 
+    const auto probeSegments = [](QWidget *root, const char *name) {
+        const QList<SegmentedControl *> controls = root->findChildren<SegmentedControl *>();
+        EXPECT_FALSE(controls.isEmpty()) << name;
+        // A choice that does not apply now is disabled and meant to stand back.
+        for (SegmentedControl *control : controls)
+            if (control->isVisible() && control->isEnabled())
+                ContrastProbe::expectReadable(control, name);
+    };
     // The dashboard's range control and the pie page's label choice, shown since before the switch.
     for (const auto &[item, name] : {std::pair{SidebarItem::Dashboard, "dark-switched-dashboard-segments"},
                                      std::pair{SidebarItem::PieChart, "dark-switched-pie-segments"},
-                                     std::pair{SidebarItem::LineChart, "dark-switched-line-segments"}}) {
-        QWidget *screen = showScreen(item);
-        const QList<SegmentedControl *> controls = screen->findChildren<SegmentedControl *>();
-        for (SegmentedControl *control : controls)
-            if (control->isVisible())
-                ContrastProbe::expectReadable(control, name);
-    }
+                                     std::pair{SidebarItem::LineChart, "dark-switched-line-segments"}})
+        probeSegments(showScreen(item), name);
+
+    // The choices in the donut's and the line chart's settings popovers, opened in the new look.
+    auto *line = qobject_cast<LineChartViewController *>(showScreen(SidebarItem::LineChart));
+    ASSERT_NE(line, nullptr);
+    QTest::mouseClick(line->menuButton(), Qt::LeftButton);
+    ASSERT_NE(shownPopover(), nullptr);
+    probeSegments(line->menuPopover()->popoverWindow(), "dark-switched-line-settings-segments");
+    QTest::mouseClick(line->menuButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !line->menuPopover(); }));
+    showScreen(SidebarItem::Dashboard);
+    TotalsViewController *totals = totalsPanel();
+    ASSERT_NE(totals, nullptr);
+    QTest::mouseClick(totals->menuButton(), Qt::LeftButton);
+    ASSERT_NE(shownPopover(), nullptr);
+    probeSegments(totals->menuPopover()->popoverWindow(), "dark-switched-donut-settings-segments");
 }
 
 } // namespace

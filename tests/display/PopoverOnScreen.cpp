@@ -8,6 +8,7 @@
 #include "records/NWEntryViewController.h"
 #include "shell/ContentScreenController.h"
 #include "shell/DashboardController.h"
+#include "shell/TotalsViewController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/PopoverWindow.h"
@@ -162,6 +163,12 @@ AdaptiveTitleBarWindow *PopoverOnScreen::window() const
     return m_delegate ? m_delegate->window() : nullptr;
 }
 
+TotalsViewController *PopoverOnScreen::totalsPanel()
+{
+    auto *dashboard = dynamic_cast<DashboardController *>(m_delegate->controller(SidebarItem::Dashboard));
+    return dashboard ? dashboard->view()->findChild<TotalsViewController *>() : nullptr;
+}
+
 TableBaseViewController *PopoverOnScreen::recordsTable()
 {
     auto *dashboard = dynamic_cast<DashboardController *>(m_delegate->controller(SidebarItem::Dashboard));
@@ -200,6 +207,19 @@ QByteArray PopoverOnScreen::dataFileBytes() const
 {
     QFile file(dataFilePath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void PopoverOnScreen::restoreACutOffBackup()
+{
+    const QString cut = m_folder.filePath(QStringLiteral("cut.json"));
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version": "2.12", "tags": [{"ID": "t1", "name": "Sav)");
+    }
+    m_delegate->setOpenFileChooser([cut](QWidget *, const QString &) { return cut; });
+    center().post(QStringLiteral("RestoreAllQUILLData"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_delegate->restoring(); }));
 }
 
 PopoverWindow *PopoverOnScreen::shownPopover()

@@ -9,6 +9,7 @@ class AdaptiveTitleBarWindow;
 class NWEntryViewController;
 class PopoverWindow;
 class TableBaseViewController;
+class TotalsViewController;
 
 // The real main window on the X server, started over a data file of tests/display/data,
 // and a check that a popover shows on the screen what it renders itself. A new popover is
@@ -30,6 +31,8 @@ protected:
     AdaptiveTitleBarWindow *window() const;
     // The dashboard's records table.
     TableBaseViewController *recordsTable();
+    // The dashboard's totals panel: its title line, donut and welcome form.
+    TotalsViewController *totalsPanel();
     // Shows the screen of a sidebar entry, as its button does, once it is visible.
     QWidget *showScreen(SidebarItem item);
     // Presses `row` of the records table, as a user selects a record.
@@ -42,6 +45,9 @@ protected:
     NWEntryViewController *shownEditor();
     // The data file's bytes as they are on the disk now (empty when it cannot be read).
     QByteArray dataFileBytes() const;
+    // Restores a backup that was cut short, chosen as the restore's file chooser answers,
+    // and waits until the restore has ended (with its message shown).
+    void restoreACutOffBackup();
     // See the class comment. `name` names the pictures left in the test output folder
     // (screen and render) when they differ. Where two popovers show at once (a pick list
     // opened from a form), `which` names the one to check.

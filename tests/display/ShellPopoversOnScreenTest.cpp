@@ -58,15 +58,7 @@ TEST_F(ShellPopoversOnScreen, DeleteAllDataAsksInsideTheWindow)
 TEST_F(ShellPopoversOnScreen, ARestoreOfACutOffBackupSaysSoInsideTheWindow)
 {
     ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
-    const QString cut = m_folder.filePath(QStringLiteral("cut.json"));
-    {
-        QFile file(cut);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"version": "2.12", "tags": [{"ID": "t1", "name": "Sav)");
-    }
-    m_delegate->setOpenFileChooser([cut](QWidget *, const QString &) { return cut; });
-    center().post(QStringLiteral("RestoreAllQUILLData"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_delegate->restoring(); }));
+    ASSERT_NO_FATAL_FAILURE(restoreACutOffBackup());
     expectOnScreenAsRendered("restore-cut-off-backup");
     EXPECT_TRUE(shownMessage(*m_delegate).endsWith(QStringLiteral("Nothing was changed.")));
 }

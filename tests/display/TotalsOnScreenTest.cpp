@@ -24,8 +24,7 @@ protected:
         writeThirtyRecords();
         if (!startWith(QString()))
             return nullptr;
-        auto *dashboard = dynamic_cast<DashboardController *>(m_delegate->controller(SidebarItem::Dashboard));
-        TotalsViewController *panel = dashboard ? dashboard->view()->findChild<TotalsViewController *>() : nullptr;
+        TotalsViewController *panel = totalsPanel();
         EXPECT_NE(panel, nullptr);
         if (panel)
             EXPECT_TRUE(testsupport::waitUntil([&] { return panel->isVisible() && panel->height() > 150; }));

@@ -295,6 +295,42 @@ TEST_F(SettingsForm, ChoosingTheStoredAppearancePostsNothingAndAnotherAppliesIt)
     QApplication::setPalette(before);
 }
 
+// The captions greyed or coloured by the form's state take the colours of the look in force
+// whenever it changes, as the rest of the form does: none keeps the look it was set in.
+TEST_F(SettingsForm, CaptionsFollowAChangeOfLookWhileTheFormIsOpen)
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(WindowAppearance::lightPalette());
+    open();
+    QList<QLabel *> captions;
+    for (QLabel *label : m_form->findChildren<QLabel *>())
+        if (QStringList{"Password:", "Repeat password:", "Password hint:"}.contains(label->text()))
+            captions << label;
+    ASSERT_EQ(captions.size(), 3);
+    const auto drawnIn = [](const QLabel *label) {
+        return label->palette().color(label->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                      label->foregroundRole());
+    };
+    m_form->pwdCheck()->click();
+    ASSERT_TRUE(m_form->pwdCheck()->isChecked());
+    for (const QPalette &look : {WindowAppearance::darkPalette(), WindowAppearance::lightPalette()}) {
+        QApplication::setPalette(look);
+        QCoreApplication::processEvents();
+        for (QLabel *caption : captions)
+            EXPECT_EQ(drawnIn(caption), look.color(QPalette::WindowText)) << caption->text().toStdString();
+        // No base currency: its two lines stand back in the look's placeholder grey.
+        for (QLabel *line : {m_form->currencyLabel1(), m_form->currencyLabel2()})
+            EXPECT_EQ(drawnIn(line), look.color(QPalette::PlaceholderText)) << line->text().toStdString();
+    }
+    m_form->pwdCheck()->click();
+    QApplication::setPalette(WindowAppearance::darkPalette());
+    QCoreApplication::processEvents();
+    for (QLabel *caption : captions)
+        EXPECT_EQ(drawnIn(caption), WindowAppearance::darkPalette().color(QPalette::Disabled, QPalette::WindowText))
+            << caption->text().toStdString();
+    QApplication::setPalette(before);
+}
+
 TEST_F(SettingsForm, SegmentZeroClearsTheBaseSavesAndAsksForRatesAgain)
 {
     m_store->appData()->setBaseCurrency(QStringLiteral("USD"));

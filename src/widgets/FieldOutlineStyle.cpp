@@ -1,0 +1,57 @@
+#include "widgets/FieldOutlineStyle.h"
+
+#include "widgets/WindowAppearance.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyleOption>
+
+FieldOutlineStyle::FieldOutlineStyle()
+    : QProxyStyle()
+{
+}
+
+QColor FieldOutlineStyle::outlineColor(bool dark)
+{
+    // Both about 45 L* from the popover fill (white, and the dark look's base).
+    return dark ? QColor(140, 140, 146) : QColor(128, 128, 128);
+}
+
+void FieldOutlineStyle::install()
+{
+    if (!qobject_cast<FieldOutlineStyle *>(QApplication::style()))
+        QApplication::setStyle(new FieldOutlineStyle);
+}
+
+void FieldOutlineStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                      const QWidget *widget) const
+{
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    // The outline is drawn again over the style's own, on the same pixel-aligned lines, so
+    // that only its colour changes. Other styles draw other shapes: they are left as drawn.
+    if (baseStyle()->name() != QLatin1String("fusion"))
+        return;
+    if (element != PE_IndicatorCheckBox && element != PE_FrameLineEdit)
+        return;
+    const bool dark = WindowAppearance::isDark(option->palette);
+    const bool focusRing = (option->state & State_HasFocus)
+                           && (element == PE_FrameLineEdit || (option->state & State_KeyboardFocusChange));
+    // The style's ring where the keyboard is takes a shade of the selection colour that is
+    // too deep for a dark popover: there it is drawn lighter.
+    if (focusRing && !dark)
+        return;
+    QColor outline = focusRing ? option->palette.color(QPalette::Highlight).lighter(150) : outlineColor(dark);
+    if (!(option->state & State_Enabled))
+        outline.setAlphaF(0.5);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->translate(0.5, 0.5);
+    painter->setPen(outline);
+    painter->setBrush(Qt::NoBrush);
+    const QRectF r = QRectF(option->rect).adjusted(0, 0, -1, -1);
+    if (element == PE_FrameLineEdit)
+        painter->drawRoundedRect(r, 2, 2);
+    else
+        painter->drawRect(r);
+    painter->restore();
+}

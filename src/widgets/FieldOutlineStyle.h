@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The desktop's style with the outlines of text fields and check boxes drawn in a grey that
+// stands out from the popover under them. The style derives those outlines from the window
+// colour, a shade darker: on a dark popover an empty field or an unticked box is then a
+// dark line on a near-black fill and can hardly be found, and on a light one it is faint.
+class FieldOutlineStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    FieldOutlineStyle();
+
+    // The outline's grey in the light and in the dark look.
+    static QColor outlineColor(bool dark);
+    // Puts the style on the application once; later calls leave it as it is.
+    static void install();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+};
