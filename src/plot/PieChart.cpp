@@ -301,6 +301,10 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
     if (m_labelSource) {
         painter.setFont(m_labelStyle.font());
         for (const PieLabelLayout::Placement &placed : labelPlacements(context)) {
+            if (!placed.leader.isNull()) {
+                painter.setPen(QPen(m_labelStyle.color, 0.8));
+                painter.drawLine(placed.leader);
+            }
             const QStaticText &label = laidOutLabel(placed.text);
             const QSizeF size = label.size();
             painter.save();
