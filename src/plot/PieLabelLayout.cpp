@@ -10,9 +10,10 @@ namespace {
 constexpr double Tolerance = 0.5;
 constexpr int RadiusSteps = 14;
 constexpr int WidthSteps = 10;
-// How far a crowded label may slide along the rim, in steps of two degrees either way.
+// How far a crowded label may slide along the rim, in steps of two degrees either way, at
+// most: its line back must not cut across the ring either.
 constexpr double SlideStep = M_PI / 90.0;
-constexpr int SlideSteps = 45;
+constexpr int SlideSteps = 30;
 // And how many rows further out.
 constexpr int PushSteps = 3;
 
@@ -194,6 +195,8 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
             result.labels << *placement;
             continue;
         }
+        if (!parameters.moveCrowded)
+            continue;
         // Thin neighbouring slices crowd each other's labels: the label slides along the rim,
         // upright, and further out, to the nearest free place, its figures alone where the
         // whole label finds none; a line leads back to its slice.
@@ -204,14 +207,18 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
             const QSizeF size = measure(text);
             for (int push = 0; push <= PushSteps; ++push) {
                 const double radius = result.radius + push * (size.height() + 1.0);
-                for (int step = push == 0 ? 1 : 0; step <= SlideSteps; ++step) {
+                // The line runs out from the slice, then along a chord at the label's
+                // distance, which clears the ring while the turn is at most this.
+                const double elbow = radius + std::max(0.0, parameters.offset);
+                const double widest = elbow > 0.0 ? 2.0 * std::acos(std::min(1.0, result.radius / elbow)) : 0.0;
+                for (int step = push == 0 ? 1 : 0; step <= SlideSteps && step * SlideStep <= widest; ++step) {
                     for (const double side : {1.0, -1.0}) {
                         Label moved = labels[i];
                         moved.midAngle += side * step * SlideStep;
                         Placement trial = place(moved, text, size, radius, parameters, false);
                         if (inside(trial.shape, parameters.area) && !blocked(trial)) {
-                            trial.leader = QLineF(rim(labels[i].midAngle, result.radius),
-                                                  rim(moved.midAngle, radius + std::max(0.0, parameters.offset)));
+                            trial.leader = QPolygonF({rim(labels[i].midAngle, result.radius),
+                                                      rim(labels[i].midAngle, elbow), rim(moved.midAngle, elbow)});
                             return trial;
                         }
                     }

@@ -375,6 +375,8 @@ void TotalsViewController::configureChart()
     m_pieChart->setLabelOffset(5);
     m_pieChart->setLabelRotationRelativeToRadius(true);
     m_pieChart->setKeepsLabelsInside(true);
+    // Many categories give the donut thin slices side by side.
+    m_pieChart->setMovesCrowdedLabels(true);
     // A dark rim over the last 3 % of the radius.
     m_pieChart->setOverlayFill(Fill::fromRadialGradient(QColor::fromRgbF(0, 0, 0, 0), 0.97,
                                                         QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.3f), 1.0));
