@@ -3,6 +3,7 @@
 #include "exchange/NWCurrencyFormatter.h"
 #include "exchange/XchLogCellView.h"
 #include "model/NWData.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
 #include "widgets/CurrencyFlag.h"
@@ -16,18 +17,28 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-ExchangerateVC::ExchangerateVC(QWidget *parent)
-    : ExchangerateVC(platform::Preferences::standard(), parent)
+ExchangerateVC::ExchangerateVC(platform::Preferences &preferences, platform::NotificationCenter &center,
+                               QWidget *parent)
+    : QWidget(parent), m_preferences(preferences)
 {
+    loadView();
+    center.addObserver(this, DecimalsChangedNotification, [this](const platform::Notification &) { decimalsChanged(); });
 }
 
-ExchangerateVC::ExchangerateVC(platform::Preferences &preferences, QWidget *parent)
-    : QWidget(parent)
+void ExchangerateVC::readMaxDecimalPlaces()
 {
-    loadView(preferences);
+    const std::optional<qint64> decimals = m_preferences.integerValue(MaxDecimalsKey);
+    m_maxDecimalPlaces = decimals ? int(std::clamp<qint64>(*decimals, 0, 12)) : DefaultMaxDecimals;
 }
 
-void ExchangerateVC::loadView(platform::Preferences &preferences)
+void ExchangerateVC::decimalsChanged()
+{
+    readMaxDecimalPlaces();
+    for (int row = 0; row < m_rowCodes.size(); ++row)
+        fillRow(cellForRow(row), m_rowCodes.at(row));
+}
+
+void ExchangerateVC::loadView()
 {
     auto *title = new QLabel(platform::localized("Exchange rates in"), this);
     m_hostCurrencyLbl = new QLabel(this);
@@ -55,8 +66,7 @@ void ExchangerateVC::loadView(platform::Preferences &preferences)
     layout->addLayout(footer);
     setFixedSize(420, 440);
 
-    const std::optional<qint64> decimals = preferences.integerValue(MaxDecimalsKey);
-    m_maxDecimalPlaces = decimals ? int(std::clamp<qint64>(*decimals, 0, 12)) : DefaultMaxDecimals;
+    readMaxDecimalPlaces();
 
     const NWData &store = NWData::shared();
     const auto &supported = store.supportedCurrencies();
@@ -81,6 +91,7 @@ void ExchangerateVC::loadView(platform::Preferences &preferences)
             item->setSizeHint(QSize(0, 30));
             auto *cell = new XchLogCellView;
             fillRow(cell, code);
+            m_rowCodes << code;
             m_tableView->setItemWidget(item, cell);
         }
     }

@@ -216,9 +216,10 @@ int NWCurrencyFormatter::rateDecimals(double rate, int userDecimals)
 {
     int decimals = qMax(0, userDecimals);
     if (std::isfinite(rate) && rate != 0.0) {
-        // Four significant digits: three places after the first one.
+        // The places of the first significant digit, where the user's places would write a
+        // price as 0, which reads as no rate at all; the user's places everywhere else.
         const int firstDigit = int(std::floor(std::log10(std::fabs(rate))));
-        decimals = qMax(decimals, 3 - firstDigit);
+        decimals = qMax(decimals, -firstDigit);
     }
     return qMin(decimals, MaxRateDecimals);
 }

@@ -81,9 +81,9 @@ public:
 
     // A rate in the user's locale with at most `decimals` fraction digits, no grouping and
     // no trailing zeros (2 stays "2"); the record editor and the rate list both show rates so.
-    // The fraction digits a rate is written with: the user's maximum, or more where that
-    // leaves fewer than four significant digits (a rate of 0.000321 gets 7), never more
-    // than MaxRateDecimals.
+    // The fraction digits a rate is written with: the user's maximum, or the places of the
+    // rate's first significant digit where the user's would write it as 0 (a rate of
+    // 0.000321 keeps 4 when 1 is chosen), never more than MaxRateDecimals.
     static constexpr int MaxRateDecimals = 10;
     static int rateDecimals(double rate, int userDecimals);
     static QString toDecimalExchRateString(double rate, int decimals);

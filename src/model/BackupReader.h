@@ -11,8 +11,7 @@
 // thread only swaps it in and hands the bytes to the store's writer.
 //
 // A file that is not a backup is refused with a message in the user's words that names its
-// fault (too large, empty, cut off, not a data file of this application) and says that
-// nothing was changed.
+// fault (too large, or as DataFileFault says) and says that nothing was changed.
 class BackupReader {
 public:
     // The largest backup read, the same bound as the CSV import's: far beyond any real one,
@@ -33,7 +32,4 @@ public:
     static Result read(const QString &path);
     // The same over a backup's bytes.
     static Result readBytes(const QByteArray &bytes);
-
-    // Why `bytes` that the data-file reader refused are no backup, in the user's words.
-    static QString describeUnreadable(const QByteArray &bytes);
 };

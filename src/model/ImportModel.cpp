@@ -1,5 +1,6 @@
 #include "model/ImportModel.h"
 
+#include "model/DataFileFault.h"
 #include "model/DateUtilities.h"
 #include "model/ModelValues.h"
 #include "model/mapping/JSONStreamReader.h"
@@ -13,10 +14,11 @@ namespace {
 
 const QString kGoalPreferenceKey = QStringLiteral("nwGoalAmount");
 
-ImportModel::Result failure(QString text, platform::Error converterError = {})
+ImportModel::Result importFailure(QString text, QString fault, platform::Error converterError = {})
 {
     ImportModel::Result result;
     result.error = std::move(text);
+    result.fault = std::move(fault);
     result.converterError = std::move(converterError);
     return result;
 }
@@ -46,7 +48,7 @@ ImportModel::Result ImportModel::readFile(const QString &path, platform::Prefere
         platform::Error error = ModelErrors::missingDictionaryError(QLX_Model::staticModelClass().name(),
                                                                     QStringLiteral("nothing"));
         error.userInfo.insert(platform::Error::UnderlyingErrorKey, readError);
-        return failure(error.localizedDescription(), error);
+        return importFailure(error.localizedDescription(), DataFileFault::couldNotRead(readError), error);
     }
     return readBytes(*bytes, preferences);
 }
@@ -63,8 +65,8 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Pr
         platform::Error error;
         QLX_ModelPtr model = JSONStreamReader::modelOfClass<QLX_Model>(bytes, &error);
         if (!model)
-            return failure(error.isNull() ? QStringLiteral("Error opening data file.") : error.localizedDescription(),
-                           error);
+            return importFailure(error.isNull() ? QStringLiteral("Error opening data file.") : error.localizedDescription(),
+                           DataFileFault::describe(bytes), error);
 
         repair(*model);
         if (preferences)
@@ -78,7 +80,8 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Pr
         return result;
     } catch (const std::exception &e) {
         // Out of memory on a huge file, for instance: no model, the reason as the text.
-        return failure(QString::fromLocal8Bit(e.what()));
+        const QString reason = QString::fromLocal8Bit(e.what());
+        return importFailure(reason, DataFileFault::couldNotRead(reason));
     }
 }
 

@@ -28,6 +28,7 @@ public:
     struct Result {
         QLX_ModelPtr model;              // null on failure
         QString error;                   // "" on success
+        QString fault;                   // on failure, the file's fault in the user's words (DataFileFault)
         int droppedElements = 0;         // elements and root values left out
         int repairedValues = 0;          // numbers given as text, read as their leading number
         platform::Error firstDropError;  // why the first left-out model element did not convert

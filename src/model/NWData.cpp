@@ -113,6 +113,7 @@ NWData::ReadArchive NWData::readArchiveFile(const QString &path)
     ReadArchive read;
     read.model = std::move(result.model);
     read.error = std::move(result.error);
+    read.fault = std::move(result.fault);
     read.droppedElements = result.droppedElements + result.repairedValues;
     return read;
 }
@@ -157,6 +158,7 @@ void NWData::loadApplicationData(SaveCompletion done)
 QString NWData::installLoadedArchive(ReadArchive read, bool found)
 {
     m_lastLoadError.clear();
+    m_lastLoadFault.clear();
     m_lastLoadDroppedElements = 0;
     if (!found) {
         // The rate tables wait until the user picks a base currency or rates arrive; the
@@ -172,6 +174,7 @@ QString NWData::installLoadedArchive(ReadArchive read, bool found)
         // The file is the user's only copy of their data: move it out of the way of the next
         // save, and let the user go on with empty lists whose edits are kept.
         m_lastLoadError = read.error;
+        m_lastLoadFault = read.fault;
         m_guard.moveUnreadableFileAside();
         m_appData = makeFreshArchive();
         m_chartNwLogArray.clear();

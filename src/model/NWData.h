@@ -97,6 +97,9 @@ public:
     bool isLoading() const { return m_loading; }
     // The error text of the last load ("" when it succeeded or found no file).
     const QString &lastLoadError() const { return m_lastLoadError; }
+    // What was wrong with the file the last load refused, in the user's words (DataFileFault:
+    // the same words a restore of that file gives); "" when nothing was refused.
+    const QString &lastLoadFault() const { return m_lastLoadFault; }
     // Where an unreadable data file was moved, and where a file read with elements left out
     // was copied before its first save ("" when nothing was).
     const QString &movedAsidePath() const { return m_guard.movedAsidePath(); }
@@ -287,6 +290,7 @@ private:
     struct ReadArchive {
         QLX_ModelPtr model;
         QString error;
+        QString fault;
         int droppedElements = 0;
     };
     // Reads a data file, on any thread.
@@ -323,6 +327,7 @@ private:
     RateTable m_ratesBeforeReplace;
 
     QString m_lastLoadError;
+    QString m_lastLoadFault;
     int m_lastLoadDroppedElements = 0;
     int m_lastRestoreDroppedElements = 0;
     QString m_lastCopyAsidePath;

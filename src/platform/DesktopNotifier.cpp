@@ -9,8 +9,8 @@
 namespace platform {
 
 namespace {
-const QString Service = QStringLiteral("org.freedesktop.Notifications");
-const QString Path = QStringLiteral("/org/freedesktop/Notifications");
+const QString NotifierService = QStringLiteral("org.freedesktop.Notifications");
+const QString NotifierPath = QStringLiteral("/org/freedesktop/Notifications");
 
 // Receives logind's sleep signal and calls back after a resume.
 class WakeWatcher : public QObject {
@@ -41,9 +41,9 @@ bool DesktopNotifier::notifyOverDBus(const QString &title, const QString &text)
 {
     if (!m_bus.isConnected() || !m_bus.interface())
         return false;
-    if (!m_bus.interface()->isServiceRegistered(Service).value())
+    if (!m_bus.interface()->isServiceRegistered(NotifierService).value())
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(NotifierService, NotifierPath, NotifierService, QStringLiteral("Notify"));
     // The installed icon bears the desktop entry's name; the entry also tells the service
     // which application is speaking.
     const QString entry = QGuiApplication::desktopFileName();

@@ -10,7 +10,7 @@
 namespace platform {
 
 namespace {
-Keychain *&installed()
+Keychain *&installedKeychain()
 {
     static Keychain *keychain = nullptr;
     return keychain;
@@ -58,7 +58,7 @@ void Keychain::writePassword(const QString &service, const QString &account, con
 
 Keychain &Keychain::shared()
 {
-    if (Keychain *keychain = installed())
+    if (Keychain *keychain = installedKeychain())
         return *keychain;
     static KeychainDesktop desktop;
     return desktop;
@@ -66,7 +66,7 @@ Keychain &Keychain::shared()
 
 void Keychain::setShared(Keychain *keychain)
 {
-    installed() = keychain;
+    installedKeychain() = keychain;
 }
 
 QString Keychain::applicationService()

@@ -102,6 +102,22 @@ QDateTime UserNotificationCenter::occurrence(const QDateTime &first, int repeatM
     return first.addMonths(repeatMonths * n);
 }
 
+QDateTime UserNotificationCenter::nextOccurrence(const QDateTime &first, int repeatMonths, const QDateTime &after)
+{
+    if (first > after)
+        return first;
+    if (repeatMonths <= 0)
+        return QDateTime();
+    // Start a showing short of `after` rather than count every month from a first date
+    // years back.
+    const int monthsBetween = (after.date().year() - first.date().year()) * 12 + after.date().month()
+                              - first.date().month();
+    int n = qMax(0, monthsBetween / repeatMonths - 1);
+    while (occurrence(first, repeatMonths, n) <= after)
+        ++n;
+    return occurrence(first, repeatMonths, n);
+}
+
 void UserNotificationCenter::load()
 {
     m_scheduled.clear();
@@ -191,10 +207,7 @@ void UserNotificationCenter::checkSchedule()
             m_scheduled.removeAt(i);
             continue;
         }
-        int k = 1;
-        while (occurrence(n.deliveryDate, n.repeatMonths, k) <= now)
-            ++k;
-        n.nextDate = occurrence(n.deliveryDate, n.repeatMonths, k);
+        n.nextDate = nextOccurrence(n.deliveryDate, n.repeatMonths, now);
         ++i;
     }
     if (changed)

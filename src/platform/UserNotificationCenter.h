@@ -89,6 +89,8 @@ public:
 
     // The showing after `first` numbered `n`: the first date plus n months.
     static QDateTime occurrence(const QDateTime &first, int repeatMonths, int n);
+    // The first showing later than `after` (invalid when a reminder shown once is past).
+    static QDateTime nextOccurrence(const QDateTime &first, int repeatMonths, const QDateTime &after);
 
 private:
     void load();

@@ -84,7 +84,7 @@ QString CSVImportPanelVC::notCarriedText()
 void CSVImportPanelVC::selectImportCSVFileBtnClick()
 {
     const QString path = FileChooser::chooseFileToOpenIn(window(), QStringLiteral("Import inventory items from a CSV file"),
-                                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
+                                                         FileChooser::filtersFor(QStringLiteral("CSV files"), QStringLiteral("*.csv")));
     if (path.isEmpty())
         return;
     m_csvFileLabel->setText(path);

@@ -3,6 +3,9 @@
 #include "model/mapping/JSONAdapter.h"
 #include "platform/Preferences.h"
 #include "platform/SafeFileWriter.h"
+#include "widgets/FileChooser.h"
+
+#include <QFileInfo>
 
 #include <QJsonDocument>
 
@@ -24,4 +27,14 @@ std::optional<QUrl> ModelExport::getSuggestedPath(const platform::Preferences &p
     if (!url.isValid() || !url.isLocalFile())
         return std::nullopt;
     return url;
+}
+
+QString ModelExport::suggestedFolder(const platform::Preferences &preferences)
+{
+    if (const std::optional<QUrl> last = getSuggestedPath(preferences)) {
+        const QFileInfo folder(QFileInfo(last->toLocalFile()).absolutePath());
+        if (folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    return FileChooser::documentsFolder();
 }

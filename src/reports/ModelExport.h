@@ -21,4 +21,7 @@ public:
     QString flushToDisk(const QString &path) const;
     // The last backup's file, or nothing when none is stored or the stored text is no file URL.
     static std::optional<QUrl> getSuggestedPath(const platform::Preferences &preferences);
+    // Where a backup is proposed and a restore is looked for: the last backup's folder while
+    // it exists, else the user's documents folder.
+    static QString suggestedFolder(const platform::Preferences &preferences);
 };

@@ -21,7 +21,6 @@ const QString AmountHeading = QStringLiteral("Amount");
 const QString ChangeHeading = QStringLiteral("Change");
 const QString PercentHeading = QStringLiteral("Percent change");
 
-double truncated(double value) { return std::trunc(value); }
 } // namespace
 
 NWPrinView_GenericTable::NWPrinView_GenericTable(const PrintSettings &settings, const QString &mainTitle,
@@ -98,10 +97,10 @@ double NWPrinView_GenericTable::drawPageDetails(Canvas &canvas, int page)
                  m_titleColor);
         drawText(canvas, page, QRectF(m_pageWidth * 0.5 + 8, top + 9, m_pageWidth * 0.5 - 16, m_titleHeight),
                  m_period, m_rangeFont, rgb(0.25, 0.25, 0.25), Qt::AlignRight);
-        const double s = truncated(top + 1 + m_titleHeight + 8);
+        const double s = std::trunc(top + 1 + m_titleHeight + 8);
         drawText(canvas, page, QRectF(0, s, m_pageWidth, m_subtitleHeight), m_subTitle, m_subtitleFont,
                  m_subTitleColor);
-        const double b = truncated(s + m_subtitleHeight + 24);
+        const double b = std::trunc(s + m_subtitleHeight + 24);
         drawRule(canvas, page, b - 8, rgb(0.6, 0.6, 0.6), 1.1);
         h = b + 24;
     }
@@ -110,7 +109,7 @@ double NWPrinView_GenericTable::drawPageDetails(Canvas &canvas, int page)
     for (int c = 0; c < 4; ++c)
         drawText(canvas, page, QRectF(m_columns[c].x, h, m_columns[c].width, m_tableHeaderHeight), headings[c],
                  m_tableTitleFont, titleColor, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
-    const double t = truncated(h + m_tableHeaderHeight + 16);
+    const double t = std::trunc(h + m_tableHeaderHeight + 16);
     drawRule(canvas, page, t - 8, rgb(0.7, 0.7, 0.7), 0.8);
     drawFooter(canvas, page);
     return page == 0 ? t : 9 + m_tableHeaderHeight + 16;
@@ -121,12 +120,12 @@ unsigned NWPrinView_GenericTable::place(Canvas &canvas)
     const QColor rowColor = rgb(0.5, 0.5, 0.5);
     int page = 0;
     const double laterTop = 9 + m_tableHeaderHeight + 16;
-    double y = truncated(drawPageDetails(canvas, 0)) + 24;
+    double y = std::trunc(drawPageDetails(canvas, 0)) + 24;
     for (const NWReportRecord &row : m_records) {
         if (y + m_tableRowHeight + 20 > m_pageHeight) {
             ++page;
             drawPageDetails(canvas, page);
-            y = truncated(laterTop) + 24;
+            y = std::trunc(laterTop) + 24;
         }
         if (canvas.draws(page)) {
             const double top = double(m_pageHeight) * page + y;
@@ -136,7 +135,7 @@ unsigned NWPrinView_GenericTable::place(Canvas &canvas)
                 drawText(canvas, page, QRectF(m_columns[c].x, top, m_columns[c].width, m_tableRowHeight), cells[c],
                          m_rowFont, rowColor, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
         }
-        y = truncated(y + m_tableRowHeight + RowSpacing);
+        y = std::trunc(y + m_tableRowHeight + RowSpacing);
     }
     return unsigned(page + 1);
 }

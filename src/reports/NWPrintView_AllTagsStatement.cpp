@@ -9,7 +9,6 @@
 #include <cmath>
 
 namespace {
-double truncated(double value) { return std::trunc(value); }
 
 // The amount one side's logs add to a tag.
 double sideAmount(const QList<QLX_CategoryLogPtr> &logs, const QList<QLX_CategoryPtr> &categories,
@@ -86,7 +85,7 @@ void NWPrintView_AllTagsStatement::drawPageDetails(Canvas &canvas, int page)
     if (page == 0) {
         drawText(canvas, 0, QRectF(0, 1, m_pageWidth, m_titleHeight), m_title, m_titleFont, Qt::black);
         if (m_printName) {
-            drawText(canvas, 0, QRectF(0, truncated(1 + m_titleHeight + 8), m_pageWidth, m_fullNameHeight), m_name,
+            drawText(canvas, 0, QRectF(0, std::trunc(1 + m_titleHeight + 8), m_pageWidth, m_fullNameHeight), m_name,
                      m_nameFont, Qt::black);
         }
     }
@@ -97,10 +96,10 @@ unsigned NWPrintView_AllTagsStatement::place(Canvas &canvas)
 {
     const QColor lineColor = rgb(0.1, 0.1, 0.1);
     int page = 0;
-    const double y0 = truncated(m_titleHeight + 25 + 40);
+    const double y0 = std::trunc(m_titleHeight + 25 + 40);
     drawPageDetails(canvas, 0);
     double y = y0 + 8;
-    const double h = truncated(m_singleCategoryItemHeight);
+    const double h = std::trunc(m_singleCategoryItemHeight);
     // Name at 40 in 200 points, amount at 240 in 90 where the page has the room.
     double amounts = 0;
     for (const TagRow &row : m_rows)

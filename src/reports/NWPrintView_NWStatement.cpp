@@ -11,7 +11,6 @@
 #include <cmath>
 
 namespace {
-double truncated(double value) { return std::trunc(value); }
 double amountOf(const std::optional<double> &value) { return value.value_or(0.0); }
 } // namespace
 
@@ -62,16 +61,16 @@ void NWPrintView_NWStatement::drawHeader(Canvas &canvas)
     drawText(canvas, 0, QRectF(0, 1, m_pageWidth, m_titleHeight), m_title, m_titleFont, Qt::black);
     if (!m_records.current)
         return;
-    const double n = truncated(1 + m_titleHeight + 8);
+    const double n = std::trunc(1 + m_titleHeight + 8);
     if (m_printName)
         drawText(canvas, 0, QRectF(0, n, m_pageWidth, m_fullNameHeight), m_name, m_nameFont, Qt::black);
-    const double y2 = m_printName ? truncated(n + m_titleHeight + m_fullNameHeight + 16) : truncated(n + m_titleHeight);
+    const double y2 = m_printName ? std::trunc(n + m_titleHeight + m_fullNameHeight + 16) : std::trunc(n + m_titleHeight);
     const double w = m_pageWidth / 3;
     const QColor grey = rgb(0.5, 0.5, 0.5);
     drawText(canvas, 0, QRectF(0, y2, w, m_nwTitleHeight), QStringLiteral("NET WORTH"), m_nwTitleFont, grey);
     drawText(canvas, 0, QRectF(w, y2, w, m_nwTitleHeight), QStringLiteral("ASSETS"), m_nwTitleFont, grey);
     drawText(canvas, 0, QRectF(2 * w, y2, w, m_nwTitleHeight), QStringLiteral("LIABILITIES"), m_nwTitleFont, grey);
-    const double y3 = truncated(y2 + m_nwTitleHeight);
+    const double y3 = std::trunc(y2 + m_nwTitleHeight);
     const QLX_NWLog &record = *m_records.current;
     drawText(canvas, 0, QRectF(0, y3, w, m_networthHeight), moneyText(amountOf(record.nw())), m_totalFont,
              rgb(0.28, 0.6, 0.77));
@@ -79,7 +78,7 @@ void NWPrintView_NWStatement::drawHeader(Canvas &canvas)
              rgb(0.44, 0.75, 0.26));
     drawText(canvas, 0, QRectF(2 * w, y3, w, m_networthHeight), moneyText(amountOf(record.liabilities())),
              m_totalFont, rgb(0.8, 0.15, 0.19));
-    const double c = truncated(y3 + m_networthHeight + 16);
+    const double c = std::trunc(y3 + m_networthHeight + 16);
     const QColor ruleColor = rgb(0.7, 0.7, 0.7);
     drawRule(canvas, 0, c - 8, ruleColor, 0.8);
     const double e = c + placeChanges(canvas, c);
@@ -107,7 +106,7 @@ double NWPrintView_NWStatement::placeChanges(Canvas &canvas, double start)
                                     .arg(ModelValues::int32Value(comparison->year()));
         const double headingHeight = measure(heading, m_headingFont).height();
         drawText(canvas, 0, QRectF(0, y, m_pageWidth, headingHeight), heading, m_headingFont, headingColor);
-        y = truncated(y + headingHeight + 4);
+        y = std::trunc(y + headingHeight + 4);
         const struct {
             const char *label;
             double current;
@@ -128,9 +127,9 @@ double NWPrintView_NWStatement::placeChanges(Canvas &canvas, double start)
                      lineColor);
             drawText(canvas, 0, QRectF(180, y, m_pageWidth, h), differenceText, m_lineFont, lineColor);
             if (i < 2)
-                y = truncated(y + h - 3);
+                y = std::trunc(y + h - 3);
             else
-                y = truncated(y + h + (which == 0 ? 8 : 16));
+                y = std::trunc(y + h + (which == 0 ? 8 : 16));
         }
     }
     return y - start;
@@ -201,15 +200,15 @@ unsigned NWPrintView_NWStatement::place(Canvas &canvas)
     if (!m_records.current)
         return 1;
     int page = 0;
-    double y0 = truncated(25 + 2 * m_titleHeight + m_nwTitleHeight + m_networthHeight + m_changeHeights + 40);
+    double y0 = std::trunc(25 + 2 * m_titleHeight + m_nwTitleHeight + m_networthHeight + m_changeHeights + 40);
     if (m_printName)
         y0 += m_fullNameHeight + 16;
     const QColor headingColor = rgb(0.25, 0.25, 0.25);
-    const double hA = truncated(measure(QStringLiteral("Asset categories"), m_headingFont).height());
+    const double hA = std::trunc(measure(QStringLiteral("Asset categories"), m_headingFont).height());
     drawText(canvas, 0, QRectF(0, y0 + 8, m_pageWidth, hA), QStringLiteral("Asset categories"), m_headingFont,
              headingColor);
-    double y = truncated(y0 + 8 + hA + 20);
-    const double h = truncated(m_singleCategoryItemHeight);
+    double y = std::trunc(y0 + 8 + hA + 20);
+    const double h = std::trunc(m_singleCategoryItemHeight);
     placeCategories(canvas, true, page, y, h);
     y += 8;
     if (y + 20 + 16 > m_pageHeight) {
@@ -217,10 +216,10 @@ unsigned NWPrintView_NWStatement::place(Canvas &canvas)
         drawFooter(canvas, page);
         y = 65;
     }
-    const double hL = truncated(measure(QStringLiteral("Liability categories"), m_headingFont).height());
+    const double hL = std::trunc(measure(QStringLiteral("Liability categories"), m_headingFont).height());
     drawText(canvas, page, QRectF(0, double(m_pageHeight) * page + y, m_pageWidth, hL),
              QStringLiteral("Liability categories"), m_headingFont, headingColor);
-    y = truncated(y + hL + 20);
+    y = std::trunc(y + hL + 20);
     placeCategories(canvas, false, page, y, h);
     return unsigned(page + 1);
 }

@@ -236,15 +236,18 @@ void AppDelegate::storeLoaded(const QString &error)
     NWData &store = NWData::shared();
     m_dataLoadProblem.clear();
     if (!error.isEmpty()) {
+        // The fault in the words a restore of the same file would use; the reader's own
+        // error only where the store had none to give.
+        const QString fault = store.lastLoadFault().isEmpty() ? error : store.lastLoadFault();
         const QString kept = store.movedAsidePath();
         m_dataLoadProblem =
             kept.isEmpty()
-                ? platform::localized("Your data file could not be read (%1). It was left where it is and nothing "
+                ? platform::localized("Your data file could not be used. %1 It was left where it is and nothing "
                                       "will be saved over it; Quillmere started with no data.")
-                      .arg(error)
-                : platform::localized("Your data file could not be read (%1). It was kept as %2; Quillmere started "
+                      .arg(fault)
+                : platform::localized("Your data file could not be used. %1 It was kept as %2; Quillmere started "
                                       "with no data.")
-                      .arg(error, kept);
+                      .arg(fault, kept);
     } else if (store.lastLoadDroppedElements() > 0) {
         m_dataLoadProblem = platform::localized("Some entries of your data file could not be read and were left out. "
                                                 "A copy of the file is kept before the next save.");

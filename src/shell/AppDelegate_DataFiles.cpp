@@ -11,6 +11,7 @@
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
 #include "reports/CSVImportPanelVC.h"
+#include "reports/ModelExport.h"
 #include "widgets/FileChooser.h"
 #include "reports/PrintSettings.h"
 #include "reports/ReportChoiceController.h"
@@ -56,6 +57,12 @@ void AppDelegate::exportButtonHandler()
 }
 
 namespace {
+// Backups are JSON files; the restore still takes a file named otherwise.
+QString backupFilters()
+{
+    return FileChooser::filtersFor(platform::localized("JSON backups"), QStringLiteral("*.json"));
+}
+
 // Restore and delete-all share one confirmation slot: a second command while one
 // confirmation is shown only closes it.
 void toggleConfirmation(QPointer<PopoverController> &slot, bool restore, QWidget *anchor, AppDelegate *owner)
@@ -122,8 +129,10 @@ void AppDelegate::nwRestoreAllData()
     if (m_restoring)
         return;
     const QString title = platform::localized("Restore all records from a file");
-    const QString path = m_openFileChooser ? m_openFileChooser(m_window, title)
-                                           : FileChooser::chooseFileToOpen(m_window, title);
+    const QString path =
+        m_openFileChooser ? m_openFileChooser(m_window, title)
+                          : FileChooser::chooseFileToOpenIn(m_window, title, ModelExport::suggestedFolder(m_preferences),
+                                                            backupFilters());
     if (path.isEmpty())
         return;
     // A file far beyond any backup is refused at once, before a byte of it is read.
@@ -192,7 +201,9 @@ void AppDelegate::backupClick()
 {
     const QDate today = platform::Clock::current().now().date();
     const QString name = QStringLiteral("quillBackup_%1_%2_%3.json").arg(today.day()).arg(today.month()).arg(today.year());
-    const QString path = FileChooser::chooseFileToSave(m_window, platform::localized("Backup all records to a file"), name);
+    const QString path =
+        FileChooser::chooseFileToSaveIn(m_window, platform::localized("Backup all records to a file"),
+                                        ModelExport::suggestedFolder(m_preferences), name, backupFilters());
     if (path.isEmpty())
         return;
     // Serialised and written on the store's writer; the window stays live meanwhile.

@@ -325,7 +325,7 @@ void AppDelegate::showExchangeRates(QObject *)
     QAbstractButton *settings = titleBarButton(TitleBarButton::Settings);
     if (!settings)
         return;
-    auto *list = new ExchangerateVC;
+    auto *list = new ExchangerateVC(m_preferences, m_center);
     m_exchangeRatePopover = PopoverController::createItemEdit(list, this);
     // A list to look at: another popover opening closes it.
     m_exchangeRatePopover->setTransient(true);

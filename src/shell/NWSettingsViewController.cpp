@@ -3,6 +3,7 @@
 #include "widgets/NamedColors.h"
 #include "widgets/CurrencyFlag.h"
 #include "widgets/ImageStateButton.h"
+#include "exchange/ExchangerateVC.h"
 #include "model/NWData.h"
 #include "model/QLX_Model.h"
 #include "platform/NotificationCenter.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -100,6 +102,8 @@ void NWSettingsViewController::changeEvent(QEvent *event)
 
 NWSettingsViewController::~NWSettingsViewController()
 {
+    // A date changed and the form closed at once: the person was done with it.
+    reminderDateSettled();
     if (m_chooser && m_chooser->isShown())
         m_chooser->close();
 }
@@ -135,12 +139,18 @@ void NWSettingsViewController::build()
     column->addWidget(sectionTitle(platform::localized("Monthly reminder"), this));
     auto *reminder = new QHBoxLayout;
     m_enableNotifications = new QCheckBox(platform::localized("Remind me on"), this);
-    m_notificationTime = new QDateTimeEdit(this);
+    m_notificationTime = new QDateEdit(this);
+    m_notificationTime->setObjectName(QStringLiteral("notificationTime"));
     m_notificationTime->setCalendarPopup(true);
-    // The day is what a monthly reminder is about; its time of day is kept as scheduled.
     m_notificationTime->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_notificationTimeOfDay = new QTimeEdit(this);
+    m_notificationTimeOfDay->setObjectName(QStringLiteral("notificationTimeOfDay"));
+    // Hours and minutes: a reminder is not set to the second.
+    m_notificationTimeOfDay->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss")));
     reminder->addWidget(m_enableNotifications);
     reminder->addWidget(m_notificationTime, 1);
+    reminder->addWidget(new QLabel(platform::localized("at"), this));
+    reminder->addWidget(m_notificationTimeOfDay);
     column->addLayout(reminder);
 
     auto *numbers = new QFormLayout;
@@ -234,20 +244,26 @@ void NWSettingsViewController::loadValues()
         m_showWelcome->setChecked(m_preferences.boolValue(StartFormKey).value_or(true));
     }
 
-    // Reminder: the scheduled one decides.
+    // Reminder: the scheduled one decides; without one, a month from today at a fixed
+    // hour, not at whatever minute the form happened to be opened.
     const QList<platform::UserNotification> scheduled = m_reminders.scheduledNotifications();
-    {
-        const QSignalBlocker a(m_enableNotifications), b(m_notificationTime);
-        if (!scheduled.isEmpty()) {
-            m_enableNotifications->setChecked(true);
-            m_notificationTime->setDateTime(scheduled.first().nextDate);
-        } else {
-            m_enableNotifications->setChecked(false);
-            m_notificationTime->setDateTime(m_reminders.clock().now().addMonths(1));
-        }
-    }
+    const QDateTime shownReminder = scheduled.isEmpty()
+                                        ? QDateTime(m_reminders.clock().now().date().addMonths(1), DefaultReminderTime)
+                                        : scheduled.first().nextDate;
+    m_enableNotifications->setChecked(!scheduled.isEmpty());
+    m_notificationTime->setDate(shownReminder.date());
+    m_notificationTimeOfDay->setTime(shownReminder.time());
+    m_settledReminder = chosenReminderDate();
     connect(m_enableNotifications, &QCheckBox::toggled, this, [this] { enableNotificationChange(); });
-    connect(m_notificationTime, &QDateTimeEdit::dateTimeChanged, this, [this] { notificationTimeChanged(); });
+    // Stepping through days and years with the keys passes dates the person never meant:
+    // the reminder moves only once they are done (Return, leaving the field, a day picked
+    // in the calendar, the form closing).
+    for (QDateTimeEdit *field : std::initializer_list<QDateTimeEdit *>{m_notificationTime, m_notificationTimeOfDay})
+        connect(field, &QDateTimeEdit::editingFinished, this, [this] { reminderDateSettled(); });
+    connect(m_notificationTime->calendarWidget(), &QCalendarWidget::clicked, this,
+            [this] { reminderDateSettled(); }, Qt::QueuedConnection);
+    connect(m_notificationTime->calendarWidget(), &QCalendarWidget::activated, this,
+            [this] { reminderDateSettled(); }, Qt::QueuedConnection);
 
     // Stored values outside the lists (written by hand or by another version) are
     // clamped into them rather than shown as nothing.
@@ -294,9 +310,25 @@ void NWSettingsViewController::annualMaxYearsChanged()
 void NWSettingsViewController::numDecimalPlacesChanged()
 {
     m_preferences.setValue(DecimalsKey, m_decimals->currentIndex() + 1);
+    // An open rate list shows the new decimals at once.
+    m_center.post(ExchangerateVC::DecimalsChangedNotification);
 }
 
 // ---- reminder -------------------------------------------------------------------------
+
+QDateTime NWSettingsViewController::chosenReminderDate() const
+{
+    return QDateTime(m_notificationTime->date(), m_notificationTimeOfDay->time());
+}
+
+void NWSettingsViewController::reminderDateSettled()
+{
+    const QDateTime chosen = chosenReminderDate();
+    if (chosen == m_settledReminder)
+        return;
+    m_settledReminder = chosen;
+    notificationTimeChanged();
+}
 
 void NWSettingsViewController::scheduleReminder(const QDateTime &date)
 {
@@ -306,13 +338,18 @@ void NWSettingsViewController::scheduleReminder(const QDateTime &date)
     reminder.informativeText = platform::localized("It is time to log your monthly net worth records.");
     reminder.deliveryDate = date;
     reminder.repeatMonths = 1;
+    // A day already past names the day of the month the person wants reminding on, not a
+    // reminder to show now: the first showing is the next one ahead.
+    reminder.nextDate = platform::UserNotificationCenter::nextOccurrence(date, reminder.repeatMonths,
+                                                                         m_reminders.clock().now());
     m_reminders.scheduleNotification(reminder);
 }
 
 void NWSettingsViewController::enableNotificationChange()
 {
     if (m_enableNotifications->isChecked()) {
-        scheduleReminder(m_notificationTime->dateTime());
+        m_settledReminder = chosenReminderDate();
+        scheduleReminder(m_settledReminder);
     } else {
         const QList<platform::UserNotification> scheduled = m_reminders.scheduledNotifications();
         if (!scheduled.isEmpty())
@@ -326,7 +363,7 @@ void NWSettingsViewController::notificationTimeChanged()
     if (scheduled.isEmpty())
         return;
     m_reminders.removeScheduledNotification(scheduled.first().identifier);
-    scheduleReminder(m_notificationTime->dateTime());
+    scheduleReminder(chosenReminderDate());
 }
 
 // ---- base currency --------------------------------------------------------------------

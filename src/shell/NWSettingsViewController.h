@@ -2,6 +2,8 @@
 
 #include "shell/CurrencyChooser.h"
 
+#include <QDateTime>
+#include <QDateTimeEdit>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -12,7 +14,6 @@ class NWData;
 class RateTable;
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +35,8 @@ class NWSettingsViewController : public QWidget {
 public:
     static constexpr int SuccessClearMs = 2000;
     static const QString ReminderIdentifier;
+    // The reminder's time of day until the person sets one.
+    static inline const QTime DefaultReminderTime{9, 0};
 
     NWSettingsViewController(platform::Preferences &preferences, platform::NotificationCenter &center, NWData &store,
                              platform::UserNotificationCenter &reminders, QWidget *parent = nullptr);
@@ -67,7 +70,9 @@ public:
     SegmentedControl *appearanceSegment() const { return m_appearance; }
     QCheckBox *showWelcomePage() const { return m_showWelcome; }
     QCheckBox *enableNotifications() const { return m_enableNotifications; }
+    // The reminder's day and its time of day.
     QDateTimeEdit *notificationTime() const { return m_notificationTime; }
+    QDateTimeEdit *notificationTimeOfDay() const { return m_notificationTimeOfDay; }
     QComboBox *annualMaxYearsCtl() const { return m_annualYears; }
     QComboBox *numDecimalPlacesCtl() const { return m_decimals; }
     SegmentedControl *currencySegment() const { return m_currencySegment; }
@@ -105,6 +110,11 @@ private:
     void updatePasswordGroup(bool on);
     void setCurrencyLabelsActive(bool active);
     void scheduleReminder(const QDateTime &date);
+    // The reminder's date and time as the two fields hold them.
+    QDateTime chosenReminderDate() const;
+    // The person is done with the reminder's fields: a date other than the one last
+    // settled moves the scheduled reminder (notificationTimeChanged).
+    void reminderDateSettled();
     // Saves the archive's new base currency; a failed save puts `previous` and the rate
     // table `previousRates` back.
     void saveBaseCurrencyChange(const std::optional<QString> &previous, const RateTable &previousRates);
@@ -119,7 +129,9 @@ private:
     SegmentedControl *m_appearance = nullptr;
     QCheckBox *m_showWelcome = nullptr;
     QCheckBox *m_enableNotifications = nullptr;
-    QDateTimeEdit *m_notificationTime = nullptr;
+    QDateEdit *m_notificationTime = nullptr;
+    QTimeEdit *m_notificationTimeOfDay = nullptr;
+    QDateTime m_settledReminder;
     QComboBox *m_annualYears = nullptr;
     QComboBox *m_decimals = nullptr;
     SegmentedControl *m_currencySegment = nullptr;

@@ -26,9 +26,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
-constexpr double Pi = 3.141592653589793;
 // The donut's radius as a share of its host's height, by occasion: first drawn, labels with
 // names (which need room beyond the rim), labels without, after the divider moved.
 constexpr double RadiusAtStart = 0.75 * 0.5;
@@ -370,7 +370,7 @@ void TotalsViewController::configureChart()
     m_pieChart->setSliceWasSelected([this](int index) { sliceWasSelected(index); });
     setDonutRadius(RadiusAtStart);
     m_pieChart->setCenterAnchor(QPointF(0.5, 0.5));
-    m_pieChart->setStartAngle(Pi / 4.0);
+    m_pieChart->setStartAngle(std::numbers::pi / 4.0);
     m_pieChart->setSliceDirection(PieChart::Direction::Clockwise);
     m_pieChart->setLabelOffset(5);
     m_pieChart->setLabelRotationRelativeToRadius(true);
@@ -389,6 +389,6 @@ void TotalsViewController::configureChart()
     // The hole as a share of the radius in force, which a resize may change meanwhile.
     PlotAnimation::animate(m_hostView, 1.0 / 7.0, 1.0 / 3.0, 800,
                            [chart](double v) { chart->setPieInnerRadius(chart->pieRadius() * v); });
-    PlotAnimation::animate(m_hostView, 0.0, Pi / 2.0, 1200, [chart](double v) { chart->setStartAngle(v); },
+    PlotAnimation::animate(m_hostView, 0.0, std::numbers::pi / 2.0, 1200, [chart](double v) { chart->setStartAngle(v); },
                            QEasingCurve::OutBounce, 250);
 }

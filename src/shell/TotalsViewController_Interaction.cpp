@@ -23,9 +23,9 @@
 #include <QPushButton>
 #include <cmath>
 #include <utility>
+#include <numbers>
 
 namespace {
-constexpr double Pi = 3.141592653589793;
 } // namespace
 
 // ---- settings popover --------------------------------------------------------------------
@@ -89,7 +89,7 @@ void TotalsViewController::pieChartRotated(const platform::Notification &notific
     const QVariant view = notification.userInfo.value(QStringLiteral("view"));
     if (view.isValid() && view.value<QObject *>() != m_base)
         return;
-    m_pieChart->setStartAngle(m_pieChart->startAngle() + notification.object.toDouble() / 180.0 * Pi);
+    m_pieChart->setStartAngle(m_pieChart->startAngle() + notification.object.toDouble() / 180.0 * std::numbers::pi);
 }
 
 void TotalsViewController::mouseHit(const platform::Notification &notification)

@@ -38,6 +38,9 @@ TEST_F(ShellPopoversOnScreen, AnUnreadableDataFileIsReportedWithWhereItWasKept)
     expectOnScreenAsRendered("unreadable-data-file");
     ASSERT_FALSE(m_store->movedAsidePath().isEmpty());
     EXPECT_TRUE(shownMessage(*m_delegate).contains(m_store->movedAsidePath()));
+    EXPECT_TRUE(shownMessage(*m_delegate).contains(
+        QStringLiteral("The file is cut off before its end; it was not saved or copied whole.")))
+        << shownMessage(*m_delegate).toStdString();
 }
 
 TEST_F(ShellPopoversOnScreen, DeleteAllDataAsksInsideTheWindow)
@@ -82,6 +85,12 @@ TEST_F(ShellPopoversOnScreen, SettingsAndTheirCurrencyPickListShowInsideTheWindo
     expectOnScreenAsRendered("settings");
     auto *form = qobject_cast<NWSettingsViewController *>(m_delegate->settingsPopover()->contentView());
     ASSERT_NE(form, nullptr);
+    // The reminder's day and time of day side by side, both whole inside the form.
+    for (QWidget *field : {static_cast<QWidget *>(form->notificationTime()), static_cast<QWidget *>(form->notificationTimeOfDay())}) {
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_GE(field->width(), field->minimumSizeHint().width());
+        EXPECT_TRUE(form->rect().contains(QRect(field->mapTo(form, QPoint(0, 0)), field->size())));
+    }
     form->currencySegment()->segmentButton(1)->click();
     form->currencyChangeBtn()->click();
     ASSERT_TRUE(testsupport::waitUntil([&] {

@@ -12,7 +12,7 @@ namespace {
 
 class ExchangerateVCTest : public RateFixture {
 protected:
-    std::unique_ptr<ExchangerateVC> open() { return std::make_unique<ExchangerateVC>(preferences); }
+    std::unique_ptr<ExchangerateVC> open() { return std::make_unique<ExchangerateVC>(preferences, center); }
 
     static QStringList names(const ExchangerateVC &list)
     {
@@ -57,21 +57,52 @@ TEST_F(ExchangerateVCTest, ListsEveryCurrencyButTheBaseByName)
               inEuros.indexOf(QStringLiteral("United Arab Emirates Dirham")));
 }
 
-TEST_F(ExchangerateVCTest, RatesShowTheChosenDigitsButNeverFewerThanFourSignificantOnes)
+TEST_F(ExchangerateVCTest, RatesShowTheChosenDigitsAndNoPriceAsZero)
 {
     store->updateExchangeRateFromWSX(QStringLiteral("JPY"), 1.0 / 0.0083321678);
     store->updateExchangeRateFromWSX(QStringLiteral("COP"), 1.0 / 0.000321567);
     store->updateExchangeRateFromWSX(QStringLiteral("GBP"), 0.5);
-    const auto list = open();
-    EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QStringLiteral("$0.008332"));
-    EXPECT_EQ(rateShown(*list, QStringLiteral("Colombia Peso")), QStringLiteral("$0.0003216"));
-    EXPECT_EQ(rateShown(*list, QStringLiteral("Pound sterling")), QStringLiteral("$2"));
+    store->updateExchangeRateFromWSX(QStringLiteral("CHF"), 1.0 / 1.0823);
+    struct Case {
+        std::optional<int> decimals; // none: the key is absent
+        const char *yen;
+        const char *peso;
+        const char *pound;
+        const char *franc;
+    } const cases[] = {
+        {std::nullopt, "$0.00833", "$0.00032", "$2", "$1.0823"},
+        {3, "$0.008", "$0.0003", "$2", "$1.082"},
+        {1, "$0.008", "$0.0003", "$2", "$1.1"},
+        {0, "$0.008", "$0.0003", "$2", "$1"},
+    };
+    for (const Case &c : cases) {
+        if (c.decimals)
+            preferences.setValue(ExchangerateVC::MaxDecimalsKey, *c.decimals);
+        else
+            preferences.remove(ExchangerateVC::MaxDecimalsKey);
+        const auto list = open();
+        SCOPED_TRACE(list->maxDecimalPlaces());
+        EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QString::fromUtf8(c.yen));
+        EXPECT_EQ(rateShown(*list, QStringLiteral("Colombia Peso")), QString::fromUtf8(c.peso));
+        EXPECT_EQ(rateShown(*list, QStringLiteral("Pound sterling")), QString::fromUtf8(c.pound));
+        EXPECT_EQ(rateShown(*list, QStringLiteral("Swiss franc")), QString::fromUtf8(c.franc));
+    }
+}
 
-    preferences.setValue(ExchangerateVC::MaxDecimalsKey, 0);
-    const auto whole = open();
-    EXPECT_EQ(rateShown(*whole, QStringLiteral("Japanese yen")), QStringLiteral("$0.008332"));
-    EXPECT_EQ(rateShown(*whole, QStringLiteral("Pound sterling")), QStringLiteral("$2"));
-    EXPECT_EQ(rateShown(*whole, QStringLiteral("Swiss franc")), QStringLiteral("$0.9916"));
+// The list is open while the user picks other decimals: every row is written again.
+TEST_F(ExchangerateVCTest, AnOpenListFollowsTheDecimalsChosen)
+{
+    store->updateExchangeRateFromWSX(QStringLiteral("CHF"), 1.0 / 1.0823);
+    preferences.setValue(ExchangerateVC::MaxDecimalsKey, 3);
+    const auto list = open();
+    const int rows = list->numberOfRows();
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Swiss franc")), QStringLiteral("$1.082"));
+    preferences.setValue(ExchangerateVC::MaxDecimalsKey, 1);
+    center.post(ExchangerateVC::DecimalsChangedNotification);
+    EXPECT_EQ(list->maxDecimalPlaces(), 1);
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Swiss franc")), QStringLiteral("$1.1"));
+    EXPECT_EQ(list->numberOfRows(), rows);
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Gold ounce")), ExchangerateVC::NoRateText);
 }
 
 TEST_F(ExchangerateVCTest, GoldAndBitcoinShowNoPriceUntilASourceSetsOne)

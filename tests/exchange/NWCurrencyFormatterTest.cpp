@@ -129,29 +129,40 @@ TEST_F(MoneyFormatting, UnderTheCLocaleAmountsAreInTheStoresDollars)
     QLocale::setDefault(previous);
 }
 
-// Rates keep four significant digits where the user's fraction digits would leave fewer,
-// up to ten places.
-TEST(RateDecimals, AtLeastFourSignificantDigits)
+// Rates are written with the places the user chose, so that choosing fewer shows fewer; only
+// a rate those places would write as 0 keeps its first significant digit, up to ten places.
+TEST(RateDecimals, TheChosenPlacesUnlessTheyWouldWriteARateAsZero)
 {
     struct Case {
         double rate;
         int userDecimals;
         int expected;
     } const cases[] = {
-        {0.000321, 5, 7},    // a peso against the dollar
-        {0.0032156, 5, 6},
-        {1.2345, 5, 5},      // the user's five already give more
+        {1.0823, 3, 3},
+        {1.0823, 1, 1},       // the user's one place, not four significant digits
+        {0.85, 1, 1},
         {1234.5, 0, 0},
-        {0.85, 1, 4},
+        {0.000321, 5, 5},     // a peso against the dollar: "0.00032"
+        {0.000321, 1, 4},     // not "0": "0.0003"
+        {-0.000321, 2, 4},
+        {0.0067, 3, 3},       // a yen against the dollar
         {0.000000000321, 5, 10}, // the ten-place limit wins
         {0.0, 5, 5},
-        {-0.000321, 2, 7},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(NWCurrencyFormatter::rateDecimals(c.rate, c.userDecimals), c.expected) << c.rate;
+        EXPECT_EQ(NWCurrencyFormatter::rateDecimals(c.rate, c.userDecimals), c.expected)
+            << c.rate << " with " << c.userDecimals;
+    const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(NWCurrencyFormatter::toDecimalExchRateString(0.00032156, NWCurrencyFormatter::rateDecimals(0.00032156, 5)),
-              QStringLiteral("0.0003216"));
+    const auto shown = [](double rate, int places) {
+        return NWCurrencyFormatter::toDecimalExchRateString(rate, NWCurrencyFormatter::rateDecimals(rate, places));
+    };
+    EXPECT_EQ(shown(1.0823, 3), QStringLiteral("1.082"));
+    EXPECT_EQ(shown(1.0823, 1), QStringLiteral("1.1"));
+    EXPECT_EQ(shown(0.00032156, 5), QStringLiteral("0.00032"));
+    EXPECT_EQ(shown(0.00032156, 1), QStringLiteral("0.0003"));
+    EXPECT_EQ(shown(0.00096, 3), QStringLiteral("0.001"));
+    QLocale::setDefault(previous);
 }
 
 TEST_F(MoneyFormatting, BaseWithoutRowShowsItsCodeAsSymbol)

@@ -144,6 +144,8 @@ TEST_F(ReferenceRateDownloadTest, AFailedDownloadChangesNothingAndEndsOnce)
             preferences.setValue(ReferenceRateDownload::BaseURLKey, c.baseURL);
         server.route(FeedPath, c.response);
         const QMap<QString, double> before = allRates();
+        // The address just set reaches the disk now, not in the middle of the download.
+        preferences.flush();
         const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files);
         runDownload();
         EXPECT_EQ(allRates(), before) << c.name;

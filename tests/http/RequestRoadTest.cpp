@@ -18,7 +18,7 @@ using namespace http;
 
 namespace {
 
-struct Outcome {
+struct RoadOutcome {
     int successes = 0;
     int failures = 0;
     bool onMainThread = true;
@@ -30,9 +30,9 @@ struct Outcome {
 
 // Starts a GET for `url` with an XML parser serializer and drops the operation; the
 // outcome fills in as the blocks run.
-std::shared_ptr<Outcome> startDownload(const QUrl &url, double timeout = URLRequest::DefaultTimeoutInterval)
+std::shared_ptr<RoadOutcome> startDownload(const QUrl &url, double timeout = URLRequest::DefaultTimeoutInterval)
 {
-    auto outcome = std::make_shared<Outcome>();
+    auto outcome = std::make_shared<RoadOutcome>();
     URLRequest request(url);
     request.setTimeoutInterval(timeout);
     auto operation = std::make_shared<HTTPRequestOperation>(request);
@@ -54,7 +54,7 @@ std::shared_ptr<Outcome> startDownload(const QUrl &url, double timeout = URLRequ
     return outcome;
 }
 
-bool waitForOutcome(const std::shared_ptr<Outcome> &outcome, int timeoutMs = 10000)
+bool waitForOutcome(const std::shared_ptr<RoadOutcome> &outcome, int timeoutMs = 10000)
 {
     const bool done = testsupport::waitUntil([&] { return outcome->calls() > 0; }, timeoutMs);
     httptest::settle(); // a second call, if any, would arrive now

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QByteArray kTwoRecords = R"({
+const QByteArray kTwoRecordsWithDebt = R"({
   "version": "1.0", "base_currency": "EUR", "net_worth_goal": 250000, "update_ts": "2020-01-01",
   "a_cat": [{"ID": "A1", "name": "Cash 💶"}], "l_cat": [{"ID": "L1", "name": "Mortgage"}], "tags": [],
   "nw_logs": [
@@ -30,7 +30,7 @@ const QByteArray kTwoRecords = R"({
      "a_logs": [{"cat": "A1", "year": 2021, "month": 7, "value": 30, "exch": 1.08, "fvalue": 27.7}], "l_logs": null}]
 })";
 
-QJsonObject jsonOf(const QByteArray &bytes)
+QJsonObject parsedJson(const QByteArray &bytes)
 {
     return QJsonDocument::fromJson(bytes).object();
 }
@@ -73,7 +73,7 @@ protected:
 // down to the logs, leaves what the snapshot writes as it was.
 TEST_F(NWDataBackground, ASnapshotSharesTheLogsAndWritesWhatItTookWhateverIsEditedAfter)
 {
-    ASSERT_EQ(loadFile(kTwoRecords), "");
+    ASSERT_EQ(loadFile(kTwoRecordsWithDebt), "");
     QLX_Model &live = *store().appData();
     const QLX_ModelPtr snapshot = ArchiveSnapshot::take(live);
     const QByteArray taken = *DataFileWriter::serialize(live);
@@ -106,7 +106,7 @@ TEST_F(NWDataBackground, ASnapshotSharesTheLogsAndWritesWhatItTookWhateverIsEdit
 // painting the progress overlay may hold on one core, does not keep it waiting.
 TEST_F(NWDataBackground, ARestoreReadsWhileQtsGlobalPoolIsBusy)
 {
-    ASSERT_EQ(loadFile(kTwoRecords), "");
+    ASSERT_EQ(loadFile(kTwoRecordsWithDebt), "");
     const QString backup = pathInFolder("backup.json");
     writeFile(backup, largeArchive(3, 2, 1000.0));
     testsupport::GlobalPoolHeld held;
@@ -137,10 +137,10 @@ TEST_F(NWDataBackground, TheCopyAsideOfARestoreOrImportHoldsAnEditWhoseSaveWasSt
         ASSERT_EQ(error, "");
         const QString copy = store().lastCopyAsidePath();
         ASSERT_TRUE(copy.contains(restoring ? "before-restore" : "before-import")) << copy.toStdString();
-        const QJsonArray kept = jsonOf(readFile(copy))["nw_logs"].toArray();
+        const QJsonArray kept = parsedJson(readFile(copy))["nw_logs"].toArray();
         EXPECT_EQ(kept.size(), 120);
         EXPECT_EQ(kept.first().toObject()["note"].toString(), QStringLiteral("edited just before ✓"));
-        EXPECT_EQ(jsonOf(readFile(dataFilePath()))["nw_logs"].toArray().size(), 3);
+        EXPECT_EQ(parsedJson(readFile(dataFilePath()))["nw_logs"].toArray().size(), 3);
     }
 }
 

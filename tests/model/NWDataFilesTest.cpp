@@ -180,9 +180,49 @@ TEST_F(NWDataFiles, ADataFileShortenedWhileItIsReadTakesTheUnreadableRoad)
     const QString kept = pathInFolder("quill.json.unreadable-20240309-140507");
     EXPECT_EQ(store().movedAsidePath(), kept);
     EXPECT_EQ(readFile(kept), big.left(100));
+    EXPECT_TRUE(store().lastLoadFault().startsWith("The file could not be read (")) << store().lastLoadFault().toStdString();
     ASSERT_TRUE(store().appData());
     EXPECT_TRUE(store().appData()->nwLogArray().isEmpty());
     EXPECT_FALSE(QFile::exists(dataFilePath()));
+}
+
+// Start-up and Restore meet the same damaged file in the same words: the fault the store
+// gives for the file it refused at start is the one a restore of that file reports.
+TEST_F(NWDataFiles, AFileRefusedAtStartIsDescribedAsARestoreDescribesIt)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *fault;
+    };
+    const QByteArray whole = kTwoRecords;
+    const char *cutOff = "The file is cut off before its end; it was not saved or copied whole.";
+    const char *notOurs = "The file is not a data file of this application.";
+    const Case cases[] = {
+        {"empty", QByteArray(), "The file is empty."},
+        {"blank", QByteArray(" \n\t\r\n"), "The file is empty."},
+        {"cut off in half", whole.left(whole.size() / 2), cutOff},
+        {"cut off in a string", QByteArray("\xEF\xBB\xBF{\"base_currency\": \"JP"), cutOff},
+        {"cut off before the last brace", whole.trimmed().chopped(1), cutOff},
+        {"a list", QByteArray("[{\"version\": \"2.12\"}]"), notOurs},
+        {"two commas", QByteArray("{\"version\": \"2.12\",, }"), notOurs},
+        {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), notOurs},
+        {"a list of records as text", QByteArray(R"({"base_currency": "JPY", "nw_logs": "none"})"), notOurs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeStore();
+        EXPECT_NE(loadFile(c.bytes), "");
+        EXPECT_EQ(store().lastLoadFault(), QString::fromUtf8(c.fault));
+        const QString kept = store().movedAsidePath();
+        ASSERT_FALSE(kept.isEmpty());
+        EXPECT_EQ(testsupport::restoreAndWait(store(), kept), QString::fromUtf8(c.fault) + " Nothing was changed.");
+        QFile::remove(kept);
+    }
+    // A readable file leaves no fault behind.
+    makeStore();
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    EXPECT_EQ(store().lastLoadFault(), "");
 }
 
 TEST_F(NWDataFiles, TwoUnreadableFilesInOneSecondKeepBothCopies)

@@ -61,6 +61,27 @@ TEST(ReminderOccurrence, CountsFromTheFirstDateSoTheDayComesBack)
         EXPECT_EQ(platform::UserNotificationCenter::occurrence(first, 1, c.n).date(), c.date) << c.n;
 }
 
+TEST(ReminderOccurrence, TheNextShowingIsTheFirstLaterOne)
+{
+    using platform::UserNotificationCenter;
+    const QDateTime first(QDate(2021, 1, 31), QTime(9, 0));
+    const struct {
+        QDateTime after;
+        int repeatMonths;
+        QDateTime expected;
+    } cases[] = {
+        {QDateTime(QDate(2020, 12, 1), QTime(0, 0)), 1, first},                            // still ahead
+        {first, 1, QDateTime(QDate(2021, 2, 28), QTime(9, 0))},                           // due now: the next one
+        {QDateTime(QDate(2024, 2, 29), QTime(9, 0)), 1, QDateTime(QDate(2024, 3, 31), QTime(9, 0))},
+        {QDateTime(QDate(2024, 2, 29), QTime(8, 59)), 1, QDateTime(QDate(2024, 2, 29), QTime(9, 0))},
+        {QDateTime(QDate(2024, 2, 1), QTime(0, 0)), 12, QDateTime(QDate(2025, 1, 31), QTime(9, 0))},
+        {QDateTime(QDate(2024, 2, 1), QTime(0, 0)), 0, QDateTime()},                       // once, and past
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UserNotificationCenter::nextOccurrence(first, c.repeatMonths, c.after), c.expected)
+            << c.after.toString(Qt::ISODate).toStdString() << " every " << c.repeatMonths;
+}
+
 TEST_F(Reminders, ShownWhenDueThenMovedToTheNextMonth)
 {
     center->scheduleNotification(monthly(QDateTime(QDate(2024, 1, 31), QTime(9, 0))));

@@ -232,7 +232,7 @@ TEST_F(DataFileCommands, ImportPanelShowsAWholeReasonForAFaultyLineAndOffersCSVF
     ASSERT_TRUE(chooseFile(panel));
     EXPECT_EQ(askedFolder, QDir::homePath());
     EXPECT_TRUE(askedFilters.startsWith(QStringLiteral("CSV files (*.csv)"))) << askedFilters.toStdString();
-    EXPECT_TRUE(askedFilters.contains(QStringLiteral("All files"))) << askedFilters.toStdString();
+    EXPECT_TRUE(askedFilters.endsWith(QStringLiteral(";;All Files (*)"))) << askedFilters.toStdString();
 
     QLabel *reason = panel->messageLabel();
     EXPECT_TRUE(reason->text().contains(QStringLiteral("Line 12 "))) << reason->text().toStdString();

@@ -10,12 +10,14 @@
 #include "exchange/XchLogCellView.h"
 #include "model/QLX_Model.h"
 #include "records/TableBaseViewController.h"
+#include "shell/NWSettingsViewController.h"
 #include "shell/DashboardController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/SimpleAlertViewController.h"
 #include "StoreWaits.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -154,7 +156,7 @@ TEST_F(ExchangeRatesThroughTheWindow, AFailingFeedWarnsOnceAndTheNextTickAfterIt
     settle(delegate.exchangeRatePopover());
     ExchangerateVC *list = rateList(delegate);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QStringLiteral("$0.008332"));
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QStringLiteral("$0.00833"));
     EXPECT_EQ(rateShown(*list, QStringLiteral("Euro")), QStringLiteral("$1.0915"));
     EXPECT_EQ(list->ratesDayLbl()->text(),
               QStringLiteral("Rates of %1").arg(QLocale().toString(QDate::currentDate(), QLocale::LongFormat)));
@@ -289,6 +291,41 @@ TEST_F(ExchangeRatesThroughTheWindow, TheRateListTogglesAtTheSettingsButton)
     again->closeButton()->click();
     settle(delegate.exchangeRatePopover());
     EXPECT_EQ(rateList(delegate), nullptr);
+}
+
+// The rate list stays open beside the settings while the person picks fewer decimals of
+// rates: the list shows them at once, and the next opening keeps them.
+TEST_F(ExchangeRatesThroughTheWindow, TheRateListFollowsTheDecimalsChosenInTheSettings)
+{
+    m_preferences->setValue(QStringLiteral("MaxExchangeRateDecimals"), 3);
+    server.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("161.2")});
+    AppDelegate &delegate = launchWithDownload();
+    ASSERT_TRUE(waitForDownloads(1));
+
+    delegate.titleBarButton(AppDelegate::TitleBarButton::Settings)->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return delegate.settingsPopover() && delegate.settingsPopover()->shown(); }));
+    auto *form = qobject_cast<NWSettingsViewController *>(delegate.settingsPopover()->contentView());
+    ASSERT_NE(form, nullptr);
+    delegate.mainMenuAction(QStringLiteral("Exchange Rates..."))->trigger();
+    settle(delegate.exchangeRatePopover());
+    ExchangerateVC *list = rateList(delegate);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(delegate.settingsPopover() && delegate.settingsPopover()->shown());
+    // A euro is 1.0915 dollars, a yen 1.0915 / 161.2.
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Euro")), QStringLiteral("$1.091"));
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QStringLiteral("$0.007"));
+
+    // "1" in the decimals list, chosen from the keyboard.
+    QComboBox *decimals = form->numDecimalPlacesCtl();
+    decimals->setFocus();
+    QTest::keyClick(decimals, Qt::Key_Home);
+    ASSERT_EQ(decimals->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(m_preferences->integerValue(QStringLiteral("MaxExchangeRateDecimals")), 1);
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Euro")), QStringLiteral("$1.1"));
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Japanese yen")), QStringLiteral("$0.007")) << "a price is never 0";
+
+    QTest::keyClick(decimals, Qt::Key_Down);
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Euro")), QStringLiteral("$1.09"));
 }
 
 TEST_F(ExchangeRatesThroughTheWindow, TheRateListIsRefusedWhileLocked)

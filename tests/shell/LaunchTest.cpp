@@ -20,12 +20,15 @@ const QStringList FirstRunKeys = {"nwShowGoal",    "nwGoalAmount", "NWGoalTypeKe
 
 using Launch = ShellFixture;
 
-TEST_F(Launch, FirstRunWritesTheNineChartDefaultsAndSyncs)
+TEST_F(Launch, FirstRunWritesTheNineChartDefaultsToDisk)
 {
     AppDelegate &delegate = makeDelegate();
     EXPECT_TRUE(delegate.setInitialDefaults());
 
-    // Read back through a second reader of the same file: the values reached the disk.
+    // Read back through a second reader of the same file: the values reach the disk within a
+    // few turns of the event loop, with no flush asked for.
+    const auto written = [&] { return platform::Preferences(m_preferences->fileName()).contains("TrendPeriodPreKey"); };
+    ASSERT_TRUE(testsupport::waitUntil(written));
     platform::Preferences disk(m_preferences->fileName());
     EXPECT_EQ(disk.boolValue("nwShowGoal"), true);
     EXPECT_EQ(disk.doubleValue("nwGoalAmount"), 2500000.0);
@@ -255,18 +258,33 @@ TEST_F(Launch, TimerAndFetchAgainReachTheRateDownload)
     EXPECT_EQ(downloads, 2);
 }
 
+// A data file cut short (a copy that stopped, a disk that filled) is reported in the words a
+// restore of the same file uses, never in the reader's terms.
 TEST_F(Launch, AnUnreadableDataFileIsReportedWithWhereItWasKept)
 {
     QDir().mkpath(homeFolder());
-    writeDataFile("{ this is not json");
+    writeDataFile(R"({"version": "2.12", "base_currency": "CHF", "a_cat": [{"ID": "A1", "name": "Épargne 🏦"}],)"
+                  R"( "nw_logs": [{"year": 2024, "month": 3, "a_logs": [{"ID": "A1", "val)");
     AppDelegate &delegate = launch();
 
     const QString kept = m_store->movedAsidePath();
     ASSERT_FALSE(kept.isEmpty());
-    EXPECT_TRUE(delegate.dataLoadProblemMessage().contains(kept));
+    const QString fault = "The file is cut off before its end; it was not saved or copied whole.";
+    EXPECT_EQ(delegate.dataLoadProblemMessage(),
+              "Your data file could not be used. " + fault + " It was kept as " + kept +
+                  "; Quillmere started with no data.");
     ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
-    EXPECT_TRUE(shownMessage(delegate).contains(kept)) << shownMessage(delegate).toStdString();
+    EXPECT_EQ(shownMessage(delegate), delegate.dataLoadProblemMessage());
+    EXPECT_FALSE(shownMessage(delegate).contains("JSON"));
     EXPECT_EQ(postedCount("dataReFetched"), 1);
+
+    // Restoring the kept file says the same of it.
+    delegate.SimpleAlert()->forceClosePopover();
+    settle(delegate.SimpleAlert());
+    delegate.setOpenFileChooser([&](QWidget *, const QString &) { return kept; });
+    center().post("RestoreAllQUILLData");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.restoring() && !shownMessage(delegate).isEmpty(); }));
+    EXPECT_EQ(shownMessage(delegate), "Restore failed: " + fault + " Nothing was changed.");
 }
 
 TEST_F(Launch, BehindThePasswordTheLoadErrorWaitsForTheUnlock)

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -145,6 +146,61 @@ TEST_F(RestoreThroughTheWindow, TheRealOkButtonThenCancelChangesNothing)
     EXPECT_EQ(postedCount("dataReFetched"), 0);
     EXPECT_TRUE(shownMessage(delegate).isEmpty());
     EXPECT_TRUE(delegate.window()->isVisible());
+}
+
+// The chooser opens where backups are (the last one's folder, the documents folder before
+// any) and lists backups first, any file second; the backup's own dialog proposes the same
+// folder, so the two meet.
+TEST_F(RestoreThroughTheWindow, TheChooserOpensWhereTheLastBackupWentAndListsBackupsFirst)
+{
+    AppDelegate &delegate = launch();
+    m_store->insertNewAssetCategory("Compte épargne 🐷", "");
+    QString openFolder, openFilters, saveFolder, saveFilters;
+    FileChooser::setOpenIn([&](QWidget *, const QString &, const QString &folder, const QString &filters) {
+        openFolder = folder;
+        openFilters = filters;
+        ++m_dialogsShown;
+        return QString();
+    });
+    QString backupPath;
+    FileChooser::setSaveIn(
+        [&](QWidget *, const QString &, const QString &folder, const QString &, const QString &filters) {
+            saveFolder = folder;
+            saveFilters = filters;
+            return backupPath;
+        });
+    const auto backupThroughTheMenu = [&] {
+        for (QAction *action : delegate.backupMenu()->actions())
+            if (action->text().startsWith("Backup all data"))
+                action->trigger();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+        closeMessage(delegate);
+    };
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString firstFolder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QStringList offered{"JSON backups (*.json)", "All Files (*)"};
+
+    restoreThroughTheMenu(delegate);
+    EXPECT_EQ(openFolder, firstFolder) << "not the process's working folder";
+    EXPECT_EQ(openFilters.split(";;"), offered);
+
+    const QString backups = m_folder.filePath("Sauvegardes 💾");
+    ASSERT_TRUE(QDir().mkpath(backups));
+    backupPath = QDir(backups).filePath("quillBackup_9_3_2024.json");
+    backupThroughTheMenu();
+    EXPECT_EQ(saveFolder, firstFolder);
+    EXPECT_EQ(saveFilters.split(";;"), offered);
+    ASSERT_TRUE(QFileInfo::exists(backupPath));
+
+    restoreThroughTheMenu(delegate);
+    EXPECT_EQ(openFolder, backups);
+    backupThroughTheMenu();
+    EXPECT_EQ(saveFolder, backups);
+
+    // A folder that has gone since sends the chooser back to the documents.
+    ASSERT_TRUE(QDir(backups).removeRecursively());
+    restoreThroughTheMenu(delegate);
+    EXPECT_EQ(openFolder, firstFolder);
 }
 
 // Files that are no backup, each refused with its fault named and the data as they were.

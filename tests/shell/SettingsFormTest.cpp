@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QCheckBox>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QTableView>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -383,6 +385,8 @@ TEST_F(SettingsForm, TheRealPickListOffersTheCurrenciesAndAPickSetsTheBase)
     EXPECT_FALSE(chooser.isShown());
     ASSERT_TRUE(testsupport::waitUntil([&] { return m_store->appData()->baseCurrency() == QStringLiteral("EUR"); }));
     m_form->setParent(nullptr);
+    // The form outlives this test's chooser.
+    m_form->setCurrencyChooser(&m_chooser);
 }
 
 // A failed save leaves the file with the old base currency: the memory goes back to it, rates
@@ -441,30 +445,141 @@ TEST_F(SettingsForm, ABaseCurrencySaveThatFailsPutsTheOldOneBack)
     }
 }
 
+// Sets the reminder's day and time as a person leaves them: the values in the fields, then
+// Return in the time field, which says they are done.
+void settleReminder(NWSettingsViewController &form, const QDateTime &when)
+{
+    form.notificationTime()->setDate(when.date());
+    form.notificationTimeOfDay()->setTime(when.time());
+    form.notificationTimeOfDay()->setFocus();
+    QTest::keyClick(form.notificationTimeOfDay(), Qt::Key_Return);
+}
+
 TEST_F(SettingsForm, ReminderOnThenANewDateLeavesOneAtTheNewDateAndOffLeavesNone)
 {
     open();
     EXPECT_FALSE(m_form->enableNotifications()->isChecked());
-    EXPECT_EQ(m_form->notificationTime()->dateTime(), m_clock.now().addMonths(1));
+    EXPECT_EQ(m_form->notificationTime()->date(), m_clock.now().date().addMonths(1));
     // A date change while off schedules nothing.
-    m_form->notificationTime()->setDateTime(QDateTime(QDate(2024, 3, 3), QTime(8, 0)));
+    settleReminder(*m_form, QDateTime(QDate(2024, 3, 3), QTime(8, 0)));
     EXPECT_TRUE(m_reminders->scheduledNotifications().isEmpty());
-    m_form->enableNotifications()->setChecked(true);
+    QTest::mouseClick(m_form->enableNotifications(), Qt::LeftButton);
     ASSERT_EQ(m_reminders->scheduledNotifications().size(), 1);
+    EXPECT_EQ(m_reminders->scheduledNotifications().first().deliveryDate, QDateTime(QDate(2024, 3, 3), QTime(8, 0)));
     const QDateTime later(QDate(2024, 2, 10), QTime(18, 30));
-    m_form->notificationTime()->setDateTime(later);
+    settleReminder(*m_form, later);
     const QList<platform::UserNotification> scheduled = m_reminders->scheduledNotifications();
     ASSERT_EQ(scheduled.size(), 1);
     EXPECT_EQ(scheduled.first().deliveryDate, later);
+    EXPECT_EQ(scheduled.first().nextDate, later);
     EXPECT_EQ(scheduled.first().repeatMonths, 1);
     EXPECT_EQ(scheduled.first().title, QStringLiteral("Quillmere"));
     EXPECT_EQ(scheduled.first().informativeText, QStringLiteral("It is time to log your monthly net worth records."));
-    // The next opening shows it.
+    // The next opening shows it, time of day included.
     open();
     EXPECT_TRUE(m_form->enableNotifications()->isChecked());
-    EXPECT_EQ(m_form->notificationTime()->dateTime(), later);
-    m_form->enableNotifications()->setChecked(false);
+    EXPECT_EQ(m_form->notificationTime()->date(), later.date());
+    EXPECT_EQ(m_form->notificationTimeOfDay()->time(), later.time());
+    QTest::mouseClick(m_form->enableNotifications(), Qt::LeftButton);
     EXPECT_TRUE(m_reminders->scheduledNotifications().isEmpty());
+    EXPECT_TRUE(m_shown.isEmpty());
+}
+
+// Three presses of Down on the year pass three past dates: none is shown as a notification
+// and the reminder stays where it was until the person is done; the past day they settle
+// on starts the monthly reminder at its next showing, not with a notification now.
+TEST_F(SettingsForm, SteppingTheDateIntoThePastPostsNothingAndSettlesOnTheNextShowing)
+{
+    open();
+    QTest::mouseClick(m_form->enableNotifications(), Qt::LeftButton);
+    const QDateTime first(QDate(2024, 2, 15), NWSettingsViewController::DefaultReminderTime);
+    ASSERT_EQ(m_reminders->scheduledNotifications().size(), 1);
+    ASSERT_EQ(m_reminders->scheduledNotifications().first().deliveryDate, first);
+
+    QDateTimeEdit *date = m_form->notificationTime();
+    date->setFocus();
+    date->setCurrentSection(QDateTimeEdit::YearSection);
+    for (int press = 0; press < 3; ++press)
+        QTest::keyClick(date, Qt::Key_Down);
+    EXPECT_EQ(date->date(), QDate(2021, 2, 15));
+    QTest::qWait(20);
+    m_reminders->checkSchedule();
+    EXPECT_TRUE(m_shown.isEmpty()) << m_shown.join(", ").toStdString();
+    EXPECT_EQ(m_reminders->scheduledNotifications().first().deliveryDate, first) << "not moved while stepping";
+
+    QTest::keyClick(date, Qt::Key_Return);
+    ASSERT_EQ(m_reminders->scheduledNotifications().size(), 1);
+    const platform::UserNotification settled = m_reminders->scheduledNotifications().first();
+    EXPECT_EQ(settled.deliveryDate, QDateTime(QDate(2021, 2, 15), NWSettingsViewController::DefaultReminderTime));
+    EXPECT_EQ(settled.nextDate, first) << "the 15th still ahead";
+    QTest::qWait(20);
+    m_reminders->checkSchedule();
+    EXPECT_TRUE(m_shown.isEmpty());
+
+    // Steps that come back to the settled date, then leaving the field: nothing to move.
+    date->setCurrentSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(date, Qt::Key_Up);
+    QTest::keyClick(date, Qt::Key_Down);
+    m_form->notificationTimeOfDay()->setFocus();
+    EXPECT_EQ(m_reminders->scheduledNotifications().first().deliveryDate, settled.deliveryDate);
+    EXPECT_TRUE(m_shown.isEmpty());
+}
+
+// A day picked in the calendar is a settled choice: the reminder moves at once.
+TEST_F(SettingsForm, ADayPickedInTheCalendarMovesTheReminder)
+{
+    QWidget window;
+    window.resize(600, 900);
+    open();
+    m_form->setParent(&window);
+    window.show();
+    m_form->show();
+    QTest::mouseClick(m_form->enableNotifications(), Qt::LeftButton);
+    QDateTimeEdit *date = m_form->notificationTime();
+    date->setFocus();
+    // The arrow at the field's right end opens the calendar.
+    const QPoint arrow(date->width() - 6, date->height() / 2);
+    QTest::mouseMove(date, arrow);
+    QTest::mouseClick(date, Qt::LeftButton, {}, arrow);
+    QCalendarWidget *calendar = date->calendarWidget();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return calendar->isVisible(); }));
+    auto *days = calendar->findChild<QTableView *>();
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
+    const QDateTime picked(QDate(2024, 2, 16), NWSettingsViewController::DefaultReminderTime);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return m_reminders->scheduledNotifications().first().deliveryDate == picked;
+    })) << m_reminders->scheduledNotifications().first().deliveryDate.toString(Qt::ISODate).toStdString();
+    EXPECT_TRUE(m_shown.isEmpty());
+    m_form->setParent(nullptr);
+}
+
+// The time of day is shown beside the day, in hours and minutes, and can be set; until it
+// is, it is a fixed hour, whatever minute the form was opened at.
+TEST_F(SettingsForm, TheReminderTimeOfDayIsShownAndSettable)
+{
+    m_clock.setNow(QDateTime(QDate(2024, 1, 15), QTime(14, 37, 12)));
+    open();
+    QDateTimeEdit *time = m_form->notificationTimeOfDay();
+    EXPECT_TRUE(time->isVisible());
+    EXPECT_EQ(time->time(), NWSettingsViewController::DefaultReminderTime);
+    EXPECT_TRUE(time->text().contains(QStringLiteral("9"))) << time->text().toStdString();
+    EXPECT_FALSE(time->text().contains(QStringLiteral("37"))) << time->text().toStdString();
+    QTest::mouseClick(m_form->enableNotifications(), Qt::LeftButton);
+    ASSERT_EQ(m_reminders->scheduledNotifications().size(), 1);
+    EXPECT_EQ(m_reminders->scheduledNotifications().first().deliveryDate.time(), QTime(9, 0));
+
+    // The hour stepped up with the keys, then Return.
+    time->setFocus();
+    time->setCurrentSection(QDateTimeEdit::HourSection);
+    for (int press = 0; press < 9; ++press)
+        QTest::keyClick(time, Qt::Key_Up);
+    EXPECT_EQ(m_reminders->scheduledNotifications().first().deliveryDate.time(), QTime(9, 0));
+    QTest::keyClick(time, Qt::Key_Return);
+    EXPECT_EQ(m_reminders->scheduledNotifications().first().deliveryDate,
+              QDateTime(QDate(2024, 2, 15), QTime(18, 0)));
+    EXPECT_EQ(time->text().count(QLatin1Char(':')), 1) << "no seconds: " << time->text().toStdString();
 }
 
 } // namespace

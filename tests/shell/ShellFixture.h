@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtPrinters.h"
 #include "TestSupport.h"
 #include "model/NWData.h"
 #include "platform/KeychainInMemory.h"
@@ -22,12 +23,6 @@ class TableBaseViewController;
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Readable failure output for Qt strings.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // The shell over its own preferences, an in-memory keychain and a store in a temporary
 // folder, with a record of every notification posted on the default centre.
@@ -59,6 +54,7 @@ protected:
         FileChooser::setOpen(nullptr);
         FileChooser::setOpenIn(nullptr);
         FileChooser::setSave(nullptr);
+        FileChooser::setSaveIn(nullptr);
         center().removeObserver(&m_owner);
         NWData::setShared(nullptr);
         m_store.reset();

@@ -387,7 +387,8 @@ TEST_F(TotalsThroughTheWindow, TheGoalSurvivesAnExportAnImportABackupAndARestore
 
     chosen = csv;
     delegate->exportToCSV();
-    ASSERT_TRUE(QFileInfo::exists(csv));
+    // The export is written on the store's writer: the file lands a moment later.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(csv); }));
     expectGoalEverywhere("export");
 
     delegate->importFromCSV();
@@ -403,7 +404,7 @@ TEST_F(TotalsThroughTheWindow, TheGoalSurvivesAnExportAnImportABackupAndARestore
 
     chosen = backup;
     delegate->backupClick();
-    ASSERT_TRUE(QFileInfo::exists(backup));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(backup); }));
     expectGoalEverywhere("backup");
 
     center().post("RestoreAllQUILLData");

@@ -27,7 +27,7 @@ protected:
     QPalette m_saved = QApplication::palette();
 };
 
-double lightness(const QColor &colour)
+double lightnessOf(const QColor &colour)
 {
     return colour.lightnessF();
 }
@@ -53,15 +53,15 @@ TEST_F(PaletteSwitch, ListRowsAndTheirTextFollowTheLook)
     const QImage rows = list->viewport()->grab().toImage();
     const QRect first = list->visualRect(model.index(0, 0));
     // Under the text at the row's far right: the row's own background.
-    EXPECT_LT(lightness(rows.pixelColor(first.right() - 2, first.center().y())), 0.3) << "the row stays white";
-    EXPECT_GT(lightness(list->palette().color(QPalette::Active, QPalette::HighlightedText)), 0.7)
+    EXPECT_LT(lightnessOf(rows.pixelColor(first.right() - 2, first.center().y())), 0.3) << "the row stays white";
+    EXPECT_GT(lightnessOf(list->palette().color(QPalette::Active, QPalette::HighlightedText)), 0.7)
         << "a selected row's text keeps the light look's dark text";
 
     QApplication::setPalette(WindowAppearance::lightPalette());
     QApplication::processEvents();
     const QImage light = list->viewport()->grab().toImage();
-    EXPECT_GT(lightness(light.pixelColor(first.right() - 2, first.center().y())), 0.8);
-    EXPECT_LT(lightness(list->palette().color(QPalette::Active, QPalette::HighlightedText)), 0.3);
+    EXPECT_GT(lightnessOf(light.pixelColor(first.right() - 2, first.center().y())), 0.8);
+    EXPECT_LT(lightnessOf(list->palette().color(QPalette::Active, QPalette::HighlightedText)), 0.3);
 }
 
 TEST_F(PaletteSwitch, AnOpenPopoverTakesTheNewLookAtOnce)
@@ -79,12 +79,12 @@ TEST_F(PaletteSwitch, AnOpenPopoverTakesTheNewLookAtOnce)
     popover.setAnimates(false);
     popover.showRelativeToRect(anchor->rect(), anchor, 3);
     ASSERT_TRUE(popover.shown());
-    EXPECT_GT(lightness(popover.color()), 0.8);
+    EXPECT_GT(lightnessOf(popover.color()), 0.8);
 
     QApplication::setPalette(WindowAppearance::darkPalette());
     QApplication::processEvents();
-    EXPECT_LT(lightness(popover.color()), 0.3) << "the box keeps the light fill until reopened";
-    EXPECT_GT(lightness(content->palette().color(QPalette::WindowText)), 0.7);
+    EXPECT_LT(lightnessOf(popover.color()), 0.3) << "the box keeps the light fill until reopened";
+    EXPECT_GT(lightnessOf(content->palette().color(QPalette::WindowText)), 0.7);
     popover.forceClosePopover();
 }
 
@@ -101,7 +101,7 @@ TEST_F(PaletteSwitch, TheMainMenuLinesAreDrawnInTheBarsTextColour)
         const QImage drawn = button->grab().toImage();
         // The middle line crosses the centre of the button.
         const QColor line = drawn.pixelColor(drawn.width() / 2, int(12 * drawn.height() / 23.0) - 1);
-        EXPECT_LT(std::abs(lightness(line) - lightness(look.color(QPalette::WindowText))), 0.25)
+        EXPECT_LT(std::abs(lightnessOf(line) - lightnessOf(look.color(QPalette::WindowText))), 0.25)
             << "dark look: " << WindowAppearance::isDark(look);
     }
 }

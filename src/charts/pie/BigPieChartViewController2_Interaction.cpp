@@ -14,9 +14,9 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
-constexpr double Pi = 3.141592653589793;
 // The popover is made for amounts and month names; a slice shows a category's full name
 // and an amount with its share, so it widens to its texts, up to a limit past which the
 // name is elided.
@@ -56,7 +56,7 @@ void BigPieChartViewController2::pieChartRotated(Pie pie, const platform::Notifi
     if (view.isValid() && view.value<QObject *>() != m_rotationViews[pie])
         return;
     const double step = notification.object.toDouble();
-    m_pies[pie]->setStartAngle(m_pies[pie]->startAngle() + step / 180.0 * Pi);
+    m_pies[pie]->setStartAngle(m_pies[pie]->startAngle() + step / 180.0 * std::numbers::pi);
 }
 
 void BigPieChartViewController2::mouseHit(const platform::Notification &notification)

@@ -10,14 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 const QString SelectedTagKey = QStringLiteral("pieChartSelectedtagID");
-const QString LabelTypeKey = QStringLiteral("PieLabelType2");
-const QString NameInLabelKey = QStringLiteral("NameInLabel");
+const QString PageLabelTypeKey = QStringLiteral("PieLabelType2");
+const QString PageNameInLabelKey = QStringLiteral("NameInLabel");
 const QString ShowLegendKey = QStringLiteral("pieChartsShowLegend");
 constexpr double StartAngle = 0.7853981633974483; // π/4
-constexpr double Pi = 3.141592653589793;
 
 // part / whole, or 0 when the whole is 0 (or the result is not a number).
 double share(double part, double whole)
@@ -256,14 +256,14 @@ void PieChartModel::setSingleTagCompareTypeIndex(int index)
 
 void PieChartModel::loadPieChartSettings()
 {
-    m_nameInLabel = m_preferences.boolValue(NameInLabelKey).value_or(true);
-    m_amountLabelDisplayType = int(m_preferences.integerValue(LabelTypeKey).value_or(1));
+    m_nameInLabel = m_preferences.boolValue(PageNameInLabelKey).value_or(true);
+    m_amountLabelDisplayType = int(m_preferences.integerValue(PageLabelTypeKey).value_or(1));
     m_labelStyle = (m_amountLabelDisplayType >= 0 && m_amountLabelDisplayType <= 2) ? m_amountLabelDisplayType : 1;
 }
 
 void PieChartModel::setAmountLabelDisplayType(int type)
 {
-    m_preferences.setValue(LabelTypeKey, type);
+    m_preferences.setValue(PageLabelTypeKey, type);
     loadPieChartSettings();
 }
 
@@ -509,7 +509,7 @@ int PieChartModel::legendRowCount(Pie pie) const
 
 double PieChartModel::startAngle(Pie pie) const
 {
-    return pie == SingleTagPie ? m_selectedTagPercent * Pi : StartAngle;
+    return pie == SingleTagPie ? m_selectedTagPercent * std::numbers::pi : StartAngle;
 }
 
 PieChartModel::SliceInfo PieChartModel::sliceInfo(Pie pie, int index) const

@@ -9,17 +9,14 @@
 #include "platform/Preferences.h"
 #include "plot/PlotAnimation.h"
 
+#include "QtPrinters.h"
+
 #include <QLocale>
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // A store over its own temporary folder, installed as the shared store, in US dollars with
 // the locale pinned to en_US, the clock on 15 March 2026 and animations off. Notifications

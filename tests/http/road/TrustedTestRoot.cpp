@@ -15,6 +15,6 @@ public:
     void SetUp() override { http::SecurityPolicy::setAdditionalSystemAnchors({httptest::certificate(QStringLiteral("root"))}); }
 };
 
-const auto *const environment = ::testing::AddGlobalTestEnvironment(new TrustedTestRootEnvironment);
+const auto *const trustedRootEnvironment = ::testing::AddGlobalTestEnvironment(new TrustedTestRootEnvironment);
 
 } // namespace

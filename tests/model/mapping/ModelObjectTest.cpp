@@ -7,7 +7,7 @@
 
 namespace {
 
-TestItemPtr makeItem()
+TestItemPtr makeDefaultItem()
 {
     return makeTestItem();
 }
@@ -28,7 +28,7 @@ TEST(ModelObject, NewObjectHasDefaultsAndNoValues)
 
 TEST(ModelObject, DictionaryRoundTripKeepsEveryValue)
 {
-    const TestItemPtr item = makeItem();
+    const TestItemPtr item = makeDefaultItem();
     platform::Error error;
     const auto again = ModelObject::modelWithDictionary<TestItem>(item->dictionaryValue(), &error);
     ASSERT_TRUE(again) << error.localizedDescription().toStdString();
@@ -105,8 +105,8 @@ TEST(ModelObject, LeadingNumberOfATextTakesOneSignOnly)
 
 TEST(ModelObject, EqualityNeedsTheSameClassAndEqualValues)
 {
-    const TestItemPtr a = makeItem();
-    const TestItemPtr b = makeItem();
+    const TestItemPtr a = makeDefaultItem();
+    const TestItemPtr b = makeDefaultItem();
     EXPECT_TRUE(a->isEqual(*b));
     EXPECT_EQ(a->hash(), b->hash());
 
@@ -127,14 +127,14 @@ TEST(ModelObject, EqualityNeedsTheSameClassAndEqualValues)
     EXPECT_TRUE(absent.isEqual(TestItem()));
 
     // Elements compare by value.
-    const TestItemPtr c = makeItem();
+    const TestItemPtr c = makeDefaultItem();
     c->parts.items.first()->count = 99;
     EXPECT_FALSE(a->isEqual(*c));
 }
 
 TEST(ModelObject, CopyIsEqualAndSharesElements)
 {
-    const TestItemPtr item = makeItem();
+    const TestItemPtr item = makeDefaultItem();
     const auto copy = item->copyAs<TestItem>();
     EXPECT_NE(copy.get(), item.get());
     EXPECT_TRUE(copy->isEqual(*item));
@@ -145,7 +145,7 @@ TEST(ModelObject, CopyIsEqualAndSharesElements)
 
 TEST(ModelObject, MergeUsesTheHookOrAssignsDirectly)
 {
-    const TestItemPtr source = makeItem();
+    const TestItemPtr source = makeDefaultItem();
     source->amount.reset();
     TestItem target;
     target.amount = 5;
@@ -186,7 +186,7 @@ TEST(ModelObject, ValidateRunsTheHook)
 
 TEST(ModelObject, DescriptionNamesClassAndValues)
 {
-    const QString text = makeItem()->description();
+    const QString text = makeDefaultItem()->description();
     EXPECT_TRUE(text.startsWith("<TestItem: 0x")) << text.toStdString();
     EXPECT_TRUE(text.contains("name = \"House\"")) << text.toStdString();
     EXPECT_TRUE(text.contains("unmapped = <null>")) << text.toStdString();

@@ -2,7 +2,7 @@
 
 // Small model classes that exercise every kind of property the framework offers, so the
 // framework is tested apart from the application's model.
-#include "../QtPrinters.h"
+#include "QtPrinters.h"
 #include "model/mapping/ModelClass.h"
 #include "model/mapping/ModelObject.h"
 #include "model/mapping/ReversibleValueTransformer.h"

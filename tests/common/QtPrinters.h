@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <ostream>
 
-// Readable Qt values in GoogleTest failure messages (shared by the model and mapping tests).
+// Readable Qt values in GoogleTest failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
