@@ -386,8 +386,12 @@ int runSessionChild(int argc, char **argv)
     platform::Keychain::setShared(&keychain);
     // The server is up before the clock starts: it stands for a host elsewhere.
     std::unique_ptr<RateServer> server;
-    if (wholeSession)
+    if (wholeSession) {
+        // Nor does its making count towards the first frame.
+        const qint64 made0 = StallProbe::wallNs();
         server = std::make_unique<RateServer>();
+        mainEnteredNs += StallProbe::wallNs() - made0;
+    }
 
     FirstFrameWatch watch;
     app.installEventFilter(&watch);

@@ -135,6 +135,8 @@ PlotDrawContext Graph::drawContext(const QRectF &bounds) const
     // Labels of the plots leave the legend drawn over the plot area clear.
     for (const QRectF &row : legendRows(area))
         context.keepClear << row.translated(-area.topLeft());
+    for (const QRectF &clear : labelsKeepClear)
+        context.keepClear << clear.translated(-area.topLeft());
     return context;
 }
 

@@ -52,6 +52,9 @@ public:
     const Axis &xAxis() const { return m_x; }
     const Axis &yAxis() const { return m_y; }
     std::optional<Legend> legend;
+    // Rectangles of the host (such as a button laid over the graph) that plot labels keep
+    // clear of, as they do the legend.
+    QList<QRectF> labelsKeepClear;
 
     // Takes the plot; it is drawn after the plots added before it.
     template <class P>

@@ -34,6 +34,12 @@ void PieChart::setKeepsLabelsInside(bool on)
     m_layoutCache.reset();
     setNeedsDisplay();
 }
+void PieChart::setMovesCrowdedLabels(bool on)
+{
+    m_moveCrowdedLabels = on;
+    m_layoutCache.reset();
+    setNeedsDisplay();
+}
 void PieChart::setOverlayFill(const Fill &fill) { m_overlay = fill; setNeedsDisplay(); }
 
 void PieChart::setLabelRotationRelativeToRadius(bool on)
@@ -224,6 +230,7 @@ const PieLabelLayout::Result &PieChart::labelLayout(const PlotDrawContext &conte
     parameters.offset = m_labelOffset;
     parameters.turned = m_rotateLabels;
     parameters.keepClear = context.keepClear;
+    parameters.moveCrowded = m_moveCrowdedLabels;
     const QFontMetricsF metrics(m_labelStyle.font());
     PieLabelLayout::Result result = PieLabelLayout::fit(
         labels, parameters, [this](const QString &text) { return laidOutLabel(text).size(); },
@@ -301,6 +308,11 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
     if (m_labelSource) {
         painter.setFont(m_labelStyle.font());
         for (const PieLabelLayout::Placement &placed : labelPlacements(context)) {
+            if (!placed.leader.isEmpty()) {
+                painter.setPen(QPen(m_labelStyle.color, 0.8));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawPolyline(placed.leader);
+            }
             const QStaticText &label = laidOutLabel(placed.text);
             const QSizeF size = label.size();
             painter.save();

@@ -72,6 +72,10 @@ public:
     // out; its value stays in the legend and the slice's popover. The hole shrinks with it.
     void setKeepsLabelsInside(bool on);
     bool keepsLabelsInside() const { return m_keepLabelsInside; }
+    // With labels kept inside: a label crowded by another moves aside, with a line back to
+    // its slice, rather than being left out (for a few thin slices side by side).
+    void setMovesCrowdedLabels(bool on);
+    bool movesCrowdedLabels() const { return m_moveCrowdedLabels; }
     // The radius and hole drawn in a plot area, and the labels as drawn there.
     double drawnRadius(const PlotDrawContext &context) const;
     double drawnInnerRadius(const PlotDrawContext &context) const;
@@ -126,6 +130,7 @@ private:
     };
     mutable std::optional<LayoutCache> m_layoutCache;
     bool m_keepLabelsInside = false;
+    bool m_moveCrowdedLabels = false;
 
     double m_radius = 50.0;
     double m_hole = 0.0;

@@ -10,6 +10,12 @@ namespace {
 constexpr double Tolerance = 0.5;
 constexpr int RadiusSteps = 14;
 constexpr int WidthSteps = 10;
+// How far a crowded label may slide along the rim, in steps of two degrees either way, at
+// most: its line back must not cut across the ring either.
+constexpr double SlideStep = M_PI / 90.0;
+constexpr int SlideSteps = 30;
+// And how many rows further out.
+constexpr int PushSteps = 3;
 
 // The extent of a shape along an axis.
 std::pair<double, double> project(const QPolygonF &shape, const QPointF &axis)
@@ -179,13 +185,53 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
         }
         if (!placement)
             continue;
-        const bool blocked =
-            std::any_of(result.labels.begin(), result.labels.end(),
-                        [&](const Placement &other) { return overlap(other.shape, placement->shape); }) ||
-            std::any_of(parameters.keepClear.begin(), parameters.keepClear.end(),
-                        [&](const QRectF &clear) { return overlap(QPolygonF(clear), placement->shape); });
-        if (!blocked)
+        const auto blocked = [&](const Placement &trial) {
+            return std::any_of(result.labels.begin(), result.labels.end(),
+                               [&](const Placement &other) { return overlap(other.shape, trial.shape); }) ||
+                   std::any_of(parameters.keepClear.begin(), parameters.keepClear.end(),
+                               [&](const QRectF &clear) { return overlap(QPolygonF(clear), trial.shape); });
+        };
+        if (!blocked(*placement)) {
             result.labels << *placement;
+            continue;
+        }
+        if (!parameters.moveCrowded)
+            continue;
+        // Thin neighbouring slices crowd each other's labels: the label slides along the rim,
+        // upright, and further out, to the nearest free place, its figures alone where the
+        // whole label finds none; a line leads back to its slice.
+        const auto rim = [&](double angle, double radius) {
+            return parameters.centre + QPointF(std::cos(angle) * radius, -std::sin(angle) * radius);
+        };
+        const auto slide = [&](const QString &text) -> std::optional<Placement> {
+            const QSizeF size = measure(text);
+            for (int push = 0; push <= PushSteps; ++push) {
+                const double radius = result.radius + push * (size.height() + 1.0);
+                // The line runs out from the slice, then along a chord at the label's
+                // distance, which clears the ring while the turn is at most this.
+                const double elbow = radius + std::max(0.0, parameters.offset);
+                const double widest = elbow > 0.0 ? 2.0 * std::acos(std::min(1.0, result.radius / elbow)) : 0.0;
+                for (int step = push == 0 ? 1 : 0; step <= SlideSteps && step * SlideStep <= widest; ++step) {
+                    for (const double side : {1.0, -1.0}) {
+                        Label moved = labels[i];
+                        moved.midAngle += side * step * SlideStep;
+                        Placement trial = place(moved, text, size, radius, parameters, false);
+                        if (inside(trial.shape, parameters.area) && !blocked(trial)) {
+                            trial.leader = QPolygonF({rim(labels[i].midAngle, result.radius),
+                                                      rim(labels[i].midAngle, elbow), rim(moved.midAngle, elbow)});
+                            return trial;
+                        }
+                    }
+                }
+            }
+            return std::nullopt;
+        };
+        std::optional<Placement> slid = slide(placement->text);
+        const QString figures = labels[i].figuresAlone();
+        if (!slid && !figures.isEmpty() && figures != placement->text)
+            slid = slide(figures);
+        if (slid)
+            result.labels << *slid;
     }
     return result;
 }

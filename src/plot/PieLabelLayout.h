@@ -11,7 +11,9 @@
 // floor, labels that still stand out have their name shortened with "…", or left off
 // where not a letter of it fits (never their figures: a label that cannot keep its amount
 // and share whole is left out whole); a label that would overlap one placed before it (or a rectangle to
-// keep clear, such as a legend) is left out. Labels stand beyond the rim along their
+// keep clear, such as a legend) is left out, or where asked, slides along the rim or
+// further out, upright, to the nearest free place with a line back to its slice. Labels
+// stand beyond the rim along their
 // slice's middle direction, turned along the radius or upright; a turned label that finds
 // no room along its radius stands upright, which needs less of it. Device coordinates (y
 // down), origin at the plot area's top-left.
@@ -39,6 +41,7 @@ public:
         double rotation = 0.0; // degrees, as QPainter::rotate takes them
         QSizeF size;          // of the upright text
         QPolygonF shape;      // the text's four corners as placed
+        QPolygonF leader;     // from the slice's rim to a label slid away from it; empty if none
     };
     struct Result {
         double radius = 0.0;
@@ -55,6 +58,8 @@ public:
         double offset = 0.0;
         bool turned = false;
         QList<QRectF> keepClear;
+        // A label crowded by another slides aside rather than being left out.
+        bool moveCrowded = false;
     };
 
     static Result fit(const QList<Label> &labels, const Parameters &parameters, const Measure &measure,

@@ -30,8 +30,11 @@ NWCellView *NWCellDelegate::cellFor(const QModelIndex &index, const QSize &size)
     m_cell->yearField()->setText(index.data(RecordsTableModel::YearRole).toString());
     m_cell->commentField()->setText(index.data(RecordsTableModel::CommentRole).toString());
     m_cell->resize(size);
-    if (QLayout *layout = m_cell->layout())
-        layout->activate();
+    // The badge's month and year are laid out too: the cell is never shown, so nothing
+    // else would place them before it is drawn or measured.
+    for (QWidget *widget : {static_cast<QWidget *>(m_cell), static_cast<QWidget *>(m_cell->calendarImageView())})
+        if (QLayout *layout = widget->layout())
+            layout->activate();
     return m_cell;
 }
 

@@ -2,9 +2,11 @@
 
 #include "widgets/ImageStateButton.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +34,11 @@ NWCellView::NWCellView(QWidget *parent)
         "QLabel { border: 1px solid rgba(0,0,0,40); border-radius: 5px; background: rgba(255,255,255,150); }"));
     m_monthField = makeLabel(m_calendarImageView, Qt::AlignHCenter | Qt::AlignTop, 0.85, true);
     m_monthField->setStyleSheet(QStringLiteral("color: rgb(214,62,62); border: none; background: transparent;"));
+    // Accented capitals ("DÉC.", "AOÛT", "MÄRZ") reach above the font's ascent, where a label
+    // drawn from its top edge would cut the accents off: the month keeps room for them.
+    const QFontMetrics metrics(m_monthField->font());
+    const int above = -metrics.boundingRect(QStringLiteral("\u00C9\u00C2\u00DB\u00C4\u00C5\u00D4")).top() - metrics.ascent();
+    m_monthField->setContentsMargins(0, std::max(0, above) + 1, 0, 0);
     m_yearField = makeLabel(m_calendarImageView, Qt::AlignHCenter | Qt::AlignBottom, 0.85);
     m_yearField->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
     auto *calendar = new QVBoxLayout(m_calendarImageView);

@@ -20,7 +20,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,6 +32,8 @@ const QString kTableTextFieldEditFinished = QStringLiteral("TableTextFieldEditFi
 const QString kExchangeRateFetchAgain = QStringLiteral("ExchangeRateFetchAgain");
 const QString kRecordSave = QStringLiteral("nwRecordSave");
 const int kPeriodRowHeight = 22;
+// Rows filled per idle turn after an opening: a millisecond or two of work.
+const int RowsFilledPerTurn = 16;
 
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {
@@ -113,6 +117,15 @@ void NWEntryViewController::buildView()
     m_liabilitiesTableView->show();
     m_assetRows = static_cast<QStandardItemModel *>(m_assetsTableView->model());
     m_liabilityRows = static_cast<QStandardItemModel *>(m_liabilitiesTableView->model());
+    m_rowFiller = new QTimer(this);
+    m_rowFiller->setInterval(0);
+    connect(m_rowFiller, &QTimer::timeout, this, [this] {
+        if (!fillMoreRows(RowsFilledPerTurn))
+            m_rowFiller->stop();
+    });
+    // A row scrolled into sight shows the record at once.
+    for (HoverEditTableView *table : {m_assetsTableView, m_liabilitiesTableView})
+        connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fillAllRows(); });
 
     m_noteLabel = new NWTextField(this);
     m_noteLabel->setPlaceholderText(platform::localized("Note"));
@@ -285,8 +298,12 @@ void NWEntryViewController::setValuesForNWLog(QLX_NWLogPtr record, int, int)
     m_model->setValuesForNWLog(std::move(record));
     m_titleLabel->setText(platform::localized(m_model->isExistingRecord() ? "EDIT" : "NEW"));
     m_noteLabel->setText(m_model->note());
-    reloadCategoryTable(RecordEditorModel::Side::Liabilities);
-    reloadCategoryTable(RecordEditorModel::Side::Assets);
+    // Each table shows at most a window's height of rows at the opening.
+    const int rowsAtOnce = window()->height() / CategoryTablePool::RowHeight + 1;
+    reloadCategoryTable(RecordEditorModel::Side::Liabilities, rowsAtOnce);
+    reloadCategoryTable(RecordEditorModel::Side::Assets, rowsAtOnce);
+    if (!allRowsFilled())
+        m_rowFiller->start();
     orderTabChain();
     reloadPeriodLists();
     updateTotalsLabels();
@@ -318,6 +335,7 @@ QLabel *NWEntryViewController::noticeLabel(RecordEditorModel::Side side) const
 
 void NWEntryViewController::commitOpenEdits()
 {
+    fillAllRows();
     // Pressing Save with Return, or with a button that takes no keyboard focus, leaves the
     // field being edited in place: its edit is ended here before the rows are read.
     for (auto side : {RecordEditorModel::Side::Assets, RecordEditorModel::Side::Liabilities}) {

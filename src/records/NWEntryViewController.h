@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,7 @@ class NWTextField;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
+class QTimer;
 
 // The monthly record editor, shown in a popover: a month and a year list for the record's
 // period, an asset and a liability table with one row per category, a note, the running
@@ -68,8 +70,11 @@ public:
     QPushButton *saveButton() const { return m_saveButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
-    // The cell of a category row (nullptr when the table has no such row).
+    // The cell of a category row, filled (nullptr when the table has no such row).
     NWCategoryLogCellView *cellAt(RecordEditorModel::Side side, int row) const;
+    // True once every row shows the record loaded last; rows out of sight at the opening are
+    // filled in the turns after it.
+    bool allRowsFilled() const;
     HoverEditTableView *tableFor(RecordEditorModel::Side side) const;
 
     // Save: checks the period, fills the record and saves the store under the progress
@@ -126,8 +131,14 @@ private:
     void revealSelectedPeriod();
     void buildPeriodLists();
     void reloadPeriodLists();
-    void reloadCategoryTable(RecordEditorModel::Side side);
-    void fillCell(RecordEditorModel::Side side, int row, NWCategoryLogCellView *cell);
+    void reloadCategoryTable(RecordEditorModel::Side side, int rowsAtOnce);
+    void fillCell(RecordEditorModel::Side side, int row, NWCategoryLogCellView *cell) const;
+    // Fills up to `rows` more rows that still show an earlier record, assets first; false
+    // when none was left.
+    bool fillMoreRows(int rows) const;
+    // Fills every row still waiting: whatever reads the rows or moves the keyboard between
+    // them (a scroll, Tab, Save) sees the record loaded.
+    void fillAllRows() const;
     void showError(const QString &text);
     // Says in the error line, as the period is chosen (and as the editor opens), that a
     // record of that period already exists, in the words the save's refusal uses; takes
@@ -169,6 +180,9 @@ private:
     NWTextField *m_noteLabel = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
+    // Rows [0, n) of each side show the record loaded; the rest wait for idle turns.
+    mutable std::array<int, 2> m_filledRows{};
+    QTimer *m_rowFiller = nullptr;
     bool m_saving = false;
     bool m_reloadingLists = false;
     bool m_focusGiven = false;

@@ -61,6 +61,8 @@ QList<QWidget *> NWEntryViewController::tabChain() const
 
 QList<QWidget *> NWEntryViewController::focusStops() const
 {
+    // Which fields take the keyboard depends on what their rows show.
+    fillAllRows();
     QList<QWidget *> stops = tabChain();
     stops.removeIf([](QWidget *stop) {
         auto *value = qobject_cast<NWTableTextField *>(stop);

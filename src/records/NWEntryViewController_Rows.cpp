@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QStandardItemModel>
+#include <limits>
 
 using Side = RecordEditorModel::Side;
 
@@ -21,7 +22,17 @@ HoverEditTableView *NWEntryViewController::tableFor(Side side) const
 
 NWCategoryLogCellView *NWEntryViewController::cellAt(Side side, int row) const
 {
+    fillAllRows();
     return tableFor(side)->cellAt(row);
+}
+
+bool NWEntryViewController::allRowsFilled() const
+{
+    for (Side side : {Side::Assets, Side::Liabilities}) {
+        if (m_filledRows[int(side)] < tableFor(side)->model()->rowCount())
+            return false;
+    }
+    return true;
 }
 
 std::optional<Side> NWEntryViewController::sideOfTable(QObject *table) const
@@ -33,27 +44,54 @@ std::optional<Side> NWEntryViewController::sideOfTable(QObject *table) const
     return std::nullopt;
 }
 
-void NWEntryViewController::reloadCategoryTable(Side side)
+void NWEntryViewController::reloadCategoryTable(Side side, int rowsAtOnce)
 {
     // The table's rows are reused as they are: only a change in the number of categories
-    // removes rows (and their cells) or adds rows that get new cells.
+    // removes rows (and their cells) or adds rows that get new cells. Only the rows an
+    // opening can show are filled now: filling some two hundred at once would hold the
+    // opening for many frames, so the rest follow in the next turns, before anyone can
+    // scroll to them.
     QStandardItemModel *rows = side == Side::Assets ? m_assetRows : m_liabilityRows;
     HoverEditTableView *table = tableFor(side);
     const int count = int(m_model->categories(side).size());
     if (rows->rowCount() != count)
         rows->setRowCount(count);
     for (int row = 0; row < count; ++row) {
-        NWCategoryLogCellView *cell = table->cellAt(row);
-        if (!cell) {
-            cell = new NWCategoryLogCellView(table->viewport());
-            table->setIndexWidget(rows->index(row, 0), cell);
-        }
-        fillCell(side, row, cell);
+        if (!table->cellAt(row))
+            table->setIndexWidget(rows->index(row, 0), new NWCategoryLogCellView(table->viewport()));
     }
+    const int now = std::min(count, rowsAtOnce);
+    for (int row = 0; row < now; ++row)
+        fillCell(side, row, table->cellAt(row));
+    m_filledRows[int(side)] = now;
     table->updateGeometry();
 }
 
-void NWEntryViewController::fillCell(Side side, int row, NWCategoryLogCellView *cell)
+bool NWEntryViewController::fillMoreRows(int rows) const
+{
+    for (Side side : {Side::Assets, Side::Liabilities}) {
+        HoverEditTableView *table = tableFor(side);
+        int &filled = m_filledRows[int(side)];
+        const int count = table->model()->rowCount();
+        if (filled >= count)
+            continue;
+        const int until = filled + std::min(rows, count - filled);
+        for (; filled < until; ++filled) {
+            if (NWCategoryLogCellView *cell = table->cellAt(filled))
+                fillCell(side, filled, cell);
+        }
+        return true;
+    }
+    return false;
+}
+
+void NWEntryViewController::fillAllRows() const
+{
+    while (fillMoreRows(std::numeric_limits<int>::max())) {
+    }
+}
+
+void NWEntryViewController::fillCell(Side side, int row, NWCategoryLogCellView *cell) const
 {
     const RecordEditorModel::CellContent content = m_model->cellContent(side, row);
     cell->setAsAsset(side == Side::Assets);

@@ -27,8 +27,9 @@ SyncPreferencesController::SyncPreferencesController(QWidget *parent)
     setFixedSize(360, 120);
 
     // A popover of the form's own, with the look of the edit forms; it lives as long as the
-    // form.
-    m_cloudPopover = new PopoverController(this);
+    // form. The form is its parent, not its content: given as a widget, the form would be
+    // taken into the popover's own window, and the popover would belong to no one.
+    m_cloudPopover = new PopoverController(static_cast<QObject *>(this));
     m_cloudPopover->setDefaultPropertiesItemEdit();
 }
 

@@ -118,11 +118,11 @@ void TotalsBarChart::configureStackedBARPlots()
     }
 }
 
-void TotalsBarChart::reload(int displayType)
+void TotalsBarChart::reload(int displayType, const QSet<QString> &ownLayers)
 {
     closeValuePopover();
     const QLX_ModelPtr &archive = NWData::shared().appData();
-    m_model.reload(archive.get(), displayType, pieLabelStyle());
+    m_model.reload(archive.get(), displayType, pieLabelStyle(), ownLayers);
     configureBARAxes();
     graph().removeAllPlots();
     if (m_model.displayType() == 0)

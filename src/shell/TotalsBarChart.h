@@ -30,7 +30,9 @@ public:
 
     // Reads the store's records again and shows them for `displayType` (0 net worth,
     // 1 assets, 2 liabilities): records, axes, the plots of the type, then the data.
-    void reload(int displayType);
+    // `ownLayers`: the categories that keep layers of their own where the categories are
+    // too many for one each (the donut's slices).
+    void reload(int displayType, const QSet<QString> &ownLayers = {});
 
     const TotalsBarChartModel &model() const { return m_model; }
 

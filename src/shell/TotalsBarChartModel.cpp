@@ -27,12 +27,13 @@ QColor TotalsBarChartModel::netWorthColor()
     return PieChartPalette::end(PieChartPalette::Blue);
 }
 
-void TotalsBarChartModel::reload(const QLX_Model *model, int displayType, int labelStyle)
+void TotalsBarChartModel::reload(const QLX_Model *model, int displayType, int labelStyle,
+                                 const QSet<QString> &ownLayers)
 {
     m_displayType = displayType == 1 || displayType == 2 ? displayType : 0;
     m_labelStyle = labelStyle;
     loadYoYData(model);
-    buildStacks(model);
+    buildStacks(model, ownLayers);
     reloadXAxes();
     reloadYAxes();
 }
@@ -58,7 +59,7 @@ void TotalsBarChartModel::loadYoYData(const QLX_Model *model)
     m_visible = m_dataArray.mid(m_startIndex, NumberOfVisibleBars);
 }
 
-void TotalsBarChartModel::buildStacks(const QLX_Model *model)
+void TotalsBarChartModel::buildStacks(const QLX_Model *model, const QSet<QString> &ownLayers)
 {
     m_layerIDs.clear();
     m_layerNames.clear();
@@ -66,20 +67,39 @@ void TotalsBarChartModel::buildStacks(const QLX_Model *model)
     if (m_displayType == 0 || !model)
         return;
     const bool asset = m_displayType == 1;
+    QStringList categories;
     for (const QLX_CategoryPtr &category : asset ? model->assetscat() : model->liabilitycat()) {
         if (!category || !category->ID())
             continue;
-        m_layerIDs << *category->ID();
+        categories << *category->ID();
         if (!m_layerNames.contains(*category->ID()))
             m_layerNames.insert(*category->ID(), category->categoryName().value_or(QString()));
     }
+    const bool grouped = categories.size() > MaximumCategoryLayers;
+    for (const QString &id : categories)
+        if (!grouped || ownLayers.contains(id))
+            m_layerIDs << id;
+    if (grouped) {
+        m_layerIDs << AllOtherPlotIdentifier;
+        m_layerNames.insert(AllOtherPlotIdentifier, QStringLiteral("All other categories"));
+    }
     for (const QLX_NWLogPtr &record : m_visible) {
         Stack stack;
+        double others = 0.0;
         for (const QLX_CategoryLogPtr &log : RecordLogOrder::orderedLogs(*record, asset, *model)) {
             const double value = log ? log->value().value_or(0.0) : 0.0;
+            if (grouped && !(log && log->categoryID() && ownLayers.contains(*log->categoryID()))) {
+                others += value;
+                continue;
+            }
             if (log && log->categoryID() && !stack.layers.contains(*log->categoryID()))
                 stack.layers.insert(*log->categoryID(), {value, stack.total});
             stack.total += value;
+        }
+        // The merged layer tops the categories' own.
+        if (grouped) {
+            stack.layers.insert(AllOtherPlotIdentifier, {others, stack.total});
+            stack.total += others;
         }
         m_stacks << stack;
     }

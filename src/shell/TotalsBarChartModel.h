@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -20,6 +21,10 @@ class QLX_Model;
 // category in the store's list order; the x labels, the y labels on whole multiples of a
 // step, the ranges, and the texts of a clicked bar's value popover.
 //
+// A household with more categories than MaximumCategoryLayers would stack stripes too
+// thin to tell apart: its bars keep layers for the categories the donut gives slices of
+// their own (its largest) and stack everything else in one "All other" layer on top.
+//
 // The store's records are only read: the category order of the layers comes from
 // RecordLogOrder, worked out once per reload together with each layer's base, so that
 // the plots' number sources answer without walking the logs.
@@ -28,6 +33,9 @@ public:
     static constexpr int NumberOfVisibleBars = 4;
     static constexpr double BarWidth = 0.7;
     static inline const QString NetWorthPlotIdentifier = QStringLiteral("NW_BAR_PLOT");
+    // The merged layer of a household with many categories; no category ID looks like it.
+    static inline const QString AllOtherPlotIdentifier = QStringLiteral("ALL_OTHER_BAR_PLOT");
+    static constexpr int MaximumCategoryLayers = 30;
     // The largest value starts below any bar, the smallest at 0.
     static constexpr double NoMaximum = -99999999.0;
 
@@ -51,8 +59,9 @@ public:
 
     // Rebuilds everything from `model` (null: no records) for `displayType` (0 net worth,
     // 1 assets, 2 liabilities; anything else counts as 0). `labelStyle` is the donut's
-    // label type, which sets how far category names are shortened.
-    void reload(const QLX_Model *model, int displayType, int labelStyle);
+    // label type, which sets how far category names are shortened. `ownLayers`: the
+    // categories that keep layers of their own where there are too many for one each.
+    void reload(const QLX_Model *model, int displayType, int labelStyle, const QSet<QString> &ownLayers = {});
 
     int displayType() const { return m_displayType; }
     // One record per year, oldest year first, and the last NumberOfVisibleBars of them.
@@ -76,7 +85,8 @@ public:
     // Four bar places, whatever the number of years.
     static PlotRange xRange();
 
-    // The stacked layers: the category IDs of the display type, in the store's list order.
+    // The stacked layers: the category IDs of the display type, in the store's list order,
+    // and AllOtherPlotIdentifier last where the categories are too many for one each.
     const QStringList &layerIDs() const { return m_layerIDs; }
 
     // The net-worth plot's numbers (Plot fields): the bar's place and, with a visible
@@ -107,7 +117,7 @@ private:
     void loadYoYData(const QLX_Model *model);
     void reloadXAxes();
     void reloadYAxes();
-    void buildStacks(const QLX_Model *model);
+    void buildStacks(const QLX_Model *model, const QSet<QString> &ownLayers);
     QString categoryName(const QString &categoryID) const;
 
     int m_displayType = 0;

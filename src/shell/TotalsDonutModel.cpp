@@ -228,12 +228,20 @@ std::optional<Fill> TotalsDonutModel::sliceFill(int index) const
     if (index >= 0 && index < m_slices.size()) {
         color = m_colors.categoryColor(m_slices[index]->categoryID().value_or(QString()), assets());
     } else if (isMergedSlice(index)) {
-        const QStringList &list = m_colors.colorArray();
-        color = ColorHex::colorFromHex(list[(m_segments - 1) % list.size()]);
+        color = mergedSliceColor();
     } else {
         return std::nullopt;
     }
     return Fill::fromGradient(color, color, FillAngle);
+}
+
+QColor TotalsDonutModel::mergedSliceColor() const
+{
+    // The colour after the category slices'.
+    const QStringList &list = m_colors.colorArray();
+    if (list.isEmpty())
+        return QColor::fromRgbF(0.5f, 0.5f, 0.5f);
+    return ColorHex::colorFromHex(list[std::max(0, m_segments - 1) % list.size()]);
 }
 
 QString TotalsDonutModel::legendTitle(int index) const

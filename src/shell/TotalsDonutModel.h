@@ -60,6 +60,8 @@ public:
     // The label with the part that is a name marked, which the donut may shorten.
     PieLabelText labelText(int index) const;
     std::optional<Fill> sliceFill(int index) const;
+    // The colour of the merged slice "All other", which the bars' merged layer wears too.
+    QColor mergedSliceColor() const;
     QString legendTitle(int index) const;
     SliceInfo sliceInfo(int index) const;
 

@@ -110,6 +110,8 @@ void TotalsViewController::buildView()
     layout->addLayout(charts, 1);
     // The stacked layers wear the donut's colours.
     m_bars->setColorProvider([this](const QString &categoryID, bool asset) {
+        if (categoryID == TotalsBarChartModel::AllOtherPlotIdentifier)
+            return m_donut.mergedSliceColor();
         return m_colors.categoryColor(categoryID, asset);
     });
     // One value popover at a time, the donut's or the bars'.
@@ -123,6 +125,8 @@ void TotalsViewController::buildView()
     m_menuButton->setSingleImage(QStringLiteral("MenuN"), QStringLiteral("MenuH"));
     m_menuButton->setToolTip(platform::localized("Show chart menu"));
     m_menuButton->setGeometry(4, 4, 23, 23);
+    // The donut's labels leave the button over it clear.
+    m_hostView->graph().labelsKeepClear = {QRectF(m_menuButton->geometry())};
     connect(m_menuButton, &QAbstractButton::clicked, this, &TotalsViewController::chartMenuHandler);
 
     m_hostView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -268,7 +272,12 @@ void TotalsViewController::upateChart(bool negative)
     // New labels may need another radius.
     setDonutRadius(m_radiusShare);
     m_hostView->graph().reloadData();
-    m_bars->reload(m_donut.pieChartType());
+    // With too many categories for a layer each, the bars keep the donut's slices.
+    QSet<QString> ownLayers;
+    for (const QLX_CategoryLogPtr &log : m_donut.categorySlices())
+        if (log->categoryID())
+            ownLayers.insert(*log->categoryID());
+    m_bars->reload(m_donut.pieChartType(), ownLayers);
 }
 
 GraphHostView *TotalsViewController::hostViewB() const
@@ -366,6 +375,8 @@ void TotalsViewController::configureChart()
     m_pieChart->setLabelOffset(5);
     m_pieChart->setLabelRotationRelativeToRadius(true);
     m_pieChart->setKeepsLabelsInside(true);
+    // Many categories give the donut thin slices side by side.
+    m_pieChart->setMovesCrowdedLabels(true);
     // A dark rim over the last 3 % of the radius.
     m_pieChart->setOverlayFill(Fill::fromRadialGradient(QColor::fromRgbF(0, 0, 0, 0), 0.97,
                                                         QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.3f), 1.0));

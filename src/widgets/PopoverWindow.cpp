@@ -1,5 +1,6 @@
 #include "widgets/PopoverWindow.h"
 
+#include "widgets/FadeEffect.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverGeometry.h"
 #include "widgets/PopoverWindowFrame.h"
@@ -22,7 +23,7 @@ PopoverWindow::PopoverWindow(QWidget *parent)
     m_frame = new PopoverWindowFrame(this);
     m_frame->setGeometry(rect());
 
-    m_opacity = new QGraphicsOpacityEffect(this);
+    m_opacity = new FadeEffect(this);
     m_opacity->setOpacity(1.0);
     m_opacity->setEnabled(false);
     setGraphicsEffect(m_opacity);
@@ -118,10 +119,17 @@ void PopoverWindow::makeKeyAndOrderFront()
 void PopoverWindow::setAlphaValue(qreal alpha)
 {
     m_alpha = alpha;
-    m_opacity->setOpacity(alpha);
+    const bool seeThrough = alpha < 1.0;
+    if (seeThrough == m_seeThrough->isSeeThrough()) {
+        // A step of a fade: the effect draws its one picture of the tree at the new opacity.
+        m_opacity->setOpacity(alpha);
+        return;
+    }
     // The effect renders the popover off-screen; only pay for that while it is see-through.
-    m_opacity->setEnabled(alpha < 1.0);
-    m_seeThrough->setSeeThrough(alpha < 1.0);
+    m_opacity->dropPicture();
+    m_opacity->setOpacity(alpha);
+    m_opacity->setEnabled(seeThrough);
+    m_seeThrough->setSeeThrough(seeThrough);
     updateWholeTree();
 }
 
@@ -130,9 +138,11 @@ void PopoverWindow::updateWholeTree()
     // A change of opacity updates this widget alone, and Qt repaints a widget's update
     // without its opaque children (the viewports of item views and scroll areas), whose
     // pixels it trusts to be on screen already. Here they never got there: they painted
-    // once, as the popover was shown at opacity 0, and drew nothing. So every step of a
-    // fade, and its end, where the popover goes back to painting directly, redraws the
-    // whole tree; otherwise those views stay unpainted until something updates each.
+    // once, as the popover was shown at opacity 0, and drew nothing. So the start and the
+    // end of a see-through stretch, where the popover goes back to painting directly,
+    // redraw the whole tree; otherwise those views stay unpainted until something updates
+    // each. In between, while none of them counts as opaque, the popover's own update is
+    // enough for the effect to draw all of it.
     update();
     for (QWidget *child : findChildren<QWidget *>())
         child->update();
@@ -140,6 +150,8 @@ void PopoverWindow::updateWholeTree()
 
 void PopoverWindow::animateAlphaValue(qreal alpha)
 {
+    // The tree may have changed since the last fade: its picture is taken again.
+    m_opacity->dropPicture();
     m_alphaAnimation->stop();
     m_alphaAnimation->setStartValue(m_alpha);
     m_alphaAnimation->setEndValue(alpha);
@@ -326,6 +338,7 @@ bool PopoverWindow::pressDefaultButton()
 void PopoverWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_opacity->dropPicture();
     layoutContent();
 }
 

@@ -10,7 +10,7 @@
 
 class SeeThroughTree;
 class PopoverWindowFrame;
-class QGraphicsOpacityEffect;
+class FadeEffect;
 
 // The layer that carries one popover over its top-level window: a borderless, transparent
 // child widget whose frame view draws the box and arrow and holds the content view. It runs
@@ -94,7 +94,7 @@ private:
     QPointer<QWidget> m_content;
     QPointer<PopoverController> m_controller;
     QPointer<PopoverController> m_alphaDelegate;
-    QGraphicsOpacityEffect *m_opacity = nullptr;
+    FadeEffect *m_opacity = nullptr;
     SeeThroughTree *m_seeThrough = nullptr;
     qreal m_alpha = 1.0;
     bool m_covered = false;

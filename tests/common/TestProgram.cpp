@@ -8,6 +8,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Read by LeakSanitizer in a build with AddressSanitizer, unused otherwise. The session
+// bus library keeps the buffer its reading thread last filled until the process ends: Qt's
+// bus thread never closes its connection. Leaks of our own code are all reported.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace testsupport {
 
 int runTestProgram(int argc, char **argv, const QByteArray &platform)

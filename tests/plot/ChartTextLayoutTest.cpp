@@ -122,11 +122,35 @@ TEST(PieLabelLayoutTest, ThePieShrinksOnlyAsFarAsItsLabelsNeed)
     EXPECT_TRUE(elided.labels[0].text.endsWith(QChar(0x2026)));
     EXPECT_TRUE(PieLabelLayout::inside(elided.labels[0].shape, tight.area));
 
-    // Two labels at nearly the same angle: the second is left out rather than drawn over.
+    // Two labels at nearly the same angle: the second is left out rather than drawn over,
     const QList<PieLabelLayout::Label> twins{{0, QStringLiteral("First"), 0.0}, {1, QStringLiteral("Second"), 0.01}};
+    ASSERT_EQ(PieLabelLayout::fit(twins, wide, measure, elide).labels.size(), 1);
+    // or where asked, slides along the rim to the nearest free place, upright, with a line
+    // back to its slice.
+    wide.moveCrowded = true;
     const PieLabelLayout::Result crowded = PieLabelLayout::fit(twins, wide, measure, elide);
-    ASSERT_EQ(crowded.labels.size(), 1);
+    ASSERT_EQ(crowded.labels.size(), 2);
     EXPECT_EQ(crowded.labels[0].index, 0);
+    EXPECT_TRUE(crowded.labels[0].leader.isEmpty());
+    EXPECT_EQ(crowded.labels[1].text, QStringLiteral("Second"));
+    EXPECT_FALSE(PieLabelLayout::overlap(crowded.labels[0].shape, crowded.labels[1].shape));
+    EXPECT_TRUE(PieLabelLayout::inside(crowded.labels[1].shape, wide.area));
+    ASSERT_FALSE(crowded.labels[1].leader.isEmpty());
+    // The line starts on the slice's rim, at its middle, and never comes back inside the ring.
+    const QPointF start = crowded.labels[1].leader.first() - wide.centre;
+    EXPECT_NEAR(std::hypot(start.x(), start.y()), crowded.radius, 0.5);
+    EXPECT_NEAR(std::atan2(-start.y(), start.x()), 0.01, 1e-6);
+    const QPolygonF &leader = crowded.labels[1].leader;
+    for (int k = 1; k < leader.size(); ++k)
+        for (double t = 0.0; t <= 1.0; t += 0.05) {
+            const QPointF p = leader[k - 1] + t * (leader[k] - leader[k - 1]) - wide.centre;
+            EXPECT_GE(std::hypot(p.x(), p.y()), crowded.radius - 0.01);
+        }
+
+    // Where no place along the rim is free, the label is left out rather than drawn over.
+    PieLabelLayout::Parameters walled = wide;
+    walled.keepClear = {wide.area};
+    EXPECT_TRUE(PieLabelLayout::fit(twins, walled, measure, elide).labels.isEmpty());
 }
 
 // Bars with negative and positive values, amounts of every width: the axis labels stand

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 
@@ -245,6 +246,44 @@ TEST_F(EditorWidget, CtrlReturnAndCtrlSSaveWithSavesChecks)
     ASSERT_EQ(store().appData()->nwLogArray().size(), 2);
     EXPECT_EQ(store().appData()->nwLogArray().first()->month(), 4);
     EXPECT_EQ(store().appData()->nwLogArray().first()->assets(), 321);
+}
+
+TEST_F(EditorWidget, RowsOutOfSightShowTheLoadedRecordOnceIdleAndAtOnceWhenScrolledTo)
+{
+    QList<QLX_CategoryLogPtr> januaryLogs{makeLog(cash, 1), makeLog(euros, 2, 2.17, 0.9213)};
+    QList<QLX_CategoryLogPtr> februaryLogs{makeLog(cash, 10), makeLog(euros, 20, 21.71, 0.9213)};
+    for (int i = 0; i < 70; ++i) {
+        const QLX_CategoryPtr account = addAsset(QStringLiteral("Savings account %1 🏦").arg(i));
+        januaryLogs << makeLog(account, 1000 + i);
+        februaryLogs << makeLog(account, -5000 - i);
+    }
+    const QLX_NWLogPtr january = addRecord(2026, 1, januaryLogs, {makeLog(loan, 300)});
+    const QLX_NWLogPtr february = addRecord(2026, 2, februaryLogs, {makeLog(loan, 400)});
+    HoverEditTableView *assets = nullptr;
+    const auto lastRowValue = [&] { return assets->cellAt(71)->valueLabel()->text(); };
+
+    open(january);
+    assets = editor->tableFor(Side::Assets);
+    ASSERT_EQ(assets->model()->rowCount(), 72);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return editor->allRowsFilled(); }));
+    EXPECT_EQ(lastRowValue(), QStringLiteral("$1,069.00"));
+
+    // The same rows show another record: the first ones at once, the last in later turns.
+    editor->setValuesForNWLog(february, 0, 0);
+    EXPECT_EQ(assets->cellAt(0)->valueLabel()->text(), QStringLiteral("$10.00"));
+    EXPECT_FALSE(editor->allRowsFilled());
+    EXPECT_EQ(lastRowValue(), QStringLiteral("$1,069.00"));
+    // Scrolled to before any turn went by, the last row shows February.
+    QScrollBar *bar = assets->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(editor->allRowsFilled());
+    EXPECT_EQ(lastRowValue(), QStringLiteral("($5,069.00)"));
+
+    // Saved before the rows were all filled, the record keeps what the editor loaded.
+    editor->setValuesForNWLog(january, 0, 0);
+    save();
+    EXPECT_EQ(january->assetLogs().last()->value(), 1069.0);
 }
 
 TEST_F(EditorWidget, ManyRowsMakeTheTablesTallUpToTheRoomGiven)

@@ -19,6 +19,7 @@
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
 #include "StoreWaits.h"
+#include "SystemLocalePin.h"
 
 #include <QApplication>
 #include <QFile>
@@ -125,6 +126,47 @@ TEST_F(RecordsTable, RowsShowRecordsNewestFirstWithTheirChange)
     EXPECT_EQ(cell->monthField()->text(), QStringLiteral("FEB"));
     const QImage drawn = table->tableView()->viewport()->grab().toImage();
     EXPECT_FALSE(drawn.isNull());
+}
+
+TEST_F(RecordsTable, MonthBadgesShowTheirWholeTextAccentsIncludedInEveryLocale)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    for (int month = 1; month <= 12; ++month)
+        addRecord(2025, month, {makeLog(cash, 100 * month)});
+    for (const char *locale : {"fr_FR.UTF-8", "de_DE.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const SystemLocalePin pin(locale);
+        ASSERT_TRUE(pin.active()) << pin.problem();
+        reload();
+        RecordsTableModel *model = table->recordsModel();
+        ASSERT_EQ(model->rowCount(), 12);
+        QStringList months;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row);
+            const QRect rect = table->tableView()->visualRect(index);
+            NWCellView *cell = table->cellDelegate()->cellFor(index, rect.size());
+            QLabel *label = cell->monthField();
+            const QString text = label->text();
+            months << text;
+            // The ink of the text as the label draws it, from the top of its contents and
+            // centred across them, lies inside the label and the badge.
+            const QFontMetrics metrics(label->font());
+            const QRect contents = label->contentsRect();
+            const QRect ink = metrics.boundingRect(text);
+            const int baseline = contents.top() + metrics.ascent();
+            EXPECT_GE(baseline + ink.top(), 0) << text.toStdString() << ": the top of its capitals is cut off";
+            EXPECT_LE(baseline + ink.bottom(), label->height() - 1) << text.toStdString();
+            EXPECT_LE(ink.width(), contents.width()) << text.toStdString() << " is wider than its badge";
+            EXPECT_TRUE(cell->calendarImageView()->rect().contains(label->geometry())) << text.toStdString();
+            EXPECT_FALSE(label->geometry().intersects(cell->yearField()->geometry())) << text.toStdString();
+        }
+        if (QByteArray(locale).startsWith("fr")) {
+            EXPECT_TRUE(months.contains(QStringLiteral("D\u00C9C."))) << months.join(' ').toStdString();
+            EXPECT_TRUE(months.contains(QStringLiteral("AO\u00DBT"))) << months.join(' ').toStdString();
+        }
+        table->tableView()->viewport()->grab().save(
+            testsupport::outputPath(QStringLiteral("records-month-badges-%1.png").arg(QString::fromLatin1(locale).left(5))));
+    }
 }
 
 TEST_F(RecordsTable, SelectionEnablesEditAndDelete)

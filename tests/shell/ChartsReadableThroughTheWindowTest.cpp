@@ -19,6 +19,7 @@
 #include "shell/DashboardController.h"
 #include "shell/NWSettingsViewController.h"
 #include "shell/TotalsBarChart.h"
+#include "shell/TotalsBarChartModel.h"
 #include "shell/TotalsTitleField.h"
 #include "shell/TotalsViewController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
@@ -190,7 +191,23 @@ TEST_P(ChartsReadableThroughTheWindow, EveryChartIsReadableAtBothSizes)
         ASSERT_NE(totals, nullptr);
         QCoreApplication::processEvents();
         checkHost(totals->barChart(), "four-year bars", true);
+        // However many categories, the stacked bars keep to layers that can be told apart.
+        EXPECT_LE(totals->barChart()->graph().constPlots().size(), TotalsBarChartModel::MaximumCategoryLayers + 1);
         checkHost(totals->hostView(), "donut", false);
+        {
+            // The donut labels the slices it draws, crowded ones moved aside: every one at the
+            // default size, most of them in the small window, and always the merged rest.
+            const PieChart *donut = totals->pieChart();
+            const QStringList labels = totals->hostView()->scene().textsOf(donut->identifier());
+            if (size.width() == 1280)
+                EXPECT_EQ(labels.size(), donut->slices().size()) << labels.join(" | ").toStdString();
+            else
+                EXPECT_GT(labels.size() * 2, donut->slices().size()) << labels.join(" | ").toStdString();
+            if (totals->donutModel().smallPercntIsActive())
+                EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                        [](const QString &l) { return l.endsWith(QStringLiteral("All other")); }))
+                    << labels.join(" | ").toStdString();
+        }
         auto *dashboardLine = dashboard->view()->findChild<LineChartViewController *>();
         checkHost(dashboardLine->hostView(), "dashboard line chart", true);
         if (size.width() == 980) {

@@ -212,6 +212,49 @@ TEST_F(TotalsBarChartTest, StacksTheCategoriesInListOrderWhateverTheStoredOrder)
     EXPECT_EQ(fill("B"), QColor::fromRgbF(0.5f, 0.5f, 0.5f));
 }
 
+TEST_F(TotalsBarChartTest, ManyCategoriesStackTheDonutsSlicesAndOneLayerForAllOthers)
+{
+    // Forty accounts: three large ones and thirty-seven small ones, more than one layer each
+    // could show apart.
+    QStringList ids;
+    QList<Log> logs;
+    double total = 0.0;
+    for (int i = 0; i < 40; ++i) {
+        ids << QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'));
+        logs << Log{ids.last(), i < 3 ? 1000.0 : 10.0};
+        total += logs.last().value;
+    }
+    writeDataFile(dataFile({{2025, 12, total, 0, logs}}, ids));
+    ASSERT_EQ(m_store->getApplicationData(), QString());
+    m_chart = std::make_unique<TotalsBarChart>();
+    m_chart->resize(480, 260);
+    m_chart->reload(1, {"C02", "C00"});
+    TotalsBarChart &chart = *m_chart;
+    const QString other = TotalsBarChartModel::AllOtherPlotIdentifier;
+    QStringList plots;
+    for (const Plot *plot : chart.graph().constPlots())
+        plots << plot->identifier();
+    EXPECT_EQ(plots, (QStringList{"C00", "C02", other}));
+    EXPECT_EQ(span("C00", 0), std::pair(0.0, 1000.0));
+    EXPECT_EQ(span("C02", 0), std::pair(1000.0, 2000.0));
+    EXPECT_EQ(span(other, 0), std::pair(2000.0, total));
+
+    chart.barWasSelected(other, 0);
+    ASSERT_NE(chart.valuePopover(), nullptr);
+    auto *content = qobject_cast<NSPLotPointAnnotationController *>(chart.valuePopover()->contentView());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->amountCtl()->text(), NWCurrencyFormatter::currencyFormattedString(1370, false) + " (41%)");
+    EXPECT_EQ(content->monthCtl()->text().trimmed(), "All other categories");
+    chart.closeValuePopover();
+
+    // Thirty categories still get a layer each, whatever the donut merges.
+    writeDataFile(dataFile({{2025, 12, total, 0, logs.mid(0, 30)}}, ids.mid(0, 30)));
+    ASSERT_EQ(m_store->getApplicationData(), QString());
+    chart.reload(1, {"C00"});
+    EXPECT_EQ(chart.graph().allPlots().size(), 30);
+    EXPECT_EQ(chart.graph().plotWithIdentifier(other), nullptr);
+}
+
 TEST_F(TotalsBarChartTest, SwitchingTypesKeepsExactlyThePlotsOfTheType)
 {
     TotalsBarChart &chart = load({{2023, 12, 175, 10, {{"A", 100}, {"B", 75}}, {{"L", 10}}}}, 1);

@@ -5,6 +5,7 @@
 #include "exchange/NWCurrencyFormatter.h"
 #include "model/NWData.h"
 #include "model/QLX_CategoryLog.h"
+#include "model/QLX_Model.h"
 #include "platform/Strings.h"
 
 #include <QLocale>
@@ -65,10 +66,28 @@ QString CompareModel::changePercent(double v1, double v2)
 
 CompareModel::MonthPair CompareModel::defaultMonths(const QDate &today) const
 {
-    QDate newest = m_store.recordMonthRange().second;
+    // The two newest months that have records, however far apart; a single record's month
+    // is set beside the month before it.
+    QDate newest, before;
+    if (const QLX_ModelPtr &model = m_store.appData()) {
+        for (const QLX_NWLogPtr &record : model->nwLogArray()) {
+            if (!record || !record->year() || !record->month())
+                continue;
+            const QDate month(int(*record->year()), int(*record->month()), 1);
+            if (!month.isValid() || month == newest || month == before)
+                continue;
+            if (!newest.isValid() || month > newest) {
+                before = newest;
+                newest = month;
+            } else if (!before.isValid() || month > before) {
+                before = month;
+            }
+        }
+    }
     if (!newest.isValid())
         newest = QDate(today.year(), today.month(), 1);
-    const QDate before = newest.addMonths(-1);
+    if (!before.isValid())
+        before = newest.addMonths(-1);
     return {before.month(), before.year(), newest.month(), newest.year()};
 }
 

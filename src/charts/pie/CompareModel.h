@@ -58,8 +58,9 @@ public:
     struct MonthPair {
         int month1 = 1, year1 = 1, month2 = 1, year2 = 1;
     };
-    // The months a page opens on: the newest record's month (second) and the one before
-    // it (first); without records, `today`'s month and the one before it.
+    // The months a page opens on: the newest record's month (second) and the newest month
+    // before it that has a record (first), or the month before it where no other has one;
+    // without records, `today`'s month and the one before it.
     MonthPair defaultMonths(const QDate &today) const;
     // What a month without a record shows in place of its amounts.
     static QString noRecordText();

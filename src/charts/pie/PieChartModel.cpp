@@ -154,6 +154,15 @@ void PieChartModel::computeSingleTagSums()
     m_selectedTagPercent = share(std::fabs(s), std::fabs(o) + std::fabs(s));
 }
 
+double PieChartModel::singleTagSliceShare(int index) const
+{
+    // Shares of the two magnitudes, as the slices are drawn; both 0 when nothing is held,
+    // as no part of nothing is the whole of it.
+    if (m_selectedTagValue == 0.0 && m_selectedTagOtherValue == 0.0)
+        return 0.0;
+    return 100.0 * (index == 0 ? m_selectedTagPercent : 1.0 - m_selectedTagPercent);
+}
+
 void PieChartModel::computeTagDistribution()
 {
     QHash<QString, int> index;
@@ -427,9 +436,8 @@ PieLabelText PieChartModel::labelText(Pie pie, int index) const
     case SingleTagPie: {
         if (numberOfRecords(pie) == 0)
             return {};
-        const double percent = m_selectedTagPercent * 100.0;
-        return index == 0 ? namedFigures(m_selectedTagName, m_selectedTagValue, percent)
-                          : namedFigures(m_selectedTagAllOtherName, m_selectedTagOtherValue, 100.0 - percent);
+        return index == 0 ? namedFigures(m_selectedTagName, m_selectedTagValue, singleTagSliceShare(0))
+                          : namedFigures(m_selectedTagAllOtherName, m_selectedTagOtherValue, singleTagSliceShare(1));
     }
     case TagPie:
         if (index < 0 || index >= m_sortedTagInfos.size())
@@ -539,11 +547,8 @@ PieChartModel::SliceInfo PieChartModel::sliceInfo(Pie pie, int index) const
         if (numberOfRecords(pie) == 0)
             break;
         const double v = index == 0 ? m_selectedTagValue : m_selectedTagOtherValue;
-        // Shares of the two magnitudes, as the slices are drawn; both 0 when nothing is held.
-        const bool nothing = m_selectedTagValue == 0.0 && m_selectedTagOtherValue == 0.0;
-        const double percent = nothing ? 0.0 : 100.0 * (index == 0 ? m_selectedTagPercent : 1.0 - m_selectedTagPercent);
         info.name = index == 0 ? m_selectedTagName : m_selectedTagAllOtherName;
-        info.amount = withShare(v, percent, 1);
+        info.amount = withShare(v, singleTagSliceShare(index), 1);
         break;
     }
     case TagPie:

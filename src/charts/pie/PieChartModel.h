@@ -121,6 +121,8 @@ private:
     QLX_CategoryLogPtr passingLog(bool assets, int index) const;
     QString categoryName(bool assets, const QLX_CategoryLogPtr &log) const;
     double recordTotal(bool assets) const;
+    // The single-tag pie's slice share in per cent, which its label and popover both show.
+    double singleTagSliceShare(int index) const;
 
     NWData &m_store;
     platform::Preferences &m_preferences;

@@ -322,6 +322,25 @@ TEST_F(PiePage, TagMenusFollowTagChangesAndAPickIsStoredAndDrawn)
     EXPECT_EQ(prefs().stringValue("pieChartSelectedtagID"), m_store->appData()->tags()[1]->ID());
 }
 
+TEST_F(PiePage, OnANewestRecordWorthNothingTheSingleTagLabelsAndPopoversSayTheSameShare)
+{
+    auto &p = page();
+    const auto tag = m_store->insertNewTag("Home", QString(), "BLUE");
+    m_store->getAsset(*m_store->getAssetCategoryIdFromCategoryName("House"))->setTags({*tag->ID()});
+    platform::NotificationCenter::defaultCenter().post("TagRecordSave");
+    addRecord(2026, 3, {makeLog(m_store->getAsset(*m_store->getAssetCategoryIdFromCategoryName("House")), 0)}, {});
+    platform::NotificationCenter::defaultCenter().post("dataReFetched");
+    p.mainChartTabView()->setCurrentIndex(PieChartModel::SingleTagPie);
+    QApplication::processEvents();
+    const PieChart *pie = p.pie(PieChartModel::SingleTagPie);
+    for (int slice : {0, 1}) {
+        const QString label = pie->labelText(slice).text;
+        const QString popover = p.model().sliceInfo(PieChartModel::SingleTagPie, slice).amount;
+        EXPECT_TRUE(label.endsWith("(0.0%)")) << label.toStdString();
+        EXPECT_TRUE(popover.endsWith("(0.0%)")) << popover.toStdString();
+    }
+}
+
 TEST_F(PiePage, WithTheLastRecordGoneEveryDonutIsEmpty)
 {
     auto &p = page();

@@ -45,7 +45,7 @@ TEST_F(CompareFixture, AMonthWithoutARecordSaysSoAndHasNoChanges)
     EXPECT_EQ(QStringList({row.value1, row.value2, row.diff}), (QStringList{"$2,500", CompareModel::noRecordText(), "-"}));
 }
 
-TEST_F(CompareFixture, DefaultMonthsAreTheNewestRecordsAndTheOneBefore)
+TEST_F(CompareFixture, DefaultMonthsAreTheTwoNewestRecordMonths)
 {
     const QLX_CategoryPtr cash = addAsset("Cash");
     struct Case {
@@ -54,7 +54,10 @@ TEST_F(CompareFixture, DefaultMonthsAreTheNewestRecordsAndTheOneBefore)
         CompareModel::MonthPair expected;
     } cases[] = {
         {{}, QDate(2026, 12, 3), {11, 2026, 12, 2026}},
-        {{{2024, 3}, {2025, 11}, {2025, 2}}, QDate(2026, 12, 3), {10, 2025, 11, 2025}},
+        {{{2024, 3}, {2025, 11}, {2025, 2}}, QDate(2026, 12, 3), {2, 2025, 11, 2025}},
+        // The newest records a year apart: both record months, none between.
+        {{{2024, 6}, {2025, 6}}, QDate(2026, 12, 3), {6, 2024, 6, 2025}},
+        {{{2025, 6}, {2025, 6}, {2024, 12}}, QDate(2026, 12, 3), {12, 2024, 6, 2025}},
         {{{2026, 1}}, QDate(2026, 12, 3), {12, 2025, 1, 2026}},
     };
     for (const Case &c : cases) {

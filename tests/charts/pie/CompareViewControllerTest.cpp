@@ -133,6 +133,24 @@ TEST_F(CompareViewControllerTest, OpensOnTheNewestRecordsMonthAndTheOneBeforeWit
     EXPECT_EQ(page->totalField(true, 2)->text(), "$300");
 }
 
+TEST_F(CompareViewControllerTest, NewestRecordsAYearApartOpenOnBothRecordMonths)
+{
+    // A household that records once a year: no month between its records has one.
+    addRecord(2024, 12, {makeLog(cash, 800)}, {makeLog(loan, 500)});
+    addRecord(2025, 12, {makeLog(cash, 2000)}, {makeLog(loan, 400)});
+    open();
+    EXPECT_EQ(QList<int>({page->selectedMonth1(), page->selectedYear1(), page->selectedMonth2(), page->selectedYear2()}),
+              QList<int>({12, 2024, 12, 2025}));
+    EXPECT_EQ(page->monthTableView(1)->currentRow(), 11);
+    EXPECT_EQ(summary().mid(0, 6), (QStringList{"$800", "$500", "$300", "$2,000", "$400", "$1,600"}));
+    EXPECT_FALSE(summary().contains(CompareModel::noRecordText()));
+    EXPECT_EQ(page->logYear(1)->currentData().toInt(), 2025);
+    EXPECT_EQ(page->logYear(2)->currentData().toInt(), 2024);
+    const QModelIndex row = page->assetsTableView()->model()->index(0, 0);
+    EXPECT_EQ(row.data(CompareCategoryRows::Value1Role).toString(), "$2,000");
+    EXPECT_EQ(row.data(CompareCategoryRows::Value2Role).toString(), "$800");
+}
+
 TEST_F(CompareViewControllerTest, ListsChooseThePeriodsAndThePopupsFollowCrosswise)
 {
     addRecord(2026, 3, {makeLog(cash, 40)}, {makeLog(loan, 900)});

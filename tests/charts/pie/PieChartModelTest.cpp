@@ -152,8 +152,11 @@ TEST_F(PieChartModelTest, ATagOfAQuarterShowsTwentyFivePercentAndSharesOfNothing
     addRecord(2026, 2, {makeLog(a, 0), makeLog(b, 0)});
     model().getCurrentLogItem();
     EXPECT_DOUBLE_EQ(model().selectedTagPercent(), 0.0);
-    EXPECT_EQ(model().label(PieChartModel::SingleTagPie, 1), "Remaining net worth - $0 (100.0%)");
-    EXPECT_TRUE(model().sliceInfo(PieChartModel::SingleTagPie, 0).amount.endsWith("(0.0%)"));
+    // No part of nothing is the whole of it: label and popover both say 0.0 %.
+    EXPECT_EQ(model().label(PieChartModel::SingleTagPie, 0), "Quarter - $0 (0.0%)");
+    EXPECT_EQ(model().label(PieChartModel::SingleTagPie, 1), "Remaining net worth - $0 (0.0%)");
+    for (int slice : {0, 1})
+        EXPECT_TRUE(model().sliceInfo(PieChartModel::SingleTagPie, slice).amount.endsWith("(0.0%)")) << slice;
     EXPECT_DOUBLE_EQ(model().startAngle(PieChartModel::SingleTagPie), 0.0);
 }
 
