@@ -130,7 +130,7 @@ TEST(SpringAnimationTest, EveryKindSamplesComponentWiseAndBoxesBackItsKind)
 
 // ---- Subtle button ----
 
-class Recorder : public SubtleButtonDelegate {
+class SubtleButtonRecorder : public SubtleButtonDelegate {
 public:
     void subtleButtonEvent(int type, SubtleButton *button) override
     {
@@ -158,7 +158,7 @@ TEST(SubtleButtonTest, PressAndReleaseReachTheDelegateInOrderWithThePressedFaceB
     SubtleButton button;
     button.resize(120, 40);
     button.setHighlightGradientWithStartColor(QColor(100, 100, 100), QColor(100, 100, 100));
-    Recorder recorder;
+    SubtleButtonRecorder recorder;
     button.setDelegate(&recorder);
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(60, 20));
     EXPECT_EQ(qRed(button.grab().toImage().pixel(60, 20)), 100);
