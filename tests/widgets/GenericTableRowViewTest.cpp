@@ -32,6 +32,9 @@ protected:
         });
         table->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(table));
+        // The pointer may be wherever an earlier test left it, over a row of the new table:
+        // every test starts with it on the header.
+        QTest::mouseMove(table->windowHandle(), QPoint(5, 5));
     }
     void TearDown() override { delete table; }
 
