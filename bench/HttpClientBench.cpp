@@ -8,7 +8,7 @@
 // a thread with it. Each benchmark reports the longest main-thread stall it saw.
 #include "support/BenchMain.h"
 
-#include "TestHttpServer.h"
+#include "ThreadedTestHttpServer.h"
 #include "http/HTTPRequestOperation.h"
 #include "platform/ShutdownHooks.h"
 
@@ -26,41 +26,18 @@ namespace {
 constexpr int SmallRequests = 200;
 constexpr int LargeBytes = 20 * 1024 * 1024;
 
-class ServerThread {
-public:
-    ServerThread()
-    {
-        m_thread.setObjectName(QStringLiteral("bench server"));
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this] {
-                m_server = new TestHttpServer;
-                m_server->route("/small", TestHttpServer::Response{200, "application/octet-stream", QByteArray(512, 's')});
-                m_server->route("/large", TestHttpServer::Response{200, "application/octet-stream", QByteArray(LargeBytes, 'l')});
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~ServerThread()
-    {
-        QMetaObject::invokeMethod(&m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    QUrl url(const char *path) const { return m_server->url(QString::fromLatin1(path)); }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-    TestHttpServer *m_server = nullptr;
-};
-
 // Made on first use and removed at shutdown, while the application object still exists.
-ServerThread &server()
+ThreadedTestHttpServer &server()
 {
-    static ServerThread *const instance = [] {
-        auto *made = new ServerThread;
+    static ThreadedTestHttpServer *const instance = [] {
+        auto *made = new ThreadedTestHttpServer(
+            [] {
+                auto server = std::make_unique<TestHttpServer>();
+                server->route("/small", TestHttpServer::Response{200, "application/octet-stream", QByteArray(512, 's')});
+                server->route("/large", TestHttpServer::Response{200, "application/octet-stream", QByteArray(LargeBytes, 'l')});
+                return server;
+            },
+            QStringLiteral("bench server"));
         platform::addShutdownHook([made] { delete made; });
         return made;
     }();
@@ -214,13 +191,13 @@ void runBare(benchmark::State &state, const QUrl &url, int count, qint64 bytesEa
     measure(state, count, bytesEach, round);
 }
 
-void BM_SmallGets_HTTPRequestOperation(benchmark::State &state) { runOperations(state, server().url("/small"), SmallRequests, 512); }
-void BM_SmallGets_BareAccessManager(benchmark::State &state) { runBare(state, server().url("/small"), SmallRequests, 512); }
-void BM_LargeGet_HTTPRequestOperation(benchmark::State &state) { runOperations(state, server().url("/large"), 1, LargeBytes); }
-void BM_LargeGet_BareAccessManager(benchmark::State &state) { runBare(state, server().url("/large"), 1, LargeBytes); }
+void BM_SmallGets_HTTPRequestOperation(benchmark::State &state) { runOperations(state, server().url(QStringLiteral("/small")), SmallRequests, 512); }
+void BM_SmallGets_BareAccessManager(benchmark::State &state) { runBare(state, server().url(QStringLiteral("/small")), SmallRequests, 512); }
+void BM_LargeGet_HTTPRequestOperation(benchmark::State &state) { runOperations(state, server().url(QStringLiteral("/large")), 1, LargeBytes); }
+void BM_LargeGet_BareAccessManager(benchmark::State &state) { runBare(state, server().url(QStringLiteral("/large")), 1, LargeBytes); }
 void BM_LargeGetUnbounded_HTTPRequestOperation(benchmark::State &state)
 {
-    runOperations(state, server().url("/large"), 1, LargeBytes, false);
+    runOperations(state, server().url(QStringLiteral("/large")), 1, LargeBytes, false);
 }
 
 BENCHMARK(BM_SmallGets_HTTPRequestOperation)->Unit(benchmark::kMillisecond)->UseRealTime();

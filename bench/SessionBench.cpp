@@ -19,7 +19,7 @@
 #include "support/StallProbe.h"
 
 #include "TestCertificates.h"
-#include "TestHttpServer.h"
+#include "ThreadedTestHttpServer.h"
 #include "exchange/ExchangeRates.h"
 #include "http/SecurityPolicy.h"
 #include "model/CSVExporter.h"
@@ -89,34 +89,25 @@ double peakMemoryMB()
 // ---- The child: one launch of the application ------------------------------------------
 
 // The rate service's loopback server, on a thread of its own as a remote host would be.
-class RateServer {
+class RateServer : public ThreadedTestHttpServer {
 public:
     RateServer()
-    {
-        m_thread.setObjectName(QStringLiteral("rate server"));
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this] {
-                m_server = new TestHttpServer({httptest::certificate(QStringLiteral("localhost"))},
-                                              httptest::key(QStringLiteral("localhost")));
-                const auto json = [](const QByteArray &body) { return TestHttpServer::Response{200, "application/json", body}; };
-                m_server->route("/xchange/xrate/eur", json(euroList(22000)));
-                m_server->route("/xchange/xrate/xau/USD",
+        : ThreadedTestHttpServer(
+              [] {
+                  auto server = std::make_unique<TestHttpServer>(
+                      QList<QSslCertificate>{httptest::certificate(QStringLiteral("localhost"))},
+                      httptest::key(QStringLiteral("localhost")));
+                  const auto json = [](const QByteArray &body) { return TestHttpServer::Response{200, "application/json", body}; };
+                  server->route("/xchange/xrate/eur", json(euroList(22000)));
+                  server->route("/xchange/xrate/xau/USD",
                                 json(R"({"codeFrom":"XAU","codeTo":"USD","exchangeRate":2150.5,"year":2024,"month":3,"day":7})"));
-                m_server->route("/v1/bpi/currentprice/USD.json", json(R"({"bpi":{"USD":{"rate_float":65000}}})"));
-                m_url = m_server->url(QString()).toString();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~RateServer()
+                  server->route("/v1/bpi/currentprice/USD.json", json(R"({"bpi":{"USD":{"rate_float":65000}}})"));
+                  return server;
+              },
+              QStringLiteral("rate server"))
     {
-        QMetaObject::invokeMethod(&m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
     }
-    QString url() const { return m_url; }
+    QString url() const { return ThreadedTestHttpServer::url().toString(); }
 
 private:
     // A euro list of `count` rates: the real currencies first, then made-up codes, about
@@ -132,11 +123,6 @@ private:
         }
         return QJsonDocument(QJsonObject{{"date", "2024-03-07"}, {"values", values}}).toJson(QJsonDocument::Compact);
     }
-
-    QThread m_thread;
-    QObject m_context;
-    TestHttpServer *m_server = nullptr;
-    QString m_url;
 };
 
 // Plays actions from the event loop and prints each one's stall as "A <name> <cpu> <wall>".

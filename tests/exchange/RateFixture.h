@@ -3,6 +3,7 @@
 #include "TestCertificates.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
+#include "ThreadedTestHttpServer.h"
 
 #include "exchange/ExchangeRates.h"
 #include "exchange/ReferenceRateDownload.h"
@@ -18,40 +19,26 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
-// An HTTPS loopback server on a thread of its own, so that this process's own server
-// (which encrypts the whole answer) takes nothing from the main thread a test measures.
-class RemoteRateServer {
+// The rate sources' HTTPS server on a thread of its own, as the remote host is: its
+// encryption of a whole answer takes nothing from the main thread a test measures.
+class RemoteRateServer : public ThreadedTestHttpServer {
 public:
     RemoteRateServer(const QByteArray &path, const TestHttpServer::Response &response)
+        : ThreadedTestHttpServer(
+              [&] {
+                  auto server = std::make_unique<TestHttpServer>(
+                      QList<QSslCertificate>{httptest::certificate(QStringLiteral("localhost"))},
+                      httptest::key(QStringLiteral("localhost")));
+                  server->route(path, response);
+                  return server;
+              },
+              QStringLiteral("rate server"))
     {
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(
-            &m_context,
-            [&] {
-                m_server = std::make_unique<TestHttpServer>(
-                    QList<QSslCertificate>{httptest::certificate(QStringLiteral("localhost"))},
-                    httptest::key(QStringLiteral("localhost")));
-                m_server->route(path, response);
-            },
-            Qt::BlockingQueuedConnection);
     }
-    ~RemoteRateServer()
-    {
-        QMetaObject::invokeMethod(&m_context, [&] { m_server.reset(); }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    QString url() const { return m_server->url(QString()).toString(); }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-    std::unique_ptr<TestHttpServer> m_server;
+    QString url() const { return ThreadedTestHttpServer::url().toString(); }
 };
 
 // A store of its own (installed as the shared one) in a temporary folder, preferences of
