@@ -1,7 +1,6 @@
 #include "exchange/MoneyFormatCache.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <unicode/dcfmtsym.h>
 #include <unicode/decimfmt.h>
 #include <unicode/locid.h>
@@ -185,11 +184,20 @@ std::optional<double> MoneyFormatCache::parse(const Spec &spec, const QString &t
 namespace {
 
 // An affix with its signs, brackets and white space taken away: what is left names the
-// currency ("$", "zł", "XBT").
+// currency ("$", "zł", "XBT"). Asked at every drawing of an amount, so a plain scan rather
+// than a pattern compiled at each call.
 QString currencyPart(const icu::UnicodeString &affix)
 {
     QString text = fromIcu(affix);
-    text.remove(QRegularExpression(QStringLiteral(u"[\\s\u00A0\u202F()\\-\u2212+]")));
+    text.removeIf([](QChar c) {
+        switch (c.unicode()) {
+        case u' ': case u'\t': case u'\n': case u'\v': case u'\f': case u'\r':
+        case u'\u00A0': case u'\u202F': case u'(': case u')': case u'-': case u'\u2212': case u'+':
+            return true;
+        default:
+            return false;
+        }
+    });
     return text;
 }
 

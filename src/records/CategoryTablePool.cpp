@@ -80,6 +80,8 @@ void CategoryTablePool::giveBack(Side side, HoverEditTableView *table)
     table->clearSelection();
     table->setHoveredRow(-1);
     table->scrollToTop();
+    // The next editor shows only the rows one can see at the top.
+    table->parkCellsOutOfSight();
     m_parked[side] = table;
 }
 
@@ -116,7 +118,7 @@ void CategoryTablePool::prepareSome()
             cell->ensurePolished();
             for (QWidget *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                 child->ensurePolished();
-            table->setIndexWidget(rows->index(row, 0), cell);
+            table->setCell(row, cell);
         }
         return;
     }

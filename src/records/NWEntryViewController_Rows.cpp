@@ -58,7 +58,7 @@ void NWEntryViewController::reloadCategoryTable(Side side, int rowsAtOnce)
         rows->setRowCount(count);
     for (int row = 0; row < count; ++row) {
         if (!table->cellAt(row))
-            table->setIndexWidget(rows->index(row, 0), new NWCategoryLogCellView(table->viewport()));
+            table->setCell(row, new NWCategoryLogCellView(table->viewport()));
     }
     const int now = std::min(count, rowsAtOnce);
     for (int row = 0; row < now; ++row)
