@@ -84,7 +84,23 @@ void NWEntryViewController::prepareRows()
                 if (category->isForeignCurrency() && category->currency() && !currencies.contains(*category->currency()))
                     currencies << *category->currency();
     }
-    pool->prepare(model ? int(model->assetscat().size()) : 0, model ? int(model->liabilitycat().size()) : 0, currencies);
+    // The rows made ahead show what a new record would start from, worked out at the first
+    // row made rather than now.
+    auto preview = std::make_shared<std::unique_ptr<RecordEditorModel>>();
+    const auto filler = [preview](CategoryTablePool::Side poolSide, int row, NWCategoryLogCellView *cell) {
+        if (!*preview) {
+            *preview = std::make_unique<RecordEditorModel>(NWData::shared());
+            const QLX_ModelPtr &now = NWData::shared().appData();
+            (*preview)->setPreviousEntry(now && !now->nwLogArray().isEmpty() ? now->nwLogArray().first() : nullptr);
+            (*preview)->setValuesForNWLog(nullptr);
+        }
+        const auto side = poolSide == CategoryTablePool::Assets ? RecordEditorModel::Side::Assets
+                                                                : RecordEditorModel::Side::Liabilities;
+        if (row < int((*preview)->categories(side).size()))
+            fillCellFrom(**preview, side, row, cell);
+    };
+    pool->prepare(model ? int(model->assetscat().size()) : 0, model ? int(model->liabilitycat().size()) : 0, currencies,
+                  filler);
 }
 
 // ---- View ----------------------------------------------------------------------------------

@@ -286,6 +286,57 @@ TEST_F(EditorWidget, RowsOutOfSightShowTheLoadedRecordOnceIdleAndAtOnceWhenScrol
     EXPECT_EQ(january->assetLogs().last()->value(), 1069.0);
 }
 
+TEST_F(EditorWidget, OnlyRowsInSightShowAndTabOrAScrollBringsTheOthersInWithTheirValues)
+{
+    QList<QLX_CategoryLogPtr> logs{makeLog(cash, 1), makeLog(euros, 2, 2.17, 0.9213)};
+    for (int i = 0; i < 60; ++i) {
+        const QLX_CategoryPtr account = addAsset(QStringLiteral("Brokerage 📈 %1").arg(i));
+        logs << makeLog(account, 100 + i);
+    }
+    const QLX_NWLogPtr march = addRecord(2026, 3, logs, {makeLog(loan, 300)});
+    const auto shownRows = [&](HoverEditTableView *table) {
+        QList<int> shown;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            if (table->cellAt(row)->isVisible())
+                shown << row;
+        return shown;
+    };
+    open(march);
+    HoverEditTableView *assets = editor->tableFor(Side::Assets);
+    ASSERT_EQ(assets->model()->rowCount(), 62);
+    // The rows in sight show, those below wait hidden.
+    QList<int> shown = shownRows(assets);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), 0);
+    const int lastInSight = shown.last();
+    EXPECT_LT(lastInSight, 61);
+    EXPECT_EQ(shown.size(), lastInSight + 1) << "no gap among the rows shown";
+    EXPECT_LE(assets->visualRect(assets->model()->index(lastInSight, 0)).top(), assets->viewport()->height());
+    EXPECT_FALSE(assets->cellAt(61)->isVisible());
+
+    // Tab from the last row in sight enters the next one, brought into sight with its value.
+    type(Side::Assets, lastInSight, QString(), Qt::Key_Tab);
+    NWTableTextField *next = valueField(Side::Assets, lastInSight + 1);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(next->text(), QStringLiteral("$%1.00").arg(100 + lastInSight - 1));
+    // Scrolled to the end, the last row shows March's value, and takes a click.
+    assets->verticalScrollBar()->setValue(assets->verticalScrollBar()->maximum());
+    NWCategoryLogCellView *last = assets->cellAt(61);
+    ASSERT_TRUE(last->isVisible());
+    EXPECT_EQ(last->valueLabel()->text(), QStringLiteral("$159.00"));
+    QTest::mouseClick(last->valueLabel(), Qt::LeftButton);
+    EXPECT_TRUE(last->valueLabel()->hasFocus());
+
+    // The next editor finds the rows back at the top, those out of sight hidden again.
+    editor.reset();
+    open(march);
+    assets = editor->tableFor(Side::Assets);
+    EXPECT_EQ(assets->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(shownRows(assets), shown);
+    EXPECT_EQ(valueField(Side::Assets, 0)->text(), QStringLiteral("$1.00"));
+}
+
 TEST_F(EditorWidget, ManyRowsMakeTheTablesTallUpToTheRoomGiven)
 {
     for (int i = 0; i < 11; ++i)
