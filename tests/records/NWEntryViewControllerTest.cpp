@@ -4,6 +4,7 @@
 #include "StoreWaits.h"
 #include "TestSupport.h"
 #include "model/DateUtilities.h"
+#include "records/CategoryTablePool.h"
 #include "records/HoverEditTableView.h"
 #include "records/NWCategoryLogCellView.h"
 #include "records/NWEntryViewController.h"
@@ -335,6 +336,50 @@ TEST_F(EditorWidget, OnlyRowsInSightShowAndTabOrAScrollBringsTheOthersInWithThei
     EXPECT_EQ(assets->verticalScrollBar()->value(), 0);
     EXPECT_EQ(shownRows(assets), shown);
     EXPECT_EQ(valueField(Side::Assets, 0)->text(), QStringLiteral("$1.00"));
+}
+
+TEST_F(EditorWidget, RowsMadeAheadShowTheRecordOpenedNotTheOneTheyWereMadeWith)
+{
+    QList<QLX_CategoryLogPtr> older{makeLog(cash, 11), makeLog(euros, 22, 23.88, 0.9213)};
+    QList<QLX_CategoryLogPtr> newer{makeLog(cash, 99), makeLog(euros, 88, 95.52, 0.9213)};
+    for (int i = 0; i < 90; ++i) {
+        const QLX_CategoryPtr fund = addAsset(QStringLiteral("Fonds commun de placement 💶 %1").arg(i));
+        older << makeLog(fund, 500 + i);
+        newer << makeLog(fund, 900 + i);
+    }
+    const QLX_NWLogPtr january = addRecord(2026, 1, older, {makeLog(loan, 300)});
+    addRecord(2026, 2, newer, {makeLog(loan, 400)});
+    // Rows are made ahead in idle turns, showing what a new record would start from.
+    NWEntryViewController::prepareRows();
+    CategoryTablePool *pool = CategoryTablePool::shared();
+    ASSERT_NE(pool, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return pool->parkedRowCount(CategoryTablePool::Assets) >= 92 &&
+               pool->parkedRowCount(CategoryTablePool::Liabilities) >= 1;
+    }));
+
+    // Opened on January, the rows in sight show January at once, the others once filled.
+    open(january);
+    HoverEditTableView *assets = editor->tableFor(Side::Assets);
+    const auto expected = [](int row) { return QStringLiteral("$%1.00").arg(row == 0 ? 11 : 500 + row - 2); };
+    int inSight = 0;
+    for (int row = 0; row < 92; ++row) {
+        if (row == 1 || !assets->cellAt(row)->isVisible())
+            continue;
+        ++inSight;
+        EXPECT_EQ(assets->cellAt(row)->valueLabel()->text(), expected(row)) << row;
+    }
+    EXPECT_GT(inSight, 3);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return editor->allRowsFilled(); }));
+    for (int row = 0; row < 92; ++row) {
+        if (row == 1)
+            continue;
+        NWCategoryLogCellView *cell = assets->cellAt(row);
+        EXPECT_EQ(cell->valueLabel()->text(), expected(row)) << row;
+        EXPECT_FALSE(cell->isPrePopulated()) << row;
+    }
+    EXPECT_EQ(valueField(Side::Liabilities, 0)->text(), QStringLiteral("$300.00"));
+    EXPECT_EQ(editor->totalLiabilityLabel()->text(), QStringLiteral("$300.00"));
 }
 
 TEST_F(EditorWidget, ManyRowsMakeTheTablesTallUpToTheRoomGiven)
