@@ -15,6 +15,7 @@
 // within 100 ms of main() ("launch.first_frame", wall from main()).
 //
 //   taskset -c 0 bench_SessionBench            (QUILL_SESSIONS=n for other than 5 sessions)
+//   QUILL_SESSION_TRACE=1 in a child's environment prints each action's span for a profiler.
 #include "support/ArchiveGenerator.h"
 #include "support/StallProbe.h"
 
@@ -136,6 +137,7 @@ public:
               int tailMs = 60)
     {
         m_probe.start();
+        const qint64 startNs = StallProbe::wallNs();
         bool ran = false;
         QObject pending;
         QTimer::singleShot(0, &pending, [&] {
@@ -147,6 +149,11 @@ public:
         StallProbe::runUntil([] { return false; }, tailMs);
         m_probe.stop();
         report(name, m_probe.longestStallMs(), m_probe.longestWallStallMs());
+        // QUILL_SESSION_TRACE=1 marks each action's span (monotonic clock, seconds) on stderr,
+        // for a profiler recording on that clock to cut its samples by action.
+        static const bool trace = qEnvironmentVariableIsSet("QUILL_SESSION_TRACE");
+        if (trace)
+            std::fprintf(stderr, "T\t%s\t%.6f\t%.6f\n", name, startNs / 1e9, StallProbe::wallNs() / 1e9);
     }
 
     static void report(const char *name, double cpuMs, double wallMs)
