@@ -131,37 +131,35 @@ bool OpaqueBarLayer::drawRounded(QPainter &painter, const QList<QRectF> &bars, d
     if (!target)
         return false;
     const bool outlined = outline.style() != Qt::NoPen && outline.color().alpha() > 0;
-    QRectF united;
-    for (const QRectF &bar : bars)
-        united |= bar;
-    // The outline stands half outside the bars, and antialiasing a pixel further.
+    QPen opaqueOutline = outline;
+    opaqueOutline.setColor(opaque(outline.color()));
+    // The outline stands half outside a bar, and antialiasing a pixel further.
     const double reach = (outlined ? outline.widthF() / 2.0 : 0.0) + 1.0;
-    QRect bounds = target->toPixels.mapRect(united.adjusted(-reach, -reach, reach, reach)).toAlignedRect();
-    if (painter.device())
-        bounds &= target->devicePixels;
-    if (bounds.isEmpty())
-        return true;
-
-    const QTransform toLayer = target->toPixels * QTransform::fromTranslate(-bounds.left(), -bounds.top());
-    auto drawLayer = [&](const QPen &pen, const QBrush &brush, double alpha) {
-        QImage &layer = clearLayer(bounds.size());
-        {
-            QPainter layerPainter(&layer);
-            layerPainter.setRenderHint(QPainter::Antialiasing, true);
-            layerPainter.setTransform(toLayer);
-            layerPainter.setPen(pen);
-            layerPainter.setBrush(brush);
-            for (const QRectF &bar : bars)
+    // A layer per bar, not one over them all: wide bars leave most of their bounding box
+    // empty, and a layer as large as the chart would be fresh memory at its first paint.
+    for (const QRectF &bar : bars) {
+        QRect bounds = target->toPixels.mapRect(bar.adjusted(-reach, -reach, reach, reach)).toAlignedRect();
+        if (painter.device())
+            bounds &= target->devicePixels;
+        if (bounds.isEmpty())
+            continue;
+        const QTransform toLayer = target->toPixels * QTransform::fromTranslate(-bounds.left(), -bounds.top());
+        auto drawLayer = [&](const QPen &pen, const QBrush &brush, double alpha) {
+            QImage &layer = clearLayer(bounds.size());
+            {
+                QPainter layerPainter(&layer);
+                layerPainter.setRenderHint(QPainter::Antialiasing, true);
+                layerPainter.setTransform(toLayer);
+                layerPainter.setPen(pen);
+                layerPainter.setBrush(brush);
                 layerPainter.drawRoundedRect(bar, cornerRadius, cornerRadius);
-        }
-        composite(painter, *target, bounds, layer, alpha);
-    };
-    if (fill.alpha() > 0)
-        drawLayer(Qt::NoPen, opaque(fill), fill.alphaF());
-    if (outlined) {
-        QPen pen = outline;
-        pen.setColor(opaque(outline.color()));
-        drawLayer(pen, Qt::NoBrush, outline.color().alphaF());
+            }
+            composite(painter, *target, bounds, layer, alpha);
+        };
+        if (fill.alpha() > 0)
+            drawLayer(Qt::NoPen, opaque(fill), fill.alphaF());
+        if (outlined)
+            drawLayer(opaqueOutline, Qt::NoBrush, outline.color().alphaF());
     }
     return true;
 }

@@ -8,7 +8,7 @@ class QPainter;
 class QPen;
 
 // Draws many bars sharing one translucent fill and one translucent outline: the bars are set
-// opaque into a layer of their own, and the layer is composited once at its colour's alpha.
+// opaque into a layer, and the layer is composited at its colour's alpha.
 // The raster engine blends every translucent shape taller than a few dozen rows on its
 // painting thread pool and waits for it, and it rasterises one path of many tall bars
 // slower, by ten times, than the bars one by one; opaque shapes it fills on the calling
@@ -20,9 +20,9 @@ namespace OpaqueBarLayer {
 // wide neither shows), set pixel by pixel.
 bool draw(QPainter &painter, const QList<QRectF> &bars, const QColor &fill, const QColor &outline, double outlineWidth);
 
-// Bars of any width: antialiased rectangles with rounded corners, outlined with `outline`
-// (its colour's alpha applied once over the whole outline). Also false on a painter that
-// does not paint pixels (a printer, a PDF), which keeps its shapes.
+// Bars of any width, a layer each: antialiased rectangles with rounded corners, outlined
+// with `outline`. Also false on a painter that does not paint pixels (a printer, a PDF),
+// which keeps its shapes.
 bool drawRounded(QPainter &painter, const QList<QRectF> &bars, double cornerRadius, const QColor &fill,
                  const QPen &outline);
 
