@@ -169,6 +169,8 @@ QWidget *CompareViewController::buildSummaryTab()
         for (int row = 0; row < CompareModel::YearListLength; ++row)
             years->addItem(QString::number(m_thisYear + row - 40));
         for (QListWidget *list : {months, years}) {
+            // One line of one font each: the list measures one row, not all eighty.
+            list->setUniformItemSizes(true);
             list->setMinimumHeight(150);
             list->setFixedWidth(90);
             connect(list, &QListWidget::currentRowChanged, this, [this] { selectionChanged(); });
