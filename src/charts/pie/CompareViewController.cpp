@@ -419,12 +419,13 @@ void CompareViewController::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         fillComparison(m_month1, m_year1, m_month2, m_year2);
     // The tabs not yet made are made in the turns after the first showing, one a turn, so
-    // that they are ready before the user reaches for them.
+    // that they are ready before the user reaches for them. Timers, not calls posted to the
+    // event loop, which would run before the first paint, in the same turn.
     if (!m_madeAhead) {
         m_madeAhead = true;
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
             ensureDetailedTab();
-            QTimer::singleShot(0, this, [this] { ensureStatisticsTab(); });
+            QTimer::singleShot(1, Qt::PreciseTimer, this, [this] { ensureStatisticsTab(); });
         });
     }
 }
