@@ -15,9 +15,7 @@
 // within 100 ms of main() ("launch.first_frame", wall from main()).
 //
 //   taskset -c 0 bench_SessionBench            (QUILL_SESSIONS=n for other than 5 sessions)
-//   QUILL_SESSION_TRACE=1 on a child prints each action's start and end on the monotonic clock
-//   and its longest stall to stderr ("T name start,end longest start,end", seconds), for
-//   perf report --time over one action or one stall.
+//   QUILL_SESSION_TRACE=1 in a child's environment prints each action's span for a profiler.
 #include "support/ArchiveGenerator.h"
 #include "support/StallProbe.h"
 
@@ -139,7 +137,7 @@ public:
               int tailMs = 60)
     {
         m_probe.start();
-        const qint64 startedNs = StallProbe::wallNs();
+        const qint64 startNs = StallProbe::wallNs();
         bool ran = false;
         QObject pending;
         QTimer::singleShot(0, &pending, [&] {
@@ -151,12 +149,11 @@ public:
         StallProbe::runUntil([] { return false; }, tailMs);
         m_probe.stop();
         report(name, m_probe.longestStallMs(), m_probe.longestWallStallMs());
-        // For a profiler's time filter: where each action began and ended on the monotonic
-        // clock (perf record -k CLOCK_MONOTONIC), in seconds.
-        if (qEnvironmentVariableIsSet("QUILL_SESSION_TRACE"))
-            std::fprintf(stderr, "T\t%s\t%.6f,%.6f\tlongest\t%.6f,%.6f\n", name, startedNs / 1e9,
-                         StallProbe::wallNs() / 1e9, m_probe.longestStallStartNs() / 1e9,
-                         m_probe.longestStallEndNs() / 1e9);
+        // QUILL_SESSION_TRACE=1 marks each action's span (monotonic clock, seconds) on stderr,
+        // for a profiler recording on that clock to cut its samples by action.
+        static const bool trace = qEnvironmentVariableIsSet("QUILL_SESSION_TRACE");
+        if (trace)
+            std::fprintf(stderr, "T\t%s\t%.6f\t%.6f\n", name, startNs / 1e9, StallProbe::wallNs() / 1e9);
     }
 
     static void report(const char *name, double cpuMs, double wallMs)

@@ -45,11 +45,7 @@ void StallProbe::timerEvent(QTimerEvent *event)
         return;
     const qint64 cpu = threadCpuNs();
     const qint64 wall = wallNs();
-    if (cpu - m_lastCpu > m_longestNs) {
-        m_longestNs = cpu - m_lastCpu;
-        m_longestStartNs = m_lastWall;
-        m_longestEndNs = wall;
-    }
+    m_longestNs = std::max(m_longestNs, cpu - m_lastCpu);
     m_longestWallNs = std::max(m_longestWallNs, wall - m_lastWall);
     m_lastCpu = cpu;
     m_lastWall = wall;

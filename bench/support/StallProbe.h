@@ -19,10 +19,6 @@ public:
     double longestStallMs() const { return m_longestNs / 1e6; }
     // The same in wall-clock milliseconds.
     double longestWallStallMs() const { return m_longestWallNs / 1e6; }
-    // Where the longest CPU gap began and ended on the monotonic clock (wallNs()), for a
-    // profiler's time filter.
-    qint64 longestStallStartNs() const { return m_longestStartNs; }
-    qint64 longestStallEndNs() const { return m_longestEndNs; }
 
     // Runs the event loop until `done` answers true or `timeoutMs` of wall time passed;
     // false on the timeout.
@@ -41,6 +37,4 @@ private:
     qint64 m_lastWall = 0;
     qint64 m_longestNs = 0;
     qint64 m_longestWallNs = 0;
-    qint64 m_longestStartNs = 0;
-    qint64 m_longestEndNs = 0;
 };
