@@ -1,7 +1,6 @@
 #include "exchange/MoneyFormatCache.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <unicode/dcfmtsym.h>
 #include <unicode/decimfmt.h>
 #include <unicode/locid.h>
@@ -188,8 +187,18 @@ namespace {
 // currency ("$", "zł", "XBT").
 QString currencyPart(const icu::UnicodeString &affix)
 {
+    // Asked for every percentage the records table draws: a plain character test, where a
+    // pattern would be compiled afresh on every call.
     QString text = fromIcu(affix);
-    text.remove(QRegularExpression(QStringLiteral(u"[\\s\u00A0\u202F()\\-\u2212+]")));
+    text.removeIf([](QChar c) {
+        switch (c.unicode()) {
+        case u' ': case u'\t': case u'\n': case u'\v': case u'\f': case u'\r':
+        case u'\u00A0': case u'\u202F': case u'(': case u')': case u'-': case u'\u2212': case u'+':
+            return true;
+        default:
+            return false;
+        }
+    });
     return text;
 }
 
