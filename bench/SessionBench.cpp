@@ -15,11 +15,13 @@
 // within 100 ms of main() ("launch.first_frame", wall from main()).
 //
 //   taskset -c 0 bench_SessionBench            (QUILL_SESSIONS=n for other than 5 sessions)
+//   QUILL_SESSION_TRACE=1 in a child's environment prints each action's span for a profiler.
 //
 // Profiling one action: QUILL_PERF_ACTIONS=resize.dashboard,launch.first_second (names as
-// printed, "first_launch/" included; "resize.dashboard#1" for its first occurrence only) and QUILL_PERF_CTL=<control fifo>,<ack fifo> of a
-// `perf record -D -1 --control fifo:<control>,<ack>` that runs this program: the events are
-// on only while those actions play.
+// printed, "first_launch/" included; "resize.dashboard#1" for its first occurrence only)
+// and QUILL_PERF_CTL=<control fifo>,<ack fifo> of a `perf record -D -1 --control
+// fifo:<control>,<ack>` that runs this program: the events are on only while those actions
+// play.
 #include "support/ArchiveGenerator.h"
 #include "support/StallProbe.h"
 
@@ -185,6 +187,7 @@ public:
     {
         PerfControl::shared().enable(name);
         m_probe.start();
+        const qint64 startNs = StallProbe::wallNs();
         bool ran = false;
         QObject pending;
         QTimer::singleShot(0, &pending, [&] {
@@ -197,6 +200,11 @@ public:
         m_probe.stop();
         PerfControl::shared().disable(name);
         report(name, m_probe.longestStallMs(), m_probe.longestWallStallMs());
+        // QUILL_SESSION_TRACE=1 marks each action's span (monotonic clock, seconds) on stderr,
+        // for a profiler recording on that clock to cut its samples by action.
+        static const bool trace = qEnvironmentVariableIsSet("QUILL_SESSION_TRACE");
+        if (trace)
+            std::fprintf(stderr, "T\t%s\t%.6f\t%.6f\n", name, startNs / 1e9, StallProbe::wallNs() / 1e9);
     }
 
     static void report(const char *name, double cpuMs, double wallMs)
