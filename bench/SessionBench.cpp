@@ -16,6 +16,12 @@
 //
 //   taskset -c 0 bench_SessionBench            (QUILL_SESSIONS=n for other than 5 sessions)
 //   QUILL_SESSION_TRACE=1 in a child's environment prints each action's span for a profiler.
+//
+// Profiling one action: QUILL_PERF_ACTIONS=resize.dashboard,launch.first_second (names as
+// printed, "first_launch/" included; "resize.dashboard#1" for its first occurrence only)
+// and QUILL_PERF_CTL=<control fifo>,<ack fifo> of a `perf record -D -1 --control
+// fifo:<control>,<ack>` that runs this program: the events are on only while those actions
+// play.
 #include "support/ArchiveGenerator.h"
 #include "support/StallProbe.h"
 
@@ -126,6 +132,49 @@ private:
     }
 };
 
+// Switches a waiting `perf record` on around the actions named in QUILL_PERF_ACTIONS.
+class PerfControl {
+public:
+    static PerfControl &shared()
+    {
+        static PerfControl control;
+        return control;
+    }
+    void setPrefix(const QString &prefix) { m_prefix = prefix; }
+    void enable(const char *name) { command(name, "enable\n"); }
+    void disable(const char *name) { command(name, "disable\n"); }
+
+private:
+    PerfControl()
+    {
+        const QList<QByteArray> fifos = qgetenv("QUILL_PERF_CTL").split(',');
+        for (const QByteArray &action : qgetenv("QUILL_PERF_ACTIONS").split(','))
+            if (!action.isEmpty())
+                m_actions.append(QString::fromUtf8(action));
+        if (fifos.size() != 2 || m_actions.isEmpty())
+            return;
+        m_control.setFileName(QString::fromLocal8Bit(fifos[0]));
+        m_ack.setFileName(QString::fromLocal8Bit(fifos[1]));
+        if (!m_control.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !m_ack.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            m_actions.clear();
+    }
+    void command(const char *name, const char *what)
+    {
+        const QString action = m_prefix + QString::fromLatin1(name);
+        const bool enabling = qstrcmp(what, "enable\n") == 0;
+        const int occurrence = enabling ? ++m_occurrences[action] : m_occurrences[action];
+        if (!m_actions.contains(action) && !m_actions.contains(action + QLatin1Char('#') + QString::number(occurrence)))
+            return;
+        m_control.write(what);
+        char ack[8];
+        m_ack.read(ack, 4);
+    }
+    QStringList m_actions;
+    std::map<QString, int> m_occurrences;
+    QString m_prefix;
+    QFile m_control, m_ack;
+};
+
 // Plays actions from the event loop and prints each one's stall as "A <name> <cpu> <wall>".
 class Player {
 public:
@@ -136,6 +185,7 @@ public:
     void play(const char *name, const std::function<void()> &action, const std::function<bool()> &done = {},
               int tailMs = 60)
     {
+        PerfControl::shared().enable(name);
         m_probe.start();
         const qint64 startNs = StallProbe::wallNs();
         bool ran = false;
@@ -148,6 +198,7 @@ public:
             std::fprintf(stderr, "%s did not finish\n", name);
         StallProbe::runUntil([] { return false; }, tailMs);
         m_probe.stop();
+        PerfControl::shared().disable(name);
         report(name, m_probe.longestStallMs(), m_probe.longestWallStallMs());
         // QUILL_SESSION_TRACE=1 marks each action's span (monotonic clock, seconds) on stderr,
         // for a profiler recording on that clock to cut its samples by action.
@@ -391,6 +442,8 @@ int runSessionChild(int argc, char **argv)
     StallProbe probe;
     {
         AppDelegate delegate;
+        PerfControl::shared().setPrefix(wholeSession ? QString() : QStringLiteral("first_launch/"));
+        PerfControl::shared().enable("launch.first_second");
         probe.start();
         const qint64 cpu0 = StallProbe::threadCpuNs(), wall0 = StallProbe::wallNs();
         delegate.start();
@@ -400,6 +453,7 @@ int runSessionChild(int argc, char **argv)
         // The first second: the archive read, the dashboard built, its first paints.
         StallProbe::runUntil([&] { return StallProbe::wallNs() - wall0 > 1000000000LL; });
         probe.stop();
+        PerfControl::shared().disable("launch.first_second");
         Player::report("launch.first_second", probe.longestStallMs(), probe.longestWallStallMs());
         const bool loaded = StallProbe::runUntil([] { return NWData::shared().appData() && !NWData::shared().isLoading(); });
         if (!loaded)

@@ -188,6 +188,8 @@ namespace {
 // than a pattern compiled at each call.
 QString currencyPart(const icu::UnicodeString &affix)
 {
+    // Asked for every percentage the records table draws: a plain character test, where a
+    // pattern would be compiled afresh on every call.
     QString text = fromIcu(affix);
     text.removeIf([](QChar c) {
         switch (c.unicode()) {

@@ -52,6 +52,11 @@ QVariant RecordsTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
+RecordRowText::Fields RecordsTableModel::fields(int row) const
+{
+    return RecordRowText::fieldsForRow(storeRecords(), row);
+}
+
 void RecordsTableModel::reload()
 {
     beginResetModel();

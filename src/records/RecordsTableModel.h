@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/RecordRowText.h"
+
 #include <QAbstractListModel>
 
 class NWData;
@@ -24,6 +26,8 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // All the texts of row `row` at once (what data() hands out role by role).
+    RecordRowText::Fields fields(int row) const;
 
     void reload();
 };

@@ -27,7 +27,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -126,6 +128,52 @@ TEST_F(RecordsTable, RowsShowRecordsNewestFirstWithTheirChange)
     EXPECT_EQ(cell->monthField()->text(), QStringLiteral("FEB"));
     const QImage drawn = table->tableView()->viewport()->grab().toImage();
     EXPECT_FALSE(drawn.isNull());
+}
+
+// A row as the delegate draws it into a picture of its own.
+QImage drawnRow(const NWCellDelegate &delegate, const QModelIndex &index)
+{
+    QImage image(QSize(400, NWCellDelegate::RowHeight), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    delegate.paint(&painter, option, index);
+    return image;
+}
+
+TEST_F(RecordsTable, RowsDrawnAgainAfterAChangeOfTextOrLookShowWhatAFreshTableShows)
+{
+    const auto cash = addAsset(QStringLiteral("Cash \U0001F4B0"));
+    const auto debt = addLiability(QStringLiteral("Mortgage"));
+    addRecord(2025, 12, {makeLog(cash, 1200)}, {makeLog(debt, 250000)});
+    const QLX_NWLogPtr newest = addRecord(2026, 1, {makeLog(cash, 1500)}, {makeLog(debt, 249000)}, QStringLiteral("bonus"));
+    reload();
+    const QModelIndex row = table->recordsModel()->index(0);
+    const NWCellDelegate &kept = *table->cellDelegate();
+    const QImage before = drawnRow(kept, row);
+    EXPECT_EQ(drawnRow(kept, row), before);
+
+    // The store changed under the table: the row is drawn with its new note.
+    newest->setNote(QStringLiteral("bonus paid into the \U0001F3E0 fund"));
+    reload();
+    const QImage changed = drawnRow(kept, row);
+    EXPECT_NE(changed, before);
+    EXPECT_EQ(changed, drawnRow(NWCellDelegate(), row));
+
+    // The look turns dark and back: the texts take its colours each time.
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    const QImage darkRow = drawnRow(kept, row);
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    EXPECT_NE(darkRow, changed);
+    EXPECT_EQ(drawnRow(kept, row), changed);
 }
 
 TEST_F(RecordsTable, MonthBadgesShowTheirWholeTextAccentsIncludedInEveryLocale)
