@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTimerEvent>
+#include <cstdio>
 #include <ctime>
 
 StallProbe::StallProbe() = default;
@@ -46,6 +47,12 @@ void StallProbe::timerEvent(QTimerEvent *event)
         return;
     const qint64 cpu = threadCpuNs();
     const qint64 wall = wallNs();
+    // QUILL_STALL_TRACE=<ms> prints every gap longer than that (CPU, wall, at what wall
+    // time) on stderr: a per-turn trace for finding the long turns of an action.
+    static const double traceMs = qEnvironmentVariableIsSet("QUILL_STALL_TRACE")
+        ? qEnvironmentVariable("QUILL_STALL_TRACE").toDouble() : -1;
+    if (traceMs >= 0 && (cpu - m_lastCpu) / 1e6 > traceMs)
+        fprintf(stderr, "stall %.1f cpu %.1f wall at %.3f\n", (cpu - m_lastCpu) / 1e6, (wall - m_lastWall) / 1e6, m_lastWall / 1e9);
     m_longestNs = std::max(m_longestNs, cpu - m_lastCpu);
     m_longestWallNs = std::max(m_longestWallNs, wall - m_lastWall);
     m_lastCpu = cpu;

@@ -9,6 +9,7 @@
 #include "model/ImportModel.h"
 #include "model/ModelValues.h"
 #include "model/TagColors.h"
+#include "platform/LowPriorityRun.h"
 #include "platform/AppPaths.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -142,8 +143,9 @@ void NWData::loadApplicationData(SaveCompletion done)
         [path = dataFilePath(), outcome] {
             platform::SafeFileWriter::removeStaleTemporaries(path);
             outcome->found = QFileInfo::exists(path);
+            // At a lower priority: the read runs while the window makes its first frames.
             if (outcome->found)
-                outcome->read = readArchiveFile(path);
+                platform::runAtLowPriority([&] { outcome->read = readArchiveFile(path); });
         },
         [this, alive = std::weak_ptr<void>(m_lifetime), outcome, done = std::move(done)] {
             if (alive.expired())

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QStandardItemModel>
+#include <QElapsedTimer>
 #include <QTimer>
 
 CategoryTablePool *CategoryTablePool::shared()
@@ -112,9 +113,12 @@ void CategoryTablePool::prepareSome()
         const int have = rows->rowCount();
         if (have >= m_wanted[side])
             continue;
-        const int more = std::min(RowsPerTurn, m_wanted[side] - have);
-        rows->setRowCount(have + more);
-        for (int row = have; row < have + more; ++row) {
+        // Rows until the turn's budget is spent (one at least): a turn that also paints an
+        // animation frame stays well under a frame.
+        QElapsedTimer spent;
+        spent.start();
+        for (int row = have; row < m_wanted[side] && (row == have || spent.nsecsElapsed() < TurnBudgetNs); ++row) {
+            rows->setRowCount(row + 1);
             auto *cell = new NWCategoryLogCellView(table->viewport());
             // Styled now rather than on the first showing.
             cell->ensurePolished();

@@ -25,8 +25,8 @@ class CategoryTablePool : public QObject {
     Q_OBJECT
 public:
     enum Side { Assets = 0, Liabilities = 1 };
-    // Rows made per turn of the event loop while preparing: a few milliseconds of work.
-    static constexpr int RowsPerTurn = 8;
+    // Main-thread time a turn of the event loop spends making rows while preparing.
+    static constexpr qint64 TurnBudgetNs = 3000000;
     static constexpr int RowHeight = 28;
 
     // The application's pool, made on first use; null once the application has begun to

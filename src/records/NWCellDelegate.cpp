@@ -3,10 +3,13 @@
 #include "records/NWCellView.h"
 #include "records/RecordsTableModel.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -20,13 +23,85 @@ bool sameFields(const RecordRowText::Fields &a, const RecordRowText::Fields &b)
         && a.month == b.month && a.year == b.year && a.comment == b.comment;
 }
 
+// The cell made ahead for the next delegate, and how far it got.
+struct PreparedCell {
+    enum Stage { None, Made, Drawn, Taken };
+    Stage stage = None;
+    NWCellView *cell = nullptr;
+};
+
+PreparedCell &preparedCell()
+{
+    static PreparedCell prepared;
+    return prepared;
+}
+
+NWCellView *makeCell()
+{
+    auto *cell = new NWCellView;
+    cell->setAttribute(Qt::WA_DontShowOnScreen);
+    return cell;
+}
+
 } // namespace
+
+bool NWCellDelegate::prepareCellStep()
+{
+    PreparedCell &prepared = preparedCell();
+    switch (prepared.stage) {
+    case PreparedCell::None:
+        prepared.cell = makeCell();
+        // The table's header measures this font as it is made.
+        QFontMetrics(QApplication::font("QHeaderView")).height();
+        prepared.stage = PreparedCell::Made;
+        return true;
+    case PreparedCell::Made: {
+        // Texts of a record's kind, drawn as a row is: the table's first paint then finds
+        // the font engines loaded and the digits' glyphs cached.
+        NWCellView *cell = prepared.cell;
+        cell->nwField()->setText(QStringLiteral("$1,234,567.89"));
+        cell->nwDeltaField()->setText(QStringLiteral("+$12,345.67 (+1.0%)"));
+        cell->asField()->setText(QStringLiteral("$2,345,678.90"));
+        cell->lbField()->setText(QStringLiteral("-$1,111,111.01"));
+        cell->monthField()->setText(QStringLiteral("JAN"));
+        cell->yearField()->setText(QStringLiteral("2024"));
+        cell->commentField()->setText(QStringLiteral("Comment"));
+        cell->resize(320, RowHeight);
+        for (QWidget *widget : {static_cast<QWidget *>(cell), static_cast<QWidget *>(cell->calendarImageView())})
+            if (QLayout *layout = widget->layout())
+                layout->activate();
+        const qreal ratio = qApp->devicePixelRatio();
+        QPixmap picture(cell->size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        cell->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        prepared.stage = PreparedCell::Drawn;
+        return true;
+    }
+    case PreparedCell::Drawn:
+    case PreparedCell::Taken:
+        return false;
+    }
+    return false;
+}
+
+void NWCellDelegate::dropPreparedCell()
+{
+    PreparedCell &prepared = preparedCell();
+    delete std::exchange(prepared.cell, nullptr);
+    if (prepared.stage != PreparedCell::Taken)
+        prepared.stage = PreparedCell::None;
+}
 
 NWCellDelegate::NWCellDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
-    , m_cell(new NWCellView)
 {
-    m_cell->setAttribute(Qt::WA_DontShowOnScreen);
+    PreparedCell &prepared = preparedCell();
+    m_cell = std::exchange(prepared.cell, nullptr);
+    if (prepared.stage != PreparedCell::None)
+        prepared.stage = PreparedCell::Taken;
+    if (!m_cell)
+        m_cell = makeCell();
 }
 
 NWCellDelegate::~NWCellDelegate()

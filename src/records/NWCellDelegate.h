@@ -18,6 +18,13 @@ public:
     explicit NWCellDelegate(QObject *parent = nullptr);
     ~NWCellDelegate() override;
 
+    // Makes the styled cell of the next delegate ahead, in steps of a turn each: the cell,
+    // then one drawing of it that loads its fonts and glyphs. True while a step was taken;
+    // false once the cell is ready or a delegate took it.
+    static bool prepareCellStep();
+    // Forgets a cell made ahead that no delegate took.
+    static void dropPreparedCell();
+
     // The cell filled for `index`, laid out at `size`.
     NWCellView *cellFor(const QModelIndex &index, const QSize &size) const;
 

@@ -195,7 +195,7 @@ void AppDelegate::showDashboardAfterFirstFrame()
         return;
     }
     m_dashboardPending = true;
-    afterFirstFrame([this] { buildPendingDashboard(); });
+    afterFirstFrame([this] { buildPendingDashboardNextTurn(); });
 }
 
 void AppDelegate::afterFirstFrame(std::function<void()> step)
@@ -237,10 +237,18 @@ void AppDelegate::buildPendingDashboard()
         return;
     // A pane a turn of the event loop: the window answers between them.
     if (ContentControllerFactory::prepareDashboardPane()) {
-        QTimer::singleShot(0, this, [this] { buildPendingDashboard(); });
+        buildPendingDashboardNextTurn();
         return;
     }
     showPendingDashboard();
+}
+
+void AppDelegate::buildPendingDashboardNextTurn()
+{
+    // A millisecond on rather than at once: work queued with no delay runs in the same pass
+    // of the event loop as the paint or the step before it, and the window would answer
+    // nothing in between.
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [this] { buildPendingDashboard(); });
 }
 
 void AppDelegate::showPendingDashboard()

@@ -336,6 +336,7 @@ private:
     void prepareImageMemoryAfterNextFrame();
     // Makes the dashboard's next pane, or shows the dashboard once all are made.
     void buildPendingDashboard();
+    void buildPendingDashboardNextTurn();
     void showPendingDashboard();
     void startRateTimer();
     void orderFocusChain();

@@ -11,6 +11,7 @@
 #include "categories/TypeViewController.h"
 #include "records/TableBaseViewController.h"
 #include "shell/ChartPrintWiring.h"
+#include "records/NWCellDelegate.h"
 #include "shell/DashboardController.h"
 #include "shell/LineChartScreenController.h"
 #include "shell/ScreenWidgetController.h"
@@ -106,6 +107,9 @@ DashboardPanes &preparedPanes()
 bool ContentControllerFactory::makeNextDashboardPane(DashboardPanes &panes)
 {
     if (!panes.recordsTable) {
+        // The table's styled cell and its fonts first, in turns of their own.
+        if (NWCellDelegate::prepareCellStep())
+            return true;
         panes.recordsTable = new TableBaseViewController;
         return true;
     }
@@ -152,6 +156,7 @@ bool ContentControllerFactory::prepareDashboardPane()
 void ContentControllerFactory::dropPreparedDashboardPanes()
 {
     DashboardPanes panes = std::exchange(preparedPanes(), DashboardPanes{});
+    NWCellDelegate::dropPreparedCell();
     delete panes.recordsTable;
     delete panes.totalsPanel;
     delete panes.lineChart;

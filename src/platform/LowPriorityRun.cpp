@@ -1,0 +1,32 @@
+#include "platform/LowPriorityRun.h"
+
+#include <thread>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+// A niceness that leaves the thread a tenth of a contended core: lower would risk starving
+// it behind other programs' work.
+constexpr int LowPriorityNiceness = 10;
+} // namespace
+
+void runAtLowPriority(const std::function<void()> &work)
+{
+    // A thread of its own: a thread's niceness cannot be lowered again once raised, and the
+    // caller's thread goes on to other jobs.
+    std::thread thread([&work] {
+#ifdef __linux__
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), LowPriorityNiceness);
+#endif
+        work();
+    });
+    thread.join();
+}
+
+} // namespace platform
