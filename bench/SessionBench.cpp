@@ -15,6 +15,16 @@
 // within 100 ms of main() ("launch.first_frame", wall from main()).
 //
 //   taskset -c 0 bench_SessionBench            (QUILL_SESSIONS=n for other than 5 sessions)
+//
+// To profile chosen actions of a child: QUILL_PERF_CONTROL=<fifo> QUILL_PERF_ACTIONS=a,b
+// make the child write "enable" / "disable" to perf's control fifo around those actions
+// (perf record --delay=-1 --control=fifo:<fifo> -- bench_SessionBench --session-child
+// later-launch), and wait for its answers through QUILL_PERF_ACK=<fifo> when set
+// (--control=fifo:<fifo>,<ack>); without them nothing changes.
+//
+// QUILL_IMPORT_SCALES=1,2,4,8 plays, in place of the session, only CSV Choose and Import over
+// archives of that many times the months (fresh processes as above, "import_x<n>/" names),
+// to see how the import's main-thread cost grows with the archive.
 #include "support/ArchiveGenerator.h"
 #include "support/StallProbe.h"
 
@@ -72,6 +82,8 @@ const char kSessionChild[] = "--session-child";
 // What a child process plays: only the start, or the start and the whole session.
 const char kFirstLaunch[] = "first-launch";
 const char kLaterLaunch[] = "later-launch";
+// A later launch that plays only the CSV import.
+const char kImportOnly[] = "import-only";
 
 qint64 mainEnteredNs = 0;
 
@@ -125,6 +137,54 @@ private:
     }
 };
 
+// Switches a perf recording on and off around the actions named in QUILL_PERF_ACTIONS,
+// through the control fifo in QUILL_PERF_CONTROL; does nothing when they are not set.
+class PerfControl {
+public:
+    PerfControl()
+    {
+        const QByteArray path = qgetenv("QUILL_PERF_CONTROL");
+        m_actions = qgetenv("QUILL_PERF_ACTIONS").split(',');
+        if (!path.isEmpty())
+            m_fifo = std::fopen(path.constData(), "w");
+        // perf's answer fifo (--control=fifo:<fifo>,<ack>): each command waits for it, so
+        // that the recording is on before the action starts.
+        const QByteArray ack = qgetenv("QUILL_PERF_ACK");
+        if (m_fifo && !ack.isEmpty())
+            m_ack = std::fopen(ack.constData(), "r");
+    }
+    ~PerfControl()
+    {
+        if (m_fifo)
+            std::fclose(m_fifo);
+        if (m_ack)
+            std::fclose(m_ack);
+    }
+    void command(const char *name, const char *what)
+    {
+        if (m_fifo && m_actions.contains(QByteArray(name))) {
+            std::fprintf(m_fifo, "%s\n", what);
+            std::fflush(m_fifo);
+            char answer[16];
+            if (m_ack)
+                std::fgets(answer, sizeof answer, m_ack);
+        }
+    }
+
+    // Where the longest wall-clock gap of a profiled action lies (CLOCK_MONOTONIC seconds, as
+    // perf record -k CLOCK_MONOTONIC stamps its samples).
+    void noteGap(const char *name, qint64 startNs, double ms)
+    {
+        if (m_fifo && m_actions.contains(QByteArray(name)))
+            std::fprintf(stderr, "GAP %s %.6f %.2f\n", name, startNs / 1e9, ms);
+    }
+
+private:
+    std::FILE *m_fifo = nullptr;
+    std::FILE *m_ack = nullptr;
+    QList<QByteArray> m_actions;
+};
+
 // Plays actions from the event loop and prints each one's stall as "A <name> <cpu> <wall>".
 class Player {
 public:
@@ -135,6 +195,7 @@ public:
     void play(const char *name, const std::function<void()> &action, const std::function<bool()> &done = {},
               int tailMs = 60)
     {
+        m_perf.command(name, "enable");
         m_probe.start();
         bool ran = false;
         QObject pending;
@@ -146,6 +207,8 @@ public:
             std::fprintf(stderr, "%s did not finish\n", name);
         StallProbe::runUntil([] { return false; }, tailMs);
         m_probe.stop();
+        m_perf.command(name, "disable");
+        m_perf.noteGap(name, m_probe.longestWallStallStartNs(), m_probe.longestWallStallMs());
         report(name, m_probe.longestStallMs(), m_probe.longestWallStallMs());
     }
 
@@ -162,6 +225,7 @@ public:
 
 private:
     StallProbe m_probe;
+    PerfControl m_perf;
 };
 
 // Notes when the main window first paints.
@@ -363,6 +427,7 @@ int runSessionChild(int argc, char **argv)
 {
     mainEnteredNs = StallProbe::wallNs();
     const bool wholeSession = argc > 2 && qstrcmp(argv[2], kLaterLaunch) == 0;
+    const bool importOnly = argc > 2 && qstrcmp(argv[2], kImportOnly) == 0;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
     platform::AppPaths::configureApplication();
@@ -401,6 +466,11 @@ int runSessionChild(int argc, char **argv)
             Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
             delegate.SimpleAlert();
             session.play(*server);
+        } else if (importOnly) {
+            Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
+            delegate.SimpleAlert();
+            Session::idle(500);
+            session.csvImport();
         }
         delegate.applicationWillTerminate();
     }
@@ -479,7 +549,27 @@ int runParent(int argc, char **argv)
 
     std::map<QString, Occurrences> actions;
     std::map<QString, std::vector<double>> values;
-    for (int s = 0; s < sessions; ++s) {
+    const QByteArray scales = qgetenv("QUILL_IMPORT_SCALES");
+    for (const QByteArray &scale : scales.isEmpty() ? QList<QByteArray>() : scales.split(',')) {
+        ArchiveGenerator::Options options;
+        options.months *= scale.toInt();
+        const QByteArray bytes = ArchiveGenerator::makeBytes(options);
+        for (int s = 0; s < sessions; ++s) {
+            QTemporaryDir folder;
+            QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
+            QFile file(folder.filePath(QStringLiteral("data/Quillmere/quill.json")));
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            file.close();
+            const QString prefix = QStringLiteral("import_x%1/").arg(QString::fromLatin1(scale));
+            if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values) ||
+                !runLaunch(folder.path(), kImportOnly, prefix, actions, values)) {
+                std::fprintf(stderr, "import at %s x failed\n", scale.constData());
+                return 1;
+            }
+        }
+    }
+    for (int s = 0; s < (scales.isEmpty() ? sessions : 0); ++s) {
         QTemporaryDir folder;
         QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
         QFile file(folder.filePath(QStringLiteral("data/Quillmere/quill.json")));

@@ -46,7 +46,10 @@ void StallProbe::timerEvent(QTimerEvent *event)
     const qint64 cpu = threadCpuNs();
     const qint64 wall = wallNs();
     m_longestNs = std::max(m_longestNs, cpu - m_lastCpu);
-    m_longestWallNs = std::max(m_longestWallNs, wall - m_lastWall);
+    if (wall - m_lastWall > m_longestWallNs) {
+        m_longestWallNs = wall - m_lastWall;
+        m_longestWallStartNs = m_lastWall;
+    }
     m_lastCpu = cpu;
     m_lastWall = wall;
 }

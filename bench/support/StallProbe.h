@@ -19,6 +19,8 @@ public:
     double longestStallMs() const { return m_longestNs / 1e6; }
     // The same in wall-clock milliseconds.
     double longestWallStallMs() const { return m_longestWallNs / 1e6; }
+    // When the longest wall-clock gap began (wallNs()), to find it in a profile.
+    qint64 longestWallStallStartNs() const { return m_longestWallStartNs; }
 
     // Runs the event loop until `done` answers true or `timeoutMs` of wall time passed;
     // false on the timeout.
@@ -37,4 +39,5 @@ private:
     qint64 m_lastWall = 0;
     qint64 m_longestNs = 0;
     qint64 m_longestWallNs = 0;
+    qint64 m_longestWallStartNs = 0;
 };

@@ -1,7 +1,6 @@
 #include "exchange/MoneyFormatCache.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <unicode/dcfmtsym.h>
 #include <unicode/decimfmt.h>
 #include <unicode/locid.h>
@@ -186,10 +185,15 @@ namespace {
 
 // An affix with its signs, brackets and white space taken away: what is left names the
 // currency ("$", "zł", "XBT").
+// Read for every amount of a table row (its decimal mark), so plain character tests rather
+// than an expression compiled on each call.
 QString currencyPart(const icu::UnicodeString &affix)
 {
     QString text = fromIcu(affix);
-    text.remove(QRegularExpression(QStringLiteral(u"[\\s\u00A0\u202F()\\-\u2212+]")));
+    text.removeIf([](QChar c) {
+        return c.isSpace() || c == u'\u00A0' || c == u'\u202F' || c == u'(' || c == u')' || c == u'-' ||
+               c == u'\u2212' || c == u'+';
+    });
     return text;
 }
 

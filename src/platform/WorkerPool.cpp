@@ -1,5 +1,7 @@
 #include "platform/WorkerPool.h"
 
+#include "platform/BackgroundPriority.h"
+
 #include <QThread>
 #include <algorithm>
 
@@ -19,7 +21,10 @@ QThreadPool &WorkerPool::shared()
 
 void WorkerPool::run(std::function<void()> work)
 {
-    shared().start(std::move(work));
+    shared().start([work = std::move(work)] {
+        BackgroundPriority::applyToCurrentThread();
+        work();
+    });
 }
 
 } // namespace platform

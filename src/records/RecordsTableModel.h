@@ -1,6 +1,9 @@
 #pragma once
 
+#include "records/RecordRowText.h"
+
 #include <QAbstractListModel>
+#include <optional>
 
 class NWData;
 
@@ -26,4 +29,21 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     void reload();
+
+private:
+    // The row last asked for: a cell asks for each of its seven texts in turn, and making
+    // them formats four amounts. Kept by what the texts are made of, so that a record
+    // changed in place or another currency is never shown from it.
+    struct RowKey {
+        QLX_NWLogPtr record;
+        double assets = 0;
+        double liabilities = 0;
+        std::optional<double> olderNetWorth;
+        std::optional<double> year;
+        std::optional<double> month;
+        std::optional<QString> note;
+        QString currency;
+        bool operator==(const RowKey &other) const = default;
+    };
+    mutable std::optional<std::pair<RowKey, RecordRowText::Fields>> m_lastRow;
 };
