@@ -3,6 +3,8 @@
 #include "exchange/MoneyStore.h"
 #include "model/NWData.h"
 
+#include <QLocale>
+
 namespace {
 
 const QList<QLX_NWLogPtr> &storeRecords()
@@ -46,6 +48,7 @@ QVariant RecordsTableModel::data(const QModelIndex &index, int role) const
         key.olderNetWorth = older.assets().value_or(0) - older.liabilities().value_or(0);
     }
     key.currency = MoneyStore::current().baseCurrency();
+    key.locale = QLocale().name();
     if (!m_lastRow || !(m_lastRow->first == key))
         m_lastRow.emplace(std::move(key), RecordRowText::fieldsForRow(records, index.row()));
     const RecordRowText::Fields &fields = m_lastRow->second;

@@ -43,6 +43,7 @@ private:
         std::optional<double> month;
         std::optional<QString> note;
         QString currency;
+        QString locale;
         bool operator==(const RowKey &other) const = default;
     };
     mutable std::optional<std::pair<RowKey, RecordRowText::Fields>> m_lastRow;

@@ -128,6 +128,37 @@ TEST_F(RecordsTable, RowsShowRecordsNewestFirstWithTheirChange)
     EXPECT_FALSE(drawn.isNull());
 }
 
+// A cell asks for its seven texts one after another and the model makes them once; a
+// record changed in place, or the older record its change is measured against, shows its
+// new figures at the next question all the same, reload or not.
+TEST_F(RecordsTable, RowTextsFollowRecordsChangedInPlace)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    const auto debt = addLiability(QStringLiteral("Debt 🏠"));
+    addRecord(2025, 12, {makeLog(cash, 2000)}, {makeLog(debt, 1000)});
+    addRecord(2026, 1, {makeLog(cash, 500)}, {makeLog(debt, 1000)}, QStringLiteral("après Noël"));
+    reload();
+    RecordsTableModel *model = table->recordsModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    const QModelIndex newest = model->index(0);
+    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthRole).toString(), QStringLiteral("($500)"));
+    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthDeltaRole).toString(), QStringLiteral("-$1,500  (-150.0%)"));
+
+    const QLX_NWLogPtr record = store().appData()->nwLogArray().first();
+    record->setAssets(4000);
+    record->setNote(QStringLiteral("bonus"));
+    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthRole).toString(), QStringLiteral("$3,000"));
+    EXPECT_EQ(newest.data(RecordsTableModel::AssetsRole).toString(), QStringLiteral("$4,000"));
+    EXPECT_EQ(newest.data(RecordsTableModel::CommentRole).toString(), QStringLiteral("bonus"));
+
+    // The older record moves the newer one's change.
+    store().appData()->nwLogArray().last()->setLiabilities(3000);
+    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthDeltaRole).toString(), QStringLiteral("+$4,000  (+400.0%)"));
+    // Another row asked in between answers for itself.
+    EXPECT_EQ(model->index(1).data(RecordsTableModel::NetWorthRole).toString(), QStringLiteral("($1,000)"));
+    EXPECT_EQ(newest.data(RecordsTableModel::LiabilitiesRole).toString(), QStringLiteral("$1,000"));
+}
+
 TEST_F(RecordsTable, MonthBadgesShowTheirWholeTextAccentsIncludedInEveryLocale)
 {
     const auto cash = addAsset(QStringLiteral("Cash"));
