@@ -1,6 +1,5 @@
 #include "platform/SerialQueue.h"
 
-#include "platform/BackgroundPriority.h"
 #include "platform/Dispatch.h"
 
 namespace platform {
@@ -19,7 +18,6 @@ SerialQueue::~SerialQueue()
 void SerialQueue::async(std::function<void()> work, std::function<void()> completion)
 {
     m_pool.start([work = std::move(work), completion = std::move(completion)] {
-        BackgroundPriority::applyToCurrentThread();
         work();
         if (completion)
             runOnMainThreadLater(completion);

@@ -1,7 +1,5 @@
 #include "platform/WorkerPool.h"
 
-#include "platform/BackgroundPriority.h"
-
 #include <QThread>
 #include <algorithm>
 
@@ -21,10 +19,7 @@ QThreadPool &WorkerPool::shared()
 
 void WorkerPool::run(std::function<void()> work)
 {
-    shared().start([work = std::move(work)] {
-        BackgroundPriority::applyToCurrentThread();
-        work();
-    });
+    shared().start(std::move(work));
 }
 
 } // namespace platform
