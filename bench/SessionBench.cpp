@@ -15,12 +15,13 @@
 // within 100 ms of main() ("launch.first_frame", wall from main()).
 //
 //   taskset -c 0 bench_SessionBench            (QUILL_SESSIONS=n for other than 5 sessions)
+//   QUILL_SESSION_TRACE=1 in a child's environment prints each action's span for a profiler.
 //
-// To profile chosen actions of a child: QUILL_PERF_CONTROL=<fifo> QUILL_PERF_ACTIONS=a,b
-// make the child write "enable" / "disable" to perf's control fifo around those actions
-// (perf record --delay=-1 --control=fifo:<fifo> -- bench_SessionBench --session-child
-// later-launch), and wait for its answers through QUILL_PERF_ACK=<fifo> when set
-// (--control=fifo:<fifo>,<ack>); without them nothing changes.
+// Profiling one action: QUILL_PERF_ACTIONS=resize.dashboard,launch.first_second (names as
+// printed, "first_launch/" included; "resize.dashboard#1" for its first occurrence only)
+// and QUILL_PERF_CTL=<control fifo>,<ack fifo> of a `perf record -D -1 --control
+// fifo:<control>,<ack>` that runs this program: the events are on only while those actions
+// play.
 //
 // QUILL_IMPORT_SCALES=1,2,4,8 plays, in place of the session, only CSV Choose and Import over
 // archives of that many times the months (fresh processes as above, "import_x<n>/" names),
@@ -137,52 +138,47 @@ private:
     }
 };
 
-// Switches a perf recording on and off around the actions named in QUILL_PERF_ACTIONS,
-// through the control fifo in QUILL_PERF_CONTROL; does nothing when they are not set.
+// Switches a waiting `perf record` on around the actions named in QUILL_PERF_ACTIONS.
 class PerfControl {
 public:
+    static PerfControl &shared()
+    {
+        static PerfControl control;
+        return control;
+    }
+    void setPrefix(const QString &prefix) { m_prefix = prefix; }
+    void enable(const char *name) { command(name, "enable\n"); }
+    void disable(const char *name) { command(name, "disable\n"); }
+
+private:
     PerfControl()
     {
-        const QByteArray path = qgetenv("QUILL_PERF_CONTROL");
-        m_actions = qgetenv("QUILL_PERF_ACTIONS").split(',');
-        if (!path.isEmpty())
-            m_fifo = std::fopen(path.constData(), "w");
-        // perf's answer fifo (--control=fifo:<fifo>,<ack>): each command waits for it, so
-        // that the recording is on before the action starts.
-        const QByteArray ack = qgetenv("QUILL_PERF_ACK");
-        if (m_fifo && !ack.isEmpty())
-            m_ack = std::fopen(ack.constData(), "r");
-    }
-    ~PerfControl()
-    {
-        if (m_fifo)
-            std::fclose(m_fifo);
-        if (m_ack)
-            std::fclose(m_ack);
+        const QList<QByteArray> fifos = qgetenv("QUILL_PERF_CTL").split(',');
+        for (const QByteArray &action : qgetenv("QUILL_PERF_ACTIONS").split(','))
+            if (!action.isEmpty())
+                m_actions.append(QString::fromUtf8(action));
+        if (fifos.size() != 2 || m_actions.isEmpty())
+            return;
+        m_control.setFileName(QString::fromLocal8Bit(fifos[0]));
+        m_ack.setFileName(QString::fromLocal8Bit(fifos[1]));
+        if (!m_control.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !m_ack.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            m_actions.clear();
     }
     void command(const char *name, const char *what)
     {
-        if (m_fifo && m_actions.contains(QByteArray(name))) {
-            std::fprintf(m_fifo, "%s\n", what);
-            std::fflush(m_fifo);
-            char answer[16];
-            if (m_ack)
-                std::fgets(answer, sizeof answer, m_ack);
-        }
+        const QString action = m_prefix + QString::fromLatin1(name);
+        const bool enabling = qstrcmp(what, "enable\n") == 0;
+        const int occurrence = enabling ? ++m_occurrences[action] : m_occurrences[action];
+        if (!m_actions.contains(action) && !m_actions.contains(action + QLatin1Char('#') + QString::number(occurrence)))
+            return;
+        m_control.write(what);
+        char ack[8];
+        m_ack.read(ack, 4);
     }
-
-    // Where the longest wall-clock gap of a profiled action lies (CLOCK_MONOTONIC seconds, as
-    // perf record -k CLOCK_MONOTONIC stamps its samples).
-    void noteGap(const char *name, qint64 startNs, double ms)
-    {
-        if (m_fifo && m_actions.contains(QByteArray(name)))
-            std::fprintf(stderr, "GAP %s %.6f %.2f\n", name, startNs / 1e9, ms);
-    }
-
-private:
-    std::FILE *m_fifo = nullptr;
-    std::FILE *m_ack = nullptr;
-    QList<QByteArray> m_actions;
+    QStringList m_actions;
+    std::map<QString, int> m_occurrences;
+    QString m_prefix;
+    QFile m_control, m_ack;
 };
 
 // Plays actions from the event loop and prints each one's stall as "A <name> <cpu> <wall>".
@@ -195,8 +191,9 @@ public:
     void play(const char *name, const std::function<void()> &action, const std::function<bool()> &done = {},
               int tailMs = 60)
     {
-        m_perf.command(name, "enable");
+        PerfControl::shared().enable(name);
         m_probe.start();
+        const qint64 startNs = StallProbe::wallNs();
         bool ran = false;
         QObject pending;
         QTimer::singleShot(0, &pending, [&] {
@@ -207,9 +204,13 @@ public:
             std::fprintf(stderr, "%s did not finish\n", name);
         StallProbe::runUntil([] { return false; }, tailMs);
         m_probe.stop();
-        m_perf.command(name, "disable");
-        m_perf.noteGap(name, m_probe.longestWallStallStartNs(), m_probe.longestWallStallMs());
+        PerfControl::shared().disable(name);
         report(name, m_probe.longestStallMs(), m_probe.longestWallStallMs());
+        // QUILL_SESSION_TRACE=1 marks each action's span (monotonic clock, seconds) on stderr,
+        // for a profiler recording on that clock to cut its samples by action.
+        static const bool trace = qEnvironmentVariableIsSet("QUILL_SESSION_TRACE");
+        if (trace)
+            std::fprintf(stderr, "T\t%s\t%.6f\t%.6f\n", name, startNs / 1e9, StallProbe::wallNs() / 1e9);
     }
 
     static void report(const char *name, double cpuMs, double wallMs)
@@ -225,7 +226,6 @@ public:
 
 private:
     StallProbe m_probe;
-    PerfControl m_perf;
 };
 
 // Notes when the main window first paints.
@@ -449,6 +449,8 @@ int runSessionChild(int argc, char **argv)
     StallProbe probe;
     {
         AppDelegate delegate;
+        PerfControl::shared().setPrefix(wholeSession ? QString() : QStringLiteral("first_launch/"));
+        PerfControl::shared().enable("launch.first_second");
         probe.start();
         const qint64 cpu0 = StallProbe::threadCpuNs(), wall0 = StallProbe::wallNs();
         delegate.start();
@@ -458,6 +460,7 @@ int runSessionChild(int argc, char **argv)
         // The first second: the archive read, the dashboard built, its first paints.
         StallProbe::runUntil([&] { return StallProbe::wallNs() - wall0 > 1000000000LL; });
         probe.stop();
+        PerfControl::shared().disable("launch.first_second");
         Player::report("launch.first_second", probe.longestStallMs(), probe.longestWallStallMs());
         const bool loaded = StallProbe::runUntil([] { return NWData::shared().appData() && !NWData::shared().isLoading(); });
         if (!loaded)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <QTimerEvent>
 #include <ctime>
 
@@ -46,10 +47,7 @@ void StallProbe::timerEvent(QTimerEvent *event)
     const qint64 cpu = threadCpuNs();
     const qint64 wall = wallNs();
     m_longestNs = std::max(m_longestNs, cpu - m_lastCpu);
-    if (wall - m_lastWall > m_longestWallNs) {
-        m_longestWallNs = wall - m_lastWall;
-        m_longestWallStartNs = m_lastWall;
-    }
+    m_longestWallNs = std::max(m_longestWallNs, wall - m_lastWall);
     m_lastCpu = cpu;
     m_lastWall = wall;
 }
@@ -58,10 +56,16 @@ bool StallProbe::runUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
+    // The loop sleeps between events as the application's own loop does; a wake-up each
+    // millisecond lets it look at `done` and the clock. (processEvents with a time limit
+    // never sleeps: it kept this thread busy between actions and starved the workers and
+    // idle-priority threads that share its core.)
+    QTimer wake;
+    wake.start(1);
     while (!done()) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

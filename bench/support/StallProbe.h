@@ -19,8 +19,6 @@ public:
     double longestStallMs() const { return m_longestNs / 1e6; }
     // The same in wall-clock milliseconds.
     double longestWallStallMs() const { return m_longestWallNs / 1e6; }
-    // When the longest wall-clock gap began (wallNs()), to find it in a profile.
-    qint64 longestWallStallStartNs() const { return m_longestWallStartNs; }
 
     // Runs the event loop until `done` answers true or `timeoutMs` of wall time passed;
     // false on the timeout.
@@ -39,5 +37,4 @@ private:
     qint64 m_lastWall = 0;
     qint64 m_longestNs = 0;
     qint64 m_longestWallNs = 0;
-    qint64 m_longestWallStartNs = 0;
 };

@@ -184,15 +184,21 @@ std::optional<double> MoneyFormatCache::parse(const Spec &spec, const QString &t
 namespace {
 
 // An affix with its signs, brackets and white space taken away: what is left names the
-// currency ("$", "zł", "XBT").
-// Read for every amount of a table row (its decimal mark), so plain character tests rather
-// than an expression compiled on each call.
+// currency ("$", "zł", "XBT"). Asked at every drawing of an amount, so a plain scan rather
+// than a pattern compiled at each call.
 QString currencyPart(const icu::UnicodeString &affix)
 {
+    // Asked for every percentage the records table draws: a plain character test, where a
+    // pattern would be compiled afresh on every call.
     QString text = fromIcu(affix);
     text.removeIf([](QChar c) {
-        return c.isSpace() || c == u'\u00A0' || c == u'\u202F' || c == u'(' || c == u')' || c == u'-' ||
-               c == u'\u2212' || c == u'+';
+        switch (c.unicode()) {
+        case u' ': case u'\t': case u'\n': case u'\v': case u'\f': case u'\r':
+        case u'\u00A0': case u'\u202F': case u'(': case u')': case u'-': case u'\u2212': case u'+':
+            return true;
+        default:
+            return false;
+        }
     });
     return text;
 }

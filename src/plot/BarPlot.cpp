@@ -97,10 +97,10 @@ std::optional<std::pair<double, double>> BarPlot::yExtent() const
 void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
 {
     painter.save();
-    // Bars sharing the plot's fill and outline are drawn in one call. Narrow bars (a few
-    // points, as in a chart of hundreds of months) are pixel-aligned rectangles without
-    // antialiasing or rounding: translucent antialiased shapes blend one at a time in the
-    // raster engine, and at that width neither shows.
+    // Bars sharing the plot's fill and outline are drawn together, opaque in a layer that is
+    // composited at their colours' alpha (see OpaqueBarLayer). Narrow bars (a few points, as
+    // in a chart of hundreds of months) are pixel-aligned rectangles without antialiasing or
+    // rounding.
     QList<QRectF> shared;
     double narrowest = std::numeric_limits<double>::infinity();
     for (int i = 0; i < recordCount(); ++i) {
@@ -127,13 +127,15 @@ void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
         painter.setBrush(PlotPainting::brush(m_fill, bounds));
         painter.setPen(PlotPainting::pen(m_line));
         const bool plainColours = m_fill.kind == Fill::Kind::Color && m_line.dashPattern.isEmpty();
-        if (narrowest < 4.0 * std::max(m_cornerRadius, 1.0) && plainColours &&
-            OpaqueBarLayer::draw(painter, shared, m_fill.color, m_line.isVisible() ? m_line.color : QColor(Qt::transparent),
-                                 m_line.width)) {
-            // Narrow bars show neither their rounding nor their antialiasing.
-        } else {
-            // One path for all of them: the raster engine hands every tall shape to the
-            // painting thread pool and waits, so a shape per bar costs a hand-off per bar.
+        // Narrow bars show neither their rounding nor their antialiasing.
+        const bool narrow = narrowest < 4.0 * std::max(m_cornerRadius, 1.0);
+        const bool drawn =
+            plainColours &&
+            (narrow ? OpaqueBarLayer::draw(painter, shared, m_fill.color,
+                                           m_line.isVisible() ? m_line.color : QColor(Qt::transparent), m_line.width)
+                    : OpaqueBarLayer::drawRounded(painter, shared, m_cornerRadius, m_fill.color, PlotPainting::pen(m_line)));
+        if (!drawn) {
+            // One path for all of them, so that translucent bars that touch blend once.
             QPainterPath bars;
             bars.setFillRule(Qt::WindingFill);
             for (const QRectF &r : shared)

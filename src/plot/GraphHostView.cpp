@@ -89,11 +89,22 @@ QImage &GraphHostView::layerOfSize(const QSize &pixels)
     return m_layer;
 }
 
-void GraphHostView::paintEvent(QPaintEvent *)
+void GraphHostView::paintEvent(QPaintEvent *event)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
-    if (!m_layerValid || m_layer.size() != pixels) {
+    const bool layerCurrent = m_layerValid && m_layer.size() == pixels;
+    if (!layerCurrent && (QRegion(rect()) - event->region()).isEmpty()) {
+        // The whole view is painted afresh (a first showing, new data, a resize step): the
+        // graph goes straight into the window's backing store. Drawing it into the layer
+        // first would clear and copy megabytes for nothing, and first touch fresh memory on
+        // a first showing; the layer is made when a part of the view is painted again, as
+        // under a popover, where one copy from it beats drawing the whole graph.
+        QPainter painter(this);
+        m_graph->draw(painter, rect());
+        return;
+    }
+    if (!layerCurrent) {
         QImage &layer = layerOfSize(pixels);
         layer.setDevicePixelRatio(ratio);
         layer.fill(Qt::transparent);

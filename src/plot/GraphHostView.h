@@ -7,10 +7,10 @@
 #include <QWidget>
 #include <optional>
 
-// The widget that hosts one graph: paints it (through a cached layer, redrawn only when
-// the graph asks), turns clicks into the plots' selection callbacks and horizontal drags
-// into pan requests on the plot space, and converts plot points to any widget's
-// coordinates for popover anchors. Plot-area coordinates are y-up; this is the one place
+// The widget that hosts one graph: paints it (straight into the window when the whole view
+// is painted, from a cached layer when a part is painted again), turns clicks into the
+// plots' selection callbacks and horizontal drags into pan requests on the plot space, and
+// converts plot points to any widget's coordinates for popover anchors. Plot-area coordinates are y-up; this is the one place
 // that turns them into the widget's y-down coordinates.
 class GraphHostView : public QWidget {
     Q_OBJECT

@@ -5,15 +5,25 @@
 #include <QRectF>
 
 class QPainter;
+class QPen;
 
-// Draws many narrow bars sharing one translucent fill and one translucent outline: each is
-// set opaque, pixel by pixel, into a layer of its own, and each layer is composited once at
-// its colour's alpha. The raster engine blends a translucent shape at a time, handing every
-// one to its fill threads and waiting for them, so hundreds of thin bars drawn one by one
-// cost far more than the two composites. Answers false (drawing nothing) when the painter
-// is rotated or sheared, where the caller draws the bars itself.
+// Draws many bars sharing one translucent fill and one translucent outline: the bars are set
+// opaque into a layer, and the layer is composited at its colour's alpha.
+// The raster engine blends every translucent shape taller than a few dozen rows on its
+// painting thread pool and waits for it, and it rasterises one path of many tall bars
+// slower, by ten times, than the bars one by one; opaque shapes it fills on the calling
+// thread. Both answer false (drawing nothing) when the painter is rotated or sheared, where
+// the caller draws the bars itself.
 namespace OpaqueBarLayer {
 
+// Narrow bars: pixel-aligned rectangles, without antialiasing or rounding (at a few pixels
+// wide neither shows), set pixel by pixel.
 bool draw(QPainter &painter, const QList<QRectF> &bars, const QColor &fill, const QColor &outline, double outlineWidth);
+
+// Bars of any width, a layer each: antialiased rectangles with rounded corners, outlined
+// with `outline`. Also false on a painter that does not paint pixels (a printer, a PDF),
+// which keeps its shapes.
+bool drawRounded(QPainter &painter, const QList<QRectF> &bars, double cornerRadius, const QColor &fill,
+                 const QPen &outline);
 
 } // namespace OpaqueBarLayer

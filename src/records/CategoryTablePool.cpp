@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -80,6 +81,8 @@ void CategoryTablePool::giveBack(Side side, HoverEditTableView *table)
     table->clearSelection();
     table->setHoveredRow(-1);
     table->scrollToTop();
+    // The next editor shows only the rows one can see at the top.
+    table->parkCellsOutOfSight();
     m_parked[side] = table;
 }
 
@@ -88,10 +91,11 @@ int CategoryTablePool::parkedRowCount(Side side) const
     return m_parked[side] ? m_parked[side]->model()->rowCount() : 0;
 }
 
-void CategoryTablePool::prepare(int assetRows, int liabilityRows, const QStringList &currencies)
+void CategoryTablePool::prepare(int assetRows, int liabilityRows, const QStringList &currencies, RowFiller filler)
 {
     m_wanted = {assetRows, liabilityRows};
     m_flagsToDraw = currencies;
+    m_filler = std::move(filler);
     if (!m_preparer->isActive())
         m_preparer->start();
 }
@@ -116,7 +120,14 @@ void CategoryTablePool::prepareSome()
             cell->ensurePolished();
             for (QWidget *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                 child->ensurePolished();
-            table->setIndexWidget(rows->index(row, 0), cell);
+            table->setCell(row, cell);
+            if (m_filler)
+                m_filler(side, row, cell);
+            // Its fields are sized and laid out now rather than at the first showing, when
+            // every row made ahead would wait for it at once.
+            cell->resize(table->viewport()->width(), RowHeight);
+            QImage nothing(1, 1, QImage::Format_ARGB32_Premultiplied);
+            cell->render(&nothing, QPoint(), QRegion(0, 0, 1, 1));
         }
         return;
     }
@@ -126,4 +137,5 @@ void CategoryTablePool::prepareSome()
         return;
     }
     m_preparer->stop();
+    m_filler = nullptr;
 }

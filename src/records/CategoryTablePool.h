@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 class HoverEditTableView;
+class NWCategoryLogCellView;
 class QTimer;
 
 // The record editor's two category tables with their rows, kept between openings. Making
@@ -37,10 +39,15 @@ public:
     // Parks `table` again, hidden and without the keyboard; a second table of the same side
     // is deleted.
     void giveBack(Side side, HoverEditTableView *table);
+    // Fills a row made ahead with what an opening would likely show.
+    using RowFiller = std::function<void(Side side, int row, NWCategoryLogCellView *cell)>;
+
     // Makes rows in idle turns until the parked tables have `assetRows` and
     // `liabilityRows` rows, then draws the flag of each of `currencies` once, so that
     // the first opening finds the pictures made (the emoji font's first glyphs are slow).
-    void prepare(int assetRows, int liabilityRows, const QStringList &currencies = {});
+    // Each row made is given to `filler`, and laid out: the first opening then finds its
+    // texts shaped, its amount formats made and its fields sized, and only refills them.
+    void prepare(int assetRows, int liabilityRows, const QStringList &currencies = {}, RowFiller filler = {});
 
     // The rows of the parked table of `side` (0 when none is parked).
     int parkedRowCount(Side side) const;
@@ -58,5 +65,6 @@ private:
     std::array<QPointer<HoverEditTableView>, 2> m_taken;
     std::array<int, 2> m_wanted{};
     QStringList m_flagsToDraw;
+    RowFiller m_filler;
     QTimer *m_preparer = nullptr;
 };

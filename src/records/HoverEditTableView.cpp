@@ -3,6 +3,7 @@
 #include "records/NWCategoryLogCellView.h"
 #include "records/NWTableTextField.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -18,11 +19,58 @@ NWCategoryLogCellView *HoverEditTableView::cellAt(int row) const
     return qobject_cast<NWCategoryLogCellView *>(indexWidget(model()->index(row, 0, rootIndex())));
 }
 
+void HoverEditTableView::setCell(int row, NWCategoryLogCellView *cell)
+{
+    const QModelIndex index = model()->index(row, 0, rootIndex());
+    setIndexWidget(index, cell);
+    if (!visualRect(index).intersects(viewport()->rect()))
+        cell->hide();
+}
+
+void HoverEditTableView::parkCellsOutOfSight()
+{
+    const QRect sight = viewport()->rect();
+    for (int row = 0; model() && row < model()->rowCount(rootIndex()); ++row) {
+        NWCategoryLogCellView *cell = cellAt(row);
+        if (cell && !cell->isHidden() && !cell->isAncestorOf(QApplication::focusWidget()) &&
+            !visualRect(model()->index(row, 0, rootIndex())).intersects(sight))
+            cell->hide();
+    }
+}
+
+void HoverEditTableView::updateEditorGeometries()
+{
+    // In place of Qt's own, which shows every row's cell wherever the row is: the cells of
+    // the rows in sight are shown, and every shown cell follows its row.
+    const QRect sight = viewport()->rect();
+    for (int row = 0; model() && row < model()->rowCount(rootIndex()); ++row) {
+        NWCategoryLogCellView *cell = cellAt(row);
+        if (!cell)
+            continue;
+        const QRect place = visualRect(model()->index(row, 0, rootIndex()));
+        if (!cell->isHidden()) {
+            cell->setGeometry(place);
+        } else if (place.intersects(sight)) {
+            cell->setGeometry(place);
+            cell->show();
+        }
+    }
+}
+
+void HoverEditTableView::scrollContentsBy(int dx, int dy)
+{
+    HoverTableView::scrollContentsBy(dx, dy);
+    updateEditorGeometries();
+}
+
 bool HoverEditTableView::focusValueField(int row)
 {
     NWCategoryLogCellView *cell = cellAt(row);
     if (!cell)
         return false;
+    // The keyboard goes to a row in sight, its cell shown.
+    if (cell->isHidden())
+        scrollTo(model()->index(row, 0, rootIndex()));
     NWTableTextField *field = cell->valueLabel();
     if (field->isReadOnly() || !field->isEnabled())
         return false;

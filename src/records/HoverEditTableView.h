@@ -7,6 +7,11 @@ class NWCategoryLogCellView;
 // A category table of the record editor: a click on a row selects it and puts the row's
 // value field into editing, and the editor moves the edit from row to row with
 // startEditModeForRow().
+//
+// Only the rows in sight have their cells shown: showing a table of some two hundred rows
+// of fields would show (and lay out, and announce) every field of every row at once, which
+// holds the window for many frames. A cell is shown as its row scrolls into sight, and the
+// cells out of sight are hidden again while the table is away (parkCellsOutOfSight()).
 class HoverEditTableView : public HoverTableView {
     Q_OBJECT
 public:
@@ -14,6 +19,10 @@ public:
 
     // The cell of `row`, when it has been made.
     NWCategoryLogCellView *cellAt(int row) const;
+    // Places `cell` in `row`; out of sight it stays hidden until the row scrolls in.
+    void setCell(int row, NWCategoryLogCellView *cell);
+    // Hides the cells of the rows out of sight, except one holding the keyboard.
+    void parkCellsOutOfSight();
     // Puts the value field of `row` into editing and selects exactly that row; nothing for
     // a row the table does not have or whose value field cannot be edited.
     void startEditModeForRow(int row);
@@ -25,6 +34,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void updateEditorGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     bool focusValueField(int row);

@@ -66,7 +66,13 @@ void HoverTableView::setModel(QAbstractItemModel *newModel)
     dropRowViews();
     if (!newModel)
         return;
-    connect(newModel, &QAbstractItemModel::modelReset, this, &HoverTableView::dropRowViews);
+    connect(newModel, &QAbstractItemModel::modelReset, this, [this] {
+        dropRowViews();
+        // Laid out now rather than in a later turn: the next paint then has the rows' final
+        // width (the scroll bar that a long history brings shown already) and draws them
+        // once, not once at the old width and again at the new.
+        executeDelayedItemsLayout();
+    });
     connect(newModel, &QAbstractItemModel::layoutChanged, this, &HoverTableView::dropRowViews);
     connect(newModel, &QAbstractItemModel::rowsInserted, this, &HoverTableView::dropRowViews);
     connect(newModel, &QAbstractItemModel::rowsRemoved, this, &HoverTableView::dropRowViews);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "records/RecordRowText.h"
+
+#include <QHash>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 class NWCellView;
@@ -21,5 +25,20 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    // A row as last drawn, with everything its picture depends on.
+    struct Drawn {
+        RecordRowText::Fields fields;
+        QSize size;
+        qreal ratio = 1.0;
+        qint64 paletteKey = 0;
+        QString fontKey;
+        QPixmap picture;
+    };
+
+    static RecordRowText::Fields fieldsOf(const QModelIndex &index);
+    NWCellView *fill(const RecordRowText::Fields &fields, const QSize &size) const;
+    const QPixmap &pictureOf(int row, const RecordRowText::Fields &fields, const QSize &size, qreal ratio) const;
+
     NWCellView *m_cell = nullptr;
+    mutable QHash<int, Drawn> m_drawn;
 };

@@ -6,7 +6,6 @@
 #include "records/CategoryTablePool.h"
 #include "records/HoverEditTableView.h"
 #include "records/NWCategoryLogCellView.h"
-#include "records/NWDateCellView.h"
 #include "records/NWNonTabTableTextField.h"
 #include "records/NWTableTextField.h"
 #include "records/NWTextField.h"
@@ -85,7 +84,23 @@ void NWEntryViewController::prepareRows()
                 if (category->isForeignCurrency() && category->currency() && !currencies.contains(*category->currency()))
                     currencies << *category->currency();
     }
-    pool->prepare(model ? int(model->assetscat().size()) : 0, model ? int(model->liabilitycat().size()) : 0, currencies);
+    // The rows made ahead show what a new record would start from, worked out at the first
+    // row made rather than now.
+    auto preview = std::make_shared<std::unique_ptr<RecordEditorModel>>();
+    const auto filler = [preview](CategoryTablePool::Side poolSide, int row, NWCategoryLogCellView *cell) {
+        if (!*preview) {
+            *preview = std::make_unique<RecordEditorModel>(NWData::shared());
+            const QLX_ModelPtr &now = NWData::shared().appData();
+            (*preview)->setPreviousEntry(now && !now->nwLogArray().isEmpty() ? now->nwLogArray().first() : nullptr);
+            (*preview)->setValuesForNWLog(nullptr);
+        }
+        const auto side = poolSide == CategoryTablePool::Assets ? RecordEditorModel::Side::Assets
+                                                                : RecordEditorModel::Side::Liabilities;
+        if (row < int((*preview)->categories(side).size()))
+            fillCellFrom(**preview, side, row, cell);
+    };
+    pool->prepare(model ? int(model->assetscat().size()) : 0, model ? int(model->liabilitycat().size()) : 0, currencies,
+                  filler);
 }
 
 // ---- View ----------------------------------------------------------------------------------
@@ -238,16 +253,19 @@ void NWEntryViewController::buildPeriodLists()
 void NWEntryViewController::reloadPeriodLists()
 {
     m_reloadingLists = true;
+    // Plain items drawn by the lists themselves: a widget per month and year, made at every
+    // opening, cost more than the rest of the lists together.
+    const auto periodItem = [](const QString &text) {
+        auto *item = new QStandardItem(text);
+        item->setTextAlignment(Qt::AlignCenter);
+        return item;
+    };
     const QStringList months = monthStrings();
     if (m_monthRows->rowCount() != 12) {
         m_monthRows->clear();
         m_monthRows->setColumnCount(1);
-        for (int m = 0; m < 12; ++m) {
-            m_monthRows->appendRow(new QStandardItem);
-            auto *cell = new NWDateCellView;
-            cell->valueLabel()->setText(months.value(m % months.size()));
-            m_monthTableView->setIndexWidget(m_monthRows->index(m, 0), cell);
-        }
+        for (int m = 0; m < 12; ++m)
+            m_monthRows->appendRow(periodItem(months.value(m % months.size())));
     }
     const QList<int> &years = m_model->yearArray();
     if (m_yearRows->rowCount() != years.size() ||
@@ -255,12 +273,9 @@ void NWEntryViewController::reloadPeriodLists()
         m_yearRows->clear();
         m_yearRows->setColumnCount(1);
         for (int r = 0; r < years.size(); ++r) {
-            auto *item = new QStandardItem;
+            QStandardItem *item = periodItem(QString::number(years[r]));
             item->setData(years[r], Qt::UserRole);
             m_yearRows->appendRow(item);
-            auto *cell = new NWDateCellView;
-            cell->valueLabel()->setText(QString::number(years[r]));
-            m_yearTableView->setIndexWidget(m_yearRows->index(r, 0), cell);
         }
     }
     m_monthTableView->setRowSelected(m_model->selectedMonthRow());

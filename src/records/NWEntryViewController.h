@@ -133,6 +133,8 @@ private:
     void reloadPeriodLists();
     void reloadCategoryTable(RecordEditorModel::Side side, int rowsAtOnce);
     void fillCell(RecordEditorModel::Side side, int row, NWCategoryLogCellView *cell) const;
+    static void fillCellFrom(RecordEditorModel &model, RecordEditorModel::Side side, int row,
+                             NWCategoryLogCellView *cell);
     // Fills up to `rows` more rows that still show an earlier record, assets first; false
     // when none was left.
     bool fillMoreRows(int rows) const;

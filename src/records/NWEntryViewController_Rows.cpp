@@ -58,7 +58,7 @@ void NWEntryViewController::reloadCategoryTable(Side side, int rowsAtOnce)
         rows->setRowCount(count);
     for (int row = 0; row < count; ++row) {
         if (!table->cellAt(row))
-            table->setIndexWidget(rows->index(row, 0), new NWCategoryLogCellView(table->viewport()));
+            table->setCell(row, new NWCategoryLogCellView(table->viewport()));
     }
     const int now = std::min(count, rowsAtOnce);
     for (int row = 0; row < now; ++row)
@@ -93,9 +93,14 @@ void NWEntryViewController::fillAllRows() const
 
 void NWEntryViewController::fillCell(Side side, int row, NWCategoryLogCellView *cell) const
 {
-    const RecordEditorModel::CellContent content = m_model->cellContent(side, row);
+    fillCellFrom(*m_model, side, row, cell);
+}
+
+void NWEntryViewController::fillCellFrom(RecordEditorModel &model, Side side, int row, NWCategoryLogCellView *cell)
+{
+    const RecordEditorModel::CellContent content = model.cellContent(side, row);
     cell->setAsAsset(side == Side::Assets);
-    cell->setCategoryID(m_model->records(side).value(row).categoryID);
+    cell->setCategoryID(model.records(side).value(row).categoryID);
     cell->categoryLabel()->setText(content.categoryName);
     cell->setPrepulated(content.prePopulated);
     // A field given its own text again still lays it out anew; most rows of a refill

@@ -1,9 +1,7 @@
 #include "records/RecordsTableModel.h"
 
-#include "exchange/MoneyStore.h"
 #include "model/NWData.h"
-
-#include <QLocale>
+#include "records/RecordRowText.h"
 
 namespace {
 
@@ -32,26 +30,7 @@ QVariant RecordsTableModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role != Qt::DisplayRole && (role < NetWorthRole || role > CommentRole))
         return QVariant();
-    const QList<QLX_NWLogPtr> &records = storeRecords();
-    const QLX_NWLogPtr &record = records[index.row()];
-    RowKey key;
-    key.record = record;
-    if (record) {
-        key.assets = record->assets().value_or(0);
-        key.liabilities = record->liabilities().value_or(0);
-        key.year = record->year();
-        key.month = record->month();
-        key.note = record->note();
-    }
-    if (index.row() + 1 < records.size() && records[index.row() + 1]) {
-        const QLX_NWLog &older = *records[index.row() + 1];
-        key.olderNetWorth = older.assets().value_or(0) - older.liabilities().value_or(0);
-    }
-    key.currency = MoneyStore::current().baseCurrency();
-    key.locale = QLocale().name();
-    if (!m_lastRow || !(m_lastRow->first == key))
-        m_lastRow.emplace(std::move(key), RecordRowText::fieldsForRow(records, index.row()));
-    const RecordRowText::Fields &fields = m_lastRow->second;
+    const RecordRowText::Fields fields = RecordRowText::fieldsForRow(storeRecords(), index.row());
     switch (role) {
     case Qt::DisplayRole:
     case NetWorthRole:
@@ -73,9 +52,13 @@ QVariant RecordsTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
+RecordRowText::Fields RecordsTableModel::fields(int row) const
+{
+    return RecordRowText::fieldsForRow(storeRecords(), row);
+}
+
 void RecordsTableModel::reload()
 {
     beginResetModel();
-    m_lastRow.reset();
     endResetModel();
 }

@@ -3,7 +3,6 @@
 #include "records/RecordRowText.h"
 
 #include <QAbstractListModel>
-#include <optional>
 
 class NWData;
 
@@ -27,24 +26,8 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // All the texts of row `row` at once (what data() hands out role by role).
+    RecordRowText::Fields fields(int row) const;
 
     void reload();
-
-private:
-    // The row last asked for: a cell asks for each of its seven texts in turn, and making
-    // them formats four amounts. Kept by what the texts are made of, so that a record
-    // changed in place or another currency is never shown from it.
-    struct RowKey {
-        QLX_NWLogPtr record;
-        double assets = 0;
-        double liabilities = 0;
-        std::optional<double> olderNetWorth;
-        std::optional<double> year;
-        std::optional<double> month;
-        std::optional<QString> note;
-        QString currency;
-        QString locale;
-        bool operator==(const RowKey &other) const = default;
-    };
-    mutable std::optional<std::pair<RowKey, RecordRowText::Fields>> m_lastRow;
 };

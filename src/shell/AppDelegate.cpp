@@ -7,6 +7,7 @@
 #include "model/NWData.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/Dispatch.h"
+#include "platform/ImageMemory.h"
 #include "platform/Keychain.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
@@ -82,6 +83,8 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::start()
 {
+    // Before the window's first images: every resize step and page visit then reuses memory.
+    platform::ImageMemory::keepFreedBlocks();
     MenusInsideWindow::install();
     loadMainInterface();
     applicationWillFinishLaunching();
@@ -96,6 +99,7 @@ void AppDelegate::start()
     if (!m_preferences.contains(AppearanceKey))
         ApplicationAppearance::shared().setChoice(ApplicationAppearance::System);
     applicationWillBecomeActive();
+    prepareImageMemoryAfterNextFrame();
 }
 
 // ---- Start-up ----------------------------------------------------------------------------
@@ -206,6 +210,25 @@ void AppDelegate::afterFirstFrame(std::function<void()> step)
                 step();
         });
     });
+}
+
+void AppDelegate::prepareImageMemoryAfterNextFrame()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    // In the turn after the repaint: a block taken while the frame is drawn would push that
+    // frame's own images onto fresh memory.
+    new FirstFrameWatch(m_window, [self = QPointer<AppDelegate>(this)] {
+        QTimer::singleShot(0, self, [self] {
+            if (!self || !self->m_window)
+                return;
+            // Room for a few window-sized images: the backing store at the next sizes of a
+            // resize drag, a page's layers.
+            const qreal ratio = self->m_window->devicePixelRatioF();
+            const QSize pixels = (QSizeF(self->m_window->size()) * ratio).toSize();
+            platform::ImageMemory::prepare(std::size_t(pixels.width()) * std::size_t(pixels.height()) * 4 * 6);
+        });
+    }, QEvent::UpdateRequest);
 }
 
 void AppDelegate::buildPendingDashboard()

@@ -331,6 +331,9 @@ private:
     // Runs `step` in the turn after the window's first frame is on the screen (at once when
     // the window is not shown): work a first frame can do without.
     void afterFirstFrame(std::function<void()> step);
+    // Once the next frame is drawn, has memory for the window's next images made ready off
+    // the main thread (see platform::ImageMemory).
+    void prepareImageMemoryAfterNextFrame();
     // Makes the dashboard's next pane, or shows the dashboard once all are made.
     void buildPendingDashboard();
     void showPendingDashboard();

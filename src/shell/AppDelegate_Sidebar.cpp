@@ -82,6 +82,9 @@ void AppDelegate::show(SidebarItem item)
     addEdgeConstraint(EdgeConstraintLayout::Top, m_mainView, view, 0.0);
     addEdgeConstraint(EdgeConstraintLayout::Bottom, m_mainView, view, 0.0);
     screen->didShow(swappedIn);
+    // A page brings its own images and the user may go on to resize the window around it.
+    if (swappedIn)
+        prepareImageMemoryAfterNextFrame();
 }
 
 void AppDelegate::closePopoversOf(QWidget *screenView)

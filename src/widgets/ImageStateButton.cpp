@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 #include <QWindowStateChangeEvent>
@@ -45,8 +46,15 @@ ImageStateButton *ImageStateButton::windowButtonWithSize(const QSize &size, cons
 
 QIcon ImageStateButton::image(const QString &name)
 {
+    // Each image is read and parsed once for the run: a page makes dozens of buttons from a
+    // few images, and parsing them again for each was much of the page's making. The icons
+    // share what they draw; one that is changed detaches from the others.
+    static QHash<QString, QIcon> parsed;
+    const auto found = parsed.constFind(name);
+    if (found != parsed.constEnd())
+        return *found;
     const QString path = QStringLiteral(":/images/%1.svg").arg(name);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    return *parsed.insert(name, QFile::exists(path) ? QIcon(path) : QIcon());
 }
 
 bool ImageStateButton::hasImage(const QString &name)

@@ -1,10 +1,9 @@
 #include "widgets/PopoverWindow.h"
 
-#include "widgets/FadeEffect.h"
+#include "widgets/FadeLayer.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverGeometry.h"
 #include "widgets/PopoverWindowFrame.h"
-#include "widgets/SeeThroughTree.h"
 #include "widgets/WidgetTree.h"
 
 #include <QApplication>
@@ -23,11 +22,6 @@ PopoverWindow::PopoverWindow(QWidget *parent)
     m_frame = new PopoverWindowFrame(this);
     m_frame->setGeometry(rect());
 
-    m_opacity = new FadeEffect(this);
-    m_opacity->setOpacity(1.0);
-    m_opacity->setEnabled(false);
-    setGraphicsEffect(m_opacity);
-    m_seeThrough = new SeeThroughTree(this);
 
     m_alphaAnimation = new QVariantAnimation(this);
     m_alphaAnimation->setDuration(kAnimationMs);
@@ -41,6 +35,7 @@ PopoverWindow::PopoverWindow(QWidget *parent)
 PopoverWindow::~PopoverWindow()
 {
     delete m_zoom;
+    delete m_fadeLayer;
 }
 
 void PopoverWindow::setPopoverContentView(QWidget *view)
@@ -91,6 +86,8 @@ void PopoverWindow::uncover()
     m_covered = false;
     show();
     raise();
+    if (m_fadeLayer && m_fadeLayer->isCovering())
+        m_fadeLayer->raise();
 }
 
 bool PopoverWindow::isKey() const
@@ -102,6 +99,8 @@ void PopoverWindow::makeKeyAndOrderFront()
 {
     show();
     raise();
+    if (m_fadeLayer && m_fadeLayer->isCovering())
+        m_fadeLayer->raise();
     if (isKey())
         return;
     QWidget *target = nullptr;
@@ -119,42 +118,49 @@ void PopoverWindow::makeKeyAndOrderFront()
 void PopoverWindow::setAlphaValue(qreal alpha)
 {
     m_alpha = alpha;
-    const bool seeThrough = alpha < 1.0;
-    if (seeThrough == m_seeThrough->isSeeThrough()) {
-        // A step of a fade: the effect draws its one picture of the tree at the new opacity.
-        m_opacity->setOpacity(alpha);
-        return;
-    }
-    // The effect renders the popover off-screen; only pay for that while it is see-through.
-    m_opacity->dropPicture();
-    m_opacity->setOpacity(alpha);
-    m_opacity->setEnabled(seeThrough);
-    m_seeThrough->setSeeThrough(seeThrough);
-    updateWholeTree();
+    // A popover out of sight is covered as it shows.
+    if (isVisible())
+        coverForAlpha(true);
 }
 
-void PopoverWindow::updateWholeTree()
+void PopoverWindow::coverForAlpha(bool drawBeneath)
 {
-    // A change of opacity updates this widget alone, and Qt repaints a widget's update
-    // without its opaque children (the viewports of item views and scroll areas), whose
-    // pixels it trusts to be on screen already. Here they never got there: they painted
-    // once, as the popover was shown at opacity 0, and drew nothing. So the start and the
-    // end of a see-through stretch, where the popover goes back to painting directly,
-    // redraw the whole tree; otherwise those views stay unpainted until something updates
-    // each. In between, while none of them counts as opaque, the popover's own update is
-    // enough for the effect to draw all of it.
-    update();
-    for (QWidget *child : findChildren<QWidget *>())
-        child->update();
+    // Qt has no opacity for a child widget but through a graphics effect, which repaints the
+    // window beneath the popover at every step, and the popover's tree at the first. A layer
+    // of two pictures stands over the popover instead while it is see-through.
+    const bool seeThrough = m_alpha < 1.0 && parentWidget() && isVisible();
+    if (!seeThrough) {
+        if (m_fadeLayer && m_fadeLayer->isCovering())
+            m_fadeLayer->uncover();
+        return;
+    }
+    if (!m_fadeLayer)
+        m_fadeLayer = new FadeLayer(this);
+    if (!m_fadeLayer->isCovering())
+        m_fadeLayer->cover(drawBeneath, m_alpha);
+    else
+        m_fadeLayer->setOpacity(m_alpha);
+}
+
+void PopoverWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Nothing of the popover is painted yet: the window's pixels beneath it are still those
+    // of what it covers.
+    coverForAlpha(false);
 }
 
 void PopoverWindow::animateAlphaValue(qreal alpha)
 {
-    // The tree may have changed since the last fade: its picture is taken again.
-    m_opacity->dropPicture();
     m_alphaAnimation->stop();
-    m_alphaAnimation->setStartValue(m_alpha);
-    m_alphaAnimation->setEndValue(alpha);
+    {
+        // A stopped animation reports its value again for new end points (the new end, for
+        // one that had run to its end): the popover would flicker to it and back, and a
+        // closing one take its pictures for nothing, before the fade has begun.
+        const QSignalBlocker quiet(m_alphaAnimation);
+        m_alphaAnimation->setStartValue(m_alpha);
+        m_alphaAnimation->setEndValue(alpha);
+    }
     m_alphaAnimation->start();
 }
 
@@ -338,8 +344,30 @@ bool PopoverWindow::pressDefaultButton()
 void PopoverWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_opacity->dropPicture();
     layoutContent();
+    recoverAtNewPlace();
+}
+
+void PopoverWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    recoverAtNewPlace();
+}
+
+void PopoverWindow::recoverAtNewPlace()
+{
+    // Moved or resized part-way through a fade: the layer's pictures are taken again there.
+    if (!m_fadeLayer || !m_fadeLayer->isCovering())
+        return;
+    m_fadeLayer->uncover();
+    coverForAlpha(true);
+}
+
+void PopoverWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_fadeLayer)
+        m_fadeLayer->uncover();
 }
 
 void PopoverWindow::layoutContent()

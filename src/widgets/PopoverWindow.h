@@ -8,9 +8,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-class SeeThroughTree;
+class FadeLayer;
 class PopoverWindowFrame;
-class FadeEffect;
 
 // The layer that carries one popover over its top-level window: a borderless, transparent
 // child widget whose frame view draws the box and arrow and holds the content view. It runs
@@ -81,10 +80,17 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void layoutContent();
-    void updateWholeTree();
+    // While see-through, a layer over the popover shows it at its alpha; the layer goes at
+    // full strength, and with the popover. `drawBeneath`: the window's pixels under the
+    // popover are not those of what lies beneath it (the popover or the layer is there).
+    void coverForAlpha(bool drawBeneath);
+    void recoverAtNewPlace();
     void popAnimationDidStop();
     void dropZoomWindow();
     void alphaAnimationDidStop();
@@ -94,8 +100,8 @@ private:
     QPointer<QWidget> m_content;
     QPointer<PopoverController> m_controller;
     QPointer<PopoverController> m_alphaDelegate;
-    FadeEffect *m_opacity = nullptr;
-    SeeThroughTree *m_seeThrough = nullptr;
+    // A sibling in the top-level window, so it may go first.
+    QPointer<FadeLayer> m_fadeLayer;
     qreal m_alpha = 1.0;
     bool m_covered = false;
     QVariantAnimation *m_alphaAnimation = nullptr;

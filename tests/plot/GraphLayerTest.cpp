@@ -1,5 +1,5 @@
-// A graph view keeps its drawing between paints and its pixels between sizes; whatever
-// changes, what it shows is what a view made afresh in the same state shows.
+// A graph view draws what is painted whole afresh and keeps a layer for parts painted
+// again; whatever changes, what it shows is what a view made afresh in the same state shows.
 #include "plot/BarPlot.h"
 #include "plot/GraphHostView.h"
 #include "plot/PlotAnimation.h"
@@ -109,4 +109,55 @@ TEST(GraphLayer, FollowsEveryChangeOfSizeDataAndColour)
         EXPECT_GT(testsupport::meanChannelDifference(now, before), 0.0) << "the change shows";
         EXPECT_EQ(testsupport::meanChannelDifference(now, drawnAfresh(state)), 0.0);
     }
+}
+
+namespace {
+// A line that counts how often the graph is drawn.
+class CountedLine : public ScatterPlot {
+public:
+    using ScatterPlot::ScatterPlot;
+    void draw(QPainter &painter, const PlotDrawContext &context) const override
+    {
+        ++draws;
+        ScatterPlot::draw(painter, context);
+    }
+    mutable int draws = 0;
+};
+} // namespace
+
+// A view painted whole draws its graph straight into the window; a part of it painted again
+// with nothing changed (as under a popover that fades) is copied from the layer, not drawn
+// again, and shows what the whole shows, before and after a change.
+TEST(GraphLayer, APartPaintedAgainIsCopiedAndFollowsChanges)
+{
+    GraphState state;
+    GraphHostView view;
+    configure(view, state);
+    auto *counted = view.graph().addPlot(std::make_unique<CountedLine>(QStringLiteral("counted")));
+    counted->setDataSource([&state] { return int(state.values.size()); },
+                           [&state](int field, int index) -> std::optional<double> {
+                               return field == Plot::FieldX ? double(index) : state.values.value(index) / 2.0;
+                           });
+    applyColours(view, state);
+    view.graph().reloadData();
+    view.show();
+    const QRect part(60, 40, 150, 120);
+    const auto partOf = [&](const QImage &whole) { return whole.copy(part); };
+    const auto partShown = [&] { return view.grab(part).toImage().convertToFormat(QImage::Format_ARGB32); };
+
+    // Drawn straight into the window or through the layer, a pixel may differ by a step of
+    // rounding, which no eye sees.
+    constexpr double Rounding = 0.01;
+    const QImage whole = shown(view);
+    EXPECT_LT(testsupport::meanChannelDifference(partShown(), partOf(whole)), Rounding);
+    const int drawsWithLayer = counted->draws;
+    EXPECT_LT(testsupport::meanChannelDifference(partShown(), partOf(whole)), Rounding);
+    EXPECT_LT(testsupport::meanChannelDifference(partShown(), partOf(whole)), Rounding);
+    EXPECT_EQ(counted->draws, drawsWithLayer);
+
+    state.values = {300.0, 410.0, -60.0, 5.0};
+    view.graph().reloadData();
+    const QImage part1 = partShown();
+    EXPECT_GT(testsupport::meanChannelDifference(part1, partOf(whole)), 1.0) << "the change shows";
+    EXPECT_LT(testsupport::meanChannelDifference(part1, partOf(shown(view))), Rounding);
 }

@@ -4,6 +4,7 @@
 #include "StoreWaits.h"
 #include "TestSupport.h"
 #include "model/DateUtilities.h"
+#include "records/CategoryTablePool.h"
 #include "records/HoverEditTableView.h"
 #include "records/NWCategoryLogCellView.h"
 #include "records/NWEntryViewController.h"
@@ -284,6 +285,101 @@ TEST_F(EditorWidget, RowsOutOfSightShowTheLoadedRecordOnceIdleAndAtOnceWhenScrol
     editor->setValuesForNWLog(january, 0, 0);
     save();
     EXPECT_EQ(january->assetLogs().last()->value(), 1069.0);
+}
+
+TEST_F(EditorWidget, OnlyRowsInSightShowAndTabOrAScrollBringsTheOthersInWithTheirValues)
+{
+    QList<QLX_CategoryLogPtr> logs{makeLog(cash, 1), makeLog(euros, 2, 2.17, 0.9213)};
+    for (int i = 0; i < 60; ++i) {
+        const QLX_CategoryPtr account = addAsset(QStringLiteral("Brokerage 📈 %1").arg(i));
+        logs << makeLog(account, 100 + i);
+    }
+    const QLX_NWLogPtr march = addRecord(2026, 3, logs, {makeLog(loan, 300)});
+    const auto shownRows = [&](HoverEditTableView *table) {
+        QList<int> shown;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            if (table->cellAt(row)->isVisible())
+                shown << row;
+        return shown;
+    };
+    open(march);
+    HoverEditTableView *assets = editor->tableFor(Side::Assets);
+    ASSERT_EQ(assets->model()->rowCount(), 62);
+    // The rows in sight show, those below wait hidden.
+    QList<int> shown = shownRows(assets);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), 0);
+    const int lastInSight = shown.last();
+    EXPECT_LT(lastInSight, 61);
+    EXPECT_EQ(shown.size(), lastInSight + 1) << "no gap among the rows shown";
+    EXPECT_LE(assets->visualRect(assets->model()->index(lastInSight, 0)).top(), assets->viewport()->height());
+    EXPECT_FALSE(assets->cellAt(61)->isVisible());
+
+    // Tab from the last row in sight enters the next one, brought into sight with its value.
+    type(Side::Assets, lastInSight, QString(), Qt::Key_Tab);
+    NWTableTextField *next = valueField(Side::Assets, lastInSight + 1);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(next->text(), QStringLiteral("$%1.00").arg(100 + lastInSight - 1));
+    // Scrolled to the end, the last row shows March's value, and takes a click.
+    assets->verticalScrollBar()->setValue(assets->verticalScrollBar()->maximum());
+    NWCategoryLogCellView *last = assets->cellAt(61);
+    ASSERT_TRUE(last->isVisible());
+    EXPECT_EQ(last->valueLabel()->text(), QStringLiteral("$159.00"));
+    QTest::mouseClick(last->valueLabel(), Qt::LeftButton);
+    EXPECT_TRUE(last->valueLabel()->hasFocus());
+
+    // The next editor finds the rows back at the top, those out of sight hidden again.
+    editor.reset();
+    open(march);
+    assets = editor->tableFor(Side::Assets);
+    EXPECT_EQ(assets->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(shownRows(assets), shown);
+    EXPECT_EQ(valueField(Side::Assets, 0)->text(), QStringLiteral("$1.00"));
+}
+
+TEST_F(EditorWidget, RowsMadeAheadShowTheRecordOpenedNotTheOneTheyWereMadeWith)
+{
+    QList<QLX_CategoryLogPtr> older{makeLog(cash, 11), makeLog(euros, 22, 23.88, 0.9213)};
+    QList<QLX_CategoryLogPtr> newer{makeLog(cash, 99), makeLog(euros, 88, 95.52, 0.9213)};
+    for (int i = 0; i < 90; ++i) {
+        const QLX_CategoryPtr fund = addAsset(QStringLiteral("Fonds commun de placement 💶 %1").arg(i));
+        older << makeLog(fund, 500 + i);
+        newer << makeLog(fund, 900 + i);
+    }
+    const QLX_NWLogPtr january = addRecord(2026, 1, older, {makeLog(loan, 300)});
+    addRecord(2026, 2, newer, {makeLog(loan, 400)});
+    // Rows are made ahead in idle turns, showing what a new record would start from.
+    NWEntryViewController::prepareRows();
+    CategoryTablePool *pool = CategoryTablePool::shared();
+    ASSERT_NE(pool, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return pool->parkedRowCount(CategoryTablePool::Assets) >= 92 &&
+               pool->parkedRowCount(CategoryTablePool::Liabilities) >= 1;
+    }));
+
+    // Opened on January, the rows in sight show January at once, the others once filled.
+    open(january);
+    HoverEditTableView *assets = editor->tableFor(Side::Assets);
+    const auto expected = [](int row) { return QStringLiteral("$%1.00").arg(row == 0 ? 11 : 500 + row - 2); };
+    int inSight = 0;
+    for (int row = 0; row < 92; ++row) {
+        if (row == 1 || !assets->cellAt(row)->isVisible())
+            continue;
+        ++inSight;
+        EXPECT_EQ(assets->cellAt(row)->valueLabel()->text(), expected(row)) << row;
+    }
+    EXPECT_GT(inSight, 3);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return editor->allRowsFilled(); }));
+    for (int row = 0; row < 92; ++row) {
+        if (row == 1)
+            continue;
+        NWCategoryLogCellView *cell = assets->cellAt(row);
+        EXPECT_EQ(cell->valueLabel()->text(), expected(row)) << row;
+        EXPECT_FALSE(cell->isPrePopulated()) << row;
+    }
+    EXPECT_EQ(valueField(Side::Liabilities, 0)->text(), QStringLiteral("$300.00"));
+    EXPECT_EQ(editor->totalLiabilityLabel()->text(), QStringLiteral("$300.00"));
 }
 
 TEST_F(EditorWidget, ManyRowsMakeTheTablesTallUpToTheRoomGiven)

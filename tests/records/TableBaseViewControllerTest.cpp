@@ -27,7 +27,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -128,35 +130,50 @@ TEST_F(RecordsTable, RowsShowRecordsNewestFirstWithTheirChange)
     EXPECT_FALSE(drawn.isNull());
 }
 
-// A cell asks for its seven texts one after another and the model makes them once; a
-// record changed in place, or the older record its change is measured against, shows its
-// new figures at the next question all the same, reload or not.
-TEST_F(RecordsTable, RowTextsFollowRecordsChangedInPlace)
+// A row as the delegate draws it into a picture of its own.
+QImage drawnRow(const NWCellDelegate &delegate, const QModelIndex &index)
 {
-    const auto cash = addAsset(QStringLiteral("Cash"));
-    const auto debt = addLiability(QStringLiteral("Debt 🏠"));
-    addRecord(2025, 12, {makeLog(cash, 2000)}, {makeLog(debt, 1000)});
-    addRecord(2026, 1, {makeLog(cash, 500)}, {makeLog(debt, 1000)}, QStringLiteral("après Noël"));
+    QImage image(QSize(400, NWCellDelegate::RowHeight), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    delegate.paint(&painter, option, index);
+    return image;
+}
+
+TEST_F(RecordsTable, RowsDrawnAgainAfterAChangeOfTextOrLookShowWhatAFreshTableShows)
+{
+    const auto cash = addAsset(QStringLiteral("Cash \U0001F4B0"));
+    const auto debt = addLiability(QStringLiteral("Mortgage"));
+    addRecord(2025, 12, {makeLog(cash, 1200)}, {makeLog(debt, 250000)});
+    const QLX_NWLogPtr newest = addRecord(2026, 1, {makeLog(cash, 1500)}, {makeLog(debt, 249000)}, QStringLiteral("bonus"));
     reload();
-    RecordsTableModel *model = table->recordsModel();
-    ASSERT_EQ(model->rowCount(), 2);
-    const QModelIndex newest = model->index(0);
-    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthRole).toString(), QStringLiteral("($500)"));
-    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthDeltaRole).toString(), QStringLiteral("-$1,500  (-150.0%)"));
+    const QModelIndex row = table->recordsModel()->index(0);
+    const NWCellDelegate &kept = *table->cellDelegate();
+    const QImage before = drawnRow(kept, row);
+    EXPECT_EQ(drawnRow(kept, row), before);
 
-    const QLX_NWLogPtr record = store().appData()->nwLogArray().first();
-    record->setAssets(4000);
-    record->setNote(QStringLiteral("bonus"));
-    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthRole).toString(), QStringLiteral("$3,000"));
-    EXPECT_EQ(newest.data(RecordsTableModel::AssetsRole).toString(), QStringLiteral("$4,000"));
-    EXPECT_EQ(newest.data(RecordsTableModel::CommentRole).toString(), QStringLiteral("bonus"));
+    // The store changed under the table: the row is drawn with its new note.
+    newest->setNote(QStringLiteral("bonus paid into the \U0001F3E0 fund"));
+    reload();
+    const QImage changed = drawnRow(kept, row);
+    EXPECT_NE(changed, before);
+    EXPECT_EQ(changed, drawnRow(NWCellDelegate(), row));
 
-    // The older record moves the newer one's change.
-    store().appData()->nwLogArray().last()->setLiabilities(3000);
-    EXPECT_EQ(newest.data(RecordsTableModel::NetWorthDeltaRole).toString(), QStringLiteral("+$4,000  (+400.0%)"));
-    // Another row asked in between answers for itself.
-    EXPECT_EQ(model->index(1).data(RecordsTableModel::NetWorthRole).toString(), QStringLiteral("($1,000)"));
-    EXPECT_EQ(newest.data(RecordsTableModel::LiabilitiesRole).toString(), QStringLiteral("$1,000"));
+    // The look turns dark and back: the texts take its colours each time.
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    const QImage darkRow = drawnRow(kept, row);
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    EXPECT_NE(darkRow, changed);
+    EXPECT_EQ(drawnRow(kept, row), changed);
 }
 
 TEST_F(RecordsTable, MonthBadgesShowTheirWholeTextAccentsIncludedInEveryLocale)

@@ -1,4 +1,5 @@
 #include "widgets/ApplicationActivity.h"
+#include "widgets/FadeLayer.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverGeometry.h"
 #include "widgets/PopoverWindow.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -413,6 +415,50 @@ TEST_F(PopoverFixture, FadeReportsTheShowAfterItEndsAndTheDidShowBlockOnlyWithou
     EXPECT_EQ(didShow, 1);
     settle();
     EXPECT_EQ(secondSpy.count(), 0);
+}
+
+TEST_F(PopoverFixture, AFadeShowsPicturesOverTheWindowWhileThePopoverUnderneathStaysLive)
+{
+    animates = true;
+    // What the window shows where the popover will stand, with a colour of its own there.
+    plain->setGeometry(0, 0, 1440, 900);
+    plain->setStyleSheet(QStringLiteral("background: rgb(30, 120, 200);"));
+    plain->lower();
+    QTest::qWait(50);
+    QTest::mouseClick(opener, Qt::LeftButton);
+    PopoverWindow *popoverWindow = popover->popoverWindow();
+    const QRect place = popoverWindow->geometry();
+    const QImage before = window->grab(place).toImage().convertToFormat(QImage::Format_ARGB32);
+
+    // Mid-fade a layer of pictures stands over the popover, which has no effect of its own.
+    EXPECT_EQ(popoverWindow->graphicsEffect(), nullptr);
+    QPointer<FadeLayer> layer = window->findChild<FadeLayer *>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isCovering());
+    EXPECT_EQ(layer->geometry(), place);
+    EXPECT_GT(window->children().indexOf(layer), window->children().indexOf(popoverWindow));
+    // At nothing shown yet, it shows just what the window showed there.
+    popoverWindow->setAlphaValue(0.0);
+    EXPECT_EQ(layer->grab().toImage().convertToFormat(QImage::Format_ARGB32), before);
+    // The popover under it has the keyboard and takes the clicks.
+    auto *field = popover->contentView()->findChild<QLineEdit *>();
+    EXPECT_TRUE(field->hasFocus());
+    const QPoint onField = field->mapTo(window, field->rect().center());
+    EXPECT_EQ(window->childAt(onField), field);
+    // Half-way, the popover's own colours show through.
+    popoverWindow->setAlphaValue(0.5);
+    EXPECT_NE(layer->grab().toImage().convertToFormat(QImage::Format_ARGB32), before);
+
+    // At full strength the layer is gone; closing fades over the window again, and the
+    // layer goes with the popover.
+    popoverWindow->finishAnimations();
+    EXPECT_FALSE(layer->isCovering());
+    popover->close();
+    popoverWindow->setAlphaValue(0.5);
+    EXPECT_TRUE(layer->isCovering());
+    settle();
+    EXPECT_FALSE(isShown());
+    EXPECT_TRUE(!layer || !layer->isCovering());
 }
 
 TEST_F(PopoverFixture, PopAnimationShowsASnapshotThatCountsAsShown)

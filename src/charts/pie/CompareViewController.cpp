@@ -23,6 +23,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -87,21 +88,53 @@ CompareViewController::CompareViewController(NWData &store, QWidget *parent)
     // The rate first: the statistics tab shows it as it is built.
     m_model.setExchangeRate(double(float(store.preferences().doubleValue(QStringLiteral("ExchangeRate")).value_or(1.0))));
     m_tabView->addTab(buildSummaryTab(), platform::localized("Compare"));
-    m_tabView->addTab(buildDetailedTab(), platform::localized("Detailed Compare"));
-    m_tabView->addTab(buildStatisticsTab(), platform::localized("Net Worth Statistics"));
+    // The other two tabs are most of the page's widgets; the first showing waits for none of
+    // them (see ensureDetailedTab).
+    const auto makePlace = [] {
+        auto *place = new QWidget;
+        auto *placeLayout = new QVBoxLayout(place);
+        placeLayout->setContentsMargins(0, 0, 0, 0);
+        return place;
+    };
+    m_detailedPlace = makePlace();
+    m_statisticsPlace = makePlace();
+    m_tabView->addTab(m_detailedPlace, platform::localized("Detailed Compare"));
+    m_tabView->addTab(m_statisticsPlace, platform::localized("Net Worth Statistics"));
+    connect(m_tabView, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_tabView->widget(index) == m_detailedPlace)
+            ensureDetailedTab();
+        else if (m_tabView->widget(index) == m_statisticsPlace)
+            ensureStatisticsTab();
+    });
 
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, QStringLiteral("dataReFetched"), [this](const platform::Notification &) { nwDataReFetchedHandler(); });
     center.addObserver(this, QStringLiteral("CustmAppearanceChanged"),
                        [this](const platform::Notification &) { redrawCountryComparison(); });
 
-    setupDateMenus();
     initialChoiceOfPeriods();
-    if (!m_isInitialized) {
-        initPlot();
-        m_isInitialized = true;
-    }
     takeStoreRate();
+}
+
+void CompareViewController::ensureDetailedTab()
+{
+    if (m_logMonth1)
+        return;
+    m_detailedPlace->layout()->addWidget(buildDetailedTab());
+    setupDateMenus();
+    // The months chosen so far, and their tables if the page shows.
+    showComparisonOfMonth(m_month1, m_year1, m_month2, m_year2);
+}
+
+void CompareViewController::ensureStatisticsTab()
+{
+    if (m_isInitialized)
+        return;
+    m_statisticsPlace->layout()->addWidget(buildStatisticsTab());
+    initPlot();
+    m_isInitialized = true;
+    setPrintHandler(m_print);
+    setCopyHandler(m_copy);
 }
 
 CompareViewController::~CompareViewController()
@@ -136,6 +169,8 @@ QWidget *CompareViewController::buildSummaryTab()
         for (int row = 0; row < CompareModel::YearListLength; ++row)
             years->addItem(QString::number(m_thisYear + row - 40));
         for (QListWidget *list : {months, years}) {
+            // One line of one font each: the list measures one row, not all eighty.
+            list->setUniformItemSizes(true);
             list->setMinimumHeight(150);
             list->setFixedWidth(90);
             connect(list, &QListWidget::currentRowChanged, this, [this] { selectionChanged(); });
@@ -304,10 +339,12 @@ void CompareViewController::selectionChanged()
 void CompareViewController::showComparisonOfMonth(int month1, int year1, int month2, int year2)
 {
     // The detailed comparison follows, crosswise: the second period in its first column.
-    selectByData(m_logMonth1, month2);
-    selectByData(m_logYear1, year2);
-    selectByData(m_logMonth2, month1);
-    selectByData(m_logYear2, year1);
+    if (m_logMonth1) {
+        selectByData(m_logMonth1, month2);
+        selectByData(m_logYear1, year2);
+        selectByData(m_logMonth2, month1);
+        selectByData(m_logYear2, year1);
+    }
     // A hidden page is filled as it shows: made, loaded and shown, it fills once.
     if (isVisible())
         fillComparison(month1, year1, month2, year2);
@@ -315,7 +352,9 @@ void CompareViewController::showComparisonOfMonth(int month1, int year1, int mon
 
 void CompareViewController::fillComparison(int month1, int year1, int month2, int year2)
 {
-    compareDateChangeMenuHandler();
+    // The detailed tab, not yet made, is filled as it is made.
+    if (m_logMonth1)
+        compareDateChangeMenuHandler();
     const CompareModel::Summary s = m_model.summary(month1, year1, month2, year2);
     const std::array<QString, 12> texts{s.a1, s.l1, s.nw1, s.a2, s.l2, s.nw2, s.ad, s.ld, s.nwd, s.ap, s.lp, s.nwp};
     for (int i = 0; i < 12; ++i)
@@ -324,6 +363,7 @@ void CompareViewController::fillComparison(int month1, int year1, int month2, in
 
 void CompareViewController::compareDateChangeMenuHandler()
 {
+    ensureDetailedTab();
     const int m1 = m_logMonth1->currentData().toInt(), y1 = m_logYear1->currentData().toInt();
     const int m2 = m_logMonth2->currentData().toInt(), y2 = m_logYear2->currentData().toInt();
     m_model.setCompareLogs(m_model.nwLogWithYear(y1, m1), m_model.nwLogWithYear(y2, m2));
@@ -345,6 +385,7 @@ void CompareViewController::fillCategoryTable(bool assets)
 
 void CompareViewController::recalculateAssetTotals()
 {
+    ensureDetailedTab();
     const CompareModel::Totals t = m_model.totals(true);
     m_assetTotals[0]->setText(t.log1);
     m_assetTotals[1]->setText(t.log2);
@@ -353,6 +394,7 @@ void CompareViewController::recalculateAssetTotals()
 
 void CompareViewController::recalculateLiabilityTotals()
 {
+    ensureDetailedTab();
     const CompareModel::Totals t = m_model.totals(false);
     m_liabilityTotals[0]->setText(t.log1);
     m_liabilityTotals[1]->setText(t.log2);
@@ -376,4 +418,14 @@ void CompareViewController::showEvent(QShowEvent *event)
     // Filled on every showing: what changed while the page was hidden shows then.
     if (!event->spontaneous())
         fillComparison(m_month1, m_year1, m_month2, m_year2);
+    // The tabs not yet made are made in the turns after the first showing, one a turn, so
+    // that they are ready before the user reaches for them. Timers, not calls posted to the
+    // event loop, which would run before the first paint, in the same turn.
+    if (!m_madeAhead) {
+        m_madeAhead = true;
+        QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
+            ensureDetailedTab();
+            QTimer::singleShot(1, Qt::PreciseTimer, this, [this] { ensureStatisticsTab(); });
+        });
+    }
 }

@@ -56,13 +56,35 @@ public:
     QListWidget *yearTableView(int period) const { return period == 1 ? m_yearList1 : m_yearList2; }
     // a_1, l_1, nw_1, a_2, l_2, nw_2, ad_1, ld_1, nwd_1, ad_2, ld_2, nwd_2 in this order.
     QLabel *summaryField(int index) const { return m_summary[index]; }
-    QComboBox *logMonth(int column) const { return column == 1 ? m_logMonth1 : m_logMonth2; }
-    QComboBox *logYear(int column) const { return column == 1 ? m_logYear1 : m_logYear2; }
+    // The detailed and statistics tabs are made when first shown or asked for, or in the
+    // idle turns after the page's first showing; their controls are made as they are asked for.
+    QComboBox *logMonth(int column)
+    {
+        ensureDetailedTab();
+        return column == 1 ? m_logMonth1 : m_logMonth2;
+    }
+    QComboBox *logYear(int column)
+    {
+        ensureDetailedTab();
+        return column == 1 ? m_logYear1 : m_logYear2;
+    }
     // The category tables; their rows are painted from CompareCategoryRows.
-    QTableView *assetsTableView() const { return m_assetsTable; }
-    QTableView *liabilitiesTableView() const { return m_liabilitiesTable; }
+    QTableView *assetsTableView()
+    {
+        ensureDetailedTab();
+        return m_assetsTable;
+    }
+    QTableView *liabilitiesTableView()
+    {
+        ensureDetailedTab();
+        return m_liabilitiesTable;
+    }
     // log1, log2 and difference totals of the asset (or liability) table.
-    QLabel *totalField(bool assets, int index) const { return (assets ? m_assetTotals : m_liabilityTotals)[index]; }
+    QLabel *totalField(bool assets, int index)
+    {
+        ensureDetailedTab();
+        return (assets ? m_assetTotals : m_liabilityTotals)[index];
+    }
 
     // ---- statistics ----
     double myCurrentNW() const { return m_model.myCurrentNW(); }
@@ -70,10 +92,22 @@ public:
     void redrawCountryComparison();
     double exchangeRate() const { return m_model.exchangeRate(); }
     // The rate fields: country, age, percentile, education.
-    QLineEdit *rateField(int index) const { return m_rateFields[index]; }
+    QLineEdit *rateField(int index)
+    {
+        ensureStatisticsTab();
+        return m_rateFields[index];
+    }
     void exchangeRateChanged(int field);
-    GraphHostView *chartHost(int chart) const { return m_hosts[chart]; }
-    BarPlot *chartPlot(int chart) const { return m_plots[chart]; }
+    GraphHostView *chartHost(int chart)
+    {
+        ensureStatisticsTab();
+        return m_hosts[chart];
+    }
+    BarPlot *chartPlot(int chart)
+    {
+        ensureStatisticsTab();
+        return m_plots[chart];
+    }
     void barWasSelected(int chart, int index);
     void closeChartInfoView();
     PopoverController *pointAnnotationPopover() const { return m_popover; }
@@ -88,6 +122,9 @@ private:
     QWidget *buildSummaryTab();
     QWidget *buildDetailedTab();
     QWidget *buildStatisticsTab();
+    // Makes the tab into its place in the tab view, once.
+    void ensureDetailedTab();
+    void ensureStatisticsTab();
     QWidget *buildCategoryTable(bool assets);
     void setupDateMenus();
     void initialChoiceOfPeriods();
@@ -104,6 +141,9 @@ private:
     NWData &m_store;
     CompareModel m_model;
     QTabWidget *m_tabView = nullptr;
+    // Where the detailed and statistics tabs go when they are made.
+    QWidget *m_detailedPlace = nullptr, *m_statisticsPlace = nullptr;
+    bool m_madeAhead = false;
     int m_month1 = 1, m_year1 = 2000, m_month2 = 1, m_year2 = 2000;
     int m_thisYear = 2000;
     bool m_selecting = false;

@@ -179,6 +179,9 @@ void CompareViewController::setMyCurrentNW(double value)
 void CompareViewController::redrawCountryComparison()
 {
     closeChartInfoView();
+    // Charts not yet made are drawn from the model as they are made.
+    if (!m_isInitialized)
+        return;
     for (int chart = 0; chart < ChartCount; ++chart) {
         BarChartStyle::applyAxes(m_hosts[chart]->graph());
         reloadChartAxes(chart);
@@ -206,6 +209,7 @@ void CompareViewController::takeStoreRate()
 
 void CompareViewController::exchangeRateChanged(int field)
 {
+    ensureStatisticsTab();
     const std::optional<double> rate = CompareModel::parseRate(m_rateFields[field]->text());
     if (rate) {
         m_model.setExchangeRate(*rate);
@@ -228,6 +232,7 @@ void CompareViewController::barWasSelected(int chart, int index)
     const std::optional<double> value = m_model.shownValue(chart, index);
     if (!value)
         return;
+    ensureStatisticsTab();
     GraphHostView *host = m_hosts[chart];
     const QPointF at = host->plotAreaPointToView(
         host->graph().plotSpace().plotAreaPointOfPlotPoint(double(index), *value, host->plotAreaRect().size()), this);
@@ -250,6 +255,8 @@ void CompareViewController::barWasSelected(int chart, int index)
 void CompareViewController::setPrintHandler(ChartOutput handler)
 {
     m_print = std::move(handler);
+    if (!m_isInitialized)
+        return;
     for (int chart = 0; chart < ChartCount; ++chart)
         m_outputButtons[chart * 2]->setVisible(bool(m_print));
 }
@@ -257,18 +264,22 @@ void CompareViewController::setPrintHandler(ChartOutput handler)
 void CompareViewController::setCopyHandler(ChartOutput handler)
 {
     m_copy = std::move(handler);
+    if (!m_isInitialized)
+        return;
     for (int chart = 0; chart < ChartCount; ++chart)
         m_outputButtons[chart * 2 + 1]->setVisible(bool(m_copy));
 }
 
 void CompareViewController::printChart(int chart)
 {
+    ensureStatisticsTab();
     if (m_print)
         m_print(m_hosts[chart], 40, 200, 10, 10, true);
 }
 
 void CompareViewController::copyChartToClipboard(int chart)
 {
+    ensureStatisticsTab();
     if (m_copy)
         m_copy(m_hosts[chart], 40, 200, 10, 10, true);
 }

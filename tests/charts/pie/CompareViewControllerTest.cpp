@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -263,4 +264,51 @@ TEST_F(CompareViewControllerTest, TheComparisonIsFilledOnceBeforeTheFirstPaint)
     page->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(fills(), std::pair(3, 3));
+}
+
+// The detailed and statistics tabs are made in the turns after the page first shows: they
+// show the chosen months crosswise with their totals, and the print and copy handed in
+// before they were made.
+TEST_F(CompareViewControllerTest, TabsMadeAfterTheFirstShowingFollowTheMonthsAndTheOutputs)
+{
+    addRecord(2026, 3, {makeLog(cash, 1200)}, {makeLog(loan, 800)});
+    addRecord(2026, 2, {makeLog(cash, 200)}, {makeLog(loan, 1000)});
+    page = new CompareViewController(*m_store);
+    QList<GraphHostView *> printed;
+    page->setPrintHandler([&](GraphHostView *host, int, int, int, int, bool) { printed << host; });
+    page->resize(1000, 700);
+    page->show();
+    const auto printButtons = [&] {
+        QList<QToolButton *> buttons;
+        for (QToolButton *button : page->findChildren<QToolButton *>())
+            if (button->toolTip() == "Print chart")
+                buttons << button;
+        return buttons;
+    };
+    QTRY_COMPARE(printButtons().size(), CompareViewController::ChartCount);
+
+    EXPECT_EQ(page->logMonth(1)->currentData().toInt(), 3);
+    EXPECT_EQ(page->logMonth(2)->currentData().toInt(), 2);
+    EXPECT_EQ(page->totalField(true, 0)->text(), "$1,200");
+    EXPECT_EQ(page->totalField(false, 1)->text(), "$1,000");
+
+    page->tabView()->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    for (QToolButton *button : printButtons())
+        EXPECT_TRUE(button->isVisible());
+    QTest::mouseClick(printButtons().first(), Qt::LeftButton);
+    EXPECT_EQ(printed, QList<GraphHostView *>{page->chartHost(0)});
+}
+
+// Chosen before the page ever shows, a tab is made at once.
+TEST_F(CompareViewControllerTest, ATabChosenBeforeTheFirstShowingIsMadeAtOnce)
+{
+    addRecord(2026, 3, {makeLog(cash, 1200)}, {makeLog(loan, 800)});
+    page = new CompareViewController(*m_store);
+    page->tabView()->setCurrentIndex(1);
+    EXPECT_EQ(page->tabView()->widget(1)->findChildren<QComboBox *>().size(), 4);
+    EXPECT_EQ(page->tabView()->widget(2)->findChildren<GraphHostView *>().size(), 0);
+    page->tabView()->setCurrentIndex(2);
+    EXPECT_EQ(page->tabView()->widget(2)->findChildren<GraphHostView *>().size(), CompareViewController::ChartCount);
+    EXPECT_EQ(page->chartHost(0)->graph().title(), "Average personal net worth");
 }

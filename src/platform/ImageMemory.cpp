@@ -1,0 +1,79 @@
+#include "platform/ImageMemory.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// Blocks below this size come from the heap; a larger one gets a mapping of its own,
+// which is returned (and handed over fresh again) when it is freed.
+constexpr std::size_t HeapBlockLimit = 32 * 1024 * 1024;
+constexpr std::size_t PageSize = 4096;
+// Pages touched per turn: about a millisecond where fresh pages are dearest.
+constexpr std::size_t PagesPerTurn = 64;
+
+struct Preparation {
+    char *block = nullptr;
+    std::size_t bytes = 0;
+    std::size_t touched = 0;
+};
+Preparation preparation;
+
+void touchNextSlice()
+{
+    volatile char *pages = preparation.block;
+    const std::size_t end = std::min(preparation.bytes, preparation.touched + PagesPerTurn * PageSize);
+    for (std::size_t at = preparation.touched; at < end; at += PageSize)
+        pages[at] = 0;
+    preparation.touched = end;
+    if (preparation.touched < preparation.bytes) {
+        QTimer::singleShot(0, QCoreApplication::instance(), &touchNextSlice);
+        return;
+    }
+    std::free(preparation.block);
+    preparation = {};
+}
+
+} // namespace
+
+void ImageMemory::keepFreedBlocks()
+{
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        // A window of 4K pixels is 33 MB; every smaller image reuses freed heap memory.
+        mallopt(M_MMAP_THRESHOLD, int(HeapBlockLimit));
+        // Free memory at the heap's top is given back only past this much, so that the
+        // images of a resize drag reuse what the step before freed.
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
+void ImageMemory::prepare(std::size_t bytes)
+{
+    bytes = std::min(bytes, HeapBlockLimit - 1024 * 1024);
+    if (bytes < PageSize || preparation.block || !QCoreApplication::instance())
+        return;
+    preparation.block = static_cast<char *>(std::malloc(bytes));
+    if (!preparation.block)
+        return;
+    preparation.bytes = bytes;
+    QTimer::singleShot(0, QCoreApplication::instance(), &touchNextSlice);
+}
+
+bool ImageMemory::preparing()
+{
+    return preparation.block != nullptr;
+}
+
+} // namespace platform

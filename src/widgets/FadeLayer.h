@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+// Stands over a fading widget (a popover laid over its window) for the length of the fade:
+// a picture of what lies beneath the widget, with a picture of the widget drawn over it at
+// the fade's opacity. The layer is opaque, so a step of the fade repaints this one widget
+// from two pictures, and neither the window beneath nor the widget's own tree; the widget
+// itself stays shown under it, keeping the keyboard and taking the clicks.
+//
+// What lies beneath is read from the window's backing store when the widget is not on the
+// screen yet (nothing is painted for it), and drawn once from the widgets beneath when it
+// is. The widget's picture is drawn at the first step that shows any of it.
+class FadeLayer : public QWidget {
+    Q_OBJECT
+public:
+    // A layer in `faded`'s parent, hidden until cover().
+    explicit FadeLayer(QWidget *faded);
+
+    // Takes the pictures afresh and stands over the faded widget at its place, at opacity
+    // `opacity`. `fadedOnScreen`: the faded widget is on the screen now, so what lies
+    // beneath it must be drawn rather than read.
+    void cover(bool fadedOnScreen, qreal opacity);
+    // Goes away; what it covered paints itself again.
+    void uncover();
+    bool isCovering() const { return !isHidden(); }
+    void setOpacity(qreal opacity);
+    qreal opacity() const { return m_opacity; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage readBeneath() const;
+    QImage drawBeneath() const;
+    QImage emptyPicture() const;
+
+    QPointer<QWidget> m_faded;
+    QImage m_beneath;
+    QImage m_picture;
+    qreal m_opacity = 0.0;
+};
