@@ -22,6 +22,10 @@
 // and QUILL_PERF_CTL=<control fifo>,<ack fifo> of a `perf record -D -1 --control
 // fifo:<control>,<ack>` that runs this program: the events are on only while those actions
 // play.
+//
+// QUILL_IMPORT_SCALES=1,2,4,8 plays, in place of the session, only CSV Choose and Import over
+// archives of that many times the months (fresh processes as above, "import_x<n>/" names),
+// to see how the import's main-thread cost grows with the archive.
 #include "support/ArchiveGenerator.h"
 #include "support/StallProbe.h"
 
@@ -79,6 +83,8 @@ const char kSessionChild[] = "--session-child";
 // What a child process plays: only the start, or the start and the whole session.
 const char kFirstLaunch[] = "first-launch";
 const char kLaterLaunch[] = "later-launch";
+// A later launch that plays only the CSV import.
+const char kImportOnly[] = "import-only";
 
 qint64 mainEnteredNs = 0;
 
@@ -421,6 +427,7 @@ int runSessionChild(int argc, char **argv)
 {
     mainEnteredNs = StallProbe::wallNs();
     const bool wholeSession = argc > 2 && qstrcmp(argv[2], kLaterLaunch) == 0;
+    const bool importOnly = argc > 2 && qstrcmp(argv[2], kImportOnly) == 0;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
     platform::AppPaths::configureApplication();
@@ -462,6 +469,11 @@ int runSessionChild(int argc, char **argv)
             Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
             delegate.SimpleAlert();
             session.play(*server);
+        } else if (importOnly) {
+            Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
+            delegate.SimpleAlert();
+            Session::idle(500);
+            session.csvImport();
         }
         delegate.applicationWillTerminate();
     }
@@ -540,7 +552,27 @@ int runParent(int argc, char **argv)
 
     std::map<QString, Occurrences> actions;
     std::map<QString, std::vector<double>> values;
-    for (int s = 0; s < sessions; ++s) {
+    const QByteArray scales = qgetenv("QUILL_IMPORT_SCALES");
+    for (const QByteArray &scale : scales.isEmpty() ? QList<QByteArray>() : scales.split(',')) {
+        ArchiveGenerator::Options options;
+        options.months *= scale.toInt();
+        const QByteArray bytes = ArchiveGenerator::makeBytes(options);
+        for (int s = 0; s < sessions; ++s) {
+            QTemporaryDir folder;
+            QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
+            QFile file(folder.filePath(QStringLiteral("data/Quillmere/quill.json")));
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            file.close();
+            const QString prefix = QStringLiteral("import_x%1/").arg(QString::fromLatin1(scale));
+            if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values) ||
+                !runLaunch(folder.path(), kImportOnly, prefix, actions, values)) {
+                std::fprintf(stderr, "import at %s x failed\n", scale.constData());
+                return 1;
+            }
+        }
+    }
+    for (int s = 0; s < (scales.isEmpty() ? sessions : 0); ++s) {
         QTemporaryDir folder;
         QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
         QFile file(folder.filePath(QStringLiteral("data/Quillmere/quill.json")));

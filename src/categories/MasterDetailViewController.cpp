@@ -15,6 +15,7 @@
 #include "widgets/NamedColors.h"
 #include "widgets/PopoverController.h"
 #include "widgets/SaveProgress.h"
+#include "widgets/StaleUntilShown.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -119,9 +120,9 @@ void MasterDetailViewController::buildView()
 void MasterDetailViewController::observe()
 {
     auto &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("dataReFetched"), [this](const auto &) {
-        reloadData();
-    });
+    // A list the window is not showing is read afresh as it shows.
+    auto *dataChange = new StaleUntilShown(this, [this] { reloadData(); });
+    center.addObserver(this, QStringLiteral("dataReFetched"), [dataChange](const auto &) { dataChange->changed(); });
     center.addObserver(this, m_texts.saveNotification, [this](const auto &) { reloadAfterSave(); });
     center.addObserver(this, m_texts.deleteNotification, [this](const auto &) { deleteNotifHandler(); });
     center.addObserver(this, QStringLiteral("CustmAppearanceChanged"), [this](const auto &) { updateCommandBarLook(); });

@@ -386,6 +386,7 @@ void NWData::finishRestore(const QString &saveError, const BackupReader::Result 
     if (backup.model->netWorthGoal())
         ImportModel::storeGoal(*backup.model, m_preferences);
     pruneCopiesAside(QStringLiteral("before-restore"));
+    releaseOffMainThread(std::move(previous));
 }
 
 QString NWData::restoreSuccessMessage() const
@@ -457,6 +458,8 @@ void NWData::deleteAllRecords(SaveCompletion completion)
                     }
                 } else {
                     pruneCopiesAside(QStringLiteral("before-delete-all"));
+                    // Freeing every record takes longer than a frame; none is read again.
+                    platform::WorkerPool::run([kept] { *kept = Lists(); });
                     postDataReFetched();
                 }
                 if (completion)

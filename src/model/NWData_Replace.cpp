@@ -5,6 +5,8 @@
 
 #include "model/DateUtilities.h"
 #include "model/ModelValues.h"
+#include "platform/Dispatch.h"
+#include "platform/WorkerPool.h"
 
 void NWData::importArchive(QLX_ModelPtr model, SaveCompletion completion)
 {
@@ -16,6 +18,21 @@ void NWData::importArchive(QLX_ModelPtr model, SaveCompletion completion)
         });
         return;
     }
+    // A record's day stamp goes through the time zone (a look at the zone file per record):
+    // worked out on a worker, so that only the swap is left for the main thread, as for a
+    // restore.
+    platform::WorkerPool::run(
+        [this, alive = std::weak_ptr<void>(m_lifetime), model = std::move(model), completion = std::move(completion)] {
+            stampRecords(*model);
+            platform::runOnMainThreadLater([this, alive, model, completion] {
+                if (!alive.expired())
+                    installImport(model, completion);
+            });
+        });
+}
+
+void NWData::installImport(QLX_ModelPtr model, SaveCompletion completion)
+{
     auto previous = std::make_shared<QLX_ModelPtr>();
     installArchive(std::move(model), QStringLiteral("before-import"), *previous);
     saveData([this, alive = std::weak_ptr<void>(m_lifetime), previous, completion = std::move(completion)](
@@ -26,11 +43,30 @@ void NWData::importArchive(QLX_ModelPtr model, SaveCompletion completion)
             putArchiveBack(std::move(*previous));
         } else {
             pruneCopiesAside(QStringLiteral("before-import"));
+            releaseOffMainThread(std::move(*previous));
             postDataReFetched();
         }
         if (completion)
             completion(error);
     });
+}
+
+void NWData::stampRecords(const QLX_Model &model)
+{
+    for (const QLX_NWLogPtr &record : model.nwLogArray()) {
+        record->setTS(double(DateUtilities::dayStampForMonth(ModelValues::int32Value(record->year()),
+                                                            ModelValues::int32Value(record->month()))));
+    }
+}
+
+void NWData::releaseOffMainThread(QLX_ModelPtr archive)
+{
+    // Tens of thousands of objects: freeing them takes longer than a frame. Nothing on the
+    // main thread reads a replaced archive, and what else still holds a piece of it (a
+    // snapshot on the writer, a view) keeps that piece alive by its own reference.
+    if (!archive)
+        return;
+    platform::WorkerPool::run([held = std::make_shared<QLX_ModelPtr>(std::move(archive))] { held->reset(); });
 }
 
 QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_ModelPtr &previous)
@@ -42,10 +78,6 @@ QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_Mode
     keepGoalOf(previous, *model);
     m_appData = std::move(model);
     rebuildRatesForArchive();
-    for (const QLX_NWLogPtr &record : m_appData->nwLogArray()) {
-        record->setTS(double(DateUtilities::dayStampForMonth(ModelValues::int32Value(record->year()),
-                                                            ModelValues::int32Value(record->month()))));
-    }
     prepareLoadedArchive();
     return QString();
 }

@@ -7,6 +7,7 @@
 #include "widgets/ColorHex.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <algorithm>
 #include <vector>
 
@@ -107,9 +108,19 @@ QFont TotalsTitleLine::font(Face face, float pointSize)
 
 double TotalsTitleLine::measureWithFonts(const QList<Run> &runs, float pointSize)
 {
+    // Every new figure is fitted by trying a handful of sizes; a font made afresh for each
+    // would be looked up through fontconfig again at every save. The metrics of the sizes
+    // met stay, and with them their fonts: at most three faces of the seventy sizes tried.
+    // Never destroyed: fonts must not be let go after the application's font database.
+    static auto &known = *new QHash<std::pair<int, int>, QFontMetricsF>;
     double width = 0.0;
-    for (const Run &run : runs)
-        width += QFontMetricsF(font(run.face, pointSize)).horizontalAdvance(run.text);
+    for (const Run &run : runs) {
+        const std::pair<int, int> key(int(run.face), qRound(pointSize * 10));
+        auto found = known.constFind(key);
+        if (found == known.constEnd())
+            found = known.insert(key, QFontMetricsF(font(run.face, pointSize)));
+        width += found->horizontalAdvance(run.text);
+    }
     return width;
 }
 

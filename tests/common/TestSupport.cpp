@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -45,6 +46,16 @@ double meanChannelDifference(const QImage &a, const QImage &b)
                  + std::abs(qAlpha(p) - qAlpha(q));
         }
     return sum / (4.0 * x.width() * x.height());
+}
+
+QPalette darkPalette(const QPalette &from)
+{
+    QPalette dark = from;
+    dark.setColor(QPalette::Window, QColor(40, 40, 42));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    return dark;
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPalette>
 #include <QString>
 #include <functional>
 
@@ -32,6 +33,10 @@ inline QString outputPath(const QString &name)
 // Mean difference per colour and alpha channel (0 to 255) between two pictures of the same
 // size; 255 when the sizes differ.
 double meanChannelDifference(const QImage &a, const QImage &b);
+
+// `from` with the window, text and field colours of a dark look: what a desktop switched to
+// dark hands the application.
+QPalette darkPalette(const QPalette &from);
 
 // Processes events until `done` holds or `timeoutMs` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);

@@ -163,11 +163,7 @@ TEST_F(RecordsTable, RowsDrawnAgainAfterAChangeOfTextOrLookShowWhatAFreshTableSh
 
     // The look turns dark and back: the texts take its colours each time.
     const QPalette light = QApplication::palette();
-    QPalette dark = light;
-    dark.setColor(QPalette::Window, QColor(30, 30, 30));
-    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    dark.setColor(QPalette::Text, QColor(235, 235, 235));
-    QApplication::setPalette(dark);
+    QApplication::setPalette(testsupport::darkPalette(light));
     QCoreApplication::processEvents();
     const QImage darkRow = drawnRow(kept, row);
     QApplication::setPalette(light);

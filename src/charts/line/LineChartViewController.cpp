@@ -17,6 +17,7 @@
 #include "widgets/NWColoredView.h"
 #include "widgets/PopoverController.h"
 #include "widgets/SegmentedControl.h"
+#include "widgets/StaleUntilShown.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QApplication>
@@ -110,7 +111,9 @@ void LineChartViewController::registerObservers()
     auto on = [this, &center](const char *name, std::function<void()> handler) {
         center.addObserver(this, QString::fromLatin1(name), [handler](const platform::Notification &) { handler(); });
     };
-    on("dataReFetched", [this] { nwDataReFetchedHandler(); });
+    // A chart the window is not showing is made afresh as it shows.
+    auto *dataChange = new StaleUntilShown(this, [this] { nwDataReFetchedHandler(); });
+    on("dataReFetched", [dataChange] { dataChange->changed(); });
     on("TagFilterChanged", [this] { lineChartSettingsChanged(); });
     on("AreaChart", [this] { areaChartSettingChanged(); });
     on("LineWidth", [this] { lineWidthSettingChanged(); });

@@ -14,6 +14,7 @@
 #include "widgets/NWColoredRotationView_NW.h"
 #include "widgets/NamedColors.h"
 #include "widgets/SegmentedControl.h"
+#include "widgets/StaleUntilShown.h"
 #include "widgets/ZududerGraphHost.h"
 
 #include <QCheckBox>
@@ -177,7 +178,9 @@ void BigPieChartViewController2::registerObservers()
     auto on = [this, &center](const char *name, std::function<void(const platform::Notification &)> handler) {
         center.addObserver(this, QString::fromLatin1(name), std::move(handler));
     };
-    on("dataReFetched", [this](const auto &) { nwDataReFetchedHandler(); });
+    // A page the window is not showing is made afresh as it shows.
+    auto *dataChange = new StaleUntilShown(this, [this] { nwDataReFetchedHandler(); });
+    on("dataReFetched", [dataChange](const auto &) { dataChange->changed(); });
     on("PieRotation_NW", [this](const auto &n) { pieChartRotated(PieChartModel::NetWorthPie, n); });
     on("PieRotation_A", [this](const auto &n) { pieChartRotated(PieChartModel::AssetPie, n); });
     on("PieRotation_L", [this](const auto &n) { pieChartRotated(PieChartModel::LiabilityPie, n); });

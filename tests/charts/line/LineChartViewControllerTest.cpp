@@ -72,6 +72,9 @@ protected:
 
 TEST_F(LineChartViewControllerTest, BothChartsLoadTheSeriesWithItsTrend)
 {
+    // The chart the window does not show is made as it shows, before it paints.
+    EXPECT_TRUE(hidden->model().dataArray().isEmpty());
+    hidden->show();
     for (LineChartViewController *chart : {shown, hidden}) {
         EXPECT_EQ(chart->model().dataArray().size(), 21);
         EXPECT_EQ(chart->hostView()->graph().title(), "NetWorth History");

@@ -113,11 +113,7 @@ TEST_F(AnnualViewControllerTest, LabelsLightenOnADarkWindow)
 {
     const QPalette saved = QApplication::palette();
     const QColor light = chart->hostView()->graph().yAxis().labelTextStyle.color;
-    QPalette dark = saved;
-    dark.setColor(QPalette::Window, QColor(40, 40, 42));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(30, 30, 32));
-    QApplication::setPalette(dark);
+    QApplication::setPalette(testsupport::darkPalette(saved));
     QCoreApplication::processEvents();
     const QColor shown = chart->hostView()->graph().yAxis().labelTextStyle.color;
     EXPECT_GT(shown.lightnessF(), light.lightnessF() + 0.3);

@@ -279,10 +279,7 @@ TEST_F(PiePage, LegendsAreMadeOnlyWhenDataOrColoursChangeNotOnAResize)
     };
     EXPECT_TRUE(showsItsDrawing());
     const QPalette saved = QApplication::palette();
-    QPalette dark = saved;
-    dark.setColor(QPalette::Window, QColor(40, 40, 42));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    QApplication::setPalette(dark);
+    QApplication::setPalette(testsupport::darkPalette(saved));
     QApplication::processEvents();
     const QColor darkText = p.host(PieChartModel::AssetPie)->graph().legend->textStyle.color;
     EXPECT_EQ(remade(), legends) << "a new appearance recolours each legend once";
