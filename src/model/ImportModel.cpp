@@ -105,8 +105,12 @@ void ImportModel::repair(QLX_Model &model)
     if (model.baseCurrency() && model.baseCurrency()->isEmpty())
         model.setBaseCurrency(std::nullopt);
 
-    // The day stamp is derived data; it is recomputed so that a wrong or missing one in
-    // the file never reaches the application.
+    // Recomputed so that a wrong or missing stamp in the file never reaches the application.
+    stampRecordDays(model);
+}
+
+void ImportModel::stampRecordDays(const QLX_Model &model)
+{
     for (const QLX_NWLogPtr &log : model.nwLogArray()) {
         log->setTS(double(DateUtilities::dayStampForMonth(ModelValues::int32Value(log->year()),
                                                           ModelValues::int32Value(log->month()))));

@@ -56,6 +56,9 @@ public:
 
     // The repairs made after every successful conversion (see above), without the goal.
     static void repair(QLX_Model &model);
+    // Each record's day stamp worked out again from its year and month. The stamp is derived
+    // data, and each one looks at the time zone: callers with many records run it on a worker.
+    static void stampRecordDays(const QLX_Model &model);
 
 private:
     int m_droppedElements = 0;

@@ -303,8 +303,6 @@ private:
     QString installArchive(QLX_ModelPtr model, const QString &what, QLX_ModelPtr &previous);
     // The main-thread half of an import: installs `model` (its records stamped) and saves.
     void installImport(QLX_ModelPtr model, SaveCompletion completion);
-    // Each record's day stamp from its year and month, on any thread.
-    static void stampRecords(const QLX_Model &model);
     // Lets go of an archive that was replaced, on a worker: the last reference frees it there.
     static void releaseOffMainThread(QLX_ModelPtr archive);
     // A command that brings an archive without a goal (a CSV import, a backup without one)

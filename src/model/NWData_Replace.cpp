@@ -3,8 +3,7 @@
 // mistaken command nor a full disk loses the user's data.
 #include "model/NWData.h"
 
-#include "model/DateUtilities.h"
-#include "model/ModelValues.h"
+#include "model/ImportModel.h"
 #include "platform/Dispatch.h"
 #include "platform/WorkerPool.h"
 
@@ -23,7 +22,7 @@ void NWData::importArchive(QLX_ModelPtr model, SaveCompletion completion)
     // restore.
     platform::WorkerPool::run(
         [this, alive = std::weak_ptr<void>(m_lifetime), model = std::move(model), completion = std::move(completion)] {
-            stampRecords(*model);
+            ImportModel::stampRecordDays(*model);
             platform::runOnMainThreadLater([this, alive, model, completion] {
                 if (!alive.expired())
                     installImport(model, completion);
@@ -49,14 +48,6 @@ void NWData::installImport(QLX_ModelPtr model, SaveCompletion completion)
         if (completion)
             completion(error);
     });
-}
-
-void NWData::stampRecords(const QLX_Model &model)
-{
-    for (const QLX_NWLogPtr &record : model.nwLogArray()) {
-        record->setTS(double(DateUtilities::dayStampForMonth(ModelValues::int32Value(record->year()),
-                                                            ModelValues::int32Value(record->month()))));
-    }
 }
 
 void NWData::releaseOffMainThread(QLX_ModelPtr archive)
