@@ -17,11 +17,36 @@ namespace {
 // under a popover or a return to the page draws from the kept pictures.
 constexpr int KeptRows = 48;
 
-bool sameFields(const RecordRowText::Fields &a, const RecordRowText::Fields &b)
+// `cell` showing `fields`, laid out at `size`.
+void fillRowCell(NWCellView *cell, const RecordRowText::Fields &fields, const QSize &size)
 {
-    return a.nw == b.nw && a.nwDelta == b.nwDelta && a.assets == b.assets && a.liabilities == b.liabilities
-        && a.month == b.month && a.year == b.year && a.comment == b.comment;
+    cell->nwField()->setText(fields.nw);
+    cell->nwDeltaField()->setText(fields.nwDelta);
+    cell->asField()->setText(fields.assets);
+    cell->lbField()->setText(fields.liabilities);
+    cell->monthField()->setText(fields.month);
+    cell->yearField()->setText(fields.year);
+    cell->commentField()->setText(fields.comment);
+    cell->resize(size);
+    // The badge's month and year are laid out too: the cell is never shown, so nothing
+    // else would place them before it is drawn or measured.
+    for (QWidget *widget : {static_cast<QWidget *>(cell), static_cast<QWidget *>(cell->calendarImageView())})
+        if (QLayout *layout = widget->layout())
+            layout->activate();
 }
+
+// The cell drawn into a picture of its own: a widget rendered straight into the painter of a
+// view being painted lands off its row when the window paints into its backing store (the
+// painter's redirection offset is applied twice).
+QPixmap drawnRowCell(NWCellView *cell, const QSize &size, qreal ratio)
+{
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    cell->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
 
 // The cell made ahead for the next delegate, and how far it got.
 struct PreparedCell {
@@ -58,23 +83,17 @@ bool NWCellDelegate::prepareCellStep()
     case PreparedCell::Made: {
         // Texts of a record's kind, drawn as a row is: the table's first paint then finds
         // the font engines loaded and the digits' glyphs cached.
-        NWCellView *cell = prepared.cell;
-        cell->nwField()->setText(QStringLiteral("$1,234,567.89"));
-        cell->nwDeltaField()->setText(QStringLiteral("+$12,345.67 (+1.0%)"));
-        cell->asField()->setText(QStringLiteral("$2,345,678.90"));
-        cell->lbField()->setText(QStringLiteral("-$1,111,111.01"));
-        cell->monthField()->setText(QStringLiteral("JAN"));
-        cell->yearField()->setText(QStringLiteral("2024"));
-        cell->commentField()->setText(QStringLiteral("Comment"));
-        cell->resize(320, RowHeight);
-        for (QWidget *widget : {static_cast<QWidget *>(cell), static_cast<QWidget *>(cell->calendarImageView())})
-            if (QLayout *layout = widget->layout())
-                layout->activate();
-        const qreal ratio = qApp->devicePixelRatio();
-        QPixmap picture(cell->size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        cell->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        RecordRowText::Fields sample;
+        sample.nw = QStringLiteral("$1,234,567.89");
+        sample.nwDelta = QStringLiteral("+$12,345.67 (+1.0%)");
+        sample.assets = QStringLiteral("$2,345,678.90");
+        sample.liabilities = QStringLiteral("-$1,111,111.01");
+        sample.month = QStringLiteral("JAN");
+        sample.year = QStringLiteral("2024");
+        sample.comment = QStringLiteral("Comment");
+        const QSize size(320, RowHeight);
+        fillRowCell(prepared.cell, sample, size);
+        drawnRowCell(prepared.cell, size, qApp->devicePixelRatio());
         prepared.stage = PreparedCell::Drawn;
         return true;
     }
@@ -128,19 +147,7 @@ RecordRowText::Fields NWCellDelegate::fieldsOf(const QModelIndex &index)
 
 NWCellView *NWCellDelegate::fill(const RecordRowText::Fields &fields, const QSize &size) const
 {
-    m_cell->nwField()->setText(fields.nw);
-    m_cell->nwDeltaField()->setText(fields.nwDelta);
-    m_cell->asField()->setText(fields.assets);
-    m_cell->lbField()->setText(fields.liabilities);
-    m_cell->monthField()->setText(fields.month);
-    m_cell->yearField()->setText(fields.year);
-    m_cell->commentField()->setText(fields.comment);
-    m_cell->resize(size);
-    // The badge's month and year are laid out too: the cell is never shown, so nothing
-    // else would place them before it is drawn or measured.
-    for (QWidget *widget : {static_cast<QWidget *>(m_cell), static_cast<QWidget *>(m_cell->calendarImageView())})
-        if (QLayout *layout = widget->layout())
-            layout->activate();
+    fillRowCell(m_cell, fields, size);
     return m_cell;
 }
 
@@ -156,7 +163,7 @@ const QPixmap &NWCellDelegate::pictureOf(int row, const RecordRowText::Fields &f
     const QString fontKey = m_cell->font().key();
     const auto kept = m_drawn.constFind(row);
     if (kept != m_drawn.cend() && kept->size == size && kept->ratio == ratio && kept->paletteKey == paletteKey
-        && kept->fontKey == fontKey && sameFields(kept->fields, fields))
+        && kept->fontKey == fontKey && kept->fields == fields)
         return kept->picture;
 
     if (kept == m_drawn.cend() && m_drawn.size() >= KeptRows) {
@@ -167,16 +174,8 @@ const QPixmap &NWCellDelegate::pictureOf(int row, const RecordRowText::Fields &f
                 furthest = it;
         m_drawn.erase(furthest);
     }
-    NWCellView *cell = fill(fields, size);
     Drawn &drawn = m_drawn[row];
-    drawn = {fields, size, ratio, paletteKey, fontKey, {}};
-    // The cell is drawn into a picture of its own: a widget rendered straight into the
-    // painter of a view being painted lands off its row when the window paints into its
-    // backing store (the painter's redirection offset is applied twice).
-    drawn.picture = QPixmap(size * ratio);
-    drawn.picture.setDevicePixelRatio(ratio);
-    drawn.picture.fill(Qt::transparent);
-    cell->render(&drawn.picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    drawn = {fields, size, ratio, paletteKey, fontKey, drawnRowCell(fill(fields, size), size, ratio)};
     return drawn.picture;
 }
 

@@ -18,6 +18,8 @@ public:
         QString month;
         QString year;
         QString comment;
+
+        bool operator==(const Fields &) const = default;
     };
 
     // The fields of row `row` of `records` (newest first); empty fields for a row outside.
