@@ -1,7 +1,8 @@
 #include "platform/ImageMemory.h"
 
+#include "platform/IdleTurns.h"
+
 #include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 
@@ -17,7 +18,7 @@ namespace {
 // which is returned (and handed over fresh again) when it is freed.
 constexpr std::size_t HeapBlockLimit = 32 * 1024 * 1024;
 constexpr std::size_t PageSize = 4096;
-// Pages touched per turn: about a millisecond where fresh pages are dearest.
+// Pages touched per idle turn: about a millisecond where fresh pages are dearest.
 constexpr std::size_t PagesPerTurn = 64;
 
 struct Preparation {
@@ -27,19 +28,18 @@ struct Preparation {
 };
 Preparation preparation;
 
-void touchNextSlice()
+bool touchNextSlice()
 {
     volatile char *pages = preparation.block;
     const std::size_t end = std::min(preparation.bytes, preparation.touched + PagesPerTurn * PageSize);
     for (std::size_t at = preparation.touched; at < end; at += PageSize)
         pages[at] = 0;
     preparation.touched = end;
-    if (preparation.touched < preparation.bytes) {
-        QTimer::singleShot(0, QCoreApplication::instance(), &touchNextSlice);
-        return;
-    }
+    if (preparation.touched < preparation.bytes)
+        return true;
     std::free(preparation.block);
     preparation = {};
+    return false;
 }
 
 } // namespace
@@ -68,7 +68,7 @@ void ImageMemory::prepare(std::size_t bytes)
     if (!preparation.block)
         return;
     preparation.bytes = bytes;
-    QTimer::singleShot(0, QCoreApplication::instance(), &touchNextSlice);
+    IdleTurns::run(QCoreApplication::instance(), &touchNextSlice);
 }
 
 bool ImageMemory::preparing()

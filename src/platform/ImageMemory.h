@@ -16,7 +16,7 @@ public:
     static void keepFreedBlocks();
 
     // Takes `bytes` of the main thread's heap, touches them a slice of about a millisecond
-    // per turn of the event loop, and frees them: the next images up to that size land on
+    // per idle turn of the event loop, and frees them: the next images up to that size land on
     // memory already handed over. Call it from the main thread once a frame is drawn, not
     // in the middle of drawing (until the block is freed, new images go past it). Does
     // nothing while an earlier preparation runs.

@@ -1,5 +1,6 @@
 #include "records/CategoryTablePool.h"
 
+#include "platform/IdleTurns.h"
 #include "platform/ShutdownHooks.h"
 #include "records/HoverEditTableView.h"
 #include "records/NSCategoryLogRowView.h"
@@ -10,8 +11,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QStandardItemModel>
+#include <utility>
 #include <QElapsedTimer>
-#include <QTimer>
 
 CategoryTablePool *CategoryTablePool::shared()
 {
@@ -27,12 +28,7 @@ CategoryTablePool *CategoryTablePool::shared()
     return pool.data();
 }
 
-CategoryTablePool::CategoryTablePool()
-    : m_preparer(new QTimer(this))
-{
-    m_preparer->setInterval(0);
-    connect(m_preparer, &QTimer::timeout, this, &CategoryTablePool::prepareSome);
-}
+CategoryTablePool::CategoryTablePool() = default;
 
 CategoryTablePool::~CategoryTablePool()
 {
@@ -97,11 +93,11 @@ void CategoryTablePool::prepare(int assetRows, int liabilityRows, const QStringL
     m_wanted = {assetRows, liabilityRows};
     m_flagsToDraw = currencies;
     m_filler = std::move(filler);
-    if (!m_preparer->isActive())
-        m_preparer->start();
+    if (!std::exchange(m_preparing, true))
+        platform::IdleTurns::run(this, [this] { return prepareSome(); });
 }
 
-void CategoryTablePool::prepareSome()
+bool CategoryTablePool::prepareSome()
 {
     for (Side side : {Assets, Liabilities}) {
         if (m_taken[side])
@@ -113,8 +109,8 @@ void CategoryTablePool::prepareSome()
         const int have = rows->rowCount();
         if (have >= m_wanted[side])
             continue;
-        // Rows until the turn's budget is spent (one at least): a turn that also paints an
-        // animation frame stays well under a frame.
+        // Rows until the turn's budget is spent (one at least): a frame due meanwhile waits
+        // no longer than that.
         QElapsedTimer spent;
         spent.start();
         for (int row = have; row < m_wanted[side] && (row == have || spent.nsecsElapsed() < TurnBudgetNs); ++row) {
@@ -133,13 +129,14 @@ void CategoryTablePool::prepareSome()
             QImage nothing(1, 1, QImage::Format_ARGB32_Premultiplied);
             cell->render(&nothing, QPoint(), QRegion(0, 0, 1, 1));
         }
-        return;
+        return true;
     }
     if (!m_flagsToDraw.isEmpty()) {
         // At the size and ratio the cells show them (CurrencyFlag keeps each picture).
         CurrencyFlag::picture(m_flagsToDraw.takeFirst(), NWCategoryLogCellView::FlagSize, qApp->devicePixelRatio());
-        return;
+        return true;
     }
-    m_preparer->stop();
     m_filler = nullptr;
+    m_preparing = false;
+    return false;
 }

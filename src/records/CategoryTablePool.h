@@ -8,7 +8,6 @@
 
 class HoverEditTableView;
 class NWCategoryLogCellView;
-class QTimer;
 
 // The record editor's two category tables with their rows, kept between openings. Making
 // some two hundred rows of fields, styling and laying them out costs far more than a frame,
@@ -25,8 +24,8 @@ class CategoryTablePool : public QObject {
     Q_OBJECT
 public:
     enum Side { Assets = 0, Liabilities = 1 };
-    // Main-thread time a turn of the event loop spends making rows while preparing.
-    static constexpr qint64 TurnBudgetNs = 3000000;
+    // Main-thread time an idle turn of the event loop spends making rows while preparing.
+    static constexpr qint64 TurnBudgetNs = 2000000;
     static constexpr int RowHeight = 28;
 
     // The application's pool, made on first use; null once the application has begun to
@@ -58,7 +57,8 @@ public:
 private:
     CategoryTablePool();
     ~CategoryTablePool() override;
-    void prepareSome();
+    // One idle turn's share of the preparation; false once it is all done.
+    bool prepareSome();
 
     std::array<QPointer<HoverEditTableView>, 2> m_parked;
     // The tables an editor holds: they come back, so none is made ahead meanwhile.
@@ -66,5 +66,5 @@ private:
     std::array<int, 2> m_wanted{};
     QStringList m_flagsToDraw;
     RowFiller m_filler;
-    QTimer *m_preparer = nullptr;
+    bool m_preparing = false;
 };

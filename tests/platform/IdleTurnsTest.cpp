@@ -1,0 +1,108 @@
+#include "platform/IdleTurns.h"
+
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <ctime>
+#include <memory>
+
+using platform::IdleTurns;
+
+namespace {
+
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void burnCpu(qint64 ns)
+{
+    const qint64 end = threadCpuNs() + ns;
+    while (threadCpuNs() < end) {
+    }
+}
+
+// Runs the application's own kind of loop (one that waits for events) until `done`.
+bool execUntil(const std::function<bool()> &done, int timeoutMs = 5000)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+} // namespace
+
+TEST(IdleTurns, JobsRunInOrderToTheirEndAndAJobWhoseOwnerGoesStops)
+{
+    QStringList steps;
+    QObject first, third;
+    auto second = std::make_unique<QObject>();
+    int firstLeft = 3, secondLeft = 100, thirdLeft = 2;
+    IdleTurns::run(&first, [&] {
+        steps << QStringLiteral("a");
+        return --firstLeft > 0;
+    });
+    IdleTurns::run(second.get(), [&] {
+        steps << QStringLiteral("b");
+        // Its owner goes after two steps; the job goes with it.
+        if (--secondLeft == 98)
+            second.reset();
+        return true;
+    });
+    IdleTurns::run(&third, [&] {
+        steps << QStringLiteral("c");
+        return --thirdLeft > 0;
+    });
+
+    ASSERT_TRUE(execUntil([&] { return thirdLeft == 0; }));
+    EXPECT_EQ(steps, QStringList({"a", "a", "a", "b", "b", "c", "c"}));
+}
+
+TEST(IdleTurns, NoStepRunsWhileEveryPassIsBusyAndTheyRunOnceItIsQuiet)
+{
+    // A pass that always has work: a frame drawn in every turn of the loop.
+    int busyPasses = 0;
+    QTimer busy;
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        ++busyPasses;
+        burnCpu(2 * IdleTurns::BusyPassNs);
+    });
+    busy.start(0);
+    ASSERT_TRUE(execUntil([&] { return busyPasses >= 2; }));
+    int stepsRun = 0;
+    QObject owner;
+    IdleTurns::run(&owner, [&] { return ++stepsRun < 5; });
+    ASSERT_TRUE(execUntil([&] { return busyPasses >= 40; }));
+    EXPECT_EQ(stepsRun, 0);
+
+    busy.stop();
+    EXPECT_TRUE(execUntil([&] { return stepsRun == 5; }));
+}
+
+TEST(IdleTurns, ALoopDrivenWithoutWaitingStillFinishesTheWork)
+{
+    int stepsRun = 0;
+    QObject owner;
+    IdleTurns::run(&owner, [&] { return ++stepsRun < 10; });
+    // As QTest::qWait and the tests' own waits drive it: processEvents with a time limit.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return stepsRun == 10; }));
+
+    // And finishAll runs what is left at once.
+    int left = 50;
+    IdleTurns::run(&owner, [&] { return --left > 0; });
+    IdleTurns::finishAll();
+    EXPECT_EQ(left, 0);
+}
