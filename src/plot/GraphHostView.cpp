@@ -6,6 +6,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <utility>
 
 namespace {
 // A press that moves further than this is a drag, not a click.
@@ -24,7 +26,16 @@ GraphHostView::~GraphHostView() = default;
 void GraphHostView::invalidate()
 {
     m_layerValid = false;
-    update();
+    // Drawn in a turn of its own rather than in the one that changed the graph: a change
+    // that redraws much of the window at once (new data reaching every pane of the dashboard)
+    // then takes two shorter turns instead of one long one.
+    if (std::exchange(m_redrawQueued, true))
+        return;
+    // (A timer rather than a queued call: queued calls run in the same pass of the loop.)
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
+        if (std::exchange(m_redrawQueued, false))
+            update();
+    });
 }
 
 void GraphHostView::renderTo(QPainter &painter, const QRectF &rect) const
@@ -94,7 +105,11 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
     const bool layerCurrent = m_layerValid && m_layer.size() == pixels;
-    if (!layerCurrent && (QRegion(rect()) - event->region()).isEmpty()) {
+    const bool whole = (QRegion(rect()) - event->region()).isEmpty();
+    // A whole paint shows the graph as it is now: a redraw still queued has nothing to add.
+    if (whole)
+        m_redrawQueued = false;
+    if (!layerCurrent && whole) {
         // The whole view is painted afresh (a first showing, new data, a resize step): the
         // graph goes straight into the window's backing store. Drawing it into the layer
         // first would clear and copy megabytes for nothing, and first touch fresh memory on

@@ -55,6 +55,7 @@ private:
     QImage m_layer;
     QImage m_layerStore;
     bool m_layerValid = false;
+    bool m_redrawQueued = false;
     QPointF m_pressPoint;
     QPointF m_lastDragPoint;
     bool m_pressed = false;
