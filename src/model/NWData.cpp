@@ -307,7 +307,10 @@ void NWData::writeSnapshot(std::function<QString(const QLX_Model &)> write, cons
 void NWData::restoreFromFilePath(const QString &path, SaveCompletion completion)
 {
     platform::WorkerPool::run([this, alive = std::weak_ptr<void>(m_lifetime), path, completion = std::move(completion)] {
-        auto backup = std::make_shared<BackupReader::Result>(BackupReader::read(path));
+        auto backup = std::make_shared<BackupReader::Result>();
+        // At a lower priority, as the launch's read: on a machine with few cores it yields to
+        // the window's paints of the overlay instead of taking turns with them.
+        platform::runAtLowPriority([&] { *backup = BackupReader::read(path); });
         platform::runOnMainThreadLater([this, alive, backup, completion] {
             if (alive.expired())
                 return;
