@@ -12,7 +12,9 @@
 // "first_wall_ms" are the medians of the sessions' first occurrences, "_max" the largest;
 // "worst_cpu_ms" and "worst_wall_ms" the largest stall of any occurrence. The target is one
 // frame (16.7 ms CPU, 33 ms wall) for every first occurrence, and the window's first frame
-// within 100 ms of main() ("launch.first_frame", wall from main()).
+// within 100 ms of main() ("launch.first_frame", wall from main() to the end of the turn that
+// draws it). The turns up to and with that frame ("launch.until_first_frame") are held to
+// that bound; the first second ("launch.first_second") counts from the end of that turn.
 //
 //   taskset -c 0 bench_SessionBench            (QUILL_SESSIONS=n for other than 5 sessions)
 //   QUILL_SESSION_TRACE=1 in a child's environment prints each action's span for a profiler.
@@ -456,8 +458,14 @@ int runSessionChild(int argc, char **argv)
         delegate.start();
         Player::report("launch.start_call", (StallProbe::threadCpuNs() - cpu0) / 1e6, (StallProbe::wallNs() - wall0) / 1e6);
         StallProbe::runUntil([&] { return watch.frameNs != 0; }, 10000);
-        Player::value("launch.first_frame_ms", (watch.frameNs - mainEnteredNs) / 1e6);
-        // The first second: the archive read, the dashboard built, its first paints.
+        // The frame is there once the turn that began drawing it has ended.
+        Player::value("launch.first_frame_ms", (StallProbe::wallNs() - mainEnteredNs) / 1e6);
+        // The turns up to and with the first frame, whose bound is the first frame's own.
+        probe.stop();
+        Player::report("launch.until_first_frame", probe.longestStallMs(), probe.longestWallStallMs());
+        // The rest of the first second: the archive read, the dashboard built, its first
+        // paints with the data.
+        probe.start();
         StallProbe::runUntil([&] { return StallProbe::wallNs() - wall0 > 1000000000LL; });
         probe.stop();
         PerfControl::shared().disable("launch.first_second");

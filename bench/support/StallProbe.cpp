@@ -5,8 +5,74 @@
 #include <QThread>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QEvent>
+#include <QMetaObject>
 #include <cstdio>
 #include <ctime>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// In trace mode, what the main thread was given to do between two ticks: each event's
+// receiver and type, with the CPU time until the next event began.
+class EventLog : public QObject {
+public:
+    struct Entry {
+        qint64 cpu;
+        const char *className;
+        const char *parentClassName;
+        int type;
+    };
+    std::vector<Entry> entries;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QObject *parent = watched->parent();
+        entries.push_back({StallProbe::threadCpuNs(), watched->metaObject()->className(),
+                           parent ? parent->metaObject()->className() : "", int(event->type())});
+        return false;
+    }
+
+    void print(qint64 endCpu, double minMs)
+    {
+        // Summed by receiver class and event type, largest first.
+        std::map<std::tuple<std::string, std::string, int>, std::pair<qint64, int>> sums;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const qint64 next = i + 1 < entries.size() ? entries[i + 1].cpu : endCpu;
+            auto &sum = sums[{entries[i].className, entries[i].parentClassName, entries[i].type}];
+            sum.first += next - entries[i].cpu;
+            ++sum.second;
+        }
+        std::vector<std::pair<qint64, std::string>> lines;
+        for (const auto &[key, sum] : sums) {
+            char line[300];
+            snprintf(line, sizeof line, "    %.1f ms  %d x event %d to %s (in %s)", sum.first / 1e6, sum.second,
+                     std::get<2>(key), std::get<0>(key).c_str(), std::get<1>(key).c_str());
+            lines.emplace_back(sum.first, line);
+        }
+        std::sort(lines.begin(), lines.end(), std::greater<>());
+        for (const auto &[ns, line] : lines)
+            if (ns / 1e6 >= minMs)
+                fprintf(stderr, "%s\n", line.c_str());
+        entries.clear();
+    }
+};
+
+EventLog *eventLog()
+{
+    static EventLog *log = [] {
+        auto *made = new EventLog;
+        QCoreApplication::instance()->installEventFilter(made);
+        return made;
+    }();
+    return log;
+}
+
+} // namespace
 
 StallProbe::StallProbe() = default;
 
@@ -51,8 +117,16 @@ void StallProbe::timerEvent(QTimerEvent *event)
     // time) on stderr: a per-turn trace for finding the long turns of an action.
     static const double traceMs = qEnvironmentVariableIsSet("QUILL_STALL_TRACE")
         ? qEnvironmentVariable("QUILL_STALL_TRACE").toDouble() : -1;
-    if (traceMs >= 0 && (cpu - m_lastCpu) / 1e6 > traceMs)
-        fprintf(stderr, "stall %.1f cpu %.1f wall at %.3f\n", (cpu - m_lastCpu) / 1e6, (wall - m_lastWall) / 1e6, m_lastWall / 1e9);
+    if (traceMs >= 0) {
+        const bool longGap = (cpu - m_lastCpu) / 1e6 > traceMs || (wall - m_lastWall) / 1e6 > 2 * traceMs;
+        if (longGap)
+            fprintf(stderr, "stall %.1f cpu %.1f wall at %.3f\n", (cpu - m_lastCpu) / 1e6, (wall - m_lastWall) / 1e6, m_lastWall / 1e9);
+        EventLog *log = eventLog();
+        if (longGap)
+            log->print(cpu, 0.5);
+        else
+            log->entries.clear();
+    }
     m_longestNs = std::max(m_longestNs, cpu - m_lastCpu);
     m_longestWallNs = std::max(m_longestWallNs, wall - m_lastWall);
     m_lastCpu = cpu;
