@@ -7,10 +7,8 @@
 #include "platform/Strings.h"
 #include "platform/WholeFileReader.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <algorithm>
 
 namespace {
 
@@ -46,24 +44,12 @@ BackupReader::Result BackupReader::read(const QString &path)
 {
     if (const QString refusal = checkFile(path); !refusal.isEmpty())
         return failure(refusal);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(nothingChanged(DataFileFault::couldNotRead(file.errorString())));
-    // Read no more than the bound, should the file have grown since it was checked; and in
-    // pieces: one read of megabytes into fresh memory keeps this thread in the system for tens
-    // of milliseconds, where the window's painting, waiting on another thread of the process,
-    // cannot have the core back on a machine with one.
-    QByteArray bytes;
-    bytes.reserve(qsizetype(std::min(file.size(), MaxFileSize) + 1));
-    while (bytes.size() <= MaxFileSize) {
-        const QByteArray piece =
-            file.read(std::min(platform::WholeFileReader::PieceSize, MaxFileSize + 1 - qint64(bytes.size())));
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    if (file.error() != QFileDevice::NoError)
-        return failure(nothingChanged(DataFileFault::couldNotRead(file.errorString())));
+    // No more than the bound is read, should the file have grown since it was checked.
+    QString readError;
+    const std::optional<QByteArray> contents = platform::WholeFileReader::read(path, &readError, MaxFileSize);
+    if (!contents)
+        return failure(nothingChanged(DataFileFault::couldNotRead(readError)));
+    const QByteArray &bytes = *contents;
     if (bytes.size() > MaxFileSize)
         return failure(checkFile(path));
     return readBytes(bytes);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMutex>
+#include <algorithm>
 
 namespace platform {
 
@@ -23,7 +24,7 @@ void observePiece(qint64 bytesRead)
 
 } // namespace
 
-std::optional<QByteArray> WholeFileReader::read(const QString &path, QString *error)
+std::optional<QByteArray> WholeFileReader::read(const QString &path, QString *error, qint64 limit)
 {
     const auto fail = [error](QString reason) -> std::optional<QByteArray> {
         if (error)
@@ -33,7 +34,7 @@ std::optional<QByteArray> WholeFileReader::read(const QString &path, QString *er
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
-    const qint64 size = file.size();
+    const qint64 size = limit >= 0 ? std::min(file.size(), limit + 1) : file.size();
     // Read into one buffer of the stated size: a copy from the system's cache, a small part of
     // what parsing the text costs.
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
@@ -47,8 +48,9 @@ std::optional<QByteArray> WholeFileReader::read(const QString &path, QString *er
         done += n;
         observePiece(done);
     }
-    // A file that grew meanwhile is read to its end: the text decides whether it is whole.
-    const QByteArray rest = file.readAll();
+    // A file that grew meanwhile is read to its end (or past the bound): the text decides
+    // whether it is whole.
+    const QByteArray rest = limit >= 0 ? file.read(limit + 1 - done) : file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
     if (!rest.isEmpty())

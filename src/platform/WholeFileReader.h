@@ -13,14 +13,18 @@ namespace platform {
 class WholeFileReader {
 public:
     // The file's bytes, or no value with `error` set to why they could not be read: the file
-    // could not be opened or read, or it became shorter than it was while it was read.
-    static std::optional<QByteArray> read(const QString &path, QString *error);
+    // could not be opened or read, or it became shorter than it was while it was read. With a
+    // `limit` of 0 or more, no more than `limit` + 1 bytes are read: a file past the bound
+    // shows as longer than it without being read whole.
+    static std::optional<QByteArray> read(const QString &path, QString *error, qint64 limit = -1);
 
     // For tests: called after each piece read, with the bytes read so far (nullptr: none).
     using PieceObserver = std::function<void(qint64 bytesRead)>;
     static void setPieceObserver(PieceObserver observer);
 
-    // How much is read at a time.
+    // How much is read at a time: one read of megabytes into fresh memory keeps the thread in
+    // the system for tens of milliseconds, where the window's painting, waiting on another
+    // thread of the process, cannot have the core back on a machine with one.
     static constexpr qint64 PieceSize = 1024 * 1024;
 };
 

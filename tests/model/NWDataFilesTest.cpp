@@ -283,6 +283,32 @@ TEST_F(NWDataFiles, RestoreFromAMissingFileChangesNothing)
     EXPECT_TRUE(m_posted.isEmpty());
 }
 
+// Another program shortens the backup while the restore reads it: the restore reads it in
+// pieces, finds the file shorter than it was, and changes nothing.
+TEST_F(NWDataFiles, ABackupShortenedWhileARestoreReadsItChangesNothing)
+{
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    const QLX_ModelPtr before = store().appData();
+    const QByteArray fileBefore = readFile(dataFilePath());
+    m_posted.clear();
+    QByteArray big = kTwoRecords;
+    big.replace(R"("name": "Cash")", R"("name": ")" + QByteArray(3 * platform::WholeFileReader::PieceSize, 'x') + '"');
+    const QString backup = pathInFolder("backup.json");
+    writeFile(backup, big);
+    platform::WholeFileReader::setPieceObserver([backup](qint64 bytesRead) {
+        if (bytesRead == platform::WholeFileReader::PieceSize)
+            QFile::resize(backup, 100);
+    });
+    const auto stopObserving = qScopeGuard([] { platform::WholeFileReader::setPieceObserver(nullptr); });
+
+    const QString error = testsupport::restoreAndWait(store(), backup);
+    EXPECT_TRUE(error.startsWith("The file could not be read (")) << error.toStdString();
+    EXPECT_TRUE(error.endsWith("Nothing was changed.")) << error.toStdString();
+    EXPECT_EQ(store().appData(), before);
+    EXPECT_EQ(readFile(dataFilePath()), fileBefore);
+    EXPECT_TRUE(m_posted.isEmpty());
+}
+
 TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
 {
     ASSERT_EQ(loadFile(kTwoRecords), "");
