@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -85,6 +86,10 @@ void AppDelegate::start()
 {
     // Before the window's first images: every resize step and page visit then reuses memory.
     platform::ImageMemory::keepFreedBlocks();
+    // The system's font list is read at the first text measured. The first frame draws none,
+    // so that read (several milliseconds) would fall in the first turn after it; read here, it
+    // delays the first frame a little instead.
+    QFontDatabase::families();
     MenusInsideWindow::install();
     loadMainInterface();
     applicationWillFinishLaunching();
