@@ -463,6 +463,8 @@ int runSessionChild(int argc, char **argv)
         // The turns up to and with the first frame, whose bound is the first frame's own.
         probe.stop();
         Player::report("launch.until_first_frame", probe.longestStallMs(), probe.longestWallStallMs());
+        if (qEnvironmentVariableIsSet("QUILL_SESSION_TRACE"))
+            std::fprintf(stderr, "T\tlaunch.first_second\t%.6f\n", StallProbe::wallNs() / 1e9);
         // The rest of the first second: the archive read, the dashboard built, its first
         // paints with the data.
         probe.start();
