@@ -4,6 +4,7 @@
 #include "plot/PieChart.h"
 #include "plot/ScatterPlot.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -106,8 +107,10 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
     const bool layerCurrent = m_layerValid && m_layer.size() == pixels;
     const bool whole = (QRegion(rect()) - event->region()).isEmpty();
-    // A whole paint shows the graph as it is now: a redraw still queued has nothing to add.
-    if (whole)
+    // A whole paint on the screen shows the graph as it is now: a redraw still queued has
+    // nothing to add. (Not a render into a picture: the screen still waits for that redraw.)
+    QBackingStore *store = backingStore();
+    if (whole && store && redirected(nullptr) == store->paintDevice())
         m_redrawQueued = false;
     if (!layerCurrent && whole) {
         // The whole view is painted afresh (a first showing, new data, a resize step): the

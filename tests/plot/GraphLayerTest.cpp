@@ -161,3 +161,48 @@ TEST(GraphLayer, APartPaintedAgainIsCopiedAndFollowsChanges)
     EXPECT_GT(testsupport::meanChannelDifference(part1, partOf(whole)), 1.0) << "the change shows";
     EXPECT_LT(testsupport::meanChannelDifference(part1, partOf(shown(view))), Rounding);
 }
+
+// A change of the graph is drawn on the window in a turn of its own, once: not in the pass
+// that made the change (a pass that may be drawing the rest of the window), not again after
+// the window has painted the view whole meanwhile, and not forgotten because the view was
+// rendered into a picture meanwhile.
+TEST(GraphLayer, AChangeIsDrawnOnTheWindowOnceInATurnOfItsOwn)
+{
+    GraphState state;
+    GraphHostView view;
+    configure(view, state);
+    auto *counted = view.graph().addPlot(std::make_unique<CountedLine>(QStringLiteral("counted")));
+    counted->setDataSource([&state] { return int(state.values.size()); },
+                           [&state](int field, int index) -> std::optional<double> {
+                               return field == Plot::FieldX ? double(index) : state.values.value(index);
+                           });
+    view.graph().reloadData();
+    view.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return counted->draws > 0; }));
+    const auto settle = [] { testsupport::waitUntil([] { return false; }, 60); };
+    settle();
+
+    struct Case {
+        const char *what;
+        std::function<void()> meanwhile;
+        // Draws of the graph once all is settled: the window's, and a picture's.
+        int draws;
+    };
+    const Case cases[] = {
+        {"nothing else", [] {}, 1},
+        {"the window paints the view whole", [&] { view.repaint(); }, 1},
+        {"the view is rendered into a picture", [&] { (void)view.grab(); }, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = counted->draws;
+        state.values.append(double(before));
+        view.graph().reloadData();
+        // The pass that made the change ends without drawing it.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(counted->draws, before);
+        c.meanwhile();
+        settle();
+        EXPECT_EQ(counted->draws, before + c.draws);
+    }
+}
