@@ -123,6 +123,17 @@ public:
     }
     mutable int draws = 0;
 };
+
+// A counted line over the values of `state`, times `scale`.
+CountedLine *addCountedLine(GraphHostView &view, const GraphState &state, double scale)
+{
+    auto *counted = view.graph().addPlot(std::make_unique<CountedLine>(QStringLiteral("counted")));
+    counted->setDataSource([&state] { return int(state.values.size()); },
+                           [&state, scale](int field, int index) -> std::optional<double> {
+                               return field == Plot::FieldX ? double(index) : state.values.value(index) * scale;
+                           });
+    return counted;
+}
 } // namespace
 
 // A view painted whole draws its graph straight into the window; a part of it painted again
@@ -133,11 +144,7 @@ TEST(GraphLayer, APartPaintedAgainIsCopiedAndFollowsChanges)
     GraphState state;
     GraphHostView view;
     configure(view, state);
-    auto *counted = view.graph().addPlot(std::make_unique<CountedLine>(QStringLiteral("counted")));
-    counted->setDataSource([&state] { return int(state.values.size()); },
-                           [&state](int field, int index) -> std::optional<double> {
-                               return field == Plot::FieldX ? double(index) : state.values.value(index) / 2.0;
-                           });
+    CountedLine *counted = addCountedLine(view, state, 0.5);
     applyColours(view, state);
     view.graph().reloadData();
     view.show();
@@ -171,11 +178,7 @@ TEST(GraphLayer, AChangeIsDrawnOnTheWindowOnceInATurnOfItsOwn)
     GraphState state;
     GraphHostView view;
     configure(view, state);
-    auto *counted = view.graph().addPlot(std::make_unique<CountedLine>(QStringLiteral("counted")));
-    counted->setDataSource([&state] { return int(state.values.size()); },
-                           [&state](int field, int index) -> std::optional<double> {
-                               return field == Plot::FieldX ? double(index) : state.values.value(index);
-                           });
+    CountedLine *counted = addCountedLine(view, state, 1.0);
     view.graph().reloadData();
     view.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return counted->draws > 0; }));
