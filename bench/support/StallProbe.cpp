@@ -1,5 +1,7 @@
 #include "support/StallProbe.h"
 
+#include "platform/ThreadCpuTime.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -78,9 +80,7 @@ StallProbe::StallProbe() = default;
 
 qint64 StallProbe::threadCpuNs()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    return platform::threadCpuNs();
 }
 
 qint64 StallProbe::wallNs()

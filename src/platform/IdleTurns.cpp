@@ -1,24 +1,14 @@
 #include "platform/IdleTurns.h"
 
+#include "platform/ThreadCpuTime.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
-#include <ctime>
 #include <utility>
 
 namespace platform {
-
-namespace {
-
-qint64 threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-} // namespace
 
 IdleTurns::IdleTurns()
 {

@@ -1,7 +1,8 @@
 #include "MainThreadStallProbe.h"
 
+#include "platform/ThreadCpuTime.h"
+
 #include <algorithm>
-#include <ctime>
 
 namespace testsupport {
 
@@ -30,9 +31,7 @@ void MainThreadStallProbe::stop()
 
 double MainThreadStallProbe::threadCpuMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    return double(platform::threadCpuNs()) / 1e6;
 }
 
 } // namespace testsupport

@@ -1,4 +1,5 @@
 #include "platform/IdleTurns.h"
+#include "platform/ThreadCpuTime.h"
 
 #include "TestSupport.h"
 
@@ -7,24 +8,16 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <ctime>
 #include <memory>
 
 using platform::IdleTurns;
 
 namespace {
 
-qint64 threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
 void burnCpu(qint64 ns)
 {
-    const qint64 end = threadCpuNs() + ns;
-    while (threadCpuNs() < end) {
+    const qint64 end = platform::threadCpuNs() + ns;
+    while (platform::threadCpuNs() < end) {
     }
 }
 
