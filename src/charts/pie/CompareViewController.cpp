@@ -7,6 +7,7 @@
 
 #include "model/NWData.h"
 #include "platform/Clock.h"
+#include "platform/IdleTurns.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
@@ -23,7 +24,6 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -418,14 +418,17 @@ void CompareViewController::showEvent(QShowEvent *event)
     // Filled on every showing: what changed while the page was hidden shows then.
     if (!event->spontaneous())
         fillComparison(m_month1, m_year1, m_month2, m_year2);
-    // The tabs not yet made are made in the turns after the first showing, one a turn, so
-    // that they are ready before the user reaches for them. Timers, not calls posted to the
-    // event loop, which would run before the first paint, in the same turn.
+    // The tabs not yet made are made in idle turns after the first showing, one a turn, so
+    // that they are ready before the user reaches for them, and never in the turn that paints.
     if (!m_madeAhead) {
         m_madeAhead = true;
-        QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
-            ensureDetailedTab();
-            QTimer::singleShot(1, Qt::PreciseTimer, this, [this] { ensureStatisticsTab(); });
+        platform::IdleTurns::run(this, [this] {
+            if (!m_logMonth1) {
+                ensureDetailedTab();
+                return true;
+            }
+            ensureStatisticsTab();
+            return false;
         });
     }
 }
