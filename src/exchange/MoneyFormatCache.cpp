@@ -101,11 +101,28 @@ std::unique_ptr<icu::DecimalFormat> build(const MoneyFormatCache::Spec &spec)
         }
     }
 
-    // The symbol goes in after the currency, which would otherwise reset it to the
-    // locale's symbol for that currency.
-    if (spec.currencySymbol) {
-        icu::DecimalFormatSymbols symbols(*format->getDecimalFormatSymbols());
-        symbols.setSymbol(icu::DecimalFormatSymbols::kCurrencySymbol, toIcu(*spec.currencySymbol));
+    // The symbol and marks go in after the currency, which would otherwise reset them to
+    // the locale's for that currency.
+    const bool marks = !spec.decimal.isEmpty() || !spec.group.isEmpty() || !spec.minus.isEmpty()
+                       || !spec.zeroDigit.isEmpty();
+    if (spec.currencySymbol || marks) {
+        using Symbols = icu::DecimalFormatSymbols;
+        Symbols symbols(*format->getDecimalFormatSymbols());
+        if (spec.currencySymbol)
+            symbols.setSymbol(Symbols::kCurrencySymbol, toIcu(*spec.currencySymbol));
+        if (!spec.decimal.isEmpty()) {
+            symbols.setSymbol(Symbols::kDecimalSeparatorSymbol, toIcu(spec.decimal));
+            symbols.setSymbol(Symbols::kMonetarySeparatorSymbol, toIcu(spec.decimal));
+        }
+        if (!spec.group.isEmpty()) {
+            symbols.setSymbol(Symbols::kGroupingSeparatorSymbol, toIcu(spec.group));
+            symbols.setSymbol(Symbols::kMonetaryGroupingSeparatorSymbol, toIcu(spec.group));
+        }
+        if (!spec.minus.isEmpty())
+            symbols.setSymbol(Symbols::kMinusSignSymbol, toIcu(spec.minus));
+        // The zero sets the other nine digits of its script as well.
+        if (!spec.zeroDigit.isEmpty())
+            symbols.setSymbol(Symbols::kZeroDigitSymbol, toIcu(spec.zeroDigit));
         format->setDecimalFormatSymbols(symbols);
     }
 
@@ -147,7 +164,7 @@ size_t qHash(const MoneyFormatCache::Spec &spec, size_t seed)
     return qHashMulti(seed, spec.localeId, spec.currencyCode, spec.currencySymbol.has_value(),
                       spec.currencySymbol.value_or(QString()), spec.maxFractionDigits,
                       spec.negativePattern.has_value(), spec.negativePattern.value_or(QString()),
-                      spec.lenient);
+                      spec.lenient, spec.decimal, spec.group, spec.minus, spec.zeroDigit);
 }
 
 QString MoneyFormatCache::format(const Spec &spec, double value)
@@ -214,6 +231,8 @@ MoneyFormatCache::Look MoneyFormatCache::look(const Spec &spec)
     const icu::DecimalFormatSymbols *symbols = format->getDecimalFormatSymbols();
     look.decimal = fromIcu(symbols->getSymbol(icu::DecimalFormatSymbols::kMonetarySeparatorSymbol));
     look.group = fromIcu(symbols->getSymbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol));
+    const int32_t secondary = format->getSecondaryGroupingSize();
+    look.secondaryGrouping = secondary > 0 ? int(secondary) : qMax(1, int(format->getGroupingSize()));
     icu::UnicodeString parts[4];
     format->getPositivePrefix(parts[0]);
     format->getPositiveSuffix(parts[1]);

@@ -18,6 +18,12 @@ public:
         int maxFractionDigits = -1;             // -1 keeps the currency's usual digits
         std::optional<QString> negativePattern; // number pattern for negative amounts
         bool lenient = false;                   // parsing only
+        // The number marks that replace the locale's own in ICU's data (empty: ICU's): the
+        // application writes amounts with the marks the rest of its texts have.
+        QString decimal;
+        QString group;
+        QString minus;
+        QString zeroDigit;
 
         bool operator==(const Spec &other) const = default;
     };
@@ -36,6 +42,8 @@ public:
         QString decimal;
         QString group;
         QStringList affixes;
+        // The size of the groups before the last: 2 for India's "12,34,567.00", else 3.
+        int secondaryGrouping = 3;
     };
     static Look look(const Spec &spec);
 

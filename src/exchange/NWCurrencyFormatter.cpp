@@ -15,17 +15,39 @@ NWCurrencyFormatter::NWCurrencyFormatter(int maxFractionDigits, std::optional<QS
 {
 }
 
+QString NWCurrencyFormatter::userLocaleIdentifier()
+{
+    // The POSIX locale writes amounts for programs ("$ 2500000"); a person reading it gets
+    // the US English form that every other amount has ("$2,500,000").
+    const QString id = platform::UserLocale::identifier();
+    return id == QLatin1String("en_US_POSIX") ? QStringLiteral("en_US") : id;
+}
+
 MoneyFormatCache::Spec NWCurrencyFormatter::spec(bool forParsing) const
 {
     MoneyFormatCache::Spec spec;
     spec.negativePattern = m_negativeFormat;
     spec.maxFractionDigits = m_numDigits;
+    // Every amount is written in the person's own number format (digits, marks, grouping,
+    // minus sign, where the symbol stands); the currency only brings its symbol and its
+    // usual decimals. A euro amount reads "1.234,56 €" to a German and "€1,234.56" to an
+    // English reader.
+    spec.localeId = userLocaleIdentifier();
+    // ICU and Qt do not always agree on a locale's marks (Swiss French amounts, English in
+    // Austria); Qt's are the ones the rest of the interface, rates and percentages write.
+    const QLocale user = platform::UserLocale::locale();
+    spec.decimal = user.decimalPoint();
+    spec.group = user.groupSeparator();
+    spec.minus = user.negativeSign();
+    spec.zeroDigit = user.zeroDigit();
     const MoneyStore &store = MoneyStore::current();
 
     if (!m_customCurrency.isEmpty()) {
-        // A foreign currency is written as that currency's own locale writes it.
-        spec.localeId = store.localeForCurrency(m_customCurrency);
+        // A foreign currency keeps the symbol its own locale gives it ("£", "￥", "€").
         spec.currencyCode = m_customCurrency;
+        const QString symbol = MoneyFormatCache::symbolIn(store.localeForCurrency(m_customCurrency), m_customCurrency);
+        if (!symbol.isEmpty())
+            spec.currencySymbol = symbol;
         return spec;
     }
 
@@ -33,25 +55,17 @@ MoneyFormatCache::Spec NWCurrencyFormatter::spec(bool forParsing) const
     if (base.isEmpty()) {
         // The user's locale and its currency as the store sees them, so that amounts are
         // written in the currency the store converts into.
-        spec.localeId = platform::UserLocale::identifier();
-        // The POSIX locale writes amounts for programs ("$ 2500000"); a person reading it
-        // gets the US English form that every other amount has ("$2,500,000").
-        if (spec.localeId == QLatin1String("en_US_POSIX"))
-            spec.localeId = QStringLiteral("en_US");
         spec.currencyCode = platform::UserLocale::currencyCode();
         return spec;
     }
-    spec.localeId = store.localeForCurrency(base);
-    const QString localeCurrency = MoneyFormatCache::currencyCodeOfLocale(spec.localeId);
-    spec.currencyCode = localeCurrency;
-    // The store's symbol wins over the locale's: the neutral locale of the euro, gold and
-    // bitcoin has none of its own. Without a row, texts show the code itself, while
-    // reading accepts what the locale would write.
+    spec.currencyCode = base;
+    // The store's symbol wins over the locale's. Without a row, texts show the code itself,
+    // while reading accepts what the locale would write.
     std::optional<QString> symbol = store.currencySymbol(base);
     if (symbol && symbol->isEmpty())
         symbol.reset();
-    if (!symbol && !forParsing && !localeCurrency.isEmpty())
-        symbol = localeCurrency;
+    if (!symbol && !forParsing)
+        symbol = base;
     spec.currencySymbol = symbol;
     return spec;
 }
@@ -75,11 +89,17 @@ QString NWCurrencyFormatter::stringForObjectValue(const QVariant &value) const
     }
 }
 
+int NWCurrencyFormatter::fractionDigits() const
+{
+    return m_numDigits >= 0 ? m_numDigits : MoneyFormatCache::usualFractionDigits(currencyCode());
+}
+
 QString NWCurrencyFormatter::stringFromNumber(double number) const
 {
-    // A zero that arithmetic left signed (0 * -1, -0 + 0) is still no debt: without this
-    // it would be written in the negative form, "($0)".
-    if (number == 0.0)
+    // An amount that rounds to zero at the digits shown is no debt, however arithmetic
+    // left it: a zero with a sign (0 * -1) or a sum that cancels to -2.8e-17 would
+    // otherwise be written in the negative form, "($0.00)".
+    if (std::fabs(number) <= 0.5 * std::pow(10.0, -fractionDigits()))
         number = 0.0;
     return MoneyFormatCache::format(spec(false), number);
 }
@@ -124,39 +144,31 @@ std::optional<double> NWCurrencyFormatter::readTyped(const QString &text) const
     const MoneyFormatCache::Spec shown = spec(false);
     const MoneyFormatCache::Look look = MoneyFormatCache::look(shown);
     const QLocale user = platform::UserLocale::locale();
-    const TypedNumber::Marks own = TypedNumber::marksOf(user);
-    TypedNumber::Marks written = TypedNumber::plainMarks();
+
+    // The user's own marks, as Qt and as the screen's amounts write them: where the two
+    // group differently (a locale whose money groups with "." and its other numbers with a
+    // space), either groups; the decimal mark is the one amounts are shown with.
+    TypedNumber::Marks own = TypedNumber::marksOf(user);
     if (look.decimal.size() == 1)
-        written.decimal = look.decimal.front();
-    if (look.group.size() == 1 && look.group.front() != written.decimal)
-        written.groups = look.group;
+        own.decimal = look.decimal.front();
+    if (look.group.size() == 1 && !own.groups.contains(look.group.front()))
+        own.groups += look.group.front();
+    own.groups.remove(own.decimal);
+    own = TypedNumber::withTypedGroupMarks(own);
+    if (own.secondaryGroup == 3)
+        own.secondaryGroup = look.secondaryGrouping;
 
     TypedNumber::Reader reader;
-    // Where the user's own format and the currency's disagree (a comma that is the user's
-    // decimal mark and the currency's group mark), the user's wins; a text typed with the
-    // currency's symbol was copied from the screen and is read as the screen writes it.
-    reader.conventions = {own, written, TypedNumber::plainMarks()};
-    reader.conventionsWithAffix = {written, own, TypedNumber::plainMarks()};
+    reader.conventions = {own, TypedNumber::plainMarks()};
     reader.minusSigns = user.negativeSign();
     const QString code = currencyCode();
     QStringList affixes = look.affixes;
     affixes << code << MoneyFormatCache::symbolIn(platform::UserLocale::identifier(), code)
-            << MoneyFormatCache::symbolIn(shown.localeId, code);
+            << MoneyFormatCache::symbolIn(MoneyStore::current().localeForCurrency(code), code);
     if (const std::optional<QString> symbol = MoneyStore::current().currencySymbol(code))
         affixes << *symbol;
-    affixes.removeAll(QString());
-    affixes.removeDuplicates();
-    // The longest first, so that "US$" is not taken for a "US" before a "$".
-    std::stable_sort(affixes.begin(), affixes.end(),
-                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    reader.affixes = affixes;
+    reader.affixes = TypedNumber::cleanAffixes(affixes);
     return finiteOnly(TypedNumber::read(text, reader));
-}
-
-QString NWCurrencyFormatter::decimalMark() const
-{
-    const QString mark = MoneyFormatCache::look(spec(false)).decimal;
-    return mark.isEmpty() ? QStringLiteral(".") : mark;
 }
 
 int NWCurrencyFormatter::foreignFractionDigits(double value, const QString &currency)
@@ -226,7 +238,7 @@ int NWCurrencyFormatter::rateDecimals(double rate, int userDecimals)
 
 QString NWCurrencyFormatter::toDecimalExchRateString(double rate, int decimals)
 {
-    QLocale locale;
+    QLocale locale = platform::UserLocale::locale();
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     QString text = locale.toString(rate, 'f', qMax(0, decimals));
     // Trailing zeros of the fraction are not shown, nor a bare decimal separator.

@@ -7,9 +7,9 @@
 #include <optional>
 
 // The money formatter: every amount the application shows is written, and typed amounts
-// are read back, through it. Without a custom currency it writes the store's base
-// currency in that currency's locale with the store's symbol; with one, that currency in
-// its own locale and symbol. It keeps nothing but its settings: each call reads the store
+// are read back, through it. It always writes in the user's own number format; without a
+// custom currency it writes the store's base currency with the store's symbol, with one
+// that currency with the symbol of its own locale. It keeps nothing but its settings: each call reads the store
 // afresh. Main thread only, like the store.
 //
 // Screens make their own: NWCurrencyFormatter() for the platform's defaults, or
@@ -55,13 +55,11 @@ public:
     std::optional<double> numberFromString(const QString &text) const;
 
     // An amount a person typed, in this formatter's currency: in the user's own number
-    // format first, then as this formatter shows amounts (its symbol, grouping and negative
-    // form), then in the plain form programs write. Empty text is 0; text that none of
-    // these reads whole as a finite number is nothing, never 0 nor a part of it.
+    // format (which is how the screen writes amounts) first, then in the plain form programs
+    // write; a currency symbol or code may stand at either end, and never changes that
+    // order. Direction marks are ignored. Empty text is 0; text that neither reads whole as
+    // a finite number is nothing, never 0 nor a part of it.
     std::optional<double> readTyped(const QString &text) const;
-
-    // The decimal mark amounts of this formatter are written with.
-    QString decimalMark() const;
 
     // A foreign amount in its own currency with the application's negative form and the
     // decimals its size needs: at least the currency's usual ones, more where the amount
@@ -79,7 +77,7 @@ public:
     // with `shortFormat`, large positive amounts as thousands ("K") or millions ("M").
     static QString currencyFormattedString(double value, bool shortFormat);
 
-    // A rate in the user's locale with at most `decimals` fraction digits, no grouping and
+    // A rate in the user's number format with at most `decimals` fraction digits, no grouping and
     // no trailing zeros (2 stays "2"); the record editor and the rate list both show rates so.
     // The fraction digits a rate is written with: the user's maximum, or the places of the
     // rate's first significant digit where the user's would write it as 0 (a rate of
@@ -88,8 +86,14 @@ public:
     static int rateDecimals(double rate, int userDecimals);
     static QString toDecimalExchRateString(double rate, int decimals);
 
+    // The ICU identifier amounts are written in: the user's locale (the POSIX one as US
+    // English, which people read).
+    static QString userLocaleIdentifier();
+
 private:
     MoneyFormatCache::Spec spec(bool forParsing) const;
+    // The most fraction digits this formatter writes.
+    int fractionDigits() const;
     // The ISO code of the currency written: the custom one, else the base currency, else
     // the user's locale's.
     QString currencyCode() const;

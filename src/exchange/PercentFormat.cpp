@@ -1,20 +1,23 @@
 #include "exchange/PercentFormat.h"
 
 #include "exchange/NWCurrencyFormatter.h"
+#include "platform/UserLocale.h"
 
 #include <QLocale>
+#include <cmath>
 
 QString PercentFormat::percentText(double fraction)
 {
-    // The decimal mark of the amounts beside it, so that one row never reads a comma as a
-    // group mark in the amount and as the decimal mark in its percentage.
-    const QLocale plain = QLocale::c();
-    QString number = plain.toString(fraction * 100, 'f', 1);
+    // The user's own digits and marks, as the amounts beside it are written, so that one
+    // row never reads a comma as a group mark in the amount and as the decimal mark in its
+    // percentage, nor sets Latin digits beside an Arabic decimal mark.
+    QLocale user = platform::UserLocale::locale();
+    user.setNumberOptions(user.numberOptions() | QLocale::OmitGroupSeparator);
+    double percent = fraction * 100;
     // A tiny negative change rounds to "-0.0", which reads as a fall where there is none.
-    if (number == QStringLiteral("-0.0"))
-        number = QStringLiteral("0.0");
-    number.replace(u'.', NWCurrencyFormatter().decimalMark());
-    return number + QLocale().percent();
+    if (std::fabs(percent) < 0.05)
+        percent = 0.0;
+    return user.toString(percent, 'f', 1) + user.percent();
 }
 
 QString PercentFormat::changeText(double change, double fraction)

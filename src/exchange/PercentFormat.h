@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The one percentage form of tables and printed reports: one decimal, no grouping, a leading
-// minus for negative values, the decimal mark of the money amounts shown beside it and the
-// locale's percent sign (0.052 -> "5.2%", "5,2%" where amounts are written "1 234,50 zł").
+// The one percentage form of tables and printed reports: one decimal, no grouping, in the
+// user's own number format as the money amounts beside it (digits, decimal mark, minus and
+// percent sign): 0.052 -> "5.2%" in English, "5,2%" in Polish.
 class PercentFormat {
 public:
     static QString percentText(double fraction);

@@ -48,6 +48,38 @@ bool stripAffix(QStringView &text, const QStringList &affixes, bool atStart)
 
 } // namespace
 
+QString TypedNumber::withoutDirectionMarks(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool mark = u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E)
+                          || (u >= 0x2066 && u <= 0x2069);
+        if (!mark)
+            out.append(c);
+    }
+    return out;
+}
+
+QStringList TypedNumber::cleanAffixes(QStringList affixes)
+{
+    for (QString &affix : affixes)
+        affix = withoutDirectionMarks(affix).trimmed();
+    affixes.removeAll(QString());
+    affixes.removeDuplicates();
+    std::stable_sort(affixes.begin(), affixes.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return affixes;
+}
+
+TypedNumber::Marks TypedNumber::withTypedGroupMarks(Marks marks)
+{
+    if ((marks.groups.contains(u'\u2019') || marks.groups.contains(u'\u02BC')) && !marks.groups.contains(u'\''))
+        marks.groups += u'\'';
+    return marks;
+}
+
 TypedNumber::Marks TypedNumber::marksOf(const QLocale &locale)
 {
     // Qt gives the C locale's group mark as ","; the C locale stands for US English here.
@@ -57,7 +89,21 @@ TypedNumber::Marks TypedNumber::marksOf(const QLocale &locale)
     marks.decimal = decimal.size() == 1 ? decimal.front() : QChar(u'.');
     if (group.size() == 1 && group.front() != marks.decimal)
         marks.groups = group;
-    return marks;
+    // The group sizes, as the locale's own text of a long number shows them: India's
+    // "12,34,56,789" groups by two before the last three; where a locale leaves four
+    // digits ungrouped ("1234"), Qt also writes a first group of four ("1234.567").
+    QList<int> sizes{0};
+    for (const char32_t c : locale.toString(123456789.0, 'f', 0).toUcs4()) {
+        if (QChar::isDigit(c))
+            ++sizes.last();
+        else
+            sizes.append(0);
+    }
+    if (sizes.size() > 2 && sizes[1] > 0)
+        marks.secondaryGroup = sizes[1];
+    if (!locale.toString(1234.0, 'f', 0).contains(group))
+        marks.firstGroupMax = 4;
+    return withTypedGroupMarks(marks);
 }
 
 TypedNumber::Marks TypedNumber::plainMarks()
@@ -72,14 +118,15 @@ bool TypedNumber::isBlank(QStringView text)
 
 std::optional<double> TypedNumber::readDigits(QStringView digits, const Marks &marks)
 {
-    // Runs of digits and the single marks between them.
+    // Runs of digits and the single marks between them. Code points, not UTF-16 units:
+    // some scripts' digits (Chakma, Adlam) lie beyond the basic plane.
     QByteArray plain;
-    QList<int> runs; // digits in each run
-    QString between; // the mark after each run but the last
+    QList<int> runs;        // digits in each run
+    QList<char32_t> between; // the mark after each run but the last
     int run = 0;
-    for (const QChar c : digits) {
-        if (c.isDigit()) {
-            const int value = c.digitValue();
+    for (const char32_t c : digits.toUcs4()) {
+        if (QChar::isDigit(c)) {
+            const int value = QChar::digitValue(c);
             if (value < 0 || value > 9)
                 return std::nullopt;
             plain.append(char('0' + value));
@@ -87,7 +134,7 @@ std::optional<double> TypedNumber::readDigits(QStringView digits, const Marks &m
             continue;
         }
         runs.append(run);
-        between.append(isSpace(c) ? QChar(u' ') : c);
+        between.append(c <= 0xFFFF && isSpace(QChar(char16_t(c))) ? U' ' : c);
         run = 0;
     }
     runs.append(run);
@@ -97,12 +144,12 @@ std::optional<double> TypedNumber::readDigits(QStringView digits, const Marks &m
     // The decimal mark stands at most once, after the last group mark.
     qsizetype decimalAt = -1;
     for (qsizetype i = 0; i < between.size(); ++i) {
-        const QChar mark = between[i];
-        if (mark == marks.decimal) {
+        const char32_t mark = between[i];
+        if (mark == marks.decimal.unicode()) {
             if (decimalAt >= 0)
                 return std::nullopt;
             decimalAt = i;
-        } else if (!(mark == u' ' || marks.groups.contains(mark))) {
+        } else if (!(mark == U' ' || (mark <= 0xFFFF && marks.groups.contains(QChar(char16_t(mark)))))) {
             return std::nullopt;
         } else if (decimalAt >= 0) {
             return std::nullopt;
@@ -111,17 +158,28 @@ std::optional<double> TypedNumber::readDigits(QStringView digits, const Marks &m
     const qsizetype wholeRuns = decimalAt >= 0 ? decimalAt + 1 : runs.size();
     if (decimalAt >= 0 && runs.last() == 0)
         return std::nullopt; // "12." leaves the fraction unsaid
-    // One group mark throughout, the first group of one to three digits, every later
-    // group of three; a whole part may only be empty before a decimal mark (",5").
-    for (qsizetype i = 0; i < wholeRuns; ++i) {
-        if (wholeRuns == 1) {
-            if (runs[0] == 0 && decimalAt < 0)
-                return std::nullopt;
-            break;
-        }
-        if (i > 0 && between[i - 1] != between[0])
+    // One group mark throughout; the last group of three digits, the ones between it and
+    // the first all of three or all of the locale's other size, the first of one digit up
+    // to that size; a whole part may only be empty before a decimal mark (",5").
+    if (wholeRuns == 1) {
+        if (runs[0] == 0 && decimalAt < 0)
             return std::nullopt;
-        if (i == 0 ? (runs[0] < 1 || runs[0] > 3) : runs[i] != 3)
+    } else {
+        for (qsizetype i = 1; i < wholeRuns - 1; ++i) {
+            if (between[i] != between[0])
+                return std::nullopt;
+        }
+        if (runs[wholeRuns - 1] != 3)
+            return std::nullopt;
+        const int middle = wholeRuns > 2 ? runs[1] : qMax(3, marks.secondaryGroup);
+        if (wholeRuns > 2 && middle != 3 && middle != marks.secondaryGroup)
+            return std::nullopt;
+        for (qsizetype i = 1; i < wholeRuns - 1; ++i) {
+            if (runs[i] != middle)
+                return std::nullopt;
+        }
+        const int firstMax = marks.firstGroupMax > 3 ? qMax(middle, marks.firstGroupMax) : middle;
+        if (runs[0] < 1 || runs[0] > firstMax)
             return std::nullopt;
     }
 
@@ -143,12 +201,14 @@ std::optional<double> TypedNumber::readDigits(QStringView digits, const Marks &m
 
 std::optional<double> TypedNumber::read(QStringView text, const Reader &reader)
 {
-    if (isBlank(text))
-        return 0.0;
     if (text.size() > MaxLength)
         return std::nullopt;
+    const QString unmarked = withoutDirectionMarks(text);
+    if (isBlank(unmarked))
+        return 0.0;
+    const QString minusSigns = withoutDirectionMarks(reader.minusSigns);
 
-    QStringView rest = trimSpaces(text);
+    QStringView rest = trimSpaces(unmarked);
     bool negative = false;
     bool signSeen = false;
     bool affixAtStart = false;
@@ -164,7 +224,7 @@ std::optional<double> TypedNumber::read(QStringView text, const Reader &reader)
             rest = rest.mid(1, rest.size() - 2);
             continue;
         }
-        if (!rest.isEmpty() && (isMinus(rest.front(), reader.minusSigns) || rest.front() == u'+')) {
+        if (!rest.isEmpty() && (isMinus(rest.front(), minusSigns) || rest.front() == u'+')) {
             if (signSeen)
                 return std::nullopt;
             signSeen = progress = true;
@@ -172,7 +232,7 @@ std::optional<double> TypedNumber::read(QStringView text, const Reader &reader)
             rest = rest.mid(1);
             continue;
         }
-        if (!rest.isEmpty() && isMinus(rest.back(), reader.minusSigns)) {
+        if (!rest.isEmpty() && isMinus(rest.back(), minusSigns)) {
             if (signSeen)
                 return std::nullopt;
             signSeen = negative = progress = true;
@@ -192,10 +252,7 @@ std::optional<double> TypedNumber::read(QStringView text, const Reader &reader)
     if (rest.isEmpty())
         return std::nullopt;
 
-    const bool withAffix = affixAtStart || affixAtEnd;
-    const QList<Marks> &order =
-        withAffix && !reader.conventionsWithAffix.isEmpty() ? reader.conventionsWithAffix : reader.conventions;
-    for (const Marks &marks : order) {
+    for (const Marks &marks : reader.conventions) {
         if (const std::optional<double> value = readDigits(rest, marks))
             return negative && *value != 0.0 ? -*value : *value;
     }
@@ -206,7 +263,7 @@ std::optional<double> TypedNumber::readInLocale(QStringView text, const QLocale 
 {
     Reader reader;
     reader.conventions = {marksOf(locale), plainMarks()};
-    reader.affixes = affixes;
+    reader.affixes = cleanAffixes(affixes);
     reader.minusSigns = locale.negativeSign();
     return read(text, reader);
 }

@@ -8,27 +8,39 @@
 #include <QStringView>
 #include <optional>
 
-// Reads a number a person typed. People type numbers as their own locale writes them, or
-// as the screen showed them (a currency's own format, with its symbol), or as programs
-// write them; a text is read under the first of these conventions that reads it whole and
-// refused when none does. It is never read in part, never read as another number by
-// skipping what does not fit, and never taken as 0: "12x", "abc" and "1e400" are refused.
+// Reads a number a person typed. People type numbers as their own locale writes them (which
+// is how the screen shows every amount), or as programs write them; a text is read under
+// the first of these conventions that reads it whole and refused when none does. It is
+// never read in part, never read as another number by skipping what does not fit, and
+// never taken as 0: "12x", "abc" and "1e400" are refused.
 //
-// A group mark only counts as one between groups of three digits ("1.234" is 1234 where "."
+// A group mark only counts as one between whole groups of digits ("1.234" is 1234 where "."
 // groups, "1.5" is no grouping at all), so a mark that one convention groups with and
 // another takes as the decimal mark is read by the first convention for which it fits.
+// Direction marks, which right-to-left text carries around numbers and signs, are no part
+// of a number and are ignored.
 class TypedNumber {
 public:
     // How one convention writes numbers.
     struct Marks {
         QChar decimal;
-        QString groups; // the marks that may stand between groups of three digits
+        QString groups; // the marks that may stand between groups of digits
+        // The size of the groups before the last one, which always has three digits: 2 where
+        // the locale groups as India does ("12,34,567"). Groups of three are read as well.
+        int secondaryGroup = 3;
+        // The most digits the first group may have (a locale whose grouping starts at five
+        // digits is written "1234.567" by Qt).
+        int firstGroupMax = 3;
 
         bool operator==(const Marks &) const = default;
     };
 
-    // The marks of a Qt locale (white space always groups as well).
+    // The marks of a Qt locale (white space always groups as well), with the group marks a
+    // keyboard types for them.
     static Marks marksOf(const QLocale &locale);
+    // `marks` with the ASCII apostrophe as a group mark wherever a typographic one groups
+    // (the Swiss "1’234.56" is typed "1'234.56").
+    static Marks withTypedGroupMarks(Marks marks);
     // The form programs write: "." as the decimal mark, no group mark but white space.
     static Marks plainMarks();
 
@@ -38,9 +50,6 @@ public:
         // Texts that may stand before or after the digits: currency symbols and codes, a
         // percent sign. Compared without regard to case.
         QStringList affixes;
-        // The order used instead when the text carries one of the affixes (it was typed
-        // as the screen shows it); empty: the same order.
-        QList<Marks> conventionsWithAffix;
         // Extra characters that mean minus (a locale's own minus sign).
         QString minusSigns;
     };
@@ -55,6 +64,13 @@ public:
     // affixes given; for rates, percentages and ages.
     static std::optional<double> readInLocale(QStringView text, const QLocale &locale,
                                               const QStringList &affixes = {});
+
+    // Affixes as the reader compares them: without direction marks, none empty, none
+    // twice, the longest first (so that "US$" is not taken for a "US" before a "$").
+    static QStringList cleanAffixes(QStringList affixes);
+    // The text without its direction marks (U+200E, U+200F, U+061C and the embedding and
+    // isolate controls).
+    static QString withoutDirectionMarks(QStringView text);
 
     // Whether the text is empty or white space only.
     static bool isBlank(QStringView text);

@@ -2,6 +2,7 @@
 
 #include "exchange/NWCurrencyFormatter.h"
 #include "model/TypedNumber.h"
+#include "platform/UserLocale.h"
 
 #include <QLocale>
 #include <charconv>
@@ -49,7 +50,7 @@ std::optional<double> RecordEditorText::rateFromString(const QString &text)
     if (TypedNumber::isBlank(text))
         return std::nullopt;
     // In the locale rates are written in (toDecimalExchRateString), so a rate shown reads back.
-    return TypedNumber::readInLocale(text, QLocale());
+    return TypedNumber::readInLocale(text, platform::UserLocale::locale());
 }
 
 double RecordEditorText::roundUp(double value, int scale)

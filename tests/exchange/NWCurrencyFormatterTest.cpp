@@ -84,9 +84,9 @@ TEST_F(MoneyFormatting, StableLocalesExactText)
         {"JPY", -1, 1234.56, QStringLiteral(u"\u00A51,235")},
         {"JPY", -1, -1234.56, QStringLiteral(u"(\u00A51,235)")},
         {"JPY", 2, 1234.56, QStringLiteral(u"\u00A51,234.56")},
-        // The euro, gold and bitcoin have the neutral locale: symbol, a non-breaking
-        // space, the number; the negative pattern has no space.
-        {"EUR", 2, 1234.56, QStringLiteral("€") + NBSP + QStringLiteral("1,234.56")},
+        // The euro in the user's (English) format; gold and bitcoin, whose symbols end in a
+        // letter, keep a non-breaking space between symbol and number.
+        {"EUR", 2, 1234.56, QStringLiteral("€1,234.56")},
         {"EUR", 0, -1234.56, QStringLiteral("(€1,235)")},
         {"XAU", 0, 12.0, QStringLiteral("oz") + NBSP + QStringLiteral("12")},
         {"XBT", 2, 0.5, QStringLiteral("B") + NBSP + QStringLiteral("0.50")},
@@ -201,9 +201,9 @@ TEST_F(MoneyFormatting, CustomCurrencyUsesItsOwnLocaleAndSymbol)
     formatter.setNumDigits(-1);
     EXPECT_EQ(formatter.stringFromNumber(1234.56), QStringLiteral(u"\uFFE51,235"));
 
-    // In the neutral locale the euro gets its own sign even though that locale has none.
+    // The euro's row names no locale: it gets its own sign all the same.
     formatter.setCustomCurrency(QStringLiteral("EUR"));
-    EXPECT_EQ(formatter.stringFromNumber(3.5), QStringLiteral("€") + NBSP + QStringLiteral("3.50"));
+    EXPECT_EQ(formatter.stringFromNumber(3.5), QStringLiteral("€3.50"));
 
     // An unknown code still formats, under its own code.
     formatter.setCustomCurrency(QStringLiteral("QQQ"));

@@ -1,3 +1,4 @@
+#include "SystemLocalePin.h"
 #include "RecordsFixture.h"
 
 #include "records/RecordEditorText.h"
@@ -76,7 +77,8 @@ TEST_F(RecordEditorTextFixture, RateTextsShowNoTrailingZeros)
 
 TEST_F(RecordEditorTextFixture, RatesFollowTheUsersLocale)
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const SystemLocalePin german("de_DE.UTF-8");
+    ASSERT_TRUE(german.active()) << german.problem();
     EXPECT_EQ(RecordEditorText::toDecimalExchRateString(1.25, 5), QStringLiteral("1,25"));
     EXPECT_EQ(RecordEditorText::rateFromString(QStringLiteral("1,25")), 1.25);
 }

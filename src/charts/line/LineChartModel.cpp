@@ -1,5 +1,7 @@
 #include "charts/line/LineChartModel.h"
 
+#include "platform/UserLocale.h"
+
 #include "exchange/NWCurrencyFormatter.h"
 #include "model/NWData.h"
 #include "model/NWQueries.h"
@@ -438,15 +440,20 @@ std::optional<LineChartModel::Pan> LineChartModel::pan(double points, double vie
 
 QString LineChartModel::percentText(double value, bool negativeInParentheses)
 {
-    // One to two decimals: "5.0%", "3.18%".
-    QString digits = QLocale().toString(std::fabs(value), 'f', 2);
-    const QChar point = QLocale().decimalPoint().at(0);
-    if (digits.endsWith(QLatin1Char('0')) && digits.indexOf(point) == digits.size() - 3)
-        digits.chop(1);
-    const bool negative = value < 0.0 && digits != QLocale().toString(0.0, 'f', 1);
+    // One to two decimals: "5.0%", "3.18%", in the user's own digits, marks and signs, as
+    // the amounts beside them are written.
+    QLocale user = platform::UserLocale::locale();
+    user.setNumberOptions(user.numberOptions() | QLocale::OmitGroupSeparator);
+    QString digits = user.toString(std::fabs(value), 'f', 2);
+    const QString point = user.decimalPoint();
+    if (digits.endsWith(user.zeroDigit()) && digits.indexOf(point) == digits.size() - point.size() - 2)
+        digits.chop(user.zeroDigit().size());
+    const bool negative = value < 0.0 && digits != user.toString(0.0, 'f', 1);
+    const QString percent = user.percent();
     if (!negative)
-        return digits + QLatin1Char('%');
-    return negativeInParentheses ? QStringLiteral("(%1%)").arg(digits) : QStringLiteral("-%1%").arg(digits);
+        return digits + percent;
+    return negativeInParentheses ? QStringLiteral("(%1%2)").arg(digits, percent)
+                                 : user.negativeSign() + digits + percent;
 }
 
 QString LineChartModel::popoverText(double value) const

@@ -6,6 +6,8 @@
 #include "model/NWData.h"
 #include "model/QLX_CategoryLog.h"
 #include "model/QLX_Model.h"
+#include "model/TypedNumber.h"
+#include "platform/UserLocale.h"
 #include "platform/Strings.h"
 
 #include <QLocale>
@@ -181,19 +183,17 @@ CompareModel::Totals CompareModel::totals(bool assets) const
 
 std::optional<double> CompareModel::parseRate(const QString &text)
 {
-    bool ok = false;
-    const QLocale locale;
-    double rate = locale.toDouble(text.trimmed(), &ok);
-    if (!ok)
-        rate = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(rate) || rate < 0.0)
+    if (TypedNumber::isBlank(text))
+        return std::nullopt;
+    const std::optional<double> rate = TypedNumber::readInLocale(text, platform::UserLocale::locale());
+    if (!rate || !std::isfinite(*rate) || *rate < 0.0)
         return std::nullopt;
     return rate;
 }
 
 QString CompareModel::rateText(double rate)
 {
-    QLocale locale;
+    QLocale locale = platform::UserLocale::locale();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(rate, 'g', 6);
 }
