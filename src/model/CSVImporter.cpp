@@ -253,8 +253,17 @@ private:
             into = 0.0;
             return true;
         }
-        if (!NumberText::isNumber(field))
+        if (!NumberText::isNumber(field)) {
+            // "1234,56" or "1.234,56": a spreadsheet that writes a decimal comma.
+            const qsizetype comma = field.lastIndexOf(u',');
+            const bool decimalComma = comma > field.lastIndexOf(u'.') && field.trimmed().size() - 1 - comma != 3
+                                      && NumberText::isNumber(QString(field).remove(u'.').replace(u',', u'.'));
+            if (decimalComma)
+                return failOnField("Line %1 of the file has \"%2\" where an amount belongs: amounts must be written "
+                                   "with \".\" as the decimal mark, not a decimal comma.",
+                                   field);
             return failOnField("Line %1 of the file has \"%2\" where an amount belongs.", field);
+        }
         into = NumberText::readDouble(field);
         return std::isfinite(into) || fail("Line %1 of the file has a number too large to keep.", m_line);
     }
@@ -303,6 +312,15 @@ CSVImporter::Result CSVImporter::readText(const QString &text)
         const QStringList &line = lines[i];
         if (line.isEmpty())
             continue;
+        // A spreadsheet set to a decimal comma saves its fields with semicolons between
+        // them; every row would then be one field, and the first message would only say
+        // that a row has too few fields.
+        if (line.size() == 1 && line.first().count(u';') >= 2) {
+            return failureOnLine("Line %1 of the file has its fields separated by semicolons, as a spreadsheet set "
+                                 "to a decimal comma saves them. The file must have commas between its fields and "
+                                 "\".\" as the decimal mark, as Quillmere's export writes it.",
+                                 delegate.textLineNumbers().value(i));
+        }
         for (int s = 0; s < SectionCount; ++s) {
             if (line.first().contains(kSectionWords[s])) {
                 current = s;

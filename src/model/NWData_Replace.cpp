@@ -65,8 +65,12 @@ QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_Mode
     queueCopyAside(what);
     previous = m_appData;
     m_ratesBeforeReplace = m_rates;
-    // A CSV file has no goal: the one the user set stays.
+    // A CSV file has no goal and no base currency: the user's stay. Its amounts are the
+    // amounts of the file the user exported them to, in the currency they were kept in; a
+    // base currency left to the locale would label them with another currency unconverted.
     keepGoalOf(previous, *model);
+    if (!model->baseCurrency() && previous && previous->baseCurrency())
+        model->setBaseCurrency(previous->baseCurrency());
     m_appData = std::move(model);
     rebuildRatesForArchive();
     prepareLoadedArchive();

@@ -147,8 +147,9 @@ void NWEntryViewController::showEditedRow(const EditedRow &edited, const RecordE
     edited.cell->exchangeRateField()->setEnabled(rate.enabled);
     if (rate.text)
         edited.cell->exchangeRateField()->setText(*rate.text);
-    edited.cell->setPrepulated(false);
     const EntryCategoryValue &row = m_model->records(edited.side)[edited.row];
+    // A row passed through without an edit still shows that it was copied from the last month.
+    edited.cell->setPrepulated(row.prePopulated);
     edited.cell->setValueUnread(row.unreadValueText.has_value());
     edited.cell->setRateUnread(row.unreadRateText.has_value());
     edited.cell->setUncounted(m_model->isUncounted(row));

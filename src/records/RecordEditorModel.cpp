@@ -37,6 +37,20 @@ bool isFinite(const std::optional<double> &value)
     return !value || std::isfinite(*value);
 }
 
+// The rate a stored log was counted at: its own, else, for a foreign amount stored with a
+// value but no rate (data written before rates were kept beside every amount), the rate its
+// value implies; nothing for an amount that was never counted.
+std::optional<double> countedRate(const QLX_CategoryLog &log)
+{
+    if (log.exchangeRate() && *log.exchangeRate() > 0.0)
+        return log.exchangeRate();
+    const double foreign = log.foreignValue().value_or(0.0);
+    const double value = log.value().value_or(0.0);
+    if (foreign != 0.0 && std::fabs(value) >= 0.005 && std::isfinite(value / foreign) && value / foreign > 0.0)
+        return value / foreign;
+    return log.exchangeRate();
+}
+
 const QList<QLX_CategoryLogPtr> &logsOf(const QLX_NWLog &record, RecordEditorModel::Side side)
 {
     return side == RecordEditorModel::Side::Assets ? record.assetLogs() : record.liabilityLogs();
@@ -240,6 +254,18 @@ EntryCategoryValue RecordEditorModel::newRow(Side side, const QLX_CategoryPtr &c
     }
     row.categoryValue = value;
     row.foreignValue = foreign;
+    // One month's value never stands beside another month's rate: a foreign amount is
+    // counted at today's delivered rate, its value worked out anew; without a rate today the
+    // row keeps last month's value with last month's rate, as it does where there is no
+    // foreign amount to convert.
+    row.exchangeRate = countedRate(*log);
+    if (isForeignRow(row) && foreign && *foreign != 0.0 && rate && *rate > 0.0) {
+        const double converted = RecordEditorText::roundUp(*foreign * *rate, 2);
+        if (std::isfinite(converted)) {
+            row.exchangeRate = rate;
+            row.categoryValue = converted;
+        }
+    }
     countWithStoreRate(row);
     return row;
 }
@@ -287,7 +313,7 @@ void RecordEditorModel::reloadDataWhenModifyingExistingNWRecord()
             if (const QLX_CategoryLogPtr log = firstLogFor(logs, row.categoryID)) {
                 row.categoryValue = log->value().value_or(0.0);
                 row.foreignValue = log->foreignValue();
-                row.exchangeRate = log->exchangeRate();
+                row.exchangeRate = countedRate(*log);
                 if (log->isUncountedForeignValue())
                     countWithStoreRate(row);
             }
@@ -347,15 +373,15 @@ bool RecordEditorModel::isForeignRow(const EntryCategoryValue &row) const
     return row.isForeignCurrency && m_store.supportsForeignCurrencies();
 }
 
-RecordEditorModel::CellContent RecordEditorModel::cellContent(Side side, int row)
+RecordEditorModel::CellContent RecordEditorModel::cellContent(Side side, int row) const
 {
     CellContent content;
-    QList<EntryCategoryValue> &rows = rowList(side);
+    const QList<EntryCategoryValue> &rows = records(side);
     if (row < 0 || row >= rows.size()) {
         content.valueText = RecordEditorText::toCurrencyString(0);
         return content;
     }
-    EntryCategoryValue &r = rows[row];
+    const EntryCategoryValue &r = rows[row];
     content.categoryName = r.categoryName;
     content.prePopulated = r.prePopulated;
     content.foreign = isForeignRow(r);
@@ -367,8 +393,6 @@ RecordEditorModel::CellContent RecordEditorModel::cellContent(Side side, int row
         return content;
     }
     content.flagCurrency = r.currencyName;
-    if (!r.exchangeRate)
-        r.exchangeRate = storeRate(r.currencyName);
     content.rateEnabled = true;
     content.uncounted = isUncounted(r);
     if (r.unreadRateText) {
@@ -427,6 +451,22 @@ bool RecordEditorModel::rateEditable(const EntryCategoryValue &row) const
 
 RecordEditorModel::RateField RecordEditorModel::applyValueEdit(Side side, int row, const QString &text)
 {
+    QList<EntryCategoryValue> &rows = rowList(side);
+    if (row >= 0 && row < rows.size()) {
+        EntryCategoryValue &r = rows[row];
+        // Passing through a field changes nothing: its text just as it was shown is no new
+        // amount. A row that holds a value without a foreign amount (a record imported from
+        // CSV, or made before its category became foreign) keeps that value until an amount
+        // is typed, and a row keeps its amounts however the rate has moved since; only an
+        // amount still waiting for its rate is counted once one is known.
+        if (!r.unreadValueText && text == amountText(r, isForeignRow(r)) && !isUncounted(r)) {
+            updateTotals();
+            RateField field;
+            field.enabled = rateEditable(r) || r.unreadRateText.has_value();
+            return field;
+        }
+    }
+
     // The rate the row has (the store's current one when it has none yet) converts the amount.
     return applyEdit(side, row, text, [this](const EntryCategoryValue &r) {
         return r.exchangeRate ? r.exchangeRate : storeRate(r.currencyName);

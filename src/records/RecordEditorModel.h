@@ -132,15 +132,15 @@ public:
     // The number of decimals rate fields are built with ("MaxExchangeRateDecimals", 5).
     int maxDecimalPlaces() const { return m_maxDecimalPlaces; }
 
-    // What the cell of a row shows. A foreign row with a foreign amount but no rate takes
-    // the store's current rate here, and keeps it for the save.
-    CellContent cellContent(Side side, int row);
+    // What the cell of a row shows.
+    CellContent cellContent(Side side, int row) const;
     // The value field's text after an edit of the row.
     QString valueText(Side side, int row) const;
 
     // The user left the value field of `row` with `text` in it. Text that is not a number
     // is kept and marks the row (its amounts stay as they were); a conversion that
-    // overflows counts as 0. Text just as the field showed it keeps the row's exact amount.
+    // overflows counts as 0. Text just as the field showed it is no edit: the row keeps its
+    // amounts (an amount waiting for its rate is counted once the store has one).
     RateField applyValueEdit(Side side, int row, const QString &text);
     // The user left the rate field of `row`; `valueText` is the value field's text. A blank
     // rate takes the store's; a rate that is not a number is kept and marks the row; a rate

@@ -312,6 +312,10 @@ TEST(CSVImport, FilesThatCannotBeReadGiveNoArchiveAndSayWhy)
         {"csv_bad_grouped_amount.csv", "Line 17 of the file has \"14,000.50\" where an amount belongs."},
         {"csv_bad_amount_with_letters.csv", "Line 17 of the file has \"12abc\" where an amount belongs."},
         {"csv_bad_amount_with_space.csv", "Line 16 of the file has \"212 000\" where an amount belongs."},
+        // A spreadsheet set to a decimal comma: its separator, or its decimal mark, named.
+        {"csv_bad_semicolons.csv", "Line 1 of the file has its fields separated by semicolons"},
+        {"csv_bad_decimal_comma.csv", "Line 17 of the file has \"14000,50\" where an amount belongs: amounts must be "
+                                      "written with \".\" as the decimal mark, not a decimal comma."},
         {"csv_bad_year_exponent.csv", "Line 18 of the file has a year outside 1 to 9999."},
         {"csv_bad_year_fraction.csv", "Line 18 of the file has \"2023.5\" where a year belongs."},
         // Files cut short: in the middle of the last line, or after a line end that left the

@@ -520,6 +520,63 @@ TEST_F(EditorWidget, ExistingRecordLoadsForEditing)
     EXPECT_EQ(record->TS(), double(DateUtilities::dayStampForMonth(2024, 3)));
 }
 
+// The values a saved data file holds for each category, by category ID.
+QHash<QString, double> savedValues(const QString &path, int year, int month)
+{
+    QHash<QString, double> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    for (const QJsonValue &record : QJsonDocument::fromJson(file.readAll()).object().value("nw_logs").toArray()) {
+        const QJsonObject r = record.toObject();
+        if (r.value("year").toInt() != year || r.value("month").toInt() != month)
+            continue;
+        for (const char *side : {"a_logs", "l_logs"}) {
+            for (const QJsonValue &log : r.value(side).toArray())
+                values.insert(log.toObject().value("cat").toString(), log.toObject().value("value").toDouble());
+        }
+    }
+    return values;
+}
+
+// Passing through the fields with the keyboard is no edit: a record as a CSV import leaves
+// it (foreign rows with a value and no foreign amount), a foreign row stored at an older
+// rate, every field focused and left, then saved, keeps every value it had.
+TEST_F(EditorWidget, FieldsPassedThroughKeepTheirValuesWhateverTheRateDid)
+{
+    const auto pounds = addAsset(QStringLiteral("Pound account"));
+    pounds->setIsForeignCurrency(true);
+    pounds->setCurrency(QStringLiteral("GBP"));
+    auto record = addRecord(2025, 6, {makeLog(cash, 1500), makeLog(euros, 47268.16), makeLog(pounds, 24231.06)},
+                            {makeLog(loan, 300.5)});
+    // A record of another month at an older rate.
+    auto older = addRecord(2025, 5, {makeLog(cash, 10), makeLog(euros, 80, 100, 0.8), makeLog(pounds, 0)},
+                           {makeLog(loan, 0)});
+    ASSERT_EQ(testsupport::saveAndWait(store()), QString());
+    for (const QLX_NWLogPtr &opened : {record, older}) {
+        const int month = int(opened->month().value_or(0));
+        SCOPED_TRACE(month);
+        editor.reset();
+        const QHash<QString, double> before = savedValues(dataFilePath(), 2025, month);
+        ASSERT_EQ(before.size(), 4);
+        open(opened);
+        // Every value field of both tables, then every rate field that takes the keyboard.
+        valueField(Side::Assets, 0)->setFocus();
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (int row = 0; row < 3; ++row) {
+            NWNonTabTableTextField *rate = editor->cellAt(Side::Assets, row)->exchangeRateField();
+            if (!rate->isEnabled())
+                continue;
+            rate->setFocus();
+            QTest::keyClick(rate, Qt::Key_Return);
+        }
+        save();
+        EXPECT_FALSE(editor->errorLabel()->isVisible()) << editor->errorLabel()->text().toStdString();
+        EXPECT_EQ(savedValues(dataFilePath(), 2025, month), before);
+    }
+}
+
 TEST_F(EditorWidget, StaleRatesAskForAFetchWhenTheEditorOpens)
 {
     store().setExchangeRateIsUpToDate(false);

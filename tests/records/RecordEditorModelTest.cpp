@@ -253,16 +253,46 @@ TEST_F(RecordEditorModelTest, NewRecordTakesCurrentRatesAndCopiesBaseValues)
     auto model = openNew();
     const auto &assets = model->records(Side::Assets);
     ASSERT_EQ(assets.size(), 2);
-    // The base value is the previous one until the row is edited; the rate is today's.
-    EXPECT_EQ(assets[0].categoryValue, 95);
+    // The foreign amount is counted at today's rate: never last month's value beside
+    // today's rate.
+    EXPECT_EQ(assets[0].categoryValue, 110);
     EXPECT_EQ(assets[0].foreignValue, 100);
     EXPECT_EQ(assets[0].exchangeRate, 1.1);
     EXPECT_EQ(assets[1].categoryID, later->ID().value());
     EXPECT_EQ(assets[1].categoryValue, 0);
     EXPECT_TRUE(assets[1].prePopulated);
-    EXPECT_EQ(model->totalAssets(), 95);
+    EXPECT_EQ(model->totalAssets(), 110);
     EXPECT_EQ(model->totalLiabilities(), 40);
-    EXPECT_EQ(model->totalNW(), 55);
+    EXPECT_EQ(model->totalNW(), 70);
+
+    // Saved, every foreign row's value is its amount at its stored rate.
+    ASSERT_EQ(model->saveRecord(), QString());
+    for (const QLX_CategoryLogPtr &log : model->nwLogRecord()->assetLogs()) {
+        if (log->foreignValue())
+            EXPECT_DOUBLE_EQ(*log->value(), RecordEditorText::roundUp(*log->foreignValue() * *log->exchangeRate(), 2));
+    }
+}
+
+// Without a rate for today, a pre-filled foreign row keeps last month's value with last
+// month's rate; a row with a value and no foreign amount keeps its value.
+TEST_F(RecordEditorModelTest, NewRecordWithoutTodaysRateKeepsLastMonthsValueAndRate)
+{
+    const auto coins = addAsset(QStringLiteral("Bitcoin"));
+    coins->setIsForeignCurrency(true);
+    coins->setCurrency(QStringLiteral("XBT"));
+    const auto imported = addAsset(QStringLiteral("Imported"));
+    imported->setIsForeignCurrency(true);
+    imported->setCurrency(QStringLiteral("EUR"));
+    setRate(QStringLiteral("EUR"), 1.3);
+    addRecord(2026, 2, {makeLog(coins, 30000, 0.5, 60000), makeLog(imported, 47268.16)});
+    auto model = openNew();
+    const auto &assets = model->records(Side::Assets);
+    ASSERT_EQ(assets.size(), 2);
+    ASSERT_FALSE(store().hasSourcedRate(QStringLiteral("XBT")));
+    EXPECT_EQ(assets[0].categoryValue, 30000);
+    EXPECT_EQ(assets[0].exchangeRate, 60000);
+    EXPECT_EQ(assets[1].categoryValue, 47268.16);
+    EXPECT_FALSE(assets[1].foreignValue.has_value());
 }
 
 TEST_F(RecordEditorModelTest, ExistingRecordShowsStoredValuesAndDropsDeletedCategories)
@@ -415,7 +445,7 @@ TEST_F(ForeignRows, AConversionBeyondTheLargestNumberCountsAsZero)
 TEST_F(ForeignRows, TotalsBeyondTheLargestNumberAreRefusedBeforeAnythingIsInserted)
 {
     // Two amounts near the largest number, copied from the newest record into a new one.
-    addRecord(2026, 1, {makeLog(euros, 1.7e308, 1.0, 1.0), makeLog(cash, 1.7e308)});
+    addRecord(2026, 1, {makeLog(euros, 1.7e308), makeLog(cash, 1.7e308)});
     const qsizetype before = store().appData()->nwLogArray().size();
     auto model = openNew();
     ASSERT_FALSE(std::isfinite(model->totalAssets()));
@@ -452,7 +482,7 @@ TEST_F(ForeignRows, WithoutForeignCurrencySupportAForeignRowActsAsABaseRow)
     EXPECT_FALSE(model->cellContent(Side::Assets, 0).foreign);
 }
 
-TEST_F(ForeignRows, CellsShowRatesAndTakeTheCurrentRateWhenNoneIsStored)
+TEST_F(ForeignRows, CellsShowTheRateAStoredValueWasCountedAt)
 {
     preferences().setValue(QStringLiteral("MaxExchangeRateDecimals"), 2);
     auto record = addRecord(2026, 2, {makeLog(euros, 92.13, 100), makeLog(cash, 5)});
@@ -463,8 +493,9 @@ TEST_F(ForeignRows, CellsShowRatesAndTakeTheCurrentRateWhenNoneIsStored)
     EXPECT_EQ(content.flagCurrency, QStringLiteral("EUR"));
     EXPECT_EQ(content.rateText, QStringLiteral("0.92")); // two decimals on display
     EXPECT_TRUE(content.valueText.contains(QStringLiteral("100"))) << content.valueText.toStdString();
-    // The rate taken for display is the one saved, though the row was not edited.
-    EXPECT_EQ(model->records(Side::Assets)[0].exchangeRate, 0.9213);
+    // A value stored beside its amount without a rate shows the rate it was counted at,
+    // and keeps it for the save, though the row was not edited.
+    EXPECT_DOUBLE_EQ(*model->records(Side::Assets)[0].exchangeRate, 0.9213);
     EXPECT_EQ(model->records(Side::Assets)[0].categoryValue, 92.13);
 
     // Five decimals after an edit.

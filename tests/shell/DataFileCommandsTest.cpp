@@ -130,6 +130,9 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
 {
     AppDelegate &delegate = launch();
     m_store->insertNewAssetCategory("House", "");
+    // Another base currency than the locale's: the file carries none, and its amounts are
+    // the person's own, so the import keeps it.
+    m_store->appData()->setBaseCurrency(QStringLiteral("CHF"));
     ASSERT_EQ(testsupport::saveAndWait(*m_store), "");
     const QByteArray before = contents(dataFilePath());
 
@@ -189,6 +192,8 @@ TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
     EXPECT_EQ(postedCount("dataReFetched"), 1) << "every view reloads once";
     ASSERT_EQ(m_store->appData()->tags().size(), 1);
     EXPECT_EQ(m_store->appData()->tags().first()->name(), QString("Imported"));
+    EXPECT_EQ(m_store->appData()->baseCurrency(), QStringLiteral("CHF"));
+    EXPECT_TRUE(contents(dataFilePath()).contains("\"CHF\"")) << "the file keeps the base currency";
     EXPECT_TRUE(m_store->appData()->assetscat().isEmpty());
     const QString copy = m_store->lastCopyAsidePath();
     EXPECT_TRUE(copy.endsWith("quill.json.before-import-20160305-091500")) << copy.toStdString();
