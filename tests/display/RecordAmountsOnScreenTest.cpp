@@ -5,7 +5,15 @@
 #include "PopoverOnScreen.h"
 #include "SystemLocalePin.h"
 
+#include "categories/GenericSelectionVC.h"
+#include "exchange/NWCurrencyFormatter.h"
 #include "records/NWCategoryLogCellView.h"
+#include "shell/AppDelegate.h"
+#include "shell/NWSettingsViewController.h"
+#include "shell/TotalsTitleField.h"
+#include "shell/TotalsViewController.h"
+#include "widgets/PopoverController.h"
+#include "widgets/SegmentedControl.h"
 #include "records/NWEntryViewController.h"
 #include "records/NWTableTextField.h"
 #include "records/TableBaseViewController.h"
@@ -19,6 +27,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -108,6 +120,63 @@ TEST_F(RecordAmountsOnScreen, GermanDecimalCommaIsStoredAsTypedAndTextThatIsNoNu
     ASSERT_TRUE(closed());
     ASSERT_TRUE(testsupport::waitUntil([&] { return firstAssetInFile(year, month).has_value(); }, 10000));
     EXPECT_EQ(firstAssetInFile(year, month), 1234.56);
+}
+
+// A German picks the euro as base currency in Settings: every amount on the dashboard is
+// written in German marks ("2.500.000 €", never "€ 2,500,000"), and "1.234 €" typed in a
+// row is stored as 1234.
+TEST_F(RecordAmountsOnScreen, AGermanWithBaseEuroSeesAndTypesGermanAmounts)
+{
+    const SystemLocalePin german("de_DE.UTF-8");
+    ASSERT_TRUE(german.active()) << german.problem();
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records-three-liabilities.json")), nullptr);
+
+    m_delegate->titleBarButton(AppDelegate::TitleBarButton::Settings)->click();
+    auto *form = qobject_cast<NWSettingsViewController *>(m_delegate->settingsPopover()->contentView());
+    ASSERT_NE(form, nullptr);
+    form->currencySegment()->segmentButton(1)->click();
+    form->currencyChangeBtn()->click();
+    GenericSelectionVC *list = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const QList<GenericSelectionVC *> lists = window()->findChildren<GenericSelectionVC *>();
+        list = lists.isEmpty() ? nullptr : lists.first();
+        return list && list->isVisible();
+    }));
+    QTest::keyClicks(list->searchField(), QStringLiteral("Euro"));
+    ASSERT_GE(list->mainTableView()->count(), 1);
+    list->mainTableView()->setCurrentRow(0);
+    list->selectBtn()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_store->appData()->baseCurrency() == QStringLiteral("EUR"); }));
+    // Closed as its button closes it.
+    m_delegate->titleBarButton(AppDelegate::TitleBarButton::Settings)->click();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !m_delegate->settingsPopover() || !m_delegate->settingsPopover()->shown(); }));
+
+    // The dashboard's totals: German grouping and the euro sign after the number.
+    TotalsViewController *totals = totalsPanel();
+    ASSERT_NE(totals, nullptr);
+    const QRegularExpression germanAmount(QStringLiteral(u"\\d{1,3}(\\.\\d{3})+\u00A0€"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return totals->titleField()->text().contains(germanAmount); }, 5000))
+        << totals->titleField()->text().toStdString();
+    EXPECT_FALSE(totals->titleField()->text().contains(QStringLiteral("€\u00A0"))) << "no English-placed sign";
+    EXPECT_EQ(NWCurrencyFormatter::currencyFormattedString(2'500'000, false), QStringLiteral(u"2.500.000\u00A0€"));
+    expectWidgetOnScreenAsRendered(totals, "dashboard-german-euro");
+
+    NWEntryViewController *editor = openWithCtrlN();
+    ASSERT_NE(editor, nullptr);
+    const int year = editor->model().selectedYear();
+    const int month = editor->model().selectedMonth();
+    NWTableTextField *first = editor->cellAt(Side::Assets, 0)->valueLabel();
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    first->selectAll();
+    QTest::keyClicks(first, QStringLiteral("1.234 "));
+    // The euro sign as a German keyboard sends it (AltGr+E): a key event carrying the text.
+    QTest::sendKeyEvent(QTest::Click, first, Qt::Key_E, QStringLiteral(u"€"), Qt::NoModifier);
+    ASSERT_EQ(first->text(), QStringLiteral(u"1.234 €"));
+    QTest::keyClick(first, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return firstAssetInFile(year, month).has_value(); }, 10000));
+    EXPECT_EQ(firstAssetInFile(year, month), 1234.0);
 }
 
 } // namespace
