@@ -19,7 +19,7 @@ QString NWCurrencyFormatter::userLocaleIdentifier()
 {
     // The POSIX locale writes amounts for programs ("$ 2500000"); a person reading it gets
     // the US English form that every other amount has ("$2,500,000").
-    const QString id = platform::UserLocale::identifier();
+    const QString &id = platform::UserLocale::format().identifier;
     return id == QLatin1String("en_US_POSIX") ? QStringLiteral("en_US") : id;
 }
 
@@ -35,11 +35,11 @@ MoneyFormatCache::Spec NWCurrencyFormatter::spec(bool forParsing) const
     spec.localeId = userLocaleIdentifier();
     // ICU and Qt do not always agree on a locale's marks (Swiss French amounts, English in
     // Austria); Qt's are the ones the rest of the interface, rates and percentages write.
-    const QLocale user = platform::UserLocale::locale();
-    spec.decimal = user.decimalPoint();
-    spec.group = user.groupSeparator();
-    spec.minus = user.negativeSign();
-    spec.zeroDigit = user.zeroDigit();
+    const platform::UserLocale::Format &user = platform::UserLocale::format();
+    spec.decimal = user.decimal;
+    spec.group = user.group;
+    spec.minus = user.minus;
+    spec.zeroDigit = user.zeroDigit;
     const MoneyStore &store = MoneyStore::current();
 
     if (!m_customCurrency.isEmpty()) {
@@ -55,7 +55,7 @@ MoneyFormatCache::Spec NWCurrencyFormatter::spec(bool forParsing) const
     if (base.isEmpty()) {
         // The user's locale and its currency as the store sees them, so that amounts are
         // written in the currency the store converts into.
-        spec.currencyCode = platform::UserLocale::currencyCode();
+        spec.currencyCode = user.currencyCode;
         return spec;
     }
     spec.currencyCode = base;
@@ -136,7 +136,7 @@ QString NWCurrencyFormatter::currencyCode() const
     if (!m_customCurrency.isEmpty())
         return m_customCurrency;
     const QString base = MoneyStore::current().baseCurrency();
-    return base.isEmpty() ? platform::UserLocale::currencyCode() : base;
+    return base.isEmpty() ? platform::UserLocale::format().currencyCode : base;
 }
 
 std::optional<double> NWCurrencyFormatter::readTyped(const QString &text) const

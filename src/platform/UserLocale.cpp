@@ -35,6 +35,28 @@ QString UserLocale::currencyCode()
     return locale().currencySymbol(QLocale::CurrencyIsoCode);
 }
 
+const UserLocale::Format &UserLocale::format()
+{
+    thread_local Format cached;
+    thread_local bool valid = false;
+    thread_local std::optional<QString> pinnedSeen;
+    thread_local QLocale defaultSeen;
+    const QLocale systemDefault;
+    if (valid && pinned() == pinnedSeen && (pinned() || systemDefault == defaultSeen))
+        return cached;
+    pinnedSeen = pinned();
+    defaultSeen = systemDefault;
+    cached.identifier = identifier();
+    cached.locale = locale();
+    cached.currencyCode = cached.locale.currencySymbol(QLocale::CurrencyIsoCode);
+    cached.decimal = cached.locale.decimalPoint();
+    cached.group = cached.locale.groupSeparator();
+    cached.minus = cached.locale.negativeSign();
+    cached.zeroDigit = cached.locale.zeroDigit();
+    valid = true;
+    return cached;
+}
+
 void UserLocale::setOverride(std::optional<QString> identifier)
 {
     pinned() = std::move(identifier);

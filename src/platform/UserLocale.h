@@ -22,6 +22,19 @@ public:
     // The ISO 4217 code of the locale's currency; "" when it has none (the neutral locale).
     static QString currencyCode();
 
+    // The user's locale with what amounts are written with, worked out once per thread for
+    // as long as the locale stays the same: formatting asks for it at every amount drawn.
+    struct Format {
+        QString identifier; // identifier()
+        QLocale locale;     // locale()
+        QString currencyCode;
+        QString decimal;
+        QString group;
+        QString minus;
+        QString zeroDigit;
+    };
+    static const Format &format();
+
     // Pins the identifier ("" is the neutral locale); nothing returns to the default.
     static void setOverride(std::optional<QString> identifier);
 
