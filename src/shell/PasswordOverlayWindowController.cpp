@@ -78,22 +78,20 @@ PasswordOverlayWindowController::PasswordOverlayWindowController(QWidget *parent
     m_statusText->setObjectName(QStringLiteral("lockStatus"));
     makeCardText(m_statusText);
     m_statusText->hide();
-    m_retryButton->setObjectName(QStringLiteral("lockRetry"));
-    m_retryButton->setText(platform::localized("Try Again"));
-    m_retryButton->hide();
-    connect(m_retryButton, &QPushButton::clicked, this, [this] {
-        if (m_retry)
-            m_retry();
-    });
-    m_quitButton->setObjectName(QStringLiteral("lockQuit"));
-    m_quitButton->setText(platform::localized("Quit"));
-    m_quitButton->hide();
-    connect(m_quitButton, &QPushButton::clicked, this, [this] {
-        if (m_quit)
-            m_quit();
-    });
-    ReturnKeyClicks::install(m_retryButton);
-    ReturnKeyClicks::install(m_quitButton);
+    // The status's buttons: each runs its action while one is given; Return presses them.
+    const auto setUpStatusButton = [this](QPushButton *button, const char *name, const char *text,
+                                          std::function<void()> &action) {
+        button->setObjectName(QLatin1String(name));
+        button->setText(platform::localized(text));
+        button->hide();
+        connect(button, &QPushButton::clicked, this, [&action] {
+            if (action)
+                action();
+        });
+        ReturnKeyClicks::install(button);
+    };
+    setUpStatusButton(m_retryButton, "lockRetry", "Try Again", m_retry);
+    setUpStatusButton(m_quitButton, "lockQuit", "Quit", m_quit);
 
     m_animation = new SpringAnimation(this);
     m_animation->setStiffness(500);

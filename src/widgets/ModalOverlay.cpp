@@ -276,9 +276,11 @@ void ModalOverlay::shake()
         keys << qMakePair(qreal(i) / qreal(path.size() - 1), QVariant(path.at(i)));
     animation->setKeyValues(keys);
     QPointer<QWidget> target(view);
+    // Sideways only: the view may be laid out anew meanwhile (a hint line appears under it
+    // and it grows), and keeps the height it is given then.
     connect(animation, &QVariantAnimation::valueChanged, view, [target](const QVariant &value) {
         if (target)
-            target->move(value.toPointF().toPoint());
+            target->move(qRound(value.toPointF().x()), target->y());
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -67,6 +67,19 @@ protected:
         return windows.isEmpty() ? XCB_WINDOW_NONE : windows.first();
     }
 
+    // What the program printed until it printed `text` or ended.
+    static QByteArray outputUntil(QProcess &app, const QByteArray &text)
+    {
+        QByteArray output;
+        testsupport::waitUntil(
+            [&] {
+                output += app.readAll();
+                return output.contains(text) || app.state() == QProcess::NotRunning;
+            },
+            20000);
+        return output;
+    }
+
     bool isAbove(xcb_window_t upper, xcb_window_t lower) const
     {
         const QList<xcb_window_t> order = x.stackingOrder();
@@ -141,13 +154,7 @@ TEST_F(SecondStartOnScreen, AnOwnerThatDoesNotAnswerMakesTheStartSaySoAndOpenNot
 
     QProcess app;
     start(app);
-    QByteArray output;
-    testsupport::waitUntil(
-        [&] {
-            output += app.readAll();
-            return output.contains("has been in use since") || app.state() == QProcess::NotRunning;
-        },
-        20000);
+    const QByteArray output = outputUntil(app, "has been in use since");
     EXPECT_TRUE(output.contains("has been in use since")) << output.toStdString();
     EXPECT_TRUE(output.contains(QFile::encodeName(dataFolder()))) << output.toStdString();
     EXPECT_TRUE(output.contains(QSysInfo::machineHostName().toUtf8())) << output.toStdString();
@@ -182,13 +189,7 @@ TEST_F(SecondStartOnScreen, ALockFromAnotherComputerIsNamedAndOpenAnywayOpensThe
 
     QProcess app;
     start(app);
-    QByteArray output;
-    testsupport::waitUntil(
-        [&] {
-            output += app.readAll();
-            return output.contains("kitchen-laptop") || app.state() == QProcess::NotRunning;
-        },
-        20000);
+    const QByteArray output = outputUntil(app, "kitchen-laptop");
     EXPECT_TRUE(output.contains("It was opened by Quillmere on the computer kitchen-laptop")) << output.toStdString();
     QList<xcb_window_t> windows;
     ASSERT_TRUE(testsupport::waitUntil(

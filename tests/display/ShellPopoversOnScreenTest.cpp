@@ -31,7 +31,26 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using ShellPopoversOnScreen = PopoverOnScreen;
+class ShellPopoversOnScreen : public PopoverOnScreen {
+protected:
+    // Starts at the smallest window with a password stored in a keyring that is locked: the
+    // lock view, once still, says so. Null when it does not show.
+    PasswordOverlayWindowController *startLockedByALockedKeyring()
+    {
+        storePassword(QStringLiteral("s3cret"));
+        m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+        m_keychain.setReadAnswer(platform::KeychainRead::Status::Locked);
+        // A locked window keeps its size: the small one is the size it starts with.
+        m_preferences->setValue(AppDelegate::FrameKey, WindowFrame::toString(QRect(100, 60, 980, 620)));
+        if (!startWith(QStringLiteral("fourteen-records.json"), QSize(980, 620)))
+            return nullptr;
+        PasswordOverlayWindowController *lock = m_delegate->passcodeOverlayWindowController();
+        if (!lock || !testsupport::waitUntil([&] { return !m_delegate->readingThePassword(); }))
+            return nullptr;
+        m_delegate->modalOverlay()->finishAnimations();
+        return lock;
+    }
+};
 
 TEST_F(ShellPopoversOnScreen, AnUnreadableDataFileIsReportedWithWhereItWasKept)
 {
@@ -201,18 +220,10 @@ INSTANTIATE_TEST_SUITE_P(DefaultAndSmallest, UnopenedFormsOnScreen,
 // the test output folder for a reader.
 TEST_F(ShellPopoversOnScreen, TheLockViewsStatesShowWholeOnTheScreen)
 {
-    storePassword(QStringLiteral("s3cret"));
     storeHint(QStringLiteral("The name of our first dog, then the street of the flat in Lisbon where we lived in "
                              "2009, then the number of the bus to <b>grandma's</b> house, all in lower case ok"));
-    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
-    m_keychain.setReadAnswer(platform::KeychainRead::Status::Locked);
-    // A locked window keeps its size: the small one is the size it starts with.
-    m_preferences->setValue(AppDelegate::FrameKey, WindowFrame::toString(QRect(100, 60, 980, 620)));
-    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json"), QSize(980, 620)), nullptr);
-    PasswordOverlayWindowController *lock = m_delegate->passcodeOverlayWindowController();
+    PasswordOverlayWindowController *lock = startLockedByALockedKeyring();
     ASSERT_NE(lock, nullptr);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_delegate->readingThePassword(); }));
-    m_delegate->modalOverlay()->finishAnimations();
     const auto expectWhole = [&](QWidget *part) {
         const QRect inWindow(part->mapTo(window(), QPoint(0, 0)), part->size());
         EXPECT_TRUE(window()->rect().contains(inWindow)) << part->objectName().toStdString();
@@ -254,15 +265,8 @@ TEST_F(ShellPopoversOnScreen, TheLockViewsStatesShowWholeOnTheScreen)
 // all, at the new size. Return presses the status's Try Again, as Space does.
 TEST_F(ShellPopoversOnScreen, TheLockFollowsAResizeFromOutsideAndReturnPressesTryAgain)
 {
-    storePassword(QStringLiteral("s3cret"));
-    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
-    m_keychain.setReadAnswer(platform::KeychainRead::Status::Locked);
-    m_preferences->setValue(AppDelegate::FrameKey, WindowFrame::toString(QRect(100, 60, 980, 620)));
-    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json"), QSize(980, 620)), nullptr);
-    PasswordOverlayWindowController *lock = m_delegate->passcodeOverlayWindowController();
+    PasswordOverlayWindowController *lock = startLockedByALockedKeyring();
     ASSERT_NE(lock, nullptr);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_delegate->readingThePassword(); }));
-    m_delegate->modalOverlay()->finishAnimations();
     ASSERT_TRUE(lock->showsStatus());
 
     for (const QSize size : {QSize(1300, 850), QSize(1000, 640)}) {

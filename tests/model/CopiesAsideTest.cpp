@@ -71,6 +71,16 @@ mode_t modeOf(const QString &path)
 
 class CopiesAside : public NWDataFixture {
 protected:
+    // The household as the data file, read by the store as a start reads it.
+    void loadHousehold()
+    {
+        writeFile(dataFilePath(), kHousehold);
+        ASSERT_EQ(testsupport::waitForCompletion([this](NWData::SaveCompletion done) {
+                      store().loadApplicationData(std::move(done));
+                  }),
+                  "");
+    }
+
     // Puts `bytes` where the data file is, as a file of `kind`: links point into a folder
     // of their own, where the user keeps the real file.
     void placeDataFile(Kind kind, const QByteArray &bytes)
@@ -187,11 +197,7 @@ TEST_F(CopiesAside, EachCopyHoldsTheOldBytesAfterTheCommandsSaveWhateverTheDataF
 // the clock went back stays, the one each message named included, however many commands run.
 TEST_F(CopiesAside, EveryCopyMadeAfterTheClockWentBackSurvivesPruning)
 {
-    writeFile(dataFilePath(), kHousehold);
-    ASSERT_EQ(testsupport::waitForCompletion([this](NWData::SaveCompletion done) {
-                  store().loadApplicationData(std::move(done));
-              }),
-              "");
+    ASSERT_NO_FATAL_FAILURE(loadHousehold());
     const QStringList future = {"20240310-090000", "20240310-100000", "20240311-080000", "20240312-120000",
                                 "20240315-235959"};
     for (const QString &stamp : future)
@@ -226,11 +232,7 @@ TEST_F(CopiesAside, EveryCopyMadeAfterTheClockWentBackSurvivesPruning)
 // may be the only place the person's figures are.
 TEST_F(CopiesAside, ARestoreFromACopyAsideKeepsThatCopy)
 {
-    writeFile(dataFilePath(), kHousehold);
-    ASSERT_EQ(testsupport::waitForCompletion([this](NWData::SaveCompletion done) {
-                  store().loadApplicationData(std::move(done));
-              }),
-              "");
+    ASSERT_NO_FATAL_FAILURE(loadHousehold());
     const QStringList stamps = {"20240301-090000", "20240302-090000", "20240303-090000", "20240304-090000",
                                 "20240305-090000"};
     for (const QString &stamp : stamps)

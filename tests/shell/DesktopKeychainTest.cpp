@@ -31,6 +31,23 @@
 
 namespace {
 
+// Runs one test of DesktopKeychainChild in a child on the private bus at `address`.
+void runChildOnBus(const QString &address, const char *test)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    env.insert(QStringLiteral("QUILL_PRIVATE_KEYCHAIN_BUS"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DesktopKeychainChild.") + QLatin1String(test)});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
 class DesktopKeychain : public ShellFixture {
 protected:
     void SetUp() override
@@ -100,22 +117,7 @@ protected:
         ShellFixture::TearDown();
     }
 
-    // Runs one test of DesktopKeychainChild in a child on the private bus.
-    void runChild(const char *test)
-    {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-        env.insert(QStringLiteral("QUILL_PRIVATE_KEYCHAIN_BUS"), QStringLiteral("1"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=DesktopKeychainChild.") + QLatin1String(test)});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString output = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    }
+    void runChild(const char *test) { runChildOnBus(m_address, test); }
 
     QTemporaryDir m_keyringHome;
     QProcess m_bus;
@@ -171,18 +173,7 @@ TEST(DesktopKeychainWithoutService, NoSecretServiceIsSaidInThePersonsWords)
                      QStringLiteral("--print-address=1")});
     ASSERT_TRUE(bus.waitForStarted(5000));
     ASSERT_TRUE(testsupport::waitUntil([&] { return bus.canReadLine(); }, 10000));
-    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-    env.insert(QStringLiteral("QUILL_PRIVATE_KEYCHAIN_BUS"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DesktopKeychainChild.NoService")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    runChildOnBus(QString::fromUtf8(bus.readLine()).trimmed(), "NoService");
     bus.terminate();
     bus.waitForFinished(5000);
 }
@@ -265,6 +256,28 @@ protected:
         return false;
     }
 
+    // What the secret service says of its default collection (Unknown when it said nothing).
+    static platform::SecretServiceState::Answer askTheService()
+    {
+        std::optional<platform::SecretServiceState::Answer> state;
+        platform::SecretServiceState::ask(QDBusConnection::sessionBus(), [&](auto answer) { state = answer; });
+        testsupport::waitUntil([&] { return state.has_value(); }, 10000);
+        return state.value_or(platform::SecretServiceState::Answer::Unknown);
+    }
+
+    // A start with the password marked stored, once the keychain answered: the lock view,
+    // which must cover the content (null when it does not).
+    PasswordOverlayWindowController *startMarkedStored()
+    {
+        m_desktop.setReadTimeoutMs(10000);
+        m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+        AppDelegate &delegate = launch();
+        testsupport::waitUntil([&] { return !delegate.readingThePassword(); }, 30000);
+        EXPECT_TRUE(delegate.pwdWinDisplayed());
+        EXPECT_FALSE(delegate.window()->contentView()->isVisible());
+        return delegate.readingThePassword() ? nullptr : delegate.passcodeOverlayWindowController();
+    }
+
     platform::KeychainDesktop m_desktop;
 };
 
@@ -320,10 +333,7 @@ TEST_F(DesktopKeychainChild, NeverAnswers)
 
 TEST_F(DesktopKeychainChild, LockedKeyring)
 {
-    std::optional<platform::SecretServiceState::Answer> state;
-    platform::SecretServiceState::ask(QDBusConnection::sessionBus(), [&](auto answer) { state = answer; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return state.has_value(); }, 10000));
-    EXPECT_EQ(*state, platform::SecretServiceState::Answer::Unlocked);
+    EXPECT_EQ(askTheService(), platform::SecretServiceState::Answer::Unlocked);
     // Open, without the item: not found, and a start with the mark opens, clearing it.
     EXPECT_EQ(readBoth().first.status, platform::KeychainRead::Status::NotFound);
 
@@ -334,18 +344,9 @@ TEST_F(DesktopKeychainChild, LockedKeyring)
     lock << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/aliases/default"))});
     const QDBusMessage locked = QDBusConnection::sessionBus().call(lock, QDBus::Block, 10000);
     ASSERT_EQ(locked.type(), QDBusMessage::ReplyMessage) << locked.errorMessage().toStdString();
-    state.reset();
-    platform::SecretServiceState::ask(QDBusConnection::sessionBus(), [&](auto answer) { state = answer; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return state.has_value(); }, 10000));
-    EXPECT_EQ(*state, platform::SecretServiceState::Answer::Locked);
+    EXPECT_EQ(askTheService(), platform::SecretServiceState::Answer::Locked);
 
-    m_desktop.setReadTimeoutMs(10000);
-    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
-    AppDelegate &delegate = launch();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.readingThePassword(); }, 30000));
-    EXPECT_TRUE(delegate.pwdWinDisplayed());
-    EXPECT_FALSE(delegate.window()->contentView()->isVisible());
-    PasswordOverlayWindowController *lockView = delegate.passcodeOverlayWindowController();
+    PasswordOverlayWindowController *lockView = startMarkedStored();
     ASSERT_NE(lockView, nullptr);
     EXPECT_TRUE(lockView->statusText()->text().contains(QStringLiteral("the keychain is locked")))
         << lockView->statusText()->text().toStdString();
@@ -354,18 +355,10 @@ TEST_F(DesktopKeychainChild, LockedKeyring)
 
 TEST_F(DesktopKeychainChild, NoService)
 {
-    std::optional<platform::SecretServiceState::Answer> state;
-    platform::SecretServiceState::ask(QDBusConnection::sessionBus(), [&](auto answer) { state = answer; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return state.has_value(); }, 10000));
-    EXPECT_EQ(*state, platform::SecretServiceState::Answer::NoService);
+    EXPECT_EQ(askTheService(), platform::SecretServiceState::Answer::NoService);
 
-    m_desktop.setReadTimeoutMs(10000);
-    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
     {
-        AppDelegate &delegate = launch();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.readingThePassword(); }, 30000));
-        EXPECT_TRUE(delegate.pwdWinDisplayed());
-        PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+        PasswordOverlayWindowController *lock = startMarkedStored();
         ASSERT_NE(lock, nullptr);
         const QString says = lock->statusText()->text();
         EXPECT_TRUE(says.contains(QStringLiteral("no keyring runs on this desktop"))) << says.toStdString();

@@ -695,7 +695,7 @@ TEST_F(PasswordLock, APasswordALateKeychainGivesBackLocksTheWindowThatOpenedMean
 }
 
 // The lock covers the content area at every size the window has, its card and a long hint
-// inside it, also at the smallest size the window takes.
+// inside it, also at the smallest size the window takes, and after the wrong try's shake.
 TEST_F(PasswordLock, TheLockAndALongHintStayInsideTheWindowAtEverySize)
 {
     seedSavings();
@@ -714,7 +714,8 @@ TEST_F(PasswordLock, TheLockAndALongHintStayInsideTheWindowAtEverySize)
         type(lock, QStringLiteral("wrong"));
         type(lock, QStringLiteral("wrong again"));
         ASSERT_TRUE(lock->hintLabel()->isVisible());
-        QCoreApplication::processEvents();
+        // Once the second try's shake is over, which began before the hint grew the card.
+        QTest::qWait(ModalOverlay::ShakeMs + 100);
         QWidget *overlay = delegate.modalOverlay()->overlayView();
         const QRect content(window->contentView()->mapTo(window, QPoint(0, 0)), window->contentView()->size());
         EXPECT_EQ(window->size(), size);
