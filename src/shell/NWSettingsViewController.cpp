@@ -528,15 +528,26 @@ void NWSettingsViewController::loadPasswordGroup()
 void NWSettingsViewController::passwordGroupRead(const platform::KeychainRead &password, const QString &hint)
 {
     m_error->clear();
-    const bool stored = m_preferences.boolValue(AppDelegate::PasswordStoredKey).value_or(false);
+    bool stored = m_preferences.boolValue(AppDelegate::PasswordStoredKey).value_or(false);
     const bool readBack = AppDelegate::holdsPassword(password);
     m_passwordReadBack = readBack;
+    // An open keychain that holds no password: one that was set is gone (a keyring reset),
+    // and the lock is off, as the lock itself finds.
+    const bool gone = stored && !readBack
+                      && (password.status == platform::KeychainRead::Status::NotFound
+                          || password.status == platform::KeychainRead::Status::Found);
+    if (gone) {
+        m_preferences.remove(AppDelegate::PasswordStoredKey);
+        stored = false;
+    }
     m_hint->setText(hint);
     {
         const QSignalBlocker blocker(m_pwdCheck);
         m_pwdCheck->setChecked(readBack || stored);
     }
     setPasswordGroupBusy(false);
+    if (gone)
+        showMessage(AppDelegate::passwordGoneText(), errorColor());
     if (readBack || !stored)
         return;
     // The lock is still on: say why the form cannot show the password's hint.

@@ -645,6 +645,24 @@ TEST_F(PasswordLock, EveryKeychainAnswerAtStartEndsLockedWithAWayInOrOpen)
     }
 }
 
+// The keyring reset while Quillmere runs: the lock button finds the password gone, and says
+// so instead of that none was ever set; the window stays open and the mark goes.
+TEST_F(PasswordLock, TheLockButtonSaysAPasswordIsGoneFromTheKeychain)
+{
+    seedSavings();
+    storePassword(QStringLiteral("s3cret"));
+    AppDelegate &delegate = launch();
+    unlockToTheRecords(delegate);
+    ASSERT_TRUE(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false));
+    m_keychain.clear();
+    QTest::mouseClick(delegate.titleBarButton(AppDelegate::TitleBarButton::Lock), Qt::LeftButton);
+    waitForKeychain(delegate);
+    EXPECT_FALSE(delegate.pwdWinDisplayed());
+    EXPECT_TRUE(delegate.window()->contentView()->isVisible());
+    EXPECT_EQ(shownMessage(delegate), AppDelegate::passwordGoneText());
+    EXPECT_FALSE(m_preferences->contains(AppDelegate::PasswordStoredKey));
+}
+
 // Preferences reset (or copied to a new machine) while the password is still in the
 // keychain: the start that finds it marks it stored, so that a later start with the keyring
 // locked keeps the window locked instead of opening it.

@@ -200,7 +200,7 @@ TEST_F(SettingsForm, AStoredPasswordTheKeychainCannotGiveBackShowsAsSet)
     using Status = platform::KeychainRead::Status;
     storePassword(QStringLiteral("s3cret"));
     m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
-    for (const Status answer : {Status::NotFound, Status::Locked, Status::NoAnswer}) {
+    for (const Status answer : {Status::Locked, Status::Failed, Status::NoAnswer}) {
         SCOPED_TRACE(int(answer));
         m_keychain.setReadAnswer(answer == Status::NoAnswer ? std::nullopt : std::optional(answer));
         m_keychain.setNeverAnswers(answer == Status::NoAnswer);
@@ -255,6 +255,17 @@ TEST_F(SettingsForm, ThePasswordStoredMarkFollowsTheKeychainEvenAfterTheFormClos
         }
         EXPECT_EQ(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false), c.storedAfter);
     }
+}
+
+// An open keychain that no longer holds the password set (a keyring reset): the form shows
+// the lock off and says why, as the lock does, instead of a password that is still set.
+TEST_F(SettingsForm, APasswordGoneFromAnOpenKeychainShowsTheLockOff)
+{
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+    open();
+    EXPECT_FALSE(m_form->pwdCheck()->isChecked());
+    EXPECT_EQ(messageText(), AppDelegate::passwordGoneText());
+    EXPECT_FALSE(m_preferences->contains(AppDelegate::PasswordStoredKey));
 }
 
 // Save with the box unticked and no password set touches no keychain: on a desktop without
