@@ -69,7 +69,9 @@ QString SingleInstance::inUseMessage(const QString &dataFolder, const Holder &ho
                               ? platform::localized("Quillmere on %1 (this computer, process %2) did not answer.")
                                     .arg(host)
                                     .arg(holder.pid)
-                              : platform::localized("It was opened by Quillmere on the computer %1.").arg(host);
+                              : platform::localized("It was opened by Quillmere on the computer %1 (process %2).")
+                                    .arg(host)
+                                    .arg(holder.pid);
     return platform::localized("Your data folder %1 has been in use since %2. %3 If no Quillmere runs on it now "
                                "(the folder was copied or restored while Quillmere ran, or Quillmere ended "
                                "there without closing), open it anyway. If one does, quit: two Quillmere "

@@ -190,7 +190,8 @@ TEST_F(SecondStartOnScreen, ALockFromAnotherComputerIsNamedAndOpenAnywayOpensThe
     QProcess app;
     start(app);
     const QByteArray output = outputUntil(app, "kitchen-laptop");
-    EXPECT_TRUE(output.contains("It was opened by Quillmere on the computer kitchen-laptop")) << output.toStdString();
+    EXPECT_TRUE(output.contains("It was opened by Quillmere on the computer kitchen-laptop (process 4242)"))
+        << output.toStdString();
     QList<xcb_window_t> windows;
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return !(windows = x.shownWindowsOf(app.processId())).isEmpty(); }, 20000));

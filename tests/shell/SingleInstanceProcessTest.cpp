@@ -120,6 +120,7 @@ TEST(SingleInstanceProcess, ALockFromAnotherComputerIsNamedAndOpenAnywayTakesItO
     const QString message = instance.inUseMessage();
     EXPECT_TRUE(message.contains(folder.path())) << message.toStdString();
     EXPECT_TRUE(message.contains(host)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("process 999999"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QLocale().toString(taken, QLocale::ShortFormat))) << message.toStdString();
 
     // The person's answer, through the box the start shows.
