@@ -6,12 +6,13 @@
 #include "platform/Preferences.h"
 #include "platform/TerminationSignals.h"
 #include "shell/AppDelegate.h"
+#include "shell/FolderInUseBox.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 #include <cstdio>
+#include <functional>
 
 int main(int argc, char **argv)
 {
@@ -20,22 +21,26 @@ int main(int argc, char **argv)
     // The desktop matches the window to its installed entry and icon by these.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.quillmere.Quillmere"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.quillmere.Quillmere.svg")));
-    // The session ending or kill asks the application to quit as its own Quit does.
-    platform::TerminationSignals termination([] { QCoreApplication::quit(); });
+    // The session ending or kill asks the application to quit as its own Quit does; before
+    // the window, it ends whatever the start is asking.
+    std::function<void()> onEndingSignal = [] { QCoreApplication::quit(); };
+    platform::TerminationSignals termination([&onEndingSignal] { onEndingSignal(); });
 
     // Before anything reads the data file: a second start only brings the first forward.
     SingleInstance instance(platform::AppPaths::homeFolder());
-    switch (instance.claim()) {
-    case SingleInstance::Claim::Owner:
-        break;
-    case SingleInstance::Claim::Forwarded:
+    SingleInstance::Claim claim = instance.claim();
+    if (claim == SingleInstance::Claim::Forwarded)
         return 0;
-    case SingleInstance::Claim::Unreachable: {
-        const QString message = SingleInstance::alreadyRunningMessage();
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        QMessageBox::warning(nullptr, QStringLiteral("Quillmere"), message);
-        return 1;
-    }
+    while (claim == SingleInstance::Claim::InUse) {
+        FolderInUseBox box(instance.inUseMessage());
+        std::fprintf(stderr, "%s\n", qPrintable(box.message()));
+        onEndingSignal = [&box] { box.quit(); };
+        termination.deliverOnceRunning();
+        const bool openAnyway = box.ask();
+        onEndingSignal = [] { QCoreApplication::quit(); };
+        if (!openAnyway)
+            return 1;
+        claim = instance.takeOver();
     }
 
     int status = 0;

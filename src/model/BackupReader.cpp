@@ -52,7 +52,9 @@ BackupReader::Result BackupReader::read(const QString &path)
     const QByteArray &bytes = *contents;
     if (bytes.size() > MaxFileSize)
         return failure(checkFile(path));
-    return readBytes(bytes);
+    Result result = readBytes(bytes);
+    result.path = path;
+    return result;
 }
 
 BackupReader::Result BackupReader::readBytes(const QByteArray &bytes)

@@ -23,6 +23,7 @@ public:
         QByteArray bytes;       // the data-file bytes of `model`
         QString error;          // "" on success
         int droppedElements = 0; // elements and values left out or repaired, as the reader counts them
+        QString path;           // the file read ("" when read from bytes)
     };
 
     // Refuses a path that is no readable file or is larger than MaxFileSize, before any of it

@@ -134,7 +134,7 @@ QString DataFileGuard::copyDated(const QString &what, QString *fileError) const
     return target;
 }
 
-int DataFileGuard::pruneCopiesAside(const QString &what, const QString &keep) const
+int DataFileGuard::pruneCopiesAside(const QString &what, const QString &keep, const QString &spare) const
 {
     const QFileInfo data(m_path);
     QDir folder = data.absoluteDir();
@@ -154,16 +154,36 @@ int DataFileGuard::pruneCopiesAside(const QString &what, const QString &keep) co
         if (match.hasMatch())
             copies.append({match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toLongLong(), name});
     }
-    // The copy a command just made is the newest whatever its stamp says: the clock may have
-    // been set back since the others were stamped (a correction, the hour repeated when
-    // summer time ends, a move west). It stays, and the others are ordered by their stamps.
+    // The copy a command just made is the newest. One stamped after it was made before the
+    // clock was set back (a correction, the hour repeated when summer time ends, a move
+    // west): its place among the others is not known until the clock passes its stamp, so
+    // it waits, uncounted. The rest are ordered by their stamps.
     const QString kept = keep.isEmpty() ? QString() : QFileInfo(keep).fileName();
-    std::sort(copies.begin(), copies.end(), [&kept](const Copy &a, const Copy &b) {
-        return std::tuple(a.name == kept, a.stamp, a.number) > std::tuple(b.name == kept, b.stamp, b.number);
+    const QRegularExpressionMatch keptMatch = pattern.match(kept);
+    const QString keptStamp = keptMatch.hasMatch() ? keptMatch.captured(1) : QString();
+    const qint64 keptNumber = keptMatch.captured(2).isEmpty() ? 1 : keptMatch.captured(2).toLongLong();
+    const QFileInfo spared(spare);
+    QList<Copy> candidates;
+    qsizetype room = KeptCopies;
+    for (const Copy &copy : std::as_const(copies)) {
+        if (copy.name == kept) {
+            --room;
+            continue;
+        }
+        if (!keptStamp.isEmpty() && std::tuple(copy.stamp, copy.number) > std::tuple(keptStamp, keptNumber))
+            continue;
+        if (!spare.isEmpty() && spared.exists() && QFileInfo(folder.filePath(copy.name)) == spared) {
+            --room;
+            continue;
+        }
+        candidates.append(copy);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Copy &a, const Copy &b) {
+        return std::tuple(a.stamp, a.number) > std::tuple(b.stamp, b.number);
     });
     int removed = 0;
-    for (qsizetype i = KeptCopies; i < copies.size(); ++i) {
-        if (folder.remove(copies.at(i).name))
+    for (qsizetype i = room; i < candidates.size(); ++i) {
+        if (folder.remove(candidates.at(i).name))
             ++removed;
     }
     return removed;

@@ -39,8 +39,11 @@ public:
     // Removes all but the KeptCopies newest "<file>.<what>-<stamp>" copies (a "-2" suffix
     // counts as later in its second), after a command that made one succeeded, so that the
     // copies do not fill the folder. `keep`, the copy the command made and names to the
-    // user, counts as the newest whatever its stamp. Returns how many went.
-    int pruneCopiesAside(const QString &what, const QString &keep) const;
+    // user, stays and counts as the newest. A copy stamped after `keep` was made before the
+    // clock went back: it is neither removed nor counted until the clock has passed its
+    // stamp, so every copy made since the clock went back stays. `spare` (the file a
+    // restore read, when it is one of these copies) stays too. Returns how many went.
+    int pruneCopiesAside(const QString &what, const QString &keep, const QString &spare = QString()) const;
 
     // Where the unreadable file went and where the copy before repair was made ("" when
     // nothing was moved or copied).

@@ -388,7 +388,8 @@ void NWData::finishRestore(const QString &saveError, const BackupReader::Result 
     // The goal the archive has now (the backup's, or the user's it kept) in both places.
     if (backup.model->netWorthGoal())
         ImportModel::storeGoal(*backup.model, m_preferences);
-    pruneCopiesAside(QStringLiteral("before-restore"));
+    // A restore from one of the copies kept aside keeps that copy too.
+    m_guard.pruneCopiesAside(QStringLiteral("before-restore"), m_lastCopyAsidePath, backup.path);
     releaseOffMainThread(std::move(previous));
 }
 

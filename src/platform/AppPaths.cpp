@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -23,12 +25,26 @@ QString AppPaths::homeFolder()
     if (path.isEmpty())
         path = QDir::homePath() + QStringLiteral("/.local/share/Quillmere");
     // Private to its user: the folder holds a person's figures and the copies kept of them.
-    // A folder that exists keeps the permissions it has.
-    if (!QFileInfo(path).isDir()) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        ::mkdir(QFile::encodeName(path).constData(), 0700);
-    }
+    makePrivateFolder(path);
     return path;
+}
+
+void AppPaths::makePrivateFolder(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+}
+
+void AppPaths::makePrivateFile(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return;
+    makePrivateFolder(QFileInfo(path).absolutePath());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 QString AppPaths::dataFilePath()

@@ -16,6 +16,12 @@ public:
     // The data file "quill.json" inside the home folder.
     static QString dataFilePath();
     static QString dataFileName() { return QStringLiteral("quill.json"); }
+    // Makes `path` a folder readable by its user only (0700) when it does not exist; one
+    // that exists keeps the permissions it has.
+    static void makePrivateFolder(const QString &path);
+    // Makes an empty file readable by its user only (0600) at `path` when none is there,
+    // its folder as makePrivateFolder(), so that what is written into it later stays private.
+    static void makePrivateFile(const QString &path);
 };
 
 } // namespace platform

@@ -22,6 +22,7 @@ public:
     bool show(const QString &title, const QString &text);
     bool notifyOverDBus(const QString &title, const QString &text);
     void setFallback(Fallback fallback) { m_fallback = std::move(fallback); }
+    const Fallback &fallback() const { return m_fallback; }
     // Tests switch the tray off so that a missing service reaches the fallback.
     void setUsesTrayIcon(bool on) { m_useTray = on; }
 

@@ -1,5 +1,6 @@
 #include "platform/KeychainDesktop.h"
 
+#include <QDBusConnection>
 #include <qt6keychain/keychain.h>
 
 namespace platform {
@@ -35,12 +36,32 @@ void KeychainDesktop::startRead(const QString &service, const QString &account, 
     job->setKey(account);
     QObject::connect(job, &QKeychain::Job::finished, job, [job, answer = std::move(answer)] {
         const KeychainRead::Status status = statusOf(job->error());
-        if (status == KeychainRead::Status::Found)
+        if (status == KeychainRead::Status::Found) {
             answer({status, job->textData(), {}});
-        else
-            answer({status, {}, job->errorString()});
+            return;
+        }
+        const QString detail = job->errorString();
+        SecretServiceState::ask(QDBusConnection::sessionBus(),
+                                [status, detail, answer](SecretServiceState::Answer service) {
+                                    const KeychainRead::Status now = refined(status, service);
+                                    // The library's words only where they still explain the answer.
+                                    answer({now, {}, now == status ? detail : QString()});
+                                });
     });
     job->start();
+}
+
+KeychainRead::Status KeychainDesktop::refined(KeychainRead::Status read, SecretServiceState::Answer service)
+{
+    using Status = KeychainRead::Status;
+    using Answer = SecretServiceState::Answer;
+    if ((read == Status::NotFound || read == Status::Failed) && service == Answer::Locked)
+        return Status::Locked;
+    // A missing item is only certain from the library itself (it may use another keychain
+    // than the secret service): a failure where no service runs means none is available.
+    if (read == Status::Failed && service == Answer::NoService)
+        return Status::Unavailable;
+    return read;
 }
 
 void KeychainDesktop::startWrite(const QString &service, const QString &account, const QString &text,

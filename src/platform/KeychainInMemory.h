@@ -22,8 +22,9 @@ public:
     {
         setReadAnswer(failing ? std::optional(KeychainRead::Status::Failed) : std::nullopt);
     }
-    // Every read answers `status` with no text (NotFound for a locked keyring that hides its
-    // items, Locked, Failed); nullopt answers from the items again.
+    // Every read answers `status` with no text (NotFound for an open keychain without the
+    // item, Locked for a locked keyring, Unavailable for no secret service, Failed); nullopt
+    // answers from the items again.
     void setReadAnswer(std::optional<KeychainRead::Status> status) { m_readAnswer = status; }
     // Only writes fail; reads still answer.
     void setFailingWrites(bool failing) { m_failingWrites = failing; }

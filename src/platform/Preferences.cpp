@@ -1,5 +1,6 @@
 #include "platform/Preferences.h"
 
+#include "platform/AppPaths.h"
 #include "platform/ShutdownHooks.h"
 
 #include <QCoreApplication>
@@ -210,6 +211,10 @@ void Preferences::queueWrite()
 
 void Preferences::write(const QString &fileName, QSettings::Format format, const Changes &changes)
 {
+    // Private to its user, as the data file is: the goal, the income and the age are the
+    // person's own. A file that exists keeps the permissions it has (the settings library
+    // writes a new file over it with those).
+    AppPaths::makePrivateFile(fileName);
     // A settings object of the writer's own: one object is never shared between threads.
     QSettings settings(fileName, format);
     if (changes.cleared)

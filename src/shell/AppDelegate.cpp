@@ -33,6 +33,7 @@
 const QString AppDelegate::FrameKey = QStringLiteral("mcmain");
 const QString AppDelegate::AppearanceKey = QStringLiteral("SelectedAppearance");
 const QString AppDelegate::PasswordStoredKey = QStringLiteral("PasswordStored");
+const QString AppDelegate::WriteFoldersKey = QStringLiteral("WriteFolders");
 
 namespace {
 const QString PasswordAccount = QStringLiteral("UserAccount");
@@ -149,8 +150,13 @@ void AppDelegate::runGuardedLaunchSteps()
         m_initializedAfterPwd = false;
         // The window is on the screen with its content hidden; the keychain answers later,
         // and until it has, nothing of the data shows.
-        lockAndReadThePassword([this] { openAtLaunch(); });
+        lockAndReadThePassword([this](const QString &notice) {
+            openAtLaunch();
+            if (!notice.isEmpty())
+                showAlertMessage(notice, titleBarButton(TitleBarButton::Lock));
+        });
         loadStore();
+        removeUnfinishedWrites();
         startRateTimer();
     } catch (const std::exception &) {
         // A failure in these steps drops the rest of them, as the platform's launch did;

@@ -167,14 +167,23 @@ public:
     QString dataLoadProblemMessage() const { return m_dataLoadProblem; }
 
     // ---- Lock ----
+    // What runs once the lock is lifted because there is no password to ask for; `notice`
+    // is what the person must be told about it ("" for nothing).
+    using WithoutPassword = std::function<void(const QString &notice)>;
     // Locks the window at once: the content is hidden and disabled, editors are covered
     // (they come back with what was typed into them), messages, panels and menus close,
     // the title-bar buttons hide, the window cannot be zoomed, minimised or resized and its
-    // close button quits. Then the keychain is read, the window answering meanwhile: a
-    // password shows the lock view, which asks for it; no password and none ever stored
-    // runs `withoutPassword` after the lock is lifted; a password stored (PasswordStoredKey)
-    // that the keychain cannot give back keeps the lock and says why, with Try Again.
-    void lockAndReadThePassword(std::function<void()> withoutPassword);
+    // close button quits. Then the keychain is read, the window answering meanwhile:
+    // - a password shows the lock view, which asks for it, and marks it stored
+    //   (PasswordStoredKey);
+    // - a keychain that is open and holds none lifts the lock and runs `withoutPassword`;
+    //   when one was marked stored, the mark goes and the notice says the lock is off;
+    // - a locked keyring keeps the lock and says why, with Try Again and Quit, as does
+    //   any keychain that cannot give back a password marked stored;
+    // - with none marked stored, a keychain that has not answered after
+    //   UnmarkedReadWaitMs lifts the lock meanwhile; a password or a locked keyring it
+    //   answers later locks the window then.
+    void lockAndReadThePassword(WithoutPassword withoutPassword);
     // The lock view asking for `password`, whose hint is `hint`.
     void showPwdWindow(const QString &password, const QString &hint);
     void showPasswordViewWithPassword(const QString &password, const QString &hint);
@@ -189,11 +198,15 @@ public:
     static QString titleImageNameForLocale(const QLocale &locale);
     // Why a password that was stored cannot be had from the keychain, as the lock view says it.
     static QString keychainProblemText(const platform::KeychainRead &read);
+    // What the person is told when the password marked stored is no longer in an open keychain.
+    static QString passwordGoneText();
     // Whether the keychain is being read for the lock.
     bool readingThePassword() const { return m_readingPassword; }
     // How long a read for the lock runs before the lock view says so, when no password is
     // known to be stored (a stored one shows the lock view at once).
     static constexpr int LockViewDelayMs = 400;
+    // How long a read waits before the window opens anyway, when no password is marked stored.
+    static constexpr int UnmarkedReadWaitMs = 1500;
     bool modalOverlayShouldClose(ModalOverlay *) override { return true; }
 
     // ---- Application commands (title bar and main menu) ----
@@ -309,6 +322,9 @@ public:
     // Set while a password is stored in the keychain: a keychain that cannot give it back
     // then keeps the window locked instead of opening it.
     static const QString PasswordStoredKey; // "PasswordStored"
+    // The folders the last backups and exports were written to, newest first.
+    static const QString WriteFoldersKey; // "WriteFolders"
+    static constexpr int KeptWriteFolders = 5;
 
 private:
     // Where the restore or delete-all confirmation opened by `sender` stands.
@@ -348,7 +364,13 @@ private:
     void makeCloseButtonQuit();
     // Makes the lock view and its overlay the first time, and shows the overlay.
     void presentLockView();
-    void passwordRead(const platform::KeychainRead &password, const QString &hint);
+    // The keychain's answer to a read for the lock; `windowOpen` when the window opened
+    // before it came.
+    void passwordRead(const platform::KeychainRead &password, const QString &hint, bool windowOpen);
+    void openWithoutPassword(const QString &notice);
+    // While locked, takes the keyboard back from a message that took it (see the .cpp).
+    void keepKeyboardOnTheLock(QWidget *now);
+    bool passwordMarkedStored() const;
     // Lifts the lock once the right password is in (or when there is none to ask for).
     void unlockTheWindow();
     // Closes at once the popovers shown at `screenView` or inside it, and those shown from them.
@@ -358,6 +380,12 @@ private:
     void buildMainMenu();
     void placeMainMenuButton();
     void reportDataLoadProblem();
+    // A backup or export is about to be written at `path`: its folder is remembered, so
+    // that the next start removes what a write killed there left.
+    void rememberWriteFolder(const QString &path);
+    // At start: removes, off the main thread, the temporaries that killed writes left in
+    // the remembered folders.
+    void removeUnfinishedWrites();
     void printTheSelectedReport(int kind);
     QWidget *exportAnchor() const;
 
@@ -402,7 +430,9 @@ private:
     bool m_readingPassword = false;
     // Each lock's read; an answer to an earlier one is dropped.
     int m_passwordReads = 0;
-    std::function<void()> m_withoutPassword;
+    WithoutPassword m_withoutPassword;
+    // The read runs on behind a window that opened without waiting for it.
+    bool m_readGoesOnBehind = false;
     QList<QPointer<PopoverWindow>> m_coveredPopovers;
     QPointer<QWidget> m_focusBeforeLock;
     // Run once the archive is in (the progress overlay over the content).

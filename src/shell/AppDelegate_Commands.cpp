@@ -11,6 +11,7 @@
 #include "shell/IssueMail.h"
 #include "shell/MakerInfo.h"
 #include "shell/NWSettingsViewController.h"
+#include "shell/PasswordOverlayWindowController.h"
 #include "model/NWData.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/AutoresizingMask.h"
@@ -123,8 +124,14 @@ QAction *AppDelegate::mainMenuAction(const QString &text) const
 
 void AppDelegate::infoABoutButtonHandler()
 {
-    if (!m_aboutSheet)
+    if (!m_aboutSheet) {
         m_aboutSheet = new AboutWindowController(m_window);
+        // Closed over the lock, it gives the keyboard back to the lock.
+        connect(m_aboutSheet, &QDialog::finished, this, [this] {
+            if (m_pwdWinDisplayed && m_passcodeController)
+                m_passcodeController->takeKeyboard();
+        });
+    }
     AboutWindowController::setHyperlinkWithTextField(m_aboutSheet->harrowfenHyperlink());
     m_aboutSheet->versionNumberTextCtl()->setText(
         platform::localized("Version %1").arg(QCoreApplication::applicationVersion()));

@@ -9,6 +9,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
+#include "platform/SafeFileWriter.h"
+#include "platform/WorkerPool.h"
 #include "platform/Strings.h"
 #include "reports/CSVImportPanelVC.h"
 #include "reports/ModelExport.h"
@@ -27,6 +29,8 @@
 
 #include <QAbstractButton>
 #include <QToolButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <QMenu>
 
@@ -197,6 +201,30 @@ void AppDelegate::dataFileMessage(const QString &message, const QString &copyPat
                      exportAnchor());
 }
 
+void AppDelegate::rememberWriteFolder(const QString &path)
+{
+    // Before the write: one killed part way leaves its temporary there, and nothing else
+    // may ever write into that folder again.
+    QStringList folders = m_preferences.stringListValue(WriteFoldersKey).value_or(QStringList());
+    const QString folder = QFileInfo(path).absolutePath();
+    folders.removeAll(folder);
+    folders.prepend(folder);
+    m_preferences.setValue(WriteFoldersKey, QStringList(folders.mid(0, KeptWriteFolders)));
+}
+
+void AppDelegate::removeUnfinishedWrites()
+{
+    const QStringList folders = m_preferences.stringListValue(WriteFoldersKey).value_or(QStringList());
+    if (folders.isEmpty())
+        return;
+    // Off the main thread: a folder on a network mount or a stick may be slow to list.
+    platform::WorkerPool::run([folders] {
+        for (const QString &folder : folders)
+            if (QFileInfo(folder).isDir())
+                platform::SafeFileWriter::removeStaleTemporaries(QDir(folder).filePath(QStringLiteral("quill")));
+    });
+}
+
 void AppDelegate::backupClick()
 {
     const QDate today = platform::Clock::current().now().date();
@@ -206,6 +234,7 @@ void AppDelegate::backupClick()
                                         ModelExport::suggestedFolder(m_preferences), name, backupFilters());
     if (path.isEmpty())
         return;
+    rememberWriteFolder(path);
     // Serialised and written on the store's writer; the window stays live meanwhile.
     QPointer<AppDelegate> self(this);
     NWData::shared().backupToFilePath(path, [self, path](const QString &error) {
@@ -228,6 +257,7 @@ void AppDelegate::exportToCSV()
                                       QStringLiteral("quillExport.csv"));
     if (path.isEmpty())
         return;
+    rememberWriteFolder(path);
     // A file that was not written is reported, never announced as exported.
     QPointer<AppDelegate> self(this);
     NWData::shared().exportToCSV(path, [self](const QString &error) {

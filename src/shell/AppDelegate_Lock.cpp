@@ -174,28 +174,37 @@ QString AppDelegate::keychainProblemText(const platform::KeychainRead &read)
         return platform::localized("Quillmere stays locked: the keychain is locked or refused to give back your "
                                    "password. Unlock your keyring, then try again.");
     case Status::Unavailable:
-        return platform::localized("Quillmere stays locked: no keychain is available to give back your password. "
-                                   "Once your keyring is running, try again.");
+        return platform::localized("Quillmere stays locked: no keychain is available to give back your password "
+                                   "(no keyring runs on this desktop). Once your keyring is running, try again, or "
+                                   "quit.");
     case Status::Failed:
-        return read.detail.isEmpty()
-                   ? platform::localized("Quillmere stays locked: your password could not be read from the keychain.")
-                   : platform::localized("Quillmere stays locked: your password could not be read from the keychain "
-                                         "(%1).")
-                         .arg(read.detail);
     case Status::Found:
     case Status::NotFound:
         break;
     }
-    // An empty item reads as none too.
-    return platform::localized("Quillmere stays locked: your password was not found in the keychain, which happens "
-                               "while your keyring is locked. Unlock your keyring, then try again.");
+    return read.detail.isEmpty()
+               ? platform::localized("Quillmere stays locked: your password could not be read from the keychain.")
+               : platform::localized("Quillmere stays locked: your password could not be read from the keychain (%1).")
+                     .arg(read.detail);
 }
 
-void AppDelegate::lockAndReadThePassword(std::function<void()> withoutPassword)
+QString AppDelegate::passwordGoneText()
+{
+    return platform::localized("Your password is no longer in the keychain, so Quillmere is not locked. To lock it "
+                               "again, set a password in Settings.");
+}
+
+bool AppDelegate::passwordMarkedStored() const
+{
+    return m_preferences.boolValue(PasswordStoredKey).value_or(false);
+}
+
+void AppDelegate::lockAndReadThePassword(WithoutPassword withoutPassword)
 {
     const int read = ++m_passwordReads;
     m_withoutPassword = std::move(withoutPassword);
     m_readingPassword = true;
+    m_readGoesOnBehind = false;
     m_pwdWinDisplayed = true;
     applyLockState(true);
     makeCloseButtonQuit();
@@ -205,40 +214,71 @@ void AppDelegate::lockAndReadThePassword(std::function<void()> withoutPassword)
     };
     // A user with a password expects the lock view; one without sees it only when the
     // keychain is slow to say there is none.
-    if (m_preferences.boolValue(PasswordStoredKey).value_or(false) || (m_modalOverlay && m_modalOverlay->isShown())) {
+    if (passwordMarkedStored() || (m_modalOverlay && m_modalOverlay->isShown())) {
         showReading();
     } else {
         QTimer::singleShot(LockViewDelayMs, this, [this, read, showReading] {
-            if (m_readingPassword && read == m_passwordReads)
+            if (m_readingPassword && read == m_passwordReads && !m_readGoesOnBehind)
                 showReading();
+        });
+        // No password was ever stored here: a keychain that does not answer holds nothing
+        // back, so the window opens and the answer is awaited behind it.
+        QTimer::singleShot(UnmarkedReadWaitMs, this, [this, read] {
+            if (!m_readingPassword || read != m_passwordReads || m_readGoesOnBehind || passwordMarkedStored())
+                return;
+            m_readGoesOnBehind = true;
+            openWithoutPassword(QString());
         });
     }
     readPasswordAndHint(this, [this, read](const platform::KeychainRead &password, const QString &hint) {
         if (read != m_passwordReads)
             return;
         m_readingPassword = false;
-        passwordRead(password, hint);
+        passwordRead(password, hint, std::exchange(m_readGoesOnBehind, false));
     });
 }
 
-void AppDelegate::passwordRead(const platform::KeychainRead &password, const QString &hint)
+void AppDelegate::passwordRead(const platform::KeychainRead &password, const QString &hint, bool windowOpen)
 {
+    using Status = platform::KeychainRead::Status;
     if (holdsPassword(password)) {
+        // From now on a keychain that cannot give it back keeps the lock.
+        if (!passwordMarkedStored())
+            m_preferences.setValue(PasswordStoredKey, true);
         showPwdWindow(password.text, hint);
         return;
     }
-    if (m_preferences.boolValue(PasswordStoredKey).value_or(false)) {
-        // A password was stored and the keychain cannot give it back: the lock stays.
+    // The keychain is open and holds no password (an emptied item is none).
+    const bool noPassword = password.status == Status::NotFound || password.status == Status::Found;
+    // A locked keyring may hide a password whether or not one is known to be stored here
+    // (these preferences may be new); any other failure hides one only when it was stored.
+    if (password.status == Status::Locked || (!noPassword && passwordMarkedStored())) {
+        applyLockState(true);
+        m_pwdWinDisplayed = true;
+        makeCloseButtonQuit();
         presentLockView();
-        m_passcodeController->showStatus(keychainProblemText(password), [this] {
-            lockAndReadThePassword(m_withoutPassword);
-        });
+        m_passcodeController->showStatus(
+            keychainProblemText(password), [this] { lockAndReadThePassword(m_withoutPassword); },
+            [this] { closingThisWindow(); });
         return;
     }
-    // No password and none ever stored: there is nothing to lock with.
+    if (windowOpen)
+        return;
+    QString notice;
+    if (noPassword && passwordMarkedStored()) {
+        // The keyring was reset, or these preferences came from another machine: the lock
+        // is off, and the person is told so, instead of being kept out for good.
+        m_preferences.remove(PasswordStoredKey);
+        notice = passwordGoneText();
+    }
+    openWithoutPassword(notice);
+}
+
+void AppDelegate::openWithoutPassword(const QString &notice)
+{
     unlockTheWindow();
-    if (std::function<void()> then = std::exchange(m_withoutPassword, nullptr))
-        then();
+    if (WithoutPassword then = std::exchange(m_withoutPassword, nullptr))
+        then(notice);
 }
 
 void AppDelegate::unlockTheWindow()
@@ -278,14 +318,32 @@ void AppDelegate::presentLockView()
         m_modalOverlay->setBackgroundColor(passcodeBackground());
         m_modalOverlay->setShouldCloseWhenClickOnBackground(false);
         m_modalOverlay->setDelegate(this);
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget *, QWidget *now) { keepKeyboardOnTheLock(now); });
         m_window->setTitleBarHeight(TitleBarHeight);
         m_window->setShowsTitle(false);
         m_window->setHideTitleBarInFullScreen(false);
         m_window->setCenterTrafficLightButtons(false);
         placeTitleArtwork();
     }
+    // A lock that comes while the last one slides away: that slide ends first.
+    if (m_modalOverlay->isClosing())
+        m_modalOverlay->finishAnimations();
     if (!m_modalOverlay->isShown())
         m_modalOverlay->showInWindow(m_window);
+}
+
+void AppDelegate::keepKeyboardOnTheLock(QWidget *now)
+{
+    if (!m_pwdWinDisplayed || !m_passcodeController || !now || now->window() != m_window)
+        return;
+    // A message shown over the lock (a reminder's, say) is read, not typed into: the
+    // keyboard stays with the lock. The title bar's menu button may still have it.
+    for (QWidget *widget = now; widget; widget = widget->parentWidget())
+        if (qobject_cast<PopoverWindow *>(widget)) {
+            m_passcodeController->takeKeyboard();
+            return;
+        }
 }
 
 void AppDelegate::showPasswordViewWithPassword(const QString &password, const QString &hint)

@@ -302,12 +302,15 @@ void AppDelegate::lockButtonHandler()
     // the lock itself closes.
     PopoverController *popover = SimpleAlert();
     const bool messageWasShown = popover->shown();
-    lockAndReadThePassword([this, messageWasShown] {
+    lockAndReadThePassword([this, messageWasShown](const QString &notice) {
         QAbstractButton *lock = titleBarButton(TitleBarButton::Lock);
-        if (messageWasShown || !lock || !m_simpleAlert)
+        if ((messageWasShown && notice.isEmpty()) || !lock || !m_simpleAlert)
             return;
+        // A password that was set and is gone is said as such.
         MessagePopoverQueue::fill(m_simpleAlert,
-                                  platform::localized("You haven't set your password yet ('Settings' form)! "),
+                                  notice.isEmpty()
+                                      ? platform::localized("You haven't set your password yet ('Settings' form)! ")
+                                      : notice,
                                   m_window);
         showBelowTitleBarButton(m_simpleAlert, lock);
     });

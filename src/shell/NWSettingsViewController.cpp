@@ -528,14 +528,26 @@ void NWSettingsViewController::loadPasswordGroup()
 void NWSettingsViewController::passwordGroupRead(const platform::KeychainRead &password, const QString &hint)
 {
     m_error->clear();
-    const bool stored = m_preferences.boolValue(AppDelegate::PasswordStoredKey).value_or(false);
+    bool stored = m_preferences.boolValue(AppDelegate::PasswordStoredKey).value_or(false);
     const bool readBack = AppDelegate::holdsPassword(password);
+    m_passwordReadBack = readBack;
+    // An open keychain that holds no password: one that was set is gone (a keyring reset),
+    // and the lock is off, as the lock itself finds.
+    const bool gone = stored && !readBack
+                      && (password.status == platform::KeychainRead::Status::NotFound
+                          || password.status == platform::KeychainRead::Status::Found);
+    if (gone) {
+        m_preferences.remove(AppDelegate::PasswordStoredKey);
+        stored = false;
+    }
     m_hint->setText(hint);
     {
         const QSignalBlocker blocker(m_pwdCheck);
         m_pwdCheck->setChecked(readBack || stored);
     }
     setPasswordGroupBusy(false);
+    if (gone)
+        showMessage(AppDelegate::passwordGoneText(), errorColor());
     if (readBack || !stored)
         return;
     // The lock is still on: say why the form cannot show the password's hint.
@@ -598,14 +610,38 @@ void NWSettingsViewController::saveAction()
             return;
         }
     }
+    const bool marked = m_preferences.boolValue(AppDelegate::PasswordStoredKey).value_or(false);
+    if (!protect && !marked && !m_passwordReadBack) {
+        // No password is set: there is nothing to remove, and no keychain to ask (there may
+        // be none on this desktop).
+        m_hint->clear();
+        showMessage(platform::localized("Password information saved successfully."), successColor());
+        m_clearTimer->start();
+        return;
+    }
     // The keychain answers later; the group waits for it, the rest of the form does not.
     setPasswordGroupBusy(true);
     showMessage(platform::localized("Saving your password in the keychain…"), successColor());
-    const auto saved = [this](bool stored) {
+    const auto saved = [this, protect](bool stored) {
         setPasswordGroupBusy(false);
         if (!stored) {
-            showMessage(platform::localized("The keychain refused to store the password."), errorColor());
+            // The box shows what the lock does: a password that could not be removed still locks.
+            const QSignalBlocker blocker(m_pwdCheck);
+            m_pwdCheck->setChecked(protect || m_passwordReadBack
+                                   || m_preferences.boolValue(AppDelegate::PasswordStoredKey).value_or(false));
+            updatePasswordGroup(m_pwdCheck->isChecked());
+            showMessage(protect ? platform::localized("The keychain refused to store the password.")
+                                : platform::localized("The keychain refused to remove the password. Your password "
+                                                      "is still set."),
+                        errorColor());
             return;
+        }
+        m_passwordReadBack = protect;
+        if (!protect) {
+            // The hint went with the password.
+            m_hint->clear();
+            m_password->clear();
+            m_password2->clear();
         }
         showMessage(platform::localized("Password information saved successfully."), successColor());
         m_clearTimer->start();

@@ -152,4 +152,6 @@ private:
     QPushButton *m_close = nullptr;
     QTimer *m_clearTimer = nullptr;
     bool m_passwordBusy = false;
+    // Whether the keychain gave back a password when the form read it (or since took one).
+    bool m_passwordReadBack = false;
 };

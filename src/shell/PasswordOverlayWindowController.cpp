@@ -4,6 +4,7 @@
 #include "shell/NW_SecureTextField.h"
 #include "shell/SafeImageView.h"
 #include "widgets/MessageText.h"
+#include "widgets/ReturnKeyClicks.h"
 #include "widgets/SpringAnimation.h"
 
 #include <QPainter>
@@ -39,6 +40,7 @@ PasswordOverlayWindowController::PasswordOverlayWindowController(QWidget *parent
       m_hintLabel(new MessageText(m_lockView)),
       m_statusText(new MessageText(m_lockView)),
       m_retryButton(new QPushButton(m_lockView)),
+      m_quitButton(new QPushButton(m_lockView)),
       m_safeLockImage(new SafeImageView(m_lockView)),
       m_unlockButton(new SubtleButton(m_lockView))
 {
@@ -76,13 +78,20 @@ PasswordOverlayWindowController::PasswordOverlayWindowController(QWidget *parent
     m_statusText->setObjectName(QStringLiteral("lockStatus"));
     makeCardText(m_statusText);
     m_statusText->hide();
-    m_retryButton->setObjectName(QStringLiteral("lockRetry"));
-    m_retryButton->setText(platform::localized("Try Again"));
-    m_retryButton->hide();
-    connect(m_retryButton, &QPushButton::clicked, this, [this] {
-        if (m_retry)
-            m_retry();
-    });
+    // The status's buttons: each runs its action while one is given; Return presses them.
+    const auto setUpStatusButton = [this](QPushButton *button, const char *name, const char *text,
+                                          std::function<void()> &action) {
+        button->setObjectName(QLatin1String(name));
+        button->setText(platform::localized(text));
+        button->hide();
+        connect(button, &QPushButton::clicked, this, [&action] {
+            if (action)
+                action();
+        });
+        ReturnKeyClicks::install(button);
+    };
+    setUpStatusButton(m_retryButton, "lockRetry", "Try Again", m_retry);
+    setUpStatusButton(m_quitButton, "lockQuit", "Quit", m_quit);
 
     m_animation = new SpringAnimation(this);
     m_animation->setStiffness(500);
@@ -126,11 +135,25 @@ void PasswordOverlayWindowController::layoutCard()
         return top + shown;
     };
     if (m_showsStatus) {
-        int end = placeText(m_statusText, StatusTop, m_retry ? 70 : CardMargin);
-        if (m_retry) {
-            const int buttonWidth = qMax(120, m_retryButton->sizeHint().width());
-            m_retryButton->setGeometry((CardWidth - buttonWidth) / 2, end + 14, buttonWidth, 32);
-            end = m_retryButton->geometry().bottom() + 1;
+        const bool buttons = m_retry || m_quit;
+        int end = placeText(m_statusText, StatusTop, buttons ? 70 : CardMargin);
+        if (buttons) {
+            // Side by side and centred: Quit, then Try Again.
+            QList<QPushButton *> shown;
+            if (m_quit)
+                shown << m_quitButton;
+            if (m_retry)
+                shown << m_retryButton;
+            constexpr int Gap = 12;
+            int buttonWidth = 120;
+            for (QPushButton *button : std::as_const(shown))
+                buttonWidth = qMax(buttonWidth, button->sizeHint().width());
+            int left = (CardWidth - int(shown.size()) * buttonWidth - int(shown.size() - 1) * Gap) / 2;
+            for (QPushButton *button : std::as_const(shown)) {
+                button->setGeometry(left, end + 14, buttonWidth, 32);
+                left += buttonWidth + Gap;
+            }
+            end += 14 + 32;
         }
         bottom = qMax(bottom, end + CardMargin);
     } else if (!m_hintLabel->isHidden()) {
@@ -164,8 +187,10 @@ void PasswordOverlayWindowController::setFocusOnPasswordField()
 {
     m_showsStatus = false;
     m_retry = nullptr;
+    m_quit = nullptr;
     m_statusText->hide();
     m_retryButton->hide();
+    m_quitButton->hide();
     m_pwdEditCtl->show();
     m_unlockButton->show();
     m_pwdEditCtl->clear();
@@ -176,10 +201,12 @@ void PasswordOverlayWindowController::setFocusOnPasswordField()
     m_pwdEditCtl->setFocus(Qt::OtherFocusReason);
 }
 
-void PasswordOverlayWindowController::showStatus(const QString &text, std::function<void()> retry)
+void PasswordOverlayWindowController::showStatus(const QString &text, std::function<void()> retry,
+                                                 std::function<void()> quit)
 {
     m_showsStatus = true;
     m_retry = std::move(retry);
+    m_quit = std::move(quit);
     // No field: there is nothing to compare a password with.
     m_pwdEditCtl->clear();
     m_pwdEditCtl->hide();
@@ -188,10 +215,22 @@ void PasswordOverlayWindowController::showStatus(const QString &text, std::funct
     m_statusText->setText(text);
     m_statusText->show();
     m_retryButton->setVisible(bool(m_retry));
+    m_quitButton->setVisible(bool(m_quit));
     m_safeLockImage->setRotation(0);
     layoutCard();
     if (m_retry)
         m_retryButton->setFocus(Qt::OtherFocusReason);
+    else if (m_quit)
+        m_quitButton->setFocus(Qt::OtherFocusReason);
+}
+
+void PasswordOverlayWindowController::takeKeyboard()
+{
+    QWidget *target = m_pwdEditCtl;
+    if (m_showsStatus)
+        target = m_retry ? m_retryButton : m_quit ? m_quitButton : nullptr;
+    if (target && target->isVisible())
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void PasswordOverlayWindowController::subtleButtonEvent(int eventType, SubtleButton *button)

@@ -37,6 +37,7 @@ public:
     MessageText *hintLabel() const { return m_hintLabel; }
     MessageText *statusText() const { return m_statusText; }
     QPushButton *retryButton() const { return m_retryButton; }
+    QPushButton *quitButton() const { return m_quitButton; }
     SafeImageView *safeLockImage() const { return m_safeLockImage; }
     SubtleButton *customUnlockButton() const { return m_unlockButton; }
     SpringAnimation *animation() const { return m_animation; }
@@ -50,10 +51,13 @@ public:
     // Empties the field, hides the hint and puts the keyboard focus into the field (the
     // field and its button shown, any status gone).
     void setFocusOnPasswordField();
-    // The card without a field: `text`, and a Try Again button that runs `retry` when one
-    // is given.
-    void showStatus(const QString &text, std::function<void()> retry = {});
+    // The card without a field: `text`, and a Try Again button that runs `retry` and a Quit
+    // button that runs `quit`, each when one is given. Return presses the focused button.
+    void showStatus(const QString &text, std::function<void()> retry = {}, std::function<void()> quit = {});
     bool showsStatus() const { return m_showsStatus; }
+    // Gives the keyboard back to the card: the password field, or the status's button,
+    // keeping what was typed.
+    void takeKeyboard();
     // Compares the field with the password (canonically equal texts match, case counts).
     void unlockBtnPress();
     void subtleButtonEvent(int eventType, SubtleButton *button) override;
@@ -75,7 +79,9 @@ private:
     MessageText *m_hintLabel;
     MessageText *m_statusText;
     QPushButton *m_retryButton;
+    QPushButton *m_quitButton;
     std::function<void()> m_retry;
+    std::function<void()> m_quit;
     bool m_showsStatus = false;
     SafeImageView *m_safeLockImage;
     SubtleButton *m_unlockButton;

@@ -4,6 +4,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QSysInfo>
+#include <QThread>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -42,10 +46,37 @@ QString SingleInstance::serverName(const QString &dataFolder)
     return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
 }
 
-QString SingleInstance::alreadyRunningMessage()
+SingleInstance::Holder SingleInstance::holder() const
 {
-    return platform::localized("Quillmere is already running, but it did not answer. Close the other Quillmere "
-                               "window, or end it, and start Quillmere again.");
+    Holder holder;
+    QString application;
+    m_lock.getLockInfo(&holder.pid, &holder.host, &application);
+    holder.since = QFileInfo(lockFilePath(m_dataFolder)).lastModified();
+    return holder;
+}
+
+QString SingleInstance::inUseMessage() const
+{
+    return inUseMessage(m_dataFolder, holder());
+}
+
+QString SingleInstance::inUseMessage(const QString &dataFolder, const Holder &holder)
+{
+    const QString host = holder.host.isEmpty() ? platform::localized("an unknown computer") : holder.host;
+    const QString since = holder.since.isValid() ? QLocale().toString(holder.since, QLocale::ShortFormat)
+                                                 : platform::localized("an unknown time");
+    const QString where = holder.host.isEmpty() || holder.host == QSysInfo::machineHostName()
+                              ? platform::localized("Quillmere on %1 (this computer, process %2) did not answer.")
+                                    .arg(host)
+                                    .arg(holder.pid)
+                              : platform::localized("It was opened by Quillmere on the computer %1 (process %2).")
+                                    .arg(host)
+                                    .arg(holder.pid);
+    return platform::localized("Your data folder %1 has been in use since %2. %3 If no Quillmere runs on it now "
+                               "(the folder was copied or restored while Quillmere ran, or Quillmere ended "
+                               "there without closing), open it anyway. If one does, quit: two Quillmere "
+                               "windows on one folder overwrite each other's changes.")
+        .arg(QDir::toNativeSeparators(dataFolder), since, where);
 }
 
 SingleInstance::Claim SingleInstance::claim()
@@ -53,12 +84,27 @@ SingleInstance::Claim SingleInstance::claim()
     QDir().mkpath(m_dataFolder);
     if (!m_lock.tryLock(0)) {
         if (m_lock.error() == QLockFile::LockFailedError)
-            return askOwnerToActivate() ? Claim::Forwarded : Claim::Unreachable;
+            return askOwnerToActivate() ? Claim::Forwarded : Claim::InUse;
         // No lock could be made here (a read-only folder, a full disk): a running owner
         // still answers; without one this start goes on, as nothing could be written anyway.
-        if (askOwnerToActivate())
+        if (askOwnerToActivateOnce())
             return Claim::Forwarded;
     }
+    listen();
+    return Claim::Owner;
+}
+
+SingleInstance::Claim SingleInstance::takeOver()
+{
+    m_lock.removeStaleLockFile();
+    if (!m_lock.tryLock(0) && m_lock.error() == QLockFile::LockFailedError)
+        return Claim::InUse;
+    listen();
+    return Claim::Owner;
+}
+
+void SingleInstance::listen()
+{
     const QString name = serverName(m_dataFolder);
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -66,12 +112,28 @@ SingleInstance::Claim SingleInstance::claim()
     QLocalServer::removeServer(name);
     connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::answer);
     // Without the socket this instance is still the only writer; a later start then says
-    // that Quillmere is already running instead of bringing this window forward.
+    // that the folder is in use instead of bringing this window forward.
     m_server->listen(name);
-    return Claim::Owner;
 }
 
 bool SingleInstance::askOwnerToActivate() const
+{
+    // An owner on another host has no socket here to listen on.
+    const Holder owner = holder();
+    if (!owner.host.isEmpty() && owner.host != QSysInfo::machineHostName())
+        return false;
+    // The owner takes the lock a moment before it listens: a start in that moment asks again.
+    QElapsedTimer asking;
+    asking.start();
+    do {
+        if (askOwnerToActivateOnce())
+            return true;
+        QThread::msleep(50);
+    } while (asking.elapsed() < RetryForMs);
+    return false;
+}
+
+bool SingleInstance::askOwnerToActivateOnce() const
 {
     QLocalSocket socket;
     socket.connectToServer(serverName(m_dataFolder));

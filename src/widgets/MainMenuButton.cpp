@@ -1,5 +1,7 @@
 #include "widgets/MainMenuButton.h"
 
+#include "widgets/ReturnKeyClicks.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionToolButton>
@@ -10,6 +12,8 @@ MainMenuButton::MainMenuButton(QWidget *parent)
 {
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
+    // Opened from the keyboard by Return as well as by Space.
+    ReturnKeyClicks::install(this);
 }
 
 void MainMenuButton::paintEvent(QPaintEvent *)

@@ -86,8 +86,10 @@ QRect ModalOverlay::coveredRect() const
         return {};
     if (!m_overlayTitleBar) {
         if (auto *window = qobject_cast<AdaptiveTitleBarWindow *>(m_parentWindow.data())) {
-            QWidget *content = window->contentView();
-            return QRect(content->mapTo(window, QPoint(0, 0)), content->size());
+            // From the content area's top left to the window's bottom right: while the
+            // window resizes, its content area has not been laid out to the new size yet.
+            const QPoint topLeft = window->contentView()->mapTo(window, QPoint(0, 0));
+            return QRect(topLeft, QSize(qMax(0, window->width() - topLeft.x()), qMax(0, window->height() - topLeft.y())));
         }
     }
     return m_parentWindow->rect();
@@ -192,6 +194,7 @@ void ModalOverlay::close()
     post("ModalOverlayWillCloseNotification");
     if (m_delegate)
         m_delegate->modalOverlayWillClose(this);
+    m_closing = true;
     if (!m_animates || !m_overlay) {
         afterClose();
         return;
@@ -230,6 +233,7 @@ void ModalOverlay::afterClose()
         m_parentWindow->setMaximumSize(m_savedMaximum);
     }
     m_shown = false;
+    m_closing = false;
     post("ModalOverlayDidCloseNotification");
     if (m_delegate)
         m_delegate->modalOverlayDidClose(this);
@@ -272,9 +276,11 @@ void ModalOverlay::shake()
         keys << qMakePair(qreal(i) / qreal(path.size() - 1), QVariant(path.at(i)));
     animation->setKeyValues(keys);
     QPointer<QWidget> target(view);
+    // Sideways only: the view may be laid out anew meanwhile (a hint line appears under it
+    // and it grows), and keeps the height it is given then.
     connect(animation, &QVariantAnimation::valueChanged, view, [target](const QVariant &value) {
         if (target)
-            target->move(value.toPointF().toPoint());
+            target->move(qRound(value.toPointF().x()), target->y());
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

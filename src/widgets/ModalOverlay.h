@@ -68,6 +68,8 @@ public:
     void shake();
 
     bool isShown() const { return m_shown; }
+    // Whether the closing transition runs (the overlay still counts as shown meanwhile).
+    bool isClosing() const { return m_closing; }
     bool animates() const { return m_animates; }
     void setAnimates(bool on) { m_animates = on; }
     // 1 from the top, 2 from the bottom, 3 from the left, 4 from the right, else a fade.
@@ -105,6 +107,7 @@ private:
     QPoint offscreenOffset(bool appearing) const;
 
     bool m_shown = false;
+    bool m_closing = false;
     bool m_animates = true;
     int m_direction = 0;
     bool m_overlayTitleBar = true;

@@ -2,7 +2,8 @@
 // a launcher clicked twice does: the second start brings the first one's window back over
 // a window that lay on it and ends without a window of its own, and the data file is as the
 // first left it. A lock left by a killed program does not keep the next start out; a lock
-// whose owner does not answer makes a start say that Quillmere is already running.
+// whose owner does not answer, or one from another computer, makes a start say whose the
+// folder is, and Open Anyway takes it over.
 #include "TestSupport.h"
 #include "ProgramHome.h"
 #include "XConnection.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -63,6 +65,19 @@ protected:
             30000);
         EXPECT_FALSE(windows.isEmpty()) << "no window was shown: " << app.readAll().toStdString();
         return windows.isEmpty() ? XCB_WINDOW_NONE : windows.first();
+    }
+
+    // What the program printed until it printed `text` or ended.
+    static QByteArray outputUntil(QProcess &app, const QByteArray &text)
+    {
+        QByteArray output;
+        testsupport::waitUntil(
+            [&] {
+                output += app.readAll();
+                return output.contains(text) || app.state() == QProcess::NotRunning;
+            },
+            20000);
+        return output;
     }
 
     bool isAbove(xcb_window_t upper, xcb_window_t lower) const
@@ -127,9 +142,11 @@ TEST_F(SecondStartOnScreen, TheSecondStartBringsTheFirstForwardAndAKilledOnesLoc
     EXPECT_EQ(third.exitCode(), 0);
 }
 
+// A live lock whose owner does not answer (this test holds it, with no socket): after asking
+// for a while, the start says whose the folder is and since when, in a dialog of its own,
+// and opens nothing; an ending signal ends it.
 TEST_F(SecondStartOnScreen, AnOwnerThatDoesNotAnswerMakesTheStartSaySoAndOpenNothing)
 {
-    // A live lock whose owner has no socket to answer on (this test holds it).
     QLockFile lock(QDir(dataFolder()).filePath(QStringLiteral("quill.lock")));
     lock.setStaleLockTime(0);
     ASSERT_TRUE(lock.tryLock(0));
@@ -137,14 +154,11 @@ TEST_F(SecondStartOnScreen, AnOwnerThatDoesNotAnswerMakesTheStartSaySoAndOpenNot
 
     QProcess app;
     start(app);
-    QByteArray output;
-    testsupport::waitUntil(
-        [&] {
-            output += app.readAll();
-            return output.contains("Quillmere is already running") || app.state() == QProcess::NotRunning;
-        },
-        20000);
-    EXPECT_TRUE(output.contains("Quillmere is already running")) << output.toStdString();
+    const QByteArray output = outputUntil(app, "has been in use since");
+    EXPECT_TRUE(output.contains("has been in use since")) << output.toStdString();
+    EXPECT_TRUE(output.contains(QFile::encodeName(dataFolder()))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QSysInfo::machineHostName().toUtf8())) << output.toStdString();
+    EXPECT_FALSE(output.contains("did not answer. Close")) << output.toStdString();
     // It says so in a message of its own, a dialog, and shows no main window.
     QList<xcb_window_t> windows;
     EXPECT_TRUE(testsupport::waitUntil(
@@ -155,7 +169,55 @@ TEST_F(SecondStartOnScreen, AnOwnerThatDoesNotAnswerMakesTheStartSaySoAndOpenNot
         ASSERT_TRUE(type && type->size() >= 4);
         EXPECT_EQ(*reinterpret_cast<const quint32 *>(type->constData()), dialogType) << "only the message is shown";
     }
-    app.kill();
-    app.waitForFinished(5000);
+    // The session ending ends the dialog, as Quit does.
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(10000)) << "SIGTERM did not end the dialog";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 1);
     EXPECT_EQ(dataBytes(), before);
+}
+
+// A lock left by Quillmere on another computer (the folder restored from a backup taken
+// while it ran): the start names the computer at once, and Open Anyway opens the window,
+// which holds the lock from then on.
+TEST_F(SecondStartOnScreen, ALockFromAnotherComputerIsNamedAndOpenAnywayOpensTheWindow)
+{
+    QFile lock(QDir(dataFolder()).filePath(QStringLiteral("quill.lock")));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("4242\nquillmere\nkitchen-laptop\n");
+    lock.close();
+
+    QProcess app;
+    start(app);
+    const QByteArray output = outputUntil(app, "kitchen-laptop");
+    EXPECT_TRUE(output.contains("It was opened by Quillmere on the computer kitchen-laptop (process 4242)"))
+        << output.toStdString();
+    QList<xcb_window_t> windows;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !(windows = x.shownWindowsOf(app.processId())).isEmpty(); }, 20000));
+    const QString box = QString::number(windows.first());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+o")});
+    // The main window replaces the box, and the lock is the program's own now.
+    const xcb_atom_t dialogType = x.atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            for (xcb_window_t shown : x.shownWindowsOf(app.processId())) {
+                const std::optional<QByteArray> type = x.property(shown, x.atom("_NET_WM_WINDOW_TYPE"));
+                if (type && type->size() >= 4 && *reinterpret_cast<const quint32 *>(type->constData()) != dialogType)
+                    return true;
+            }
+            return false;
+        },
+        30000))
+        << "Open Anyway did not open the window";
+    qint64 pid = 0;
+    QString host, application;
+    QLockFile reader(QDir(dataFolder()).filePath(QStringLiteral("quill.lock")));
+    ASSERT_TRUE(reader.getLockInfo(&pid, &host, &application));
+    EXPECT_EQ(pid, app.processId());
+    EXPECT_EQ(host, QSysInfo::machineHostName());
+    end(app);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
 }

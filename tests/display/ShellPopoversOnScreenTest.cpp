@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 
 #include "categories/GenericSelectionVC.h"
@@ -30,7 +31,26 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using ShellPopoversOnScreen = PopoverOnScreen;
+class ShellPopoversOnScreen : public PopoverOnScreen {
+protected:
+    // Starts at the smallest window with a password stored in a keyring that is locked: the
+    // lock view, once still, says so. Null when it does not show.
+    PasswordOverlayWindowController *startLockedByALockedKeyring()
+    {
+        storePassword(QStringLiteral("s3cret"));
+        m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+        m_keychain.setReadAnswer(platform::KeychainRead::Status::Locked);
+        // A locked window keeps its size: the small one is the size it starts with.
+        m_preferences->setValue(AppDelegate::FrameKey, WindowFrame::toString(QRect(100, 60, 980, 620)));
+        if (!startWith(QStringLiteral("fourteen-records.json"), QSize(980, 620)))
+            return nullptr;
+        PasswordOverlayWindowController *lock = m_delegate->passcodeOverlayWindowController();
+        if (!lock || !testsupport::waitUntil([&] { return !m_delegate->readingThePassword(); }))
+            return nullptr;
+        m_delegate->modalOverlay()->finishAnimations();
+        return lock;
+    }
+};
 
 TEST_F(ShellPopoversOnScreen, AnUnreadableDataFileIsReportedWithWhereItWasKept)
 {
@@ -200,18 +220,10 @@ INSTANTIATE_TEST_SUITE_P(DefaultAndSmallest, UnopenedFormsOnScreen,
 // the test output folder for a reader.
 TEST_F(ShellPopoversOnScreen, TheLockViewsStatesShowWholeOnTheScreen)
 {
-    storePassword(QStringLiteral("s3cret"));
     storeHint(QStringLiteral("The name of our first dog, then the street of the flat in Lisbon where we lived in "
                              "2009, then the number of the bus to <b>grandma's</b> house, all in lower case ok"));
-    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
-    m_keychain.setReadAnswer(platform::KeychainRead::Status::NotFound);
-    // A locked window keeps its size: the small one is the size it starts with.
-    m_preferences->setValue(AppDelegate::FrameKey, WindowFrame::toString(QRect(100, 60, 980, 620)));
-    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json"), QSize(980, 620)), nullptr);
-    PasswordOverlayWindowController *lock = m_delegate->passcodeOverlayWindowController();
+    PasswordOverlayWindowController *lock = startLockedByALockedKeyring();
     ASSERT_NE(lock, nullptr);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !m_delegate->readingThePassword(); }));
-    m_delegate->modalOverlay()->finishAnimations();
     const auto expectWhole = [&](QWidget *part) {
         const QRect inWindow(part->mapTo(window(), QPoint(0, 0)), part->size());
         EXPECT_TRUE(window()->rect().contains(inWindow)) << part->objectName().toStdString();
@@ -246,4 +258,40 @@ TEST_F(ShellPopoversOnScreen, TheLockViewsStatesShowWholeOnTheScreen)
     EXPECT_FALSE(lock->hintLabel()->verticalScrollBar()->isVisible());
     expectWidgetOnScreenAsRendered(m_delegate->modalOverlay()->overlayView(), "lock-long-hint");
     ContrastProbe::grabScreen(window()).save(testsupport::outputPath(QStringLiteral("lock-long-hint.png")));
+}
+
+// The lock covers the window at the size the screen gives it: a window resized from outside
+// while locked (a tiling desktop, a screen without a window manager) has its lock, card and
+// all, at the new size. Return presses the status's Try Again, as Space does.
+TEST_F(ShellPopoversOnScreen, TheLockFollowsAResizeFromOutsideAndReturnPressesTryAgain)
+{
+    PasswordOverlayWindowController *lock = startLockedByALockedKeyring();
+    ASSERT_NE(lock, nullptr);
+    ASSERT_TRUE(lock->showsStatus());
+
+    for (const QSize size : {QSize(1300, 850), QSize(1000, 640)}) {
+        SCOPED_TRACE(size.width());
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowsize"), QString::number(window()->winId()),
+                           QString::number(size.width()), QString::number(size.height())});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return window()->size() == size; }, 5000))
+            << window()->width() << " x " << window()->height();
+        QTest::qWait(100);
+        QWidget *overlay = m_delegate->modalOverlay()->overlayView();
+        const QRect content(window()->contentView()->mapTo(window(), QPoint(0, 0)), window()->contentView()->size());
+        EXPECT_EQ(overlay->geometry(), content);
+        EXPECT_EQ(lock->size(), overlay->size());
+        const QRect card(lock->lockView()->mapTo(window(), QPoint(0, 0)), lock->lockView()->size());
+        EXPECT_TRUE(content.contains(card));
+        EXPECT_LE(qAbs(card.center().x() - content.center().x()), 2) << "the card stays in the middle";
+    }
+    expectWidgetOnScreenAsRendered(m_delegate->modalOverlay()->overlayView(), "lock-after-resize");
+    ContrastProbe::grabScreen(window()).save(testsupport::outputPath(QStringLiteral("lock-after-resize.png")));
+
+    m_keychain.setReadAnswer(std::nullopt);
+    ASSERT_TRUE(lock->retryButton()->hasFocus());
+    QTest::keyClick(lock->retryButton(), Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !lock->showsStatus() && !m_delegate->readingThePassword(); }));
+    EXPECT_TRUE(lock->pwdEditCtl()->isVisible());
+    EXPECT_TRUE(lock->pwdEditCtl()->hasFocus());
 }

@@ -71,6 +71,16 @@ mode_t modeOf(const QString &path)
 
 class CopiesAside : public NWDataFixture {
 protected:
+    // The household as the data file, read by the store as a start reads it.
+    void loadHousehold()
+    {
+        writeFile(dataFilePath(), kHousehold);
+        ASSERT_EQ(testsupport::waitForCompletion([this](NWData::SaveCompletion done) {
+                      store().loadApplicationData(std::move(done));
+                  }),
+                  "");
+    }
+
     // Puts `bytes` where the data file is, as a file of `kind`: links point into a folder
     // of their own, where the user keeps the real file.
     void placeDataFile(Kind kind, const QByteArray &bytes)
@@ -183,32 +193,58 @@ TEST_F(CopiesAside, EachCopyHoldsTheOldBytesAfterTheCommandsSaveWhateverTheDataF
 }
 
 // Copies stamped ahead of the clock (it was set back since: a correction, the hour repeated
-// when summer time ends, a move west) sort as the newest; the copy a restore has just made
-// must survive the pruning after it all the same, as the one the message names.
-TEST_F(CopiesAside, TheCopyJustMadeSurvivesPruningWhenTheClockWasSetBack)
+// when summer time ends, a move west) wait until the clock passes them: every copy made since
+// the clock went back stays, the one each message named included, however many commands run.
+TEST_F(CopiesAside, EveryCopyMadeAfterTheClockWentBackSurvivesPruning)
 {
-    writeFile(dataFilePath(), kHousehold);
-    ASSERT_EQ(testsupport::waitForCompletion([this](NWData::SaveCompletion done) {
-                  store().loadApplicationData(std::move(done));
-              }),
-              "");
+    ASSERT_NO_FATAL_FAILURE(loadHousehold());
     const QStringList future = {"20240310-090000", "20240310-100000", "20240311-080000", "20240312-120000",
                                 "20240315-235959"};
     for (const QString &stamp : future)
         writeFile(pathInFolder("quill.json.before-restore-" + stamp), "older data");
+    // Older than the clock: pruned as usual once there are more than five.
+    const QStringList past = {"20240301-090000", "20240302-090000", "20240303-090000", "20240304-090000"};
+    for (const QString &stamp : past)
+        writeFile(pathInFolder("quill.json.before-restore-" + stamp), "much older data");
 
-    // Restored as the window restores it.
+    // Restored as the window restores it, three times a minute apart.
     writeFile(pathInFolder("backup.json"), kBackup);
-    ASSERT_EQ(testsupport::restoreAndWait(store(), pathInFolder("backup.json")), "");
-
-    const QString made = pathInFolder("quill.json.before-restore-20240309-140507");
-    EXPECT_EQ(store().lastCopyAsidePath(), made);
-    EXPECT_EQ(readFile(made), kHousehold);
-    // Five kept: the new one and the four newest by their stamps.
+    QStringList made;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(testsupport::restoreAndWait(store(), pathInFolder("backup.json")), "");
+        made << store().lastCopyAsidePath();
+        m_clock.setNow(m_clock.now().addSecs(60));
+    }
+    EXPECT_EQ(made, (QStringList{pathInFolder("quill.json.before-restore-20240309-140507"),
+                                 pathInFolder("quill.json.before-restore-20240309-140607"),
+                                 pathInFolder("quill.json.before-restore-20240309-140707")}));
+    EXPECT_EQ(readFile(made.first()), kHousehold);
+    // The three new ones, the two newest of the past ones beside them, and every future one.
     const QStringList kept = QDir(homeFolder()).entryList({"quill.json.before-restore-*"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(kept, (QStringList{"quill.json.before-restore-20240309-140507", "quill.json.before-restore-20240310-100000",
-                                 "quill.json.before-restore-20240311-080000", "quill.json.before-restore-20240312-120000",
-                                 "quill.json.before-restore-20240315-235959"}));
+    QStringList expected;
+    for (const QString &stamp : QStringList{"20240303-090000", "20240304-090000", "20240309-140507",
+                                            "20240309-140607", "20240309-140707"} + future)
+        expected << "quill.json.before-restore-" + stamp;
+    EXPECT_EQ(kept, expected);
+}
+
+// A restore from one of the copies kept aside, even the oldest of them, keeps that copy: it
+// may be the only place the person's figures are.
+TEST_F(CopiesAside, ARestoreFromACopyAsideKeepsThatCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(loadHousehold());
+    const QStringList stamps = {"20240301-090000", "20240302-090000", "20240303-090000", "20240304-090000",
+                                "20240305-090000"};
+    for (const QString &stamp : stamps)
+        writeFile(pathInFolder("quill.json.before-restore-" + stamp), kBackup);
+
+    const QString oldest = pathInFolder("quill.json.before-restore-20240301-090000");
+    ASSERT_EQ(testsupport::restoreAndWait(store(), oldest), "");
+    EXPECT_EQ(readFile(oldest), kBackup);
+    EXPECT_EQ(readFile(store().lastCopyAsidePath()), kHousehold);
+    // The second oldest, neither named nor read, made room.
+    EXPECT_FALSE(QFileInfo::exists(pathInFolder("quill.json.before-restore-20240302-090000")));
+    EXPECT_EQ(QDir(homeFolder()).entryList({"quill.json.before-restore-*"}, QDir::Files).size(), 5);
 }
 
 // A first start under the usual umask makes the data folder and every file that holds the

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using platform::Preferences;
 
@@ -111,4 +112,39 @@ TEST(Preferences, TextValuesReadAsTheirKind)
     EXPECT_EQ(prefs.integerValue("junk"), 0);
     EXPECT_DOUBLE_EQ(prefs.doubleValue("frac").value(), 2.75);
     EXPECT_DOUBLE_EQ(prefs.doubleValue("junk").value(), 0.0);
+}
+
+// The preferences hold the person's goal, income and age: a first write under the usual
+// umask makes their folder and file readable by their owner only, as the data's are, and
+// every later write keeps that; a file that was there keeps the mode it had.
+TEST(Preferences, ANewPreferencesFileIsPrivateToItsOwner)
+{
+    const mode_t savedMask = ::umask(022);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("config/Quillmere");
+    const QString path = folder + "/Quillmere.conf";
+    {
+        Preferences prefs(path);
+        prefs.setValue("nwGoalAmount", 2500000.0);
+        prefs.flush();
+        prefs.setValue("nwAge", 41);
+        prefs.flush();
+    }
+    const auto modeOf = [](const QString &file) {
+        struct stat info;
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+    };
+    EXPECT_EQ(modeOf(folder), mode_t(0700));
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+    EXPECT_EQ(Preferences(path).integerValue("nwAge"), 41);
+
+    // The person's own choice stays.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    {
+        Preferences prefs(path);
+        prefs.setValue("nwAge", 42);
+        prefs.flush();
+    }
+    EXPECT_EQ(modeOf(path), mode_t(0640));
+    ::umask(savedMask);
 }

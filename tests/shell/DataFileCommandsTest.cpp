@@ -126,6 +126,48 @@ TEST_F(DataFileCommands, PathsBelowARegularFileFailWithoutAFile)
     EXPECT_EQ(contents(m_chosenPath), CSVExporter(m_store->appData()).csvText().toUtf8());
 }
 
+// An export or a backup killed part way on a folder that takes no unnamed files (a stick, a
+// network mount) leaves its temporary beside the file: the next start removes it, in every
+// folder an export or backup was written to, and never a file that is not such a temporary.
+TEST_F(DataFileCommands, TheNextStartRemovesWhatAKilledExportOrBackupLeft)
+{
+    const QString exports = pathInFolder("exports");
+    const QString backups = pathInFolder("backups");
+    QDir().mkpath(exports);
+    QDir().mkpath(backups);
+    {
+        AppDelegate &delegate = launch();
+        m_store->insertNewAssetCategory("House", "");
+        m_chosenPath = QDir(exports).filePath("export.csv");
+        delegate.exportToCSV();
+        EXPECT_EQ(messageOnceAnswered(delegate), "Net worth data successfully exported to selected CSV file.");
+        closeMessage(delegate);
+        m_chosenPath = QDir(backups).filePath("backup.json");
+        delegate.backupClick();
+        EXPECT_EQ(messageOnceAnswered(delegate), "Net worth data successfully exported to a file.");
+        m_delegate.reset();
+    }
+    // What killed writes (process 999999, gone) left, and a file of the person's own.
+    const QStringList left = {QDir(exports).filePath("export.csv.quill-tmp-999999-1a2b"),
+                              QDir(backups).filePath("quillBackup_5_3_2016.json.quill-tmp-999999-3c4d")};
+    for (const QString &path : left) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half a file");
+    }
+    const QString own = QDir(exports).filePath("export.csv.quill-tmp-notes");
+    QFile ownFile(own);
+    ASSERT_TRUE(ownFile.open(QIODevice::WriteOnly));
+    ownFile.close();
+
+    launch();
+    for (const QString &path : left)
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !QFile::exists(path); }, 10000)) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(own));
+    EXPECT_TRUE(QFile::exists(QDir(exports).filePath("export.csv")));
+    EXPECT_TRUE(QFile::exists(QDir(backups).filePath("backup.json")));
+}
+
 TEST_F(DataFileCommands, ImportReplacesTheDataAndKeepsTheOldFile)
 {
     AppDelegate &delegate = launch();

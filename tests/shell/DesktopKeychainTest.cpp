@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 
 #include "platform/KeychainDesktop.h"
+#include "platform/SecretServiceState.h"
 #include "shell/PasswordOverlayWindowController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/MessageText.h"
@@ -18,13 +19,34 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDirIterator>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace {
+
+// Runs one test of DesktopKeychainChild in a child on the private bus at `address`.
+void runChildOnBus(const QString &address, const char *test)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    env.insert(QStringLiteral("QUILL_PRIVATE_KEYCHAIN_BUS"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DesktopKeychainChild.") + QLatin1String(test)});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
 
 class DesktopKeychain : public ShellFixture {
 protected:
@@ -95,22 +117,7 @@ protected:
         ShellFixture::TearDown();
     }
 
-    // Runs one test of DesktopKeychainChild in a child on the private bus.
-    void runChild(const char *test)
-    {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-        env.insert(QStringLiteral("QUILL_PRIVATE_KEYCHAIN_BUS"), QStringLiteral("1"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=DesktopKeychainChild.") + QLatin1String(test)});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString output = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    }
+    void runChild(const char *test) { runChildOnBus(m_address, test); }
 
     QTemporaryDir m_keyringHome;
     QProcess m_bus;
@@ -134,6 +141,66 @@ TEST_F(DesktopKeychain, AServiceThatNeverAnswersHoldsTheLockNotTheWindow)
     ASSERT_EQ(::kill(pid_t(m_daemonPid), SIGSTOP), 0);
     runChild("NeverAnswers");
     ::kill(pid_t(m_daemonPid), SIGCONT);
+}
+
+// The keyring locked with the password marked stored: the read tells a locked keyring from a
+// missing item, and the window stays locked saying so.
+TEST_F(DesktopKeychain, ALockedKeyringIsToldFromAMissingItem)
+{
+    runChild("LockedKeyring");
+}
+
+// A session bus with no secret service on it at all: the lock says so in the person's words,
+// never with the bus's own error, and a start without a password opens.
+TEST(DesktopKeychainWithoutService, NoSecretServiceIsSaidInThePersonsWords)
+{
+    const QString dbus = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (dbus.isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed (scripts/deps)";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // A bus that can start no services: none is configured.
+    QFile config(home.filePath(QStringLiteral("bus.conf")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                 "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>session</type>"
+                 "<listen>unix:path=" + home.filePath(QStringLiteral("bus")).toUtf8() + "</listen>"
+                 "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+    config.close();
+    QProcess bus;
+    bus.start(dbus, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                     QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(bus.waitForStarted(5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bus.canReadLine(); }, 10000));
+    runChildOnBus(QString::fromUtf8(bus.readLine()).trimmed(), "NoService");
+    bus.terminate();
+    bus.waitForFinished(5000);
+}
+
+// What a read that found nothing means once the secret service has said what it is.
+TEST(DesktopKeychainAnswers, AReadThatFoundNothingIsRefinedByTheService)
+{
+    using Status = platform::KeychainRead::Status;
+    using Service = platform::SecretServiceState::Answer;
+    const struct {
+        Status read;
+        Service service;
+        Status means;
+    } cases[] = {
+        {Status::NotFound, Service::Locked, Status::Locked},
+        {Status::NotFound, Service::Unlocked, Status::NotFound},
+        {Status::NotFound, Service::NoService, Status::NotFound}, // another keychain may have answered
+        {Status::NotFound, Service::Unknown, Status::NotFound},
+        {Status::Failed, Service::Locked, Status::Locked},
+        {Status::Failed, Service::NoService, Status::Unavailable},
+        {Status::Failed, Service::Unlocked, Status::Failed},
+        {Status::Unavailable, Service::Unlocked, Status::Unavailable},
+        {Status::Locked, Service::Unlocked, Status::Locked},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::KeychainDesktop::refined(c.read, c.service), c.means)
+            << int(c.read) << " with " << int(c.service);
 }
 
 // Runs only as the child above, on the private bus.
@@ -189,6 +256,28 @@ protected:
         return false;
     }
 
+    // What the secret service says of its default collection (Unknown when it said nothing).
+    static platform::SecretServiceState::Answer askTheService()
+    {
+        std::optional<platform::SecretServiceState::Answer> state;
+        platform::SecretServiceState::ask(QDBusConnection::sessionBus(), [&](auto answer) { state = answer; });
+        testsupport::waitUntil([&] { return state.has_value(); }, 10000);
+        return state.value_or(platform::SecretServiceState::Answer::Unknown);
+    }
+
+    // A start with the password marked stored, once the keychain answered: the lock view,
+    // which must cover the content (null when it does not).
+    PasswordOverlayWindowController *startMarkedStored()
+    {
+        m_desktop.setReadTimeoutMs(10000);
+        m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+        AppDelegate &delegate = launch();
+        testsupport::waitUntil([&] { return !delegate.readingThePassword(); }, 30000);
+        EXPECT_TRUE(delegate.pwdWinDisplayed());
+        EXPECT_FALSE(delegate.window()->contentView()->isVisible());
+        return delegate.readingThePassword() ? nullptr : delegate.passcodeOverlayWindowController();
+    }
+
     platform::KeychainDesktop m_desktop;
 };
 
@@ -240,4 +329,46 @@ TEST_F(DesktopKeychainChild, NeverAnswers)
     EXPECT_TRUE(lock->statusText()->text().contains(QStringLiteral("the keychain did not answer")))
         << lock->statusText()->text().toStdString();
     EXPECT_FALSE(delegate.window()->contentView()->isVisible());
+}
+
+TEST_F(DesktopKeychainChild, LockedKeyring)
+{
+    EXPECT_EQ(askTheService(), platform::SecretServiceState::Answer::Unlocked);
+    // Open, without the item: not found, and a start with the mark opens, clearing it.
+    EXPECT_EQ(readBoth().first.status, platform::KeychainRead::Status::NotFound);
+
+    // Locked as a session's keyring is after a resume, or before the login keyring opens.
+    QDBusMessage lock = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+    lock << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/aliases/default"))});
+    const QDBusMessage locked = QDBusConnection::sessionBus().call(lock, QDBus::Block, 10000);
+    ASSERT_EQ(locked.type(), QDBusMessage::ReplyMessage) << locked.errorMessage().toStdString();
+    EXPECT_EQ(askTheService(), platform::SecretServiceState::Answer::Locked);
+
+    PasswordOverlayWindowController *lockView = startMarkedStored();
+    ASSERT_NE(lockView, nullptr);
+    EXPECT_TRUE(lockView->statusText()->text().contains(QStringLiteral("the keychain is locked")))
+        << lockView->statusText()->text().toStdString();
+    EXPECT_TRUE(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false));
+}
+
+TEST_F(DesktopKeychainChild, NoService)
+{
+    EXPECT_EQ(askTheService(), platform::SecretServiceState::Answer::NoService);
+
+    {
+        PasswordOverlayWindowController *lock = startMarkedStored();
+        ASSERT_NE(lock, nullptr);
+        const QString says = lock->statusText()->text();
+        EXPECT_TRUE(says.contains(QStringLiteral("no keyring runs on this desktop"))) << says.toStdString();
+        EXPECT_FALSE(says.contains(QStringLiteral("org.freedesktop"))) << says.toStdString();
+        EXPECT_TRUE(lock->quitButton()->isVisible());
+        EXPECT_TRUE(lock->retryButton()->isVisible());
+        m_delegate.reset();
+    }
+    m_preferences->remove(AppDelegate::PasswordStoredKey);
+    AppDelegate &delegate = launch();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return delegate.window()->contentView()->isVisible(); }, 30000));
+    EXPECT_FALSE(delegate.pwdWinDisplayed());
 }

@@ -12,9 +12,12 @@
 #include "records/NWEntryViewController.h"
 #include "records/NWTableTextField.h"
 #include "records/TableBaseViewController.h"
+#include "shell/AboutWindowController.h"
 #include "shell/DashboardController.h"
+#include "platform/DesktopNotifier.h"
 #include "shell/NW_SecureTextField.h"
 #include "shell/PasswordOverlayWindowController.h"
+#include "shell/WindowFrame.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/MessageText.h"
@@ -22,6 +25,7 @@
 #include "StoreWaits.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -35,6 +39,8 @@
 #include <functional>
 #include <QTimer>
 #include <QEventLoop>
+#include <QElapsedTimer>
+#include <optional>
 
 namespace {
 
@@ -325,9 +331,9 @@ TEST_F(PasswordLock, WithoutAPasswordTheLockButtonTogglesItsMessage)
     EXPECT_FALSE(delegate.modalOverlay()) << "no lock view flashes up for a keychain that answers at once";
 }
 
-// A password was stored, and the keychain cannot give it back (a login keyring left locked
-// answers "not found"): the window stays locked, says why, and opens after Try Again once
-// the keychain answers.
+// A password was stored, and the keychain cannot give it back (a login keyring left locked,
+// no keyring at all, a failure): the window stays locked, says why, and opens after Try
+// Again once the keychain answers.
 TEST_F(PasswordLock, AStoredPasswordTheKeychainCannotGiveBackKeepsTheLockAndSaysWhy)
 {
     using Status = platform::KeychainRead::Status;
@@ -335,7 +341,6 @@ TEST_F(PasswordLock, AStoredPasswordTheKeychainCannotGiveBackKeepsTheLockAndSays
         Status answer;
         const char *says;
     } cases[] = {
-        {Status::NotFound, "not found in the keychain"},
         {Status::Locked, "the keychain is locked"},
         {Status::Failed, "could not be read from the keychain"},
         {Status::Unavailable, "no keychain is available"},
@@ -485,6 +490,259 @@ TEST_F(PasswordLock, ALaterLockHidesTheContentBeforeTheKeychainAnswers)
     EXPECT_TRUE(lock->pwdEditCtl()->isVisible());
     EXPECT_TRUE(lock->pwdEditCtl()->hasFocus());
     EXPECT_FALSE(window->contentView()->isVisible());
+}
+
+// While locked, a reminder's message (where the desktop shows none itself) and the About
+// window leave the keyboard with the password field, and what was typed stays; Return on
+// the title bar's menu button opens the menu, as Space does.
+TEST_F(PasswordLock, MessagesOverTheLockLeaveTheKeyboardWithThePasswordField)
+{
+    seedSavings();
+    storePassword(QStringLiteral("s3cret"));
+    AppDelegate &delegate = launch();
+    waitForKeychain(delegate);
+    delegate.modalOverlay()->finishAnimations();
+    AdaptiveTitleBarWindow *window = delegate.window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lock->pwdEditCtl()->hasFocus(); }));
+    QTest::keyClicks(lock->pwdEditCtl(), QStringLiteral("s3c"));
+
+    ASSERT_TRUE(platform::DesktopNotifier::shared().fallback());
+    EXPECT_TRUE(platform::DesktopNotifier::shared().fallback()(QStringLiteral("Quillmere"),
+                                                              QStringLiteral("Time to enter this month's figures")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lock->pwdEditCtl()->hasFocus()) << (QApplication::focusWidget()
+                                                         ? QApplication::focusWidget()->metaObject()->className()
+                                                         : "nothing");
+    QTest::keyClicks(lock->pwdEditCtl(), QStringLiteral("ret"));
+    EXPECT_EQ(lock->pwdEditCtl()->text(), QStringLiteral("s3cret"));
+
+    delegate.mainMenuAction(QStringLiteral("About Quillmere"))->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return delegate.aboutSheet() && delegate.aboutSheet()->isVisible(); }));
+    delegate.closeAboutSheet();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.aboutSheet()->isVisible(); }));
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return lock->pwdEditCtl()->hasFocus(); }));
+    EXPECT_EQ(lock->pwdEditCtl()->text(), QStringLiteral("s3cret"));
+
+    // The menu button, reached with Tab, opens its menu with Return.
+    QAbstractButton *menuButton = delegate.mainMenuButton();
+    menuButton->setFocus(Qt::TabFocusReason);
+    bool opened = false;
+    bool looked = false;
+    QTest::keyClick(menuButton, Qt::Key_Return);
+    // The menu runs its own loop once open: looked at, and closed, from inside it.
+    QTimer::singleShot(300, [&] {
+        looked = true;
+        opened = delegate.mainMenu()->isVisible();
+        delegate.mainMenu()->close();
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return looked; }, 5000));
+    EXPECT_TRUE(opened);
+}
+
+// Every way a keychain can answer a start, with and without the mark that a password is
+// stored: a keychain that may hide a password keeps the lock, with Try Again and Quit, and
+// lets the person in once it gives the password back; one that is open and holds none lets
+// the person in at once, saying so when a password was set; none leaves the person locked
+// out with no way in, and none opens while a stored password could not be read.
+TEST_F(PasswordLock, EveryKeychainAnswerAtStartEndsLockedWithAWayInOrOpen)
+{
+    using Status = platform::KeychainRead::Status;
+    enum class Ends { LockedSaying, Open, OpenSayingGone };
+    const struct {
+        const char *name;
+        std::optional<Status> answer; // nullopt: never answers
+        bool marked;
+        Ends ends;
+        const char *says;
+    } cases[] = {
+        {"locked keyring, mark set", Status::Locked, true, Ends::LockedSaying, "the keychain is locked"},
+        {"locked keyring, mark missing", Status::Locked, false, Ends::LockedSaying, "the keychain is locked"},
+        {"open keyring without the item, mark set", Status::NotFound, true, Ends::OpenSayingGone, ""},
+        {"open keyring without the item, mark missing", Status::NotFound, false, Ends::Open, ""},
+        {"no secret service, mark set", Status::Unavailable, true, Ends::LockedSaying, "no keyring runs"},
+        {"no secret service, mark missing", Status::Unavailable, false, Ends::Open, ""},
+        {"hung service, mark set", std::nullopt, true, Ends::LockedSaying, "did not answer"},
+        {"hung service, mark missing", std::nullopt, false, Ends::Open, ""},
+    };
+    seedSavings();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_keychain.clear();
+        storePassword(QStringLiteral("s3cret"));
+        if (c.marked)
+            m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+        else
+            m_preferences->remove(AppDelegate::PasswordStoredKey);
+        m_keychain.setNeverAnswers(!c.answer);
+        m_keychain.setReadAnswer(c.answer);
+        // A hung service is waited for as long as the application waits for it.
+        m_keychain.setReadTimeoutMs(c.answer ? platform::Keychain::DefaultReadTimeoutMs : 3000);
+        AppDelegate &delegate = makeDelegate();
+        int quits = 0;
+        delegate.setQuitHandler([&] { ++quits; });
+        QElapsedTimer clock;
+        clock.start();
+        delegate.start();
+        waitForLoad();
+        AdaptiveTitleBarWindow *window = delegate.window();
+        if (c.ends != Ends::LockedSaying) {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return window->contentView()->isVisible(); }, 10000));
+            // Well before a hung keychain's read gives up.
+            EXPECT_LT(clock.elapsed(), 2900);
+            EXPECT_FALSE(delegate.pwdWinDisplayed());
+            EXPECT_TRUE(delegate.initializedAfterPwd());
+            EXPECT_FALSE(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false));
+            if (c.ends == Ends::OpenSayingGone) {
+                EXPECT_TRUE(testsupport::waitUntil([&] { return shownMessage(delegate) == AppDelegate::passwordGoneText(); },
+                                                   10000))
+                    << shownMessage(delegate).toStdString();
+                EXPECT_TRUE(AppDelegate::passwordGoneText().contains(QStringLiteral("Settings")));
+            } else {
+                EXPECT_EQ(shownMessage(delegate), QString());
+            }
+            waitForKeychain(delegate);
+            EXPECT_TRUE(window->contentView()->isVisible()) << "an answer that came late changes nothing";
+            m_keychain.setNeverAnswers(false);
+            m_delegate.reset();
+            continue;
+        }
+        waitForKeychain(delegate);
+        ASSERT_TRUE(delegate.modalOverlay() && delegate.modalOverlay()->isShown());
+        delegate.modalOverlay()->finishAnimations();
+        EXPECT_TRUE(delegate.pwdWinDisplayed());
+        EXPECT_FALSE(window->contentView()->isVisible());
+        expectNoStoreText(window);
+        const QString says = lockStatus(delegate);
+        EXPECT_TRUE(says.contains(QLatin1String(c.says))) << says.toStdString();
+        EXPECT_FALSE(says.contains(QStringLiteral("org.freedesktop"))) << says.toStdString();
+        EXPECT_EQ(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false), c.marked);
+        PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+        ASSERT_TRUE(lock->retryButton()->isVisible());
+        ASSERT_TRUE(lock->quitButton()->isVisible());
+        EXPECT_FALSE(lock->retryButton()->geometry().intersects(lock->quitButton()->geometry()));
+        lock->quitButton()->click();
+        EXPECT_EQ(quits, 1);
+
+        // The keyring back: Return on Try Again asks for the password, which opens the window.
+        m_keychain.setNeverAnswers(false);
+        m_keychain.setReadAnswer(std::nullopt);
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(lock->retryButton()->hasFocus());
+        QTest::keyClick(lock->retryButton(), Qt::Key_Return);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !lock->showsStatus() && !delegate.readingThePassword(); }));
+        EXPECT_TRUE(lock->pwdEditCtl()->isVisible());
+        EXPECT_TRUE(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false))
+            << "a password found is marked stored";
+        type(lock, QStringLiteral("s3cret"));
+        finishUnlock(delegate);
+        EXPECT_TRUE(window->contentView()->isVisible());
+        m_delegate.reset();
+    }
+}
+
+// The keyring reset while Quillmere runs: the lock button finds the password gone, and says
+// so instead of that none was ever set; the window stays open and the mark goes.
+TEST_F(PasswordLock, TheLockButtonSaysAPasswordIsGoneFromTheKeychain)
+{
+    seedSavings();
+    storePassword(QStringLiteral("s3cret"));
+    AppDelegate &delegate = launch();
+    unlockToTheRecords(delegate);
+    ASSERT_TRUE(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false));
+    m_keychain.clear();
+    QTest::mouseClick(delegate.titleBarButton(AppDelegate::TitleBarButton::Lock), Qt::LeftButton);
+    waitForKeychain(delegate);
+    EXPECT_FALSE(delegate.pwdWinDisplayed());
+    EXPECT_TRUE(delegate.window()->contentView()->isVisible());
+    EXPECT_EQ(shownMessage(delegate), AppDelegate::passwordGoneText());
+    EXPECT_FALSE(m_preferences->contains(AppDelegate::PasswordStoredKey));
+}
+
+// Preferences reset (or copied to a new machine) while the password is still in the
+// keychain: the start that finds it marks it stored, so that a later start with the keyring
+// locked keeps the window locked instead of opening it.
+TEST_F(PasswordLock, AStartThatFindsThePasswordMarksItSoALockedKeyringKeepsTheLock)
+{
+    seedSavings();
+    storePassword(QStringLiteral("s3cret"));
+    ASSERT_FALSE(m_preferences->contains(AppDelegate::PasswordStoredKey));
+    {
+        AppDelegate &delegate = launch();
+        waitForKeychain(delegate);
+        EXPECT_TRUE(delegate.pwdWinDisplayed());
+        EXPECT_TRUE(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false));
+        m_delegate.reset();
+    }
+    m_keychain.setReadAnswer(platform::KeychainRead::Status::Locked);
+    AppDelegate &delegate = launch();
+    waitForKeychain(delegate);
+    EXPECT_TRUE(delegate.pwdWinDisplayed());
+    EXPECT_FALSE(delegate.window()->contentView()->isVisible());
+    expectNoStoreText(delegate.window());
+}
+
+// No password marked stored and a keychain slow to answer: the window opens without waiting
+// for it; the password it gives back later locks the window then, and is marked stored.
+TEST_F(PasswordLock, APasswordALateKeychainGivesBackLocksTheWindowThatOpenedMeanwhile)
+{
+    seedSavings();
+    storePassword(QStringLiteral("s3cret"));
+    m_keychain.setHoldingAnswers(true);
+    AppDelegate &delegate = launch();
+    AdaptiveTitleBarWindow *window = delegate.window();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->contentView()->isVisible(); }, 5000));
+    EXPECT_TRUE(delegate.readingThePassword());
+    EXPECT_FALSE(delegate.pwdWinDisplayed());
+
+    m_keychain.releaseAnswers();
+    waitForKeychain(delegate);
+    EXPECT_TRUE(delegate.pwdWinDisplayed());
+    EXPECT_FALSE(window->contentView()->isVisible());
+    EXPECT_TRUE(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false));
+    delegate.modalOverlay()->finishAnimations();
+    PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+    ASSERT_TRUE(lock->pwdEditCtl()->isVisible());
+    type(lock, QStringLiteral("s3cret"));
+    finishUnlock(delegate);
+    EXPECT_TRUE(window->contentView()->isVisible());
+}
+
+// The lock covers the content area at every size the window has, its card and a long hint
+// inside it, also at the smallest size the window takes, and after the wrong try's shake.
+TEST_F(PasswordLock, TheLockAndALongHintStayInsideTheWindowAtEverySize)
+{
+    seedSavings();
+    storePassword(QStringLiteral("s3cret"));
+    m_keychain.setItem(platform::Keychain::applicationService(), QStringLiteral("PasswordHint"),
+                       QString(2000, QLatin1Char('h')));
+    for (const QSize size : {QSize(980, 620), QSize(1400, 900)}) {
+        SCOPED_TRACE(size.width());
+        m_preferences->setValue(AppDelegate::FrameKey, WindowFrame::toString(QRect(QPoint(20, 20), size)));
+        AppDelegate &delegate = launch();
+        waitForKeychain(delegate);
+        delegate.modalOverlay()->finishAnimations();
+        AdaptiveTitleBarWindow *window = delegate.window();
+        PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+        // Two wrong tries show the long hint.
+        type(lock, QStringLiteral("wrong"));
+        type(lock, QStringLiteral("wrong again"));
+        ASSERT_TRUE(lock->hintLabel()->isVisible());
+        // Once the second try's shake is over, which began before the hint grew the card.
+        QTest::qWait(ModalOverlay::ShakeMs + 100);
+        QWidget *overlay = delegate.modalOverlay()->overlayView();
+        const QRect content(window->contentView()->mapTo(window, QPoint(0, 0)), window->contentView()->size());
+        EXPECT_EQ(window->size(), size);
+        EXPECT_EQ(overlay->geometry(), content);
+        EXPECT_EQ(lock->size(), overlay->size());
+        const QRect card(lock->lockView()->mapTo(window, QPoint(0, 0)), lock->lockView()->size());
+        EXPECT_TRUE(content.contains(card)) << card.y() << "+" << card.height();
+        m_delegate.reset();
+    }
 }
 
 // The hint is the user's own text: markup shows as typed, and a long hint shows whole.

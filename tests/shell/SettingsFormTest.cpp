@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordCase{"repetition differs", true, "s3cret", "s3creT", "pet", "Passwords don't match!", true, 0},
         PasswordCase{"no hint", true, "s3cret", "s3cret", "", "Please enter a password hint.", true, 0},
         PasswordCase{"stored", true, "s3cret", "s3cret", "pet", "Password information saved successfully.", false, 2},
-        PasswordCase{"off", false, "", "", "", "Password information saved successfully.", false, 2}));
+        PasswordCase{"off, none set", false, "", "", "", "Password information saved successfully.", false, 0}));
 
 TEST_F(SettingsForm, TurningThePasswordOffStoresEmptyTextsAndTheSuccessGoesAfterTwoSeconds)
 {
@@ -200,7 +200,7 @@ TEST_F(SettingsForm, AStoredPasswordTheKeychainCannotGiveBackShowsAsSet)
     using Status = platform::KeychainRead::Status;
     storePassword(QStringLiteral("s3cret"));
     m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
-    for (const Status answer : {Status::NotFound, Status::Locked, Status::NoAnswer}) {
+    for (const Status answer : {Status::Locked, Status::Failed, Status::NoAnswer}) {
         SCOPED_TRACE(int(answer));
         m_keychain.setReadAnswer(answer == Status::NoAnswer ? std::nullopt : std::optional(answer));
         m_keychain.setNeverAnswers(answer == Status::NoAnswer);
@@ -254,6 +254,70 @@ TEST_F(SettingsForm, ThePasswordStoredMarkFollowsTheKeychainEvenAfterTheFormClos
             QCoreApplication::processEvents();
         }
         EXPECT_EQ(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false), c.storedAfter);
+    }
+}
+
+// An open keychain that no longer holds the password set (a keyring reset): the form shows
+// the lock off and says why, as the lock does, instead of a password that is still set.
+TEST_F(SettingsForm, APasswordGoneFromAnOpenKeychainShowsTheLockOff)
+{
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+    open();
+    EXPECT_FALSE(m_form->pwdCheck()->isChecked());
+    EXPECT_EQ(messageText(), AppDelegate::passwordGoneText());
+    EXPECT_FALSE(m_preferences->contains(AppDelegate::PasswordStoredKey));
+}
+
+// Save with the box unticked and no password set touches no keychain: on a desktop without
+// one, it is no failure.
+TEST_F(SettingsForm, SavingNoPasswordWhereNoneIsSetAsksNoKeychain)
+{
+    using Status = platform::KeychainRead::Status;
+    for (const Status answer : {Status::NotFound, Status::Unavailable, Status::Failed}) {
+        SCOPED_TRACE(int(answer));
+        m_keychain.clear();
+        m_keychain.setReadAnswer(answer);
+        m_keychain.setFailingWrites(true);
+        open();
+        EXPECT_FALSE(m_form->pwdCheck()->isChecked());
+        fillPassword(false, QString(), QString(), QString());
+        m_keychain.setHoldingAnswers(true);
+        m_form->saveButton()->click();
+        EXPECT_EQ(m_keychain.heldAnswers(), 0) << "nothing was asked of the keychain";
+        m_keychain.setHoldingAnswers(false);
+        EXPECT_EQ(messageText(), QStringLiteral("Password information saved successfully."));
+        EXPECT_EQ(messageColor(), NWSettingsViewController::successColor());
+        EXPECT_FALSE(m_preferences->contains(AppDelegate::PasswordStoredKey));
+    }
+}
+
+// The form shows what the keychain and the lock hold after a removal: a removed password
+// takes its hint out of the form; one that could not be removed leaves the box ticked, as
+// the lock stays.
+TEST_F(SettingsForm, AfterARemovalTheFormShowsWhatTheLockDoes)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        m_keychain.setFailingWrites(false);
+        storePassword(QStringLiteral("old"));
+        storeHint(QStringLiteral("the cat's name"));
+        m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+        open();
+        EXPECT_EQ(m_form->hintCtl()->text(), QStringLiteral("the cat's name"));
+        m_keychain.setFailingWrites(refused);
+        m_form->pwdCheck()->setChecked(false);
+        save();
+        EXPECT_EQ(m_form->pwdCheck()->isChecked(), refused);
+        EXPECT_EQ(m_form->hintCtl()->isEnabled(), refused);
+        EXPECT_EQ(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false), refused);
+        if (refused) {
+            EXPECT_EQ(messageColor(), NWSettingsViewController::errorColor());
+            EXPECT_TRUE(messageText().endsWith(QStringLiteral("Your password is still set."))) << messageText().toStdString();
+            EXPECT_EQ(m_form->hintCtl()->text(), QStringLiteral("the cat's name"));
+        } else {
+            EXPECT_EQ(m_form->hintCtl()->text(), QString());
+            EXPECT_EQ(storedItem("PasswordHint"), QString());
+        }
     }
 }
 
