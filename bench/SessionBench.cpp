@@ -1,5 +1,5 @@
 // One user's session through the real window, as the main thread lives it. Each session is a
-// fresh process running the application delegate (offscreen) over the large archive (360
+// fresh process running the application delegate over the large archive (360
 // months x 200 categories): a first launch with no preferences, then a later launch that
 // plays every page, a resize drag on six pages, the record editor opened from the table,
 // two edits saved through the editor, CSV Choose and Import, backup, CSV export, restore,
@@ -15,6 +15,11 @@
 // within 100 ms of main() ("launch.first_frame", wall from main() to the end of the turn that
 // draws it). The turns up to and with that frame ("launch.until_first_frame") are held to
 // that bound; the first second ("launch.first_second") counts from the end of that turn.
+//
+// Every session runs twice: on Qt's offscreen platform, and on a real X display (an Xvfb
+// server of the program's own, the xcb platform; its figures are named "xcb/..."), where
+// the window's drawing goes through the X server as it does on a person's desktop.
+// QUILL_SESSION_PLATFORMS=offscreen (or xcb) runs only one of them.
 //
 //   taskset -c 0 bench_SessionBench            (QUILL_SESSIONS=n for other than 5 sessions)
 //   QUILL_SESSION_TRACE=1 in a child's environment prints each action's span for a profiler.
@@ -512,14 +517,64 @@ double largest(const std::vector<double> &values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// An X server of the bench's own for the xcb runs: a display number no other server holds,
+// ended with the bench.
+class OwnXServer {
+public:
+    bool start()
+    {
+        for (int display = 90 + QCoreApplication::applicationPid() % 400; display < 999; ++display) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
+                continue;
+            m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
+                                                    QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!m_server.waitForStarted(5000))
+                return false;
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+            for (int waited = 0; waited < 5000 && m_server.state() == QProcess::Running; waited += 50) {
+                if (QFile::exists(socket)) {
+                    m_display = QStringLiteral(":%1").arg(display);
+                    return true;
+                }
+                QThread::msleep(50);
+            }
+            m_server.kill();
+            m_server.waitForFinished(2000);
+        }
+        return false;
+    }
+    ~OwnXServer()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(3000))
+                m_server.kill();
+        }
+    }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+// The platform a child runs on: Qt's platform name and, for xcb, the display.
+struct Platform {
+    QString name;
+    QString display;
+};
+
 bool runLaunch(const QString &folder, const char *mode, const QString &prefix, std::map<QString, Occurrences> &actions,
-               std::map<QString, std::vector<double>> &values)
+               std::map<QString, std::vector<double>> &values, const Platform &platform)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/data"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform.name);
+    if (!platform.display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), platform.display);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kSessionChild), QLatin1String(mode)});
@@ -562,6 +617,18 @@ int runParent(int argc, char **argv)
 
     std::map<QString, Occurrences> actions;
     std::map<QString, std::vector<double>> values;
+    const QByteArray only = qgetenv("QUILL_SESSION_PLATFORMS");
+    std::vector<std::pair<QString, Platform>> platforms; // figure prefix, platform
+    if (only.isEmpty() || only.contains("offscreen"))
+        platforms.push_back({QString(), {QStringLiteral("offscreen"), QString()}});
+    OwnXServer xserver;
+    if (only.isEmpty() || only.contains("xcb")) {
+        if (!xserver.start()) {
+            std::fprintf(stderr, "no X server could be started (Xvfb)\n");
+            return 1;
+        }
+        platforms.push_back({QStringLiteral("xcb/"), {QStringLiteral("xcb"), xserver.display()}});
+    }
     const QByteArray scales = qgetenv("QUILL_IMPORT_SCALES");
     for (const QByteArray &scale : scales.isEmpty() ? QList<QByteArray>() : scales.split(',')) {
         ArchiveGenerator::Options options;
@@ -575,25 +642,28 @@ int runParent(int argc, char **argv)
             file.write(bytes);
             file.close();
             const QString prefix = QStringLiteral("import_x%1/").arg(QString::fromLatin1(scale));
-            if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values) ||
-                !runLaunch(folder.path(), kImportOnly, prefix, actions, values)) {
+            const Platform offscreen{QStringLiteral("offscreen"), QString()};
+            if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values, offscreen) ||
+                !runLaunch(folder.path(), kImportOnly, prefix, actions, values, offscreen)) {
                 std::fprintf(stderr, "import at %s x failed\n", scale.constData());
                 return 1;
             }
         }
     }
     for (int s = 0; s < (scales.isEmpty() ? sessions : 0); ++s) {
-        QTemporaryDir folder;
-        QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
-        QFile file(folder.filePath(QStringLiteral("data/Quillmere/quill.json")));
-        file.open(QIODevice::WriteOnly);
-        file.write(ArchiveGenerator::sharedBytes());
-        file.close();
-        // The first launch finds no preferences; the later one finds what the first wrote.
-        if (!runLaunch(folder.path(), kFirstLaunch, QStringLiteral("first_launch/"), actions, values) ||
-            !runLaunch(folder.path(), kLaterLaunch, QString(), actions, values)) {
-            std::fprintf(stderr, "session %d failed\n", s + 1);
-            return 1;
+        for (const auto &[prefix, platform] : platforms) {
+            QTemporaryDir folder;
+            QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
+            QFile file(folder.filePath(QStringLiteral("data/Quillmere/quill.json")));
+            file.open(QIODevice::WriteOnly);
+            file.write(ArchiveGenerator::sharedBytes());
+            file.close();
+            // The first launch finds no preferences; the later one finds what the first wrote.
+            if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values, platform) ||
+                !runLaunch(folder.path(), kLaterLaunch, prefix, actions, values, platform)) {
+                std::fprintf(stderr, "session %d on %s failed\n", s + 1, qPrintable(platform.name));
+                return 1;
+            }
         }
     }
 
