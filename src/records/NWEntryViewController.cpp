@@ -339,6 +339,23 @@ void NWEntryViewController::updateTotalsLabels()
         label->setText(notice);
         label->setVisible(!notice.isEmpty());
     }
+    followRowProblem();
+}
+
+void NWEntryViewController::followRowProblem()
+{
+    if (m_rowProblemShown.isEmpty() || m_errorLabel->text() != m_rowProblemShown)
+        return;
+    const QString problem = m_model->rowProblem();
+    if (problem == m_rowProblemShown)
+        return;
+    m_rowProblemShown = problem;
+    if (problem.isEmpty()) {
+        m_errorLabel->clear();
+        m_errorLabel->hide();
+    } else {
+        showError(problem);
+    }
 }
 
 QLabel *NWEntryViewController::noticeLabel(RecordEditorModel::Side side) const
@@ -374,6 +391,7 @@ void NWEntryViewController::saveButtonHandler()
     const QString error = m_model->saveRecord();
     if (!error.isEmpty()) {
         showError(error);
+        m_rowProblemShown = error == m_model->rowProblem() ? error : QString();
         return;
     }
 
