@@ -104,13 +104,7 @@ TEST(RateWarningOfTheProgram, ShowsWithinASecondOfTheWindow)
     app.setProcessChannelMode(QProcess::MergedChannels);
     app.start(QStringLiteral(QUILL_APP_EXECUTABLE), {});
     ASSERT_TRUE(app.waitForStarted(10000));
-    QList<xcb_window_t> windows;
-    testsupport::waitUntil(
-        [&] {
-            windows = x.shownWindowsOf(app.processId());
-            return !windows.isEmpty() || app.state() == QProcess::NotRunning;
-        },
-        30000);
+    const QList<xcb_window_t> windows = x.waitForShownWindowsOf(app);
     ASSERT_FALSE(windows.isEmpty()) << "no window was shown: " << app.readAll().toStdString();
     QElapsedTimer sinceShown;
     sinceShown.start();
