@@ -27,6 +27,14 @@ protected:
         model->setValuesForNWLog(nullptr);
         return model;
     }
+    // An asset category held in `code`.
+    QLX_CategoryPtr addForeignAsset(const QString &name, const QString &code)
+    {
+        QLX_CategoryPtr category = addAsset(name);
+        category->setIsForeignCurrency(true);
+        category->setCurrency(code);
+        return category;
+    }
     std::unique_ptr<RecordEditorModel> openExisting(const QLX_NWLogPtr &record)
     {
         auto model = std::make_unique<RecordEditorModel>(store());
@@ -551,9 +559,7 @@ int rowNamed(const RecordEditorModel &model, Side side, const QString &name)
 // value in dollars until a rate is known, and a record is never saved with it as $0.
 TEST_F(UnpricedRows, ABitcoinAmountWithoutARateIsNotSavedUntilItsRateIsTyped)
 {
-    const auto bitcoin = addAsset(QStringLiteral("Bitcoin"));
-    bitcoin->setIsForeignCurrency(true);
-    bitcoin->setCurrency(QStringLiteral("XBT"));
+    const auto bitcoin = addForeignAsset(QStringLiteral("Bitcoin"), QStringLiteral("XBT"));
     auto model = openNew();
     const int row = rowNamed(*model, Side::Assets, QStringLiteral("Bitcoin"));
     ASSERT_GE(row, 0);
@@ -610,9 +616,7 @@ TEST_F(UnpricedRows, AStoredAmountWithoutARateStaysUncountedUntilARateIsKnown)
 // refusal name every such row, and a row mended leaves both.
 TEST_F(UnpricedRows, TheTotalsLeaveOutEveryUncountedRowAndEachIsNamed)
 {
-    const auto bitcoin = addAsset(QStringLiteral("Bitcoin"));
-    bitcoin->setIsForeignCurrency(true);
-    bitcoin->setCurrency(QStringLiteral("XBT"));
+    const auto bitcoin = addForeignAsset(QStringLiteral("Bitcoin"), QStringLiteral("XBT"));
     auto record = addRecord(2026, 2, {makeLog(gold, 0, 3), makeLog(bitcoin, 5000, 0.1), makeLog(cash, 10)});
     auto model = openExisting(record);
     const int goldRow = rowNamed(*model, Side::Assets, QStringLiteral("Gold coins"));
@@ -651,9 +655,7 @@ TEST_F(UnpricedRows, TheTotalsLeaveOutEveryUncountedRowAndEachIsNamed)
 TEST_F(RecordEditorModelTest, ACurrencyWithNoDeliveredRateAsksForItsRate)
 {
     setBaseCurrency(QStringLiteral("EUR"));
-    const auto dollars = addAsset(QStringLiteral("Brokerage"));
-    dollars->setIsForeignCurrency(true);
-    dollars->setCurrency(QStringLiteral("USD"));
+    const auto dollars = addForeignAsset(QStringLiteral("Brokerage"), QStringLiteral("USD"));
     auto model = openNew();
     const int row = rowNamed(*model, Side::Assets, QStringLiteral("Brokerage"));
     ASSERT_GE(row, 0);
