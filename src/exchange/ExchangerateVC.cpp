@@ -3,6 +3,7 @@
 #include "exchange/NWCurrencyFormatter.h"
 #include "exchange/XchLogCellView.h"
 #include "model/NWData.h"
+#include "model/QLX_Model.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
@@ -40,7 +41,7 @@ void ExchangerateVC::decimalsChanged()
 
 void ExchangerateVC::loadView()
 {
-    auto *title = new QLabel(platform::localized("Exchange rates in"), this);
+    m_titleLbl = new QLabel(platform::localized("Exchange rates in"), this);
     m_hostCurrencyLbl = new QLabel(this);
     QFont bold = m_hostCurrencyLbl->font();
     bold.setBold(true);
@@ -53,7 +54,7 @@ void ExchangerateVC::loadView()
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(title);
+    header->addWidget(m_titleLbl);
     header->addWidget(m_hostCurrencyLbl, 1);
     auto *footer = new QHBoxLayout;
     footer->addStretch(1);
@@ -78,12 +79,20 @@ void ExchangerateVC::loadView()
     const auto baseRow = baseCurrency();
     const QString base = baseRow ? baseRow->ShortName() : QString();
     m_hostCurrencyLbl->setText(baseRow ? baseRow->FullName() : QString());
+    if (!baseRow) {
+        const std::optional<QString> chosen = store.appData() ? store.appData()->baseCurrency() : std::nullopt;
+        const QString code = chosen ? *chosen : store.localCurrencyCode();
+        m_titleLbl->setText(code.isEmpty() ? platform::localized("No exchange rates: no base currency is known")
+                                           : platform::localized("No exchange rates for %1").arg(code));
+    }
     const QDate day = store.rateTable().euroRatesDate();
     m_ratesDayLbl->setText(day.isValid()
                                ? platform::localized("Rates of %1").arg(QLocale().toString(day, QLocale::LongFormat))
                                : platform::localized("Rates not yet refreshed"));
 
-    if (!store.exchangeRates().isEmpty()) {
+    // Every currency is listed once the base is known, those without a delivered rate
+    // (every one, before the first rates arrive) with no figure.
+    if (baseRow) {
         for (const QString &code : std::as_const(m_sortedCurrency)) {
             if (code == base)
                 continue;

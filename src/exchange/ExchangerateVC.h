@@ -16,7 +16,8 @@ class Preferences;
 } // namespace platform
 
 // The read-only rate list shown in a popover: for every supported currency but the base,
-// its flag, name, symbol and how many base-currency units one unit of it is worth, under a
+// its flag, name, symbol and how many base-currency units one unit of it is worth ("—"
+// where no source has delivered a rate), under a
 // line saying of which day the rates are, since a refresh can fail or a feed be refused
 // for days. It reads the store once, when it is made; each opening makes a new one. The
 // decimals follow the settings while it is open.
@@ -35,6 +36,9 @@ public:
 
     QListWidget *tableView() const { return m_tableView; }
     QLabel *hostCurrencyLbl() const { return m_hostCurrencyLbl; }
+    // "Exchange rates in" before the currency's name; without a supported currency it says
+    // that there are none, and of which code, rather than ending in nothing.
+    QLabel *titleLbl() const { return m_titleLbl; }
     // Of which day the rates listed are: the reference feed's day that set them.
     QLabel *ratesDayLbl() const { return m_ratesDayLbl; }
     QPushButton *closeButton() const { return m_closeButton; }
@@ -63,6 +67,7 @@ private:
 
     platform::Preferences &m_preferences;
     QListWidget *m_tableView = nullptr;
+    QLabel *m_titleLbl = nullptr;
     QLabel *m_hostCurrencyLbl = nullptr;
     QLabel *m_ratesDayLbl = nullptr;
     QPushButton *m_closeButton = nullptr;

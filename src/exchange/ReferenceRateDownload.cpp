@@ -84,6 +84,8 @@ void ReferenceRateDownload::start()
             store.recalculateRates();
             store.rateTable().setEuroRatesDate(feed.date);
             store.setExchangeRateIsUpToDate(true);
+            // The next start counts with these rates should it find no network.
+            store.keepDeliveredEuroRates();
             self->postDone();
         },
         [self](const std::shared_ptr<http::HTTPRequestOperation> &failed, const platform::Error &error) {
@@ -110,6 +112,8 @@ bool ReferenceRateDownload::storeRates(const QMap<QString, QString> &rates)
 
 void ReferenceRateDownload::postDone(const QString &failure)
 {
+    // Kept for the views made after this end: each shows how the last refresh ended.
+    NWData::shared().rateTable().setLastRefreshFailure(failure);
     // From the main loop, after this answer's handling has returned, as the shell expects.
     platform::NotificationCenter *center = &m_center;
     QVariantMap info;

@@ -26,7 +26,9 @@ class Preferences;
 // rates nor the up-to-date flag, when it does not parse to its end, yields no usable
 // rate, gives one currency two different rates, or is dated after tomorrow or more than
 // MaximumFeedAgeDays before today (a feed of another day is not today's rates; the store
-// keeps the day of the rates it holds, which the rate list shows).
+// keeps the day of the rates it holds, which the rate list shows). Rates taken are kept
+// with their day in the preferences, for a next start without a network; how the last
+// download ended is kept in the store's rate table, for views made after it ended.
 class ReferenceRateDownload : public QObject {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "model/CurrencyLocale.h"
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
+#include "model/DeliveredEuroRates.h"
 #include "model/ImportModel.h"
 #include "model/ModelValues.h"
 #include "model/TagColors.h"
@@ -68,6 +69,10 @@ NWData::NWData(QString homeFolder, platform::Preferences &preferences,
 {
     if (const auto ids = m_preferences.stringListValue(kTagFilterKey))
         m_selectedTagIDs = *ids;
+    // The rates an earlier run received count until the next download: only delivered
+    // rates ever count an amount.
+    const DeliveredEuroRates kept = DeliveredEuroRates::read(m_preferences);
+    m_rates.takeDeliveredEuroRates(kept.rates, kept.day);
 }
 
 NWData::~NWData()
@@ -520,6 +525,11 @@ void NWData::exchangeRateUpdateOnBaseCurrencyChange()
 void NWData::recalculateRates()
 {
     m_rates.recalculateRates(baseCurrencyCode());
+}
+
+void NWData::keepDeliveredEuroRates()
+{
+    DeliveredEuroRates{m_rates.deliveredEuroRates(), m_rates.euroRatesDate()}.write(m_preferences);
 }
 
 bool NWData::setExchangeRateFor(const QString &code, const QString &rateText)

@@ -243,6 +243,9 @@ public:
     void exchangeRateUpdateOnBaseCurrencyChange();
     // Rebuilds the rate table from the euro rates the reference feed stored.
     void recalculateRates();
+    // Keeps the euro rates the feed delivered, with their day, in the preferences; the next
+    // store made over them starts with these rates (DeliveredEuroRates).
+    void keepDeliveredEuroRates();
     // A euro rate from the reference feed; bad texts and rates are ignored. Returns
     // whether the rate was taken.
     bool setExchangeRateFor(const QString &code, const QString &rateText);

@@ -3,15 +3,6 @@
 #include <QLocale>
 #include <cmath>
 
-namespace {
-
-bool hasPlaceholderEuroRate(const QString &code)
-{
-    return code == CurrencyTable::GoldCode || code == CurrencyTable::BitcoinCode;
-}
-
-} // namespace
-
 bool RateTable::isUsableRate(double rate)
 {
     return rate > 0.0 && std::isnormal(rate) && std::isnormal(1.0 / rate);
@@ -19,6 +10,7 @@ bool RateTable::isUsableRate(double rate)
 
 RateTable::RateTable()
     : m_supported(CurrencyTable::makeSupportedCurrencies())
+    , m_deliveredEuroCodes{QStringLiteral("EUR")}
 {
 }
 
@@ -40,6 +32,8 @@ RateTable &RateTable::operator=(const RateTable &other)
     m_euroRatesDate = other.m_euroRatesDate;
     m_ratesBuiltFor = other.m_ratesBuiltFor;
     m_serviceRatedCodes = other.m_serviceRatedCodes;
+    m_deliveredEuroCodes = other.m_deliveredEuroCodes;
+    m_lastRefreshFailure = other.m_lastRefreshFailure;
     return *this;
 }
 
@@ -135,9 +129,36 @@ bool RateTable::setExchangeRateFor(const QString &code, const QString &rateText)
     if (!ok || !isUsableRate(rate))
         return false;
     row->setExchangeRate(rate);
+    m_deliveredEuroCodes.insert(code);
     // The feed has now spoken later than the rate service for this currency.
     m_serviceRatedCodes.remove(code);
     return true;
+}
+
+QMap<QString, double> RateTable::deliveredEuroRates() const
+{
+    QMap<QString, double> rates;
+    for (const QString &code : m_deliveredEuroCodes) {
+        const auto row = m_supported.value(code);
+        if (row && code != QLatin1String("EUR"))
+            rates.insert(code, row->exchangeRate());
+    }
+    return rates;
+}
+
+void RateTable::takeDeliveredEuroRates(const QMap<QString, double> &rates, QDate day)
+{
+    bool taken = false;
+    for (auto it = rates.cbegin(); it != rates.cend(); ++it) {
+        const auto row = m_supported.value(it.key());
+        if (!row || it.key() == QLatin1String("EUR") || !isUsableRate(it.value()))
+            continue;
+        row->setExchangeRate(it.value());
+        m_deliveredEuroCodes.insert(it.key());
+        taken = true;
+    }
+    if (taken)
+        m_euroRatesDate = day;
 }
 
 bool RateTable::updateExchangeRateFromWSX(const QString &code, double rate)
@@ -170,5 +191,5 @@ bool RateTable::hasSourcedRate(const QString &code) const
         return false;
     if (m_serviceRatedCodes.contains(code))
         return true;
-    return !hasPlaceholderEuroRate(code) && !hasPlaceholderEuroRate(m_ratesBuiltFor);
+    return m_deliveredEuroCodes.contains(code) && m_deliveredEuroCodes.contains(m_ratesBuiltFor);
 }

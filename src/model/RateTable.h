@@ -10,6 +10,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // The store's two currency tables: the supported currencies with their euro rates, and the
 // rate table in base-currency units that every conversion reads. Rebuilt when the base
@@ -38,10 +39,24 @@ public:
     bool supportsForeignCurrencies() const { return m_supportsForeignCurrencies; }
     bool exchangeRateIsUpToDate() const { return m_exchangeRateIsUpToDate; }
     void setExchangeRateIsUpToDate(bool upToDate) { m_exchangeRateIsUpToDate = upToDate; }
-    // The day the reference feed's euro rates held now are of; invalid while they are the
-    // built-in ones. Rebuilds keep it, since they keep the euro rates.
+    // The day the reference feed's euro rates held now are of; invalid while no feed has
+    // delivered any. Rebuilds keep it, since they keep the euro rates.
     QDate euroRatesDate() const { return m_euroRatesDate; }
     void setEuroRatesDate(QDate date) { m_euroRatesDate = date; }
+
+    // The euro rates a feed delivered, by code (the euro itself is not listed): what is
+    // kept across starts, so that a start without a network counts with the last rates.
+    QMap<QString, double> deliveredEuroRates() const;
+    // Takes euro rates delivered on an earlier run, of `day`, as if the feed had just
+    // given them; codes that are not supported and rates that are not usable are left
+    // out. Rebuild the table afterwards.
+    void takeDeliveredEuroRates(const QMap<QString, double> &rates, QDate day);
+
+    // How the last refresh of the reference rates ended: nothing while none has ended,
+    // "" for a success, else why it failed in the user's words. Kept here so that a view
+    // made after the refresh ended still shows its result.
+    const std::optional<QString> &lastRefreshFailure() const { return m_lastRefreshFailure; }
+    void setLastRefreshFailure(std::optional<QString> failure) { m_lastRefreshFailure = std::move(failure); }
 
     // Rebuilds for the base currency, or for the locale's currency when there is no base
     // (empty text), and marks the rates as not current.
@@ -69,10 +84,11 @@ public:
     // Base-currency units per one unit of `code`; 1.0 for the base itself and unknown codes.
     double getExchangeRateFor(const QString &code) const;
     std::shared_ptr<QLX_Currency> currencyFromCode(const QString &code) const;
-    // Whether the row of `code` holds a price that a source gave. The built-in euro rates
-    // of gold and bitcoin are placeholders, so their rows (and every row of a table built
-    // for one of them) count only once the rate service has priced them; converting with a
-    // placeholder would show a made-up value as the user's money.
+    // Whether the row of `code` holds a price that a source delivered: the rate service
+    // priced it in this base, or the feed (now or on an earlier run) gave the euro rates of
+    // both it and the base. The built-in euro rates of the currency table are only
+    // starting values, never a price: converting with one would show a made-up value as
+    // the user's money.
     bool hasSourcedRate(const QString &code) const;
 
 private:
@@ -93,4 +109,7 @@ private:
     QString m_ratesBuiltFor;
     // Codes whose row holds a rate-service rate newer than the feed's euro rate.
     QSet<QString> m_serviceRatedCodes;
+    // Codes whose euro rate a feed delivered; the euro is one euro without any feed.
+    QSet<QString> m_deliveredEuroCodes;
+    std::optional<QString> m_lastRefreshFailure;
 };

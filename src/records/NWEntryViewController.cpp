@@ -155,6 +155,9 @@ void NWEntryViewController::buildView()
     for (QLabel **notice : {&m_assetNoticeLabel, &m_liabilityNoticeLabel}) {
         *notice = new QLabel(this);
         (*notice)->setStyleSheet(QStringLiteral("color: rgb(214,40,40);"));
+        // It names every row in the way: it wraps beside the total rather than cut names off.
+        (*notice)->setWordWrap(true);
+        (*notice)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         (*notice)->hide();
     }
 
@@ -178,7 +181,7 @@ void NWEntryViewController::buildView()
     auto *assetsCaption = new QHBoxLayout;
     assetsCaption->addWidget(captionLabel(platform::localized("ASSETS"), this));
     assetsCaption->addStretch(1);
-    assetsCaption->addWidget(m_assetNoticeLabel);
+    assetsCaption->addWidget(m_assetNoticeLabel, 10);
     assetsCaption->addWidget(m_totalAssetLabel);
     tables->addLayout(assetsCaption);
     // No stretch: each table takes the height its rows ask for while the editor has room.
@@ -186,7 +189,7 @@ void NWEntryViewController::buildView()
     auto *liabilitiesCaption = new QHBoxLayout;
     liabilitiesCaption->addWidget(captionLabel(platform::localized("LIABILITIES"), this));
     liabilitiesCaption->addStretch(1);
-    liabilitiesCaption->addWidget(m_liabilityNoticeLabel);
+    liabilitiesCaption->addWidget(m_liabilityNoticeLabel, 10);
     liabilitiesCaption->addWidget(m_totalLiabilityLabel);
     tables->addLayout(liabilitiesCaption);
     tables->addWidget(m_liabilitiesTableView);
@@ -339,6 +342,23 @@ void NWEntryViewController::updateTotalsLabels()
         label->setText(notice);
         label->setVisible(!notice.isEmpty());
     }
+    followRowProblem();
+}
+
+void NWEntryViewController::followRowProblem()
+{
+    if (m_rowProblemShown.isEmpty() || m_errorLabel->text() != m_rowProblemShown)
+        return;
+    const QString problem = m_model->rowProblem();
+    if (problem == m_rowProblemShown)
+        return;
+    m_rowProblemShown = problem;
+    if (problem.isEmpty()) {
+        m_errorLabel->clear();
+        m_errorLabel->hide();
+    } else {
+        showError(problem);
+    }
 }
 
 QLabel *NWEntryViewController::noticeLabel(RecordEditorModel::Side side) const
@@ -374,6 +394,7 @@ void NWEntryViewController::saveButtonHandler()
     const QString error = m_model->saveRecord();
     if (!error.isEmpty()) {
         showError(error);
+        m_rowProblemShown = error == m_model->rowProblem() ? error : QString();
         return;
     }
 

@@ -146,6 +146,9 @@ private:
     // record of that period already exists, in the words the save's refusal uses; takes
     // the words away once the period is free.
     void showWhetherPeriodIsTaken();
+    // A save's refusal for rows that cannot be saved follows the rows: it names those still
+    // in the way after each edit, and goes once none is.
+    void followRowProblem();
     void finishSave(const QString &error);
     std::optional<RecordEditorModel::Side> sideOfTable(QObject *table) const;
     // The row a table field's notification is about.
@@ -174,6 +177,8 @@ private:
     QStandardItemModel *m_liabilityRows = nullptr;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_errorLabel = nullptr;
+    // The row refusal the error label shows; empty when it shows none.
+    QString m_rowProblemShown;
     QLabel *m_totalNWLabel = nullptr;
     QLabel *m_totalAssetLabel = nullptr;
     QLabel *m_totalLiabilityLabel = nullptr;

@@ -343,10 +343,12 @@ void RecordEditorModel::reloadDataWhenModifyingExistingNWRecord()
 
 void RecordEditorModel::updateTotals()
 {
-    auto sum = [](const QList<EntryCategoryValue> &rows, const QList<QLX_CategoryLogPtr> &kept) {
+    auto sum = [this](const QList<EntryCategoryValue> &rows, const QList<QLX_CategoryLogPtr> &kept) {
         double total = 0;
+        // A row the editor calls not counted adds nothing, whatever base value it carries
+        // (a month pre-filled from one whose rate was missing).
         for (const EntryCategoryValue &row : rows)
-            total += row.categoryValue;
+            total += isUncounted(row) ? 0.0 : row.categoryValue;
         for (const QLX_CategoryLogPtr &log : kept)
             total += log->value().value_or(0.0);
         return total;
@@ -614,28 +616,32 @@ QString RecordEditorModel::noRateMessage(const QString &categoryName)
 
 QString RecordEditorModel::notice(Side side) const
 {
+    // Every row that keeps the side from being saved, so that mending one does not reveal
+    // the next only afterwards.
+    QStringList reasons;
     for (const EntryCategoryValue &row : records(side)) {
         if (row.unreadValueText || row.unreadRateText)
-            return platform::localized("%1: not a number").arg(row.categoryName);
-        if (isUncounted(row))
-            return platform::localized("%1: no rate, not counted").arg(row.categoryName);
+            reasons << platform::localized("%1: not a number").arg(row.categoryName);
+        else if (isUncounted(row))
+            reasons << platform::localized("%1: no rate, not counted").arg(row.categoryName);
     }
-    return QString();
+    return reasons.join(QStringLiteral("; "));
 }
 
 QString RecordEditorModel::rowProblem() const
 {
+    QStringList problems;
     for (Side side : {Side::Assets, Side::Liabilities}) {
         for (const EntryCategoryValue &row : records(side)) {
             if (row.unreadValueText)
-                return notANumberMessage(row.categoryName);
-            if (row.unreadRateText)
-                return rateNotANumberMessage(row.categoryName);
-            if (isUncounted(row))
-                return noRateMessage(row.categoryName);
+                problems << notANumberMessage(row.categoryName);
+            else if (row.unreadRateText)
+                problems << rateNotANumberMessage(row.categoryName);
+            else if (isUncounted(row))
+                problems << noRateMessage(row.categoryName);
         }
     }
-    return QString();
+    return problems.join(QLatin1Char(' '));
 }
 
 bool RecordEditorModel::amountsAreFinite() const

@@ -150,9 +150,10 @@ public:
     // A foreign row holding an amount with no rate to convert it.
     bool isUncounted(const EntryCategoryValue &row) const;
     // What keeps the rows of a side from being saved as typed, said shortly beside its
-    // total ("Savings: not a number"); "" when nothing does.
+    // total for each such row ("Savings: not a number; Gold: no rate, not counted"); ""
+    // when nothing does. The totals leave out every row said not counted.
     QString notice(Side side) const;
-    // The save's refusal for the first such row of either side, naming it; "" for none.
+    // The save's refusal, naming each such row of either side; "" for none.
     QString rowProblem() const;
     static QString notANumberMessage(const QString &categoryName);
     static QString rateNotANumberMessage(const QString &categoryName);

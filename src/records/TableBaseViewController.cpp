@@ -52,6 +52,11 @@ TableBaseViewController::TableBaseViewController(QWidget *parent)
                            exchangeRateNotificationHandler(n.userInfo.value(ReferenceRateDownload::ReasonKey).toString());
                        });
     center.addObserver(this, QStringLiteral("CustmAppearanceChanged"), [this](const auto &) { darkModeChanged(); });
+    // At start the table is made a few turns after the first refresh began: one that has
+    // ended already (a failure comes within half a second) is shown now, not at the next.
+    const std::optional<QString> &ended = NWData::shared().rateTable().lastRefreshFailure();
+    if (ended && !ended->isEmpty())
+        exchangeRateNotificationHandler(*ended);
 
     NWEntryViewController::prepareRows();
 

@@ -66,13 +66,7 @@ TEST(InstalledIdentityOnScreen, TheMainWindowCarriesTheIconAndTheEntrysWindowCla
     app.start(QStringLiteral(QUILL_APP_EXECUTABLE), {});
     ASSERT_TRUE(app.waitForStarted(10000));
 
-    QList<xcb_window_t> windows;
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            windows = x.shownWindowsOf(app.processId());
-            return !windows.isEmpty() || app.state() == QProcess::NotRunning;
-        },
-        30000));
+    const QList<xcb_window_t> windows = x.waitForShownWindowsOf(app);
     ASSERT_FALSE(windows.isEmpty()) << "no window of the program was shown: " << app.readAll().toStdString();
     ASSERT_EQ(windows.size(), 1) << "only the main window shows at start";
 

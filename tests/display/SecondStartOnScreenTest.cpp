@@ -56,13 +56,7 @@ protected:
     // The main window of a started program, once shown.
     xcb_window_t shownWindow(QProcess &app)
     {
-        QList<xcb_window_t> windows;
-        testsupport::waitUntil(
-            [&] {
-                windows = x.shownWindowsOf(app.processId());
-                return !windows.isEmpty() || app.state() == QProcess::NotRunning;
-            },
-            30000);
+        const QList<xcb_window_t> windows = x.waitForShownWindowsOf(app);
         EXPECT_FALSE(windows.isEmpty()) << "no window was shown: " << app.readAll().toStdString();
         return windows.isEmpty() ? XCB_WINDOW_NONE : windows.first();
     }

@@ -2,8 +2,11 @@
 
 // A connection of the test's own to the X server, through which it reads the windows of a
 // program it started as a window manager or a taskbar would.
+#include "TestSupport.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QProcess>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -81,6 +84,20 @@ public:
             order << children[i];
         return order;
     }
+    // The windows a program this test started shows, once it shows one; empty when it
+    // shows none within `timeoutMs` or ends first.
+    QList<xcb_window_t> waitForShownWindowsOf(const QProcess &app, int timeoutMs = 30000) const
+    {
+        QList<xcb_window_t> windows;
+        testsupport::waitUntil(
+            [&] {
+                windows = shownWindowsOf(app.processId());
+                return !windows.isEmpty() || app.state() == QProcess::NotRunning;
+            },
+            timeoutMs);
+        return windows;
+    }
+
     // Shows a plain window of this connection over the top-left of the screen, above every
     // other window, as another program's window would lie over the application's.
     xcb_window_t mapCover(uint16_t width, uint16_t height)

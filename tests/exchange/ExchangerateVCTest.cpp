@@ -121,6 +121,50 @@ TEST_F(ExchangerateVCTest, AnUnsupportedBaseGivesAnEmptyList)
     const auto list = open();
     EXPECT_EQ(list->numberOfRows(), 0);
     EXPECT_EQ(list->hostCurrencyLbl()->text(), QString());
+    // The heading does not end in nothing.
+    EXPECT_EQ(list->titleLbl()->text(), QStringLiteral("No exchange rates for QQQ"));
+}
+
+// Before any rate is delivered every currency is listed, none with a figure: the built-in
+// starting values are not rates, under any day.
+TEST_F(ExchangerateVCTest, NoBuiltInValueIsListedAsARate)
+{
+    const auto none = open();
+    EXPECT_EQ(none->numberOfRows(), 43);
+    EXPECT_EQ(none->titleLbl()->text(), QStringLiteral("Exchange rates in"));
+    EXPECT_EQ(none->ratesDayLbl()->text(), QStringLiteral("Rates not yet refreshed"));
+    for (int row = 0; row < none->numberOfRows(); ++row)
+        EXPECT_EQ(none->cellForRow(row)->exchangeRate()->text(), ExchangerateVC::NoRateText)
+            << none->cellForRow(row)->currencyName()->text().toStdString();
+
+    // A feed that gives the dollar and the pound, not the kuna.
+    store->setExchangeRateFor(QStringLiteral("USD"), QStringLiteral("1.25"));
+    store->setExchangeRateFor(QStringLiteral("GBP"), QStringLiteral("0.8"));
+    store->recalculateRates();
+    store->rateTable().setEuroRatesDate(QDate(2024, 3, 7));
+    const auto fed = open();
+    EXPECT_EQ(fed->ratesDayLbl()->text(),
+              QStringLiteral("Rates of %1").arg(QLocale().toString(QDate(2024, 3, 7), QLocale::LongFormat)));
+    EXPECT_EQ(rateShown(*fed, QStringLiteral("Euro")), QStringLiteral("$1.25"));
+    EXPECT_EQ(rateShown(*fed, QStringLiteral("Pound sterling")), QStringLiteral("$1.5625"));
+    EXPECT_EQ(rateShown(*fed, QStringLiteral("Croatian kuna")), ExchangerateVC::NoRateText);
+    EXPECT_EQ(rateShown(*fed, QStringLiteral("Japanese yen")), ExchangerateVC::NoRateText);
+
+    // A store with no rows yet (no data file, no base chosen) still lists every currency.
+    store->rateTable().setCurrencyWithoutRates(QString(), QStringLiteral("USD"));
+    const auto empty = open();
+    EXPECT_EQ(empty->numberOfRows(), 43);
+    EXPECT_EQ(empty->hostCurrencyLbl()->text(), QStringLiteral("US dollar"));
+    EXPECT_EQ(rateShown(*empty, QStringLiteral("Euro")), ExchangerateVC::NoRateText);
+}
+
+TEST_F(ExchangerateVCTest, WithoutAnyCurrencyTheHeadingSaysSo)
+{
+    store->appData()->setBaseCurrency(std::nullopt);
+    store->rateTable().setCurrencyWithoutRates(QString(), QString());
+    const auto list = open();
+    EXPECT_EQ(list->numberOfRows(), 0);
+    EXPECT_EQ(list->titleLbl()->text(), QStringLiteral("No exchange rates: no base currency is known"));
 }
 
 TEST_F(ExchangerateVCTest, TheCloseButtonAsksToClose)

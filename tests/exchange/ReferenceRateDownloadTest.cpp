@@ -1,6 +1,8 @@
 #include "MainThreadStallProbe.h"
 #include "RateFixture.h"
 
+#include "model/DeliveredEuroRates.h"
+
 #include "exchange/ReferenceRateFeed.h"
 #include "model/RateTable.h"
 
@@ -69,6 +71,35 @@ TEST_F(ReferenceRateDownloadTest, AFeedSetsTheRatesInTheBaseCurrency)
     EXPECT_NEAR(rate("GBP"), 1.1764705882, 1e-10);
 }
 
+// The rates a download delivered and their day are kept for the next start, which counts
+// with them before any download of its own; a failure keeps them as they were, and how
+// the last download ended is kept for views made after it.
+TEST_F(ReferenceRateDownloadTest, DeliveredRatesAreKeptForTheNextStart)
+{
+    server.route(FeedPath, xml(feed(ThreeRates)));
+    runDownload();
+    EXPECT_EQ(store->rateTable().lastRefreshFailure(), QString());
+    const DeliveredEuroRates kept = DeliveredEuroRates::read(preferences);
+    EXPECT_EQ(kept.day, QDate(2024, 3, 7));
+    EXPECT_EQ(kept.rates, (QMap<QString, double>{{"USD", 1.0915}, {"JPY", 161.2}, {"GBP", 0.85}}));
+
+    preferences.setValue(ReferenceRateDownload::BaseURLKey, QStringLiteral("http://127.0.0.1:9"));
+    runDownload();
+    ASSERT_TRUE(store->rateTable().lastRefreshFailure().has_value());
+    EXPECT_TRUE(store->rateTable().lastRefreshFailure()->contains(QLatin1String("not https")));
+    EXPECT_EQ(DeliveredEuroRates::read(preferences).rates, kept.rates);
+
+    // The next start, before its own download: yesterday's rates count, the day is named.
+    reset();
+    EXPECT_FALSE(store->exchangeRateIsUpToDate());
+    EXPECT_FALSE(store->rateTable().lastRefreshFailure().has_value());
+    EXPECT_EQ(store->rateTable().euroRatesDate(), QDate(2024, 3, 7));
+    for (const char *code : {"EUR", "JPY", "GBP"})
+        EXPECT_TRUE(store->hasSourcedRate(QString::fromLatin1(code))) << code;
+    EXPECT_FALSE(store->hasSourcedRate(QStringLiteral("CHF")));
+    EXPECT_NEAR(rate("JPY"), 1.0915 / 161.2, 1e-12);
+}
+
 TEST_F(ReferenceRateDownloadTest, ElementsThatAreNotOneRateAreIgnored)
 {
     struct IgnoredCase {
@@ -90,8 +121,10 @@ TEST_F(ReferenceRateDownloadTest, ElementsThatAreNotOneRateAreIgnored)
         reset();
         server.route(FeedPath, xml(feed("<Cube currency=\"USD\" rate=\"1.0915\"/>" + QByteArray(c.element))));
         runDownload();
-        // The table's own 143 yen per euro still stands.
+        // The table's own 143 yen per euro still stands, and counts nothing.
         EXPECT_NEAR(rate("JPY"), 1.0915 / 143.0, 1e-12) << c.name;
+        EXPECT_FALSE(store->hasSourcedRate(QStringLiteral("JPY"))) << c.name;
+        EXPECT_TRUE(store->hasSourcedRate(QStringLiteral("EUR"))) << c.name;
         EXPECT_TRUE(store->exchangeRateIsUpToDate()) << c.name;
     }
     reset();
@@ -309,6 +342,8 @@ TEST_F(ReferenceRateDownloadTest, SourcesThatMisbehaveLeaveTheStoredRatesAsTheyW
             server.route("/xchange/xrate/eur", redirectTo(elsewhere.url(QStringLiteral("/xchange/xrate/eur"), "localhost")));
         }
         const QMap<QString, double> before = allRates();
+        const QDate dayBefore = store->rateTable().euroRatesDate();
+        const QString keptBefore = preferences.stringForKey(DeliveredEuroRates::Key);
         LogCapture log;
         resetPeakResidentBytes();
         QElapsedTimer clock;
@@ -320,7 +355,8 @@ TEST_F(ReferenceRateDownloadTest, SourcesThatMisbehaveLeaveTheStoredRatesAsTheyW
         EXPECT_LT(peakResidentBytes(), qint64(100) << 20) << c.name;
         EXPECT_EQ(allRates(), before) << c.name;
         EXPECT_FALSE(store->exchangeRateIsUpToDate()) << c.name;
-        EXPECT_FALSE(store->rateTable().euroRatesDate().isValid()) << c.name;
+        EXPECT_EQ(store->rateTable().euroRatesDate(), dayBefore) << c.name;
+        EXPECT_EQ(preferences.stringForKey(DeliveredEuroRates::Key), keptBefore) << c.name;
         EXPECT_EQ(postedCount(ReferenceRateDownload::DoneNotification), 1) << c.name;
         EXPECT_TRUE(lastReason.contains(QLatin1String(c.reason))) << c.name << ": " << lastReason.toStdString();
         EXPECT_FALSE(lastReason.contains(QLatin1String("network?"))) << c.name;

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -299,4 +300,59 @@ TEST(RateTable, CurrencyFromCodeFindsOnlySupportedRows)
     EXPECT_EQ(rates.currencyFromCode("ISK")->FullName(), QString::fromUtf8("Iceland Króna"));
     EXPECT_EQ(rates.currencyFromCode("UAH"), nullptr);
     EXPECT_EQ(rates.currencyFromCode(""), nullptr);
+}
+
+// A row counts only when what it is made of was delivered: the feed's euro rates of both the
+// currency and the base, or the rate service's rate in this base. The euro is one euro.
+TEST(RateTable, ARowCountsOnlyWhenItsRatesWereDelivered)
+{
+    struct Case {
+        const char *name;
+        const char *base;
+        std::function<void(RateTable &)> deliver;
+        QStringList counted;
+        QStringList notCounted;
+    };
+    const Case cases[] = {
+        {"nothing delivered", "EUR", [](RateTable &) {}, {"EUR"}, {"USD", "GBP", "HRK", "XAU", "XBT"}},
+        {"the feed's dollar", "EUR", [](RateTable &r) { r.setExchangeRateFor("USD", "1.05"); }, {"USD"},
+         {"GBP", "HRK"}},
+        {"the feed's dollar, base pound", "GBP", [](RateTable &r) { r.setExchangeRateFor("USD", "1.05"); },
+         {"GBP"}, {"USD", "EUR"}},
+        {"the feed's dollar and pound, base pound", "GBP",
+         [](RateTable &r) {
+             r.setExchangeRateFor("USD", "1.05");
+             r.setExchangeRateFor("GBP", "0.86");
+         },
+         {"USD", "EUR"}, {"JPY"}},
+        {"a refused feed rate", "EUR", [](RateTable &r) { r.setExchangeRateFor("USD", "0"); }, {}, {"USD"}},
+        {"the service's pound and gold", "USD",
+         [](RateTable &r) {
+             r.updateExchangeRateFromWSX("GBP", 0.8);
+             r.updateExchangeRateFromWSX("XAU", 0.0005);
+         },
+         {"GBP", "XAU"}, {"EUR", "XBT"}},
+        {"kept rates", "EUR",
+         [](RateTable &r) { r.takeDeliveredEuroRates({{"USD", 1.05}, {"UAH", 40.0}, {"GBP", 0.0}}, QDate(2024, 3, 8)); },
+         {"USD"}, {"GBP"}},
+    };
+    for (const Case &c : cases) {
+        RateTable rates;
+        rates.exchangeRateUpdateOnBaseCurrencyChange(QString::fromLatin1(c.base));
+        c.deliver(rates);
+        rates.recalculateRates(QString::fromLatin1(c.base));
+        for (const QString &code : c.counted)
+            EXPECT_TRUE(rates.hasSourcedRate(code)) << c.name << " " << code.toStdString();
+        for (const QString &code : c.notCounted)
+            EXPECT_FALSE(rates.hasSourcedRate(code)) << c.name << " " << code.toStdString();
+    }
+    RateTable kept;
+    kept.takeDeliveredEuroRates({{"USD", 1.05}, {"GBP", 0.0}}, QDate(2024, 3, 8));
+    EXPECT_EQ(kept.euroRatesDate(), QDate(2024, 3, 8));
+    EXPECT_EQ(kept.deliveredEuroRates(), (QMap<QString, double>{{"USD", 1.05}}));
+    // Nothing usable: no day either.
+    RateTable none;
+    none.takeDeliveredEuroRates({{"GBP", -1.0}}, QDate(2024, 3, 8));
+    EXPECT_FALSE(none.euroRatesDate().isValid());
+    EXPECT_TRUE(none.deliveredEuroRates().isEmpty());
 }

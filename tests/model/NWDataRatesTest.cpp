@@ -126,3 +126,72 @@ TEST_F(NWDataRates, ABaseWithoutALocaleOfItsOwnTakesTheUsersGrouping)
     store().appData()->setBaseCurrency(QStringLiteral("CHF"));
     EXPECT_EQ(store().getLocale().name(), "de_CH");
 }
+
+// Only a rate some source delivered counts; the feed's euro rates and their day outlive the
+// run, in the preferences, and a start without a network counts with them.
+TEST_F(NWDataRates, OnlyDeliveredRatesCountAndTheFeedsAreKeptAcrossStarts)
+{
+    ASSERT_EQ(loadFile(R"({"base_currency": "EUR"})"), "");
+    for (const char *code : {"USD", "HRK", "XAU", "XBT"})
+        EXPECT_FALSE(store().hasSourcedRate(code)) << code;
+    EXPECT_TRUE(store().hasSourcedRate("EUR"));
+    EXPECT_FALSE(store().rateTable().euroRatesDate().isValid());
+
+    ASSERT_TRUE(store().setExchangeRateFor("USD", "1.05"));
+    ASSERT_TRUE(store().setExchangeRateFor("GBP", "0.86"));
+    store().recalculateRates();
+    store().rateTable().setEuroRatesDate(QDate(2024, 3, 8));
+    store().keepDeliveredEuroRates();
+    EXPECT_TRUE(store().hasSourcedRate("USD"));
+    // The feed never gives the kuna: its built-in value stays no rate under the feed's day.
+    EXPECT_FALSE(store().hasSourcedRate("HRK"));
+
+    // The next start, no download yet.
+    makeStore();
+    ASSERT_EQ(loadFile(R"({"base_currency": "EUR"})"), "");
+    EXPECT_TRUE(store().hasSourcedRate("USD"));
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("USD"), 1.0 / 1.05);
+    EXPECT_EQ(store().rateTable().euroRatesDate(), QDate(2024, 3, 8));
+    EXPECT_FALSE(store().hasSourcedRate("HRK"));
+    EXPECT_FALSE(store().hasSourcedRate("JPY"));
+    EXPECT_FALSE(store().exchangeRateIsUpToDate());
+
+    // Under another delivered base the euro counts too; under one never delivered nothing does.
+    store().appData()->setBaseCurrency(QStringLiteral("USD"));
+    store().exchangeRateUpdateOnBaseCurrencyChange();
+    EXPECT_TRUE(store().hasSourcedRate("EUR"));
+    EXPECT_TRUE(store().hasSourcedRate("GBP"));
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("GBP"), 1.05 / 0.86);
+    EXPECT_FALSE(store().hasSourcedRate("JPY"));
+    store().appData()->setBaseCurrency(QStringLiteral("CHF"));
+    store().exchangeRateUpdateOnBaseCurrencyChange();
+    for (const char *code : {"EUR", "USD", "GBP"})
+        EXPECT_FALSE(store().hasSourcedRate(code)) << code;
+    EXPECT_TRUE(store().hasSourcedRate("CHF"));
+
+    // Nothing of it went into the data file.
+    EXPECT_FALSE(readFile(dataFilePath()).contains("1.05"));
+}
+
+TEST_F(NWDataRates, KeptRatesThatAreDamagedOrUnusableCountForNothing)
+{
+    struct Case {
+        const char *name;
+        const char *kept;
+    } const cases[] = {
+        {"not JSON", "{rates"},
+        {"no day", R"({"rates":{"USD":1.05}})"},
+        {"a day that is none", R"({"day":"2024-02-30","rates":{"USD":1.05}})"},
+        {"a text for a rate", R"({"day":"2024-03-08","rates":{"USD":"1.05"}})"},
+        {"no usable rate", R"({"day":"2024-03-08","rates":{"USD":0,"GBP":-1,"UAH":40}})"},
+    };
+    for (const Case &c : cases) {
+        m_preferences->setValue(QStringLiteral("DeliveredEuroRates"), QString::fromUtf8(c.kept));
+        makeStore();
+        ASSERT_EQ(loadFile(R"({"base_currency": "EUR"})"), "") << c.name;
+        EXPECT_FALSE(store().hasSourcedRate("USD")) << c.name;
+        EXPECT_FALSE(store().hasSourcedRate("GBP")) << c.name;
+        EXPECT_FALSE(store().rateTable().euroRatesDate().isValid()) << c.name;
+        EXPECT_DOUBLE_EQ(store().supportedCurrencies().value("USD")->exchangeRate(), 1.1915) << c.name;
+    }
+}

@@ -228,6 +228,55 @@ TEST_F(EditorWidget, AClickIntoAPrefilledValueSelectsItAndTypingReplacesIt)
     EXPECT_EQ(logOf(editor->nwLogRecord()->assetLogs(), cash)->value(), 5200);
 }
 
+// Rows with no rate are named, every one, beside the totals and in the save's refusal; a
+// rate typed into one takes it out of both at once, and the refusal goes with the last.
+TEST_F(EditorWidget, EveryRowWithoutARateIsNamedUntilItIsMended)
+{
+    const QLX_CategoryPtr gold = addAsset(QStringLiteral("Gold coins"));
+    gold->setIsForeignCurrency(true);
+    gold->setCurrency(QStringLiteral("XAU"));
+    // No source has delivered a rate of the pound.
+    const QLX_CategoryPtr pounds = addAsset(QStringLiteral("Pound account"));
+    pounds->setIsForeignCurrency(true);
+    pounds->setCurrency(QStringLiteral("GBP"));
+    open();
+    const int goldRow = editor->model().rowForCategoryID(Side::Assets, *gold->ID());
+    const int poundRow = editor->model().rowForCategoryID(Side::Assets, *pounds->ID());
+    type(Side::Assets, 0, QStringLiteral("250"), Qt::Key_Tab);
+    type(Side::Assets, goldRow, QStringLiteral("3"), Qt::Key_Tab);
+    type(Side::Assets, poundRow, QStringLiteral("100"), Qt::Key_Tab);
+    QLabel *notice = editor->noticeLabel(Side::Assets);
+    EXPECT_EQ(notice->text(), QStringLiteral("Gold coins: no rate, not counted; Pound account: no rate, not counted"));
+    EXPECT_EQ(editor->totalAssetLabel()->text(), QStringLiteral("$250.00"));
+
+    save();
+    EXPECT_TRUE(editor->errorLabel()->isVisible());
+    EXPECT_EQ(editor->errorLabel()->text(), RecordEditorModel::noRateMessage(QStringLiteral("Gold coins")) + QLatin1Char(' ')
+                                                + RecordEditorModel::noRateMessage(QStringLiteral("Pound account")));
+    EXPECT_EQ(store().appData()->nwLogArray().size(), 0);
+
+    const auto typeRate = [&](int row, const QString &text) {
+        NWNonTabTableTextField *rate = editor->cellAt(Side::Assets, row)->exchangeRateField();
+        ASSERT_TRUE(rate->isEnabled());
+        rate->setFocus();
+        rate->selectAll();
+        QTest::keyClicks(rate, text);
+        QTest::keyClick(rate, Qt::Key_Return);
+    };
+    typeRate(goldRow, QStringLiteral("2000"));
+    EXPECT_EQ(notice->text(), QStringLiteral("Pound account: no rate, not counted"));
+    EXPECT_EQ(editor->errorLabel()->text(), RecordEditorModel::noRateMessage(QStringLiteral("Pound account")));
+    EXPECT_EQ(editor->totalAssetLabel()->text(), QStringLiteral("$6,250.00"));
+
+    typeRate(poundRow, QStringLiteral("1.25"));
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(editor->errorLabel()->isVisible());
+    EXPECT_EQ(editor->totalAssetLabel()->text(), QStringLiteral("$6,375.00"));
+    save();
+    ASSERT_EQ(store().appData()->nwLogArray().size(), 1);
+    EXPECT_EQ(store().appData()->nwLogArray().first()->assets(), 6375.0);
+}
+
 TEST_F(EditorWidget, CtrlReturnAndCtrlSSaveWithSavesChecks)
 {
     addRecord(2026, 3, {makeLog(cash, 5)});

@@ -27,6 +27,14 @@ protected:
         model->setValuesForNWLog(nullptr);
         return model;
     }
+    // An asset category held in `code`.
+    QLX_CategoryPtr addForeignAsset(const QString &name, const QString &code)
+    {
+        QLX_CategoryPtr category = addAsset(name);
+        category->setIsForeignCurrency(true);
+        category->setCurrency(code);
+        return category;
+    }
     std::unique_ptr<RecordEditorModel> openExisting(const QLX_NWLogPtr &record)
     {
         auto model = std::make_unique<RecordEditorModel>(store());
@@ -423,8 +431,9 @@ TEST_F(ForeignRows, NoTypedTextPutsANonFiniteNumberIntoTheRecord)
         model->applyRateEdit(Side::Assets, 0, QStringLiteral("100"), text); // rate
         EXPECT_TRUE(finite(model->records(Side::Assets)[0].exchangeRate));
         EXPECT_TRUE(std::isfinite(model->totalNW()));
-        // None of them is a number: the save names the first row and inserts nothing.
-        EXPECT_EQ(model->saveRecord(), RecordEditorModel::notANumberMessage(QStringLiteral("Euro account")));
+        // None of them is a number: the save names both rows and inserts nothing.
+        EXPECT_EQ(model->saveRecord(), RecordEditorModel::notANumberMessage(QStringLiteral("Euro account"))
+                                           + QLatin1Char(' ') + RecordEditorModel::notANumberMessage(QStringLiteral("Cash")));
         EXPECT_EQ(store().appData()->nwLogArray().size(), before);
     }
 }
@@ -581,9 +590,7 @@ int rowNamed(const RecordEditorModel &model, Side side, const QString &name)
 // value in dollars until a rate is known, and a record is never saved with it as $0.
 TEST_F(UnpricedRows, ABitcoinAmountWithoutARateIsNotSavedUntilItsRateIsTyped)
 {
-    const auto bitcoin = addAsset(QStringLiteral("Bitcoin"));
-    bitcoin->setIsForeignCurrency(true);
-    bitcoin->setCurrency(QStringLiteral("XBT"));
+    const auto bitcoin = addForeignAsset(QStringLiteral("Bitcoin"), QStringLiteral("XBT"));
     auto model = openNew();
     const int row = rowNamed(*model, Side::Assets, QStringLiteral("Bitcoin"));
     ASSERT_GE(row, 0);
@@ -633,6 +640,69 @@ TEST_F(UnpricedRows, AStoredAmountWithoutARateStaysUncountedUntilARateIsKnown)
     EXPECT_NEAR(counted.categoryValue, 6000.0, 1e-6);
     EXPECT_FALSE(priced->cellContent(Side::Assets, row).uncounted);
     EXPECT_NEAR(priced->totalAssets(), 6010.0, 1e-6);
+}
+
+// A stored month whose bitcoin and gold carry no rate: the editor calls them not counted, so
+// its totals leave them out, whatever base value a row carries; the notice and the save's
+// refusal name every such row, and a row mended leaves both.
+TEST_F(UnpricedRows, TheTotalsLeaveOutEveryUncountedRowAndEachIsNamed)
+{
+    const auto bitcoin = addForeignAsset(QStringLiteral("Bitcoin"), QStringLiteral("XBT"));
+    auto record = addRecord(2026, 2, {makeLog(gold, 0, 3), makeLog(bitcoin, 5000, 0.1), makeLog(cash, 10)});
+    auto model = openExisting(record);
+    const int goldRow = rowNamed(*model, Side::Assets, QStringLiteral("Gold coins"));
+    const int bitcoinRow = rowNamed(*model, Side::Assets, QStringLiteral("Bitcoin"));
+    const int cashRow = rowNamed(*model, Side::Assets, QStringLiteral("Cash"));
+    ASSERT_TRUE(model->isUncounted(model->records(Side::Assets)[bitcoinRow]));
+    EXPECT_EQ(model->totalAssets(), 10.0);
+    EXPECT_EQ(model->totalNW(), 10.0);
+    EXPECT_EQ(model->notice(Side::Assets),
+              QStringLiteral("Gold coins: no rate, not counted; Bitcoin: no rate, not counted"));
+    EXPECT_EQ(model->saveRecord(), RecordEditorModel::noRateMessage(QStringLiteral("Gold coins")) + QLatin1Char(' ')
+                                       + RecordEditorModel::noRateMessage(QStringLiteral("Bitcoin")));
+
+    model->applyValueEdit(Side::Assets, cashRow, QStringLiteral("ten"));
+    EXPECT_EQ(model->notice(Side::Assets),
+              QStringLiteral("Cash: not a number; Gold coins: no rate, not counted; Bitcoin: no rate, not counted"));
+    EXPECT_EQ(model->totalAssets(), 10.0);
+
+    model->applyRateEdit(Side::Assets, goldRow, model->valueText(Side::Assets, goldRow), QStringLiteral("2000"));
+    EXPECT_EQ(model->totalAssets(), 6010.0);
+    EXPECT_EQ(model->notice(Side::Assets), QStringLiteral("Cash: not a number; Bitcoin: no rate, not counted"));
+    EXPECT_EQ(model->rowProblem(), RecordEditorModel::notANumberMessage(QStringLiteral("Cash")) + QLatin1Char(' ')
+                                       + RecordEditorModel::noRateMessage(QStringLiteral("Bitcoin")));
+
+    model->applyValueEdit(Side::Assets, cashRow, QStringLiteral("10"));
+    model->applyRateEdit(Side::Assets, bitcoinRow, model->valueText(Side::Assets, bitcoinRow), QStringLiteral("40000"));
+    EXPECT_EQ(model->notice(Side::Assets), QString());
+    EXPECT_EQ(model->rowProblem(), QString());
+    EXPECT_EQ(model->totalAssets(), 10010.0);
+    EXPECT_EQ(model->saveRecord(), QString());
+    EXPECT_EQ(record->assets(), 10010.0);
+}
+
+// With no rate delivered for the dollar, a dollar row under the euro asks for its rate as
+// gold does; a rate the feed delivered is offered and converts.
+TEST_F(RecordEditorModelTest, ACurrencyWithNoDeliveredRateAsksForItsRate)
+{
+    setBaseCurrency(QStringLiteral("EUR"));
+    const auto dollars = addForeignAsset(QStringLiteral("Brokerage"), QStringLiteral("USD"));
+    auto model = openNew();
+    const int row = rowNamed(*model, Side::Assets, QStringLiteral("Brokerage"));
+    ASSERT_GE(row, 0);
+    EXPECT_FALSE(model->records(Side::Assets)[row].exchangeRate.has_value());
+    model->applyValueEdit(Side::Assets, row, QStringLiteral("1234.56"));
+    EXPECT_TRUE(model->cellContent(Side::Assets, row).uncounted);
+    EXPECT_EQ(model->totalAssets(), 0.0);
+    EXPECT_EQ(model->saveRecord(), RecordEditorModel::noRateMessage(QStringLiteral("Brokerage")));
+
+    ASSERT_TRUE(store().setExchangeRateFor(QStringLiteral("USD"), QStringLiteral("1.25")));
+    store().recalculateRates();
+    auto delivered = openNew();
+    ASSERT_EQ(delivered->records(Side::Assets)[row].exchangeRate, 0.8);
+    delivered->applyValueEdit(Side::Assets, row, QStringLiteral("1234.56"));
+    EXPECT_FALSE(delivered->cellContent(Side::Assets, row).uncounted);
+    EXPECT_DOUBLE_EQ(delivered->totalAssets(), 987.65);
 }
 
 TEST_F(ForeignRows, TextThatIsNotANumberIsKeptMarkedAndRefusedByTheSave)

@@ -64,11 +64,14 @@ protected:
         m_store->exchangeRateUpdateOnBaseCurrencyChange();
     }
 
-    // Pins the store's rate of `code` (base-currency units per unit).
+    // Pins the store's rate of `code` (base-currency units per unit), as the rate service
+    // delivers it: only a delivered rate counts.
     void setRate(const QString &code, double rate)
     {
         const auto row = m_store->exchangeRates().value(code);
         ASSERT_TRUE(row) << code.toStdString();
+        m_store->updateExchangeRateFromWSX(code, 1.0 / rate);
+        ASSERT_TRUE(m_store->hasSourcedRate(code)) << code.toStdString();
         row->setExchangeRate(rate);
     }
 

@@ -9,6 +9,8 @@
 #include "exchange/ReferenceRateDownload.h"
 #include "exchange/XchLogCellView.h"
 #include "model/QLX_Model.h"
+#include "records/RecordEditorModel.h"
+#include "records/RecordEditorText.h"
 #include "records/TableBaseViewController.h"
 #include "shell/NWSettingsViewController.h"
 #include "shell/DashboardController.h"
@@ -336,6 +338,107 @@ TEST_F(ExchangeRatesThroughTheWindow, TheRateListIsRefusedWhileLocked)
     ASSERT_TRUE(delegate.pwdWinDisplayed());
     delegate.showExchangeRates();
     EXPECT_EQ(delegate.exchangeRatePopover(), nullptr);
+}
+
+// The first refresh can fail before the records table exists (at start the table is made a
+// few turns later): the table shows that failure as soon as it is made.
+TEST_F(ExchangeRatesThroughTheWindow, AFailureBeforeTheRecordsTableIsMadeIsShownOnceItIs)
+{
+    TestHttpServer plain;
+    m_preferences->setValue(ReferenceRateDownload::BaseURLKey, plain.url(QString()).toString());
+    download->start();
+    ASSERT_TRUE(waitForDownloads(1));
+    QCoreApplication::processEvents();
+
+    AppDelegate &delegate = launch();
+    TableBaseViewController *table = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (table = recordsTable(delegate)) != nullptr; }));
+    EXPECT_TRUE(table->showWarning());
+    EXPECT_EQ(warningShown(table), QStringLiteral("Unable to refresh foreign currency exchange rates! (the address is not https)"));
+
+    // A success before the next table is made leaves it without a warning.
+    m_preferences->setValue(ReferenceRateDownload::BaseURLKey, server.url(QString()).toString());
+    server.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("131")});
+    download->start();
+    ASSERT_TRUE(waitForDownloads(2));
+    TableBaseViewController later;
+    EXPECT_FALSE(later.showWarning());
+}
+
+// With no rate ever delivered a dollar amount is not counted and the month is not saved;
+// after one download and a restart with the network gone, the kept rates count it.
+TEST_F(ExchangeRatesThroughTheWindow, ADeliveredRateOutlivesTheRunAndCountsOffline)
+{
+    m_store->appData()->setBaseCurrency(QStringLiteral("EUR"));
+    m_store->exchangeRateUpdateOnBaseCurrencyChange();
+    const QLX_CategoryPtr brokerage = m_store->insertNewAssetCategory(QStringLiteral("Brokerage"), QString());
+    brokerage->setIsForeignCurrency(true);
+    brokerage->setCurrency(QStringLiteral("USD"));
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
+    const auto openEditor = [&] {
+        auto editor = std::make_unique<RecordEditorModel>(*m_store);
+        editor->setValuesForNWLog(nullptr);
+        const int row = editor->rowForCategoryID(RecordEditorModel::Side::Assets, brokerage->ID().value_or(QString()));
+        editor->applyValueEdit(RecordEditorModel::Side::Assets, row, QStringLiteral("1234.56"));
+        return std::make_pair(std::move(editor), row);
+    };
+
+    auto [asking, row] = openEditor();
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(asking->cellContent(RecordEditorModel::Side::Assets, row).uncounted);
+    EXPECT_EQ(asking->totalAssets(), 0.0);
+    EXPECT_EQ(asking->saveRecord(), RecordEditorModel::noRateMessage(QStringLiteral("Brokerage")));
+
+    server.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("131")});
+    download->start();
+    ASSERT_TRUE(waitForDownloads(1));
+    ASSERT_TRUE(m_store->hasSourcedRate(QStringLiteral("USD")));
+
+    // A restart: a new store over the same folder and preferences, the feed unreachable.
+    asking.reset();
+    NWData::setShared(nullptr);
+    m_store->waitForPendingSaves();
+    m_store = std::make_unique<NWData>(homeFolder(), *m_preferences, center());
+    NWData::setShared(m_store.get());
+    m_preferences->setValue(ReferenceRateDownload::BaseURLKey, QStringLiteral("https://127.0.0.1:1"));
+    AppDelegate &delegate = launchWithDownload();
+    ASSERT_TRUE(waitForDownloads(2));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_store->exchangeRateIsUpToDate());
+
+    auto [counting, again] = openEditor();
+    EXPECT_FALSE(counting->cellContent(RecordEditorModel::Side::Assets, again).uncounted);
+    EXPECT_DOUBLE_EQ(counting->totalAssets(), RecordEditorText::roundUp(1234.56 / 1.0915, 2));
+    EXPECT_EQ(counting->saveRecord(), QString());
+
+    delegate.showExchangeRates();
+    settle(delegate.exchangeRatePopover());
+    ExchangerateVC *list = rateList(delegate);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ratesDayLbl()->text(),
+              QStringLiteral("Rates of %1").arg(QLocale().toString(QDate::currentDate(), QLocale::LongFormat)));
+    EXPECT_EQ(rateShown(*list, QStringLiteral("US dollar")), QString::fromUtf8("€0.91617"));
+    // What the feed never gave has no rate under its day.
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Croatian kuna")), ExchangerateVC::NoRateText);
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Pound sterling")), ExchangerateVC::NoRateText);
+}
+
+// After every record is deleted the list still names the currency its rates are in.
+TEST_F(ExchangeRatesThroughTheWindow, TheRateListNamesItsCurrencyAfterEverythingIsDeleted)
+{
+    server.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("161.2")});
+    AppDelegate &delegate = launchWithDownload();
+    ASSERT_TRUE(waitForDownloads(1));
+    center().post(QStringLiteral("DeleteAllQUILLData"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shownMessage(delegate).isEmpty(); }));
+    QCoreApplication::processEvents();
+
+    delegate.showExchangeRates();
+    settle(delegate.exchangeRatePopover());
+    ExchangerateVC *list = rateList(delegate);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->hostCurrencyLbl()->text(), QStringLiteral("US dollar"));
+    EXPECT_EQ(rateShown(*list, QStringLiteral("Euro")), QStringLiteral("$1.0915"));
 }
 
 } // namespace

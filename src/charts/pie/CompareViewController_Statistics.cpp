@@ -198,9 +198,10 @@ void CompareViewController::showRates()
 
 void CompareViewController::takeStoreRate()
 {
-    // With foreign currencies the statistics follow the store's rate of the US dollar; it
-    // is not written back as the typed rate.
-    if (!m_store.supportsForeignCurrencies())
+    // With foreign currencies the statistics follow the store's rate of the US dollar once
+    // one was delivered (a built-in starting value is no rate); it is not written back as
+    // the typed rate.
+    if (!m_store.supportsForeignCurrencies() || !m_store.hasSourcedRate(QStringLiteral("USD")))
         return;
     m_model.setExchangeRate(m_store.getExchangeRateFor(QStringLiteral("USD")));
     showRates();

@@ -216,6 +216,24 @@ TEST_F(CompareViewControllerTest, StatisticsFollowTheRateAndKeepItOnBadText)
     EXPECT_DOUBLE_EQ(page->exchangeRate(), 2.0);
 }
 
+// The statistics, in dollars, follow the store's dollar rate only once one was delivered;
+// before that the rate the person typed last stands, never the table's built-in value.
+TEST_F(CompareViewControllerTest, StatisticsTakeOnlyADeliveredDollarRate)
+{
+    prefs().setValue("ExchangeRate", 1.5);
+    m_store->appData()->setBaseCurrency(QStringLiteral("EUR"));
+    m_store->exchangeRateUpdateOnBaseCurrencyChange();
+    open();
+    EXPECT_DOUBLE_EQ(page->exchangeRate(), 1.5);
+    delete page;
+    page = nullptr;
+
+    ASSERT_TRUE(m_store->setExchangeRateFor(QStringLiteral("USD"), QStringLiteral("1.25")));
+    m_store->recalculateRates();
+    open();
+    EXPECT_DOUBLE_EQ(page->exchangeRate(), 0.8);
+}
+
 TEST_F(CompareViewControllerTest, ABarShowsItsAmountAndCaption)
 {
     open();
