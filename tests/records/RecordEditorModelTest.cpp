@@ -642,13 +642,21 @@ TEST_F(UnpricedRows, AStoredAmountWithoutARateStaysUncountedUntilARateIsKnown)
     EXPECT_NEAR(priced->totalAssets(), 6010.0, 1e-6);
 }
 
-// A stored month whose bitcoin and gold carry no rate: the editor calls them not counted, so
-// its totals leave them out, whatever base value a row carries; the notice and the save's
-// refusal name every such row, and a row mended leaves both.
+// A stored month whose bitcoin and gold amounts carry no rate: the editor calls them not
+// counted, so its totals leave them out; the notice and the save's refusal name every such
+// row, and a row mended leaves both. An amount stored with a value but no rate was counted
+// at the rate its value implies, and still is.
 TEST_F(UnpricedRows, TheTotalsLeaveOutEveryUncountedRowAndEachIsNamed)
 {
     const auto bitcoin = addForeignAsset(QStringLiteral("Bitcoin"), QStringLiteral("XBT"));
-    auto record = addRecord(2026, 2, {makeLog(gold, 0, 3), makeLog(bitcoin, 5000, 0.1), makeLog(cash, 10)});
+    const auto coins = addForeignAsset(QStringLiteral("Old coins"), QStringLiteral("XBT"));
+    auto counted = openExisting(addRecord(2026, 1, {makeLog(coins, 5000, 0.1)}));
+    const int coinsRow = rowNamed(*counted, Side::Assets, QStringLiteral("Old coins"));
+    EXPECT_FALSE(counted->isUncounted(counted->records(Side::Assets)[coinsRow]));
+    EXPECT_DOUBLE_EQ(*counted->records(Side::Assets)[coinsRow].exchangeRate, 50000.0);
+    EXPECT_EQ(counted->totalAssets(), 5000.0);
+
+    auto record = addRecord(2026, 2, {makeLog(gold, 0, 3), makeLog(bitcoin, 0, 0.1), makeLog(cash, 10)});
     auto model = openExisting(record);
     const int goldRow = rowNamed(*model, Side::Assets, QStringLiteral("Gold coins"));
     const int bitcoinRow = rowNamed(*model, Side::Assets, QStringLiteral("Bitcoin"));
