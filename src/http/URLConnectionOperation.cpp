@@ -277,7 +277,10 @@ void URLConnectionOperation::connectionDidReceiveData(const QByteArray &data)
     m_unreportedBytes.fetchAndAddOrdered(data.size());
     if (!m_progressPosted.testAndSetOrdered(0, 1))
         return;
-    const qint64 expected = m_response.expectedContentLength();
+    // A resumed answer announces only the missing part; the total counts the kept part too.
+    qint64 expected = m_response.expectedContentLength();
+    if (expected >= 0)
+        expected += qint64(m_restartOffset);
     auto self = std::static_pointer_cast<URLConnectionOperation>(shared_from_this());
     platform::runOnMainThreadLater([self, expected] {
         self->m_progressPosted.storeRelease(0);
