@@ -13,6 +13,8 @@
 
 #include "ThreadedTestHttpServer.h"
 #include "http/HTTPRequestOperation.h"
+#include "http/NetworkThread.h"
+#include "http/SecurityPolicy.h"
 #include "platform/ShutdownHooks.h"
 
 #include <QCoreApplication>
@@ -209,19 +211,30 @@ void BM_LargeGetUnbounded_HTTPRequestOperation(benchmark::State &state)
 constexpr const char *kFirstGetChild = "--first-large-get";
 const QStringList firstGetRoads = {QStringLiteral("bounded"), QStringLiteral("unbounded"), QStringLiteral("bare")};
 
-// In the child: one 20 MB GET on `road`, timed from before anything of the road exists (the
-// client's network thread, or the bare manager and its thread) to the body on the main
-// thread. Prints "ms=<time>" and answers the exit code.
+// In the child: one 20 MB GET on `road`, the first request of the process, timed from its
+// start to the body on the main thread. Prints "ms=<time>" and answers the exit code.
 int runFirstGetChild(const QString &road)
 {
     const QUrl url = server().url(QStringLiteral("/large"));
     QElapsedTimer clock;
     qint64 received = 0;
     int done = 0;
-    clock.start();
+    // Each road's manager and thread exist before the clock starts: what is timed is the
+    // request itself, its connection included.
     std::unique_ptr<BareClient> bare;
     if (road == u"bare") {
         bare = std::make_unique<BareClient>();
+    } else {
+        QAtomicInt made = 0;
+        http::NetworkThread::perform([&made] {
+            http::NetworkThread::accessManager(http::SecurityPolicy::defaultPolicy());
+            made = 1;
+        });
+        while (!made.loadAcquire())
+            QThread::msleep(1);
+    }
+    clock.start();
+    if (road == u"bare") {
         bare->get(url, LargeBytes, [&](const QByteArray &body) {
             received = body.size();
             ++done;
@@ -280,7 +293,7 @@ BENCHMARK(BM_SmallGets_BareAccessManager)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_LargeGet_HTTPRequestOperation)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGet_BareAccessManager)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGetUnbounded_HTTPRequestOperation)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LargeGet_FirstInFreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+BENCHMARK(BM_LargeGet_FirstInFreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 } // namespace
 
