@@ -139,10 +139,7 @@ void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
         auto task = weak.lock();
         if (!self || !task)
             return;
-        if (auto delegate = self->delegateForTask(task.get())) {
-            delegate->progress->setTotalUnitCount(expected > 0 ? expected : task->countOfBytesExpectedToSend());
-            delegate->progress->setCompletedUnitCount(total);
-        }
+        self->updateProgress(task.get(), expected > 0 ? expected : task->countOfBytesExpectedToSend(), total);
         if (const auto hook = self->hook(self->m_taskDidSendBodyData))
             hook(task, sent, total, expected);
     };
@@ -150,10 +147,7 @@ void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
         auto task = weak.lock();
         if (!self || !task)
             return;
-        if (auto delegate = self->delegateForTask(task.get())) {
-            delegate->progress->setTotalUnitCount(expected);
-            delegate->progress->setCompletedUnitCount(total);
-        }
+        self->updateProgress(task.get(), expected, total);
         if (const auto hook = self->hook(self->m_downloadTaskDidWriteData))
             hook(task, written, total, expected);
     };
@@ -161,10 +155,7 @@ void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
         auto task = weak.lock();
         if (!self || !task)
             return;
-        if (auto delegate = self->delegateForTask(task.get())) {
-            delegate->progress->setTotalUnitCount(expected);
-            delegate->progress->setCompletedUnitCount(offset);
-        }
+        self->updateProgress(task.get(), expected, offset);
         if (const auto hook = self->hook(self->m_downloadTaskDidResume))
             hook(task, offset, expected);
     };
@@ -229,6 +220,14 @@ void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
             self->taskDidComplete(task, body, error);
     };
     task->setEvents(std::move(events));
+}
+
+void URLSessionManager::updateProgress(const URLSessionTask *task, qint64 total, qint64 completed)
+{
+    if (auto delegate = delegateForTask(task)) {
+        delegate->progress->setTotalUnitCount(total);
+        delegate->progress->setCompletedUnitCount(completed);
+    }
 }
 
 void URLSessionManager::taskDidComplete(const std::shared_ptr<URLSessionTask> &task, const QByteArray &body,

@@ -120,6 +120,8 @@ protected:
 private:
     URLRequest prepared(const URLRequest &request) const;
     void connectTask(const std::shared_ptr<URLSessionTask> &task);
+    // The task delegate's progress, when the task has a delegate.
+    void updateProgress(const URLSessionTask *task, qint64 total, qint64 completed);
     void taskDidComplete(const std::shared_ptr<URLSessionTask> &task, const QByteArray &body, const platform::Error &error);
     // Ends an invalidation once no task is left and every completion handler ran.
     void finishInvalidationWhenDone();

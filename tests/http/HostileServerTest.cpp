@@ -52,10 +52,7 @@ protected:
 
 TEST_F(HostileServerTest, ATricklingBodyFailsAtTheDeadlineThoughItNeverFallsSilent)
 {
-    TestHttpServer::Response trickle{200, "text/plain", QByteArray(12, 'a')};
-    trickle.mode = TestHttpServer::Mode::Paced;
-    trickle.chunkSize = 1;
-    trickle.intervalMs = 400;
+    TestHttpServer::Response trickle = httptest::trickling(QByteArray(12, 'a'), 400);
     server.route("/slow", trickle);
     URLRequest slow = request("/slow");
     slow.setTimeoutInterval(1.5);

@@ -262,11 +262,7 @@ TEST_F(SessionHooksTest, EveryOtherHookIsCalledAndTakesEffect)
 // invalidation hook only after the last of them.
 TEST_F(SessionHooksTest, InvalidationCallsEveryCompletionHandlerOnceAndThenTheHook)
 {
-    TestHttpServer::Response slow{200, "text/plain", QByteArray(8, 's')};
-    slow.mode = TestHttpServer::Mode::Paced;
-    slow.chunkSize = 1;
-    slow.intervalMs = 40;
-    server.route("/slow", slow);
+    server.route("/slow", httptest::trickling(QByteArray(8, 's'), 40));
     for (bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancelling" : "letting the tasks finish");
         URLSessionManager session;
