@@ -105,7 +105,8 @@ public:
     // now of the download kind, so that the download hooks apply to it.
     void setDataTaskDidBecomeDownloadTaskBlock(std::function<void(const std::shared_ptr<URLSessionTask> &)> block) { setHook(m_dataTaskDidBecomeDownloadTask, std::move(block)); }
     // On the network thread when a 307 or 308 redirect needs a streamed body again; without
-    // it a body of in-memory data or a file is read again, any other is not sent again.
+    // it a body of in-memory data or a file is read again, and any other fails the task
+    // (the body cannot be sent again).
     void setTaskNeedNewBodyStreamBlock(std::function<std::shared_ptr<QIODevice>(const std::shared_ptr<URLSessionTask> &)> block) { setHook(m_taskNeedNewBodyStream, std::move(block)); }
 
     QString description() const;

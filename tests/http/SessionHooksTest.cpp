@@ -257,6 +257,31 @@ TEST_F(SessionHooksTest, EveryOtherHookIsCalledAndTakesEffect)
     }
 }
 
+// A hook is read when its event happens: one set after the task was made still answers it.
+TEST_F(SessionHooksTest, AChallengeHookSetAfterTheTaskWasMadeAnswersItsChallenge)
+{
+    server.route("/private", [](const TestHttpServer::Request &r) {
+        if (r.header("Authorization") == "Basic " + QByteArray("ann:secret").toBase64())
+            return TestHttpServer::Response{200, "text/plain", "welcome"};
+        TestHttpServer::Response ask{401, "text/plain", "who are you"};
+        ask.headers.append({QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"figures\"")});
+        return ask;
+    });
+    Finished finished;
+    auto task = manager.dataTaskWithRequest(request("/private"), finished.handler());
+    int asked = 0;
+    manager.setTaskDidReceiveAuthenticationChallengeBlock([&](const auto &, QAuthenticator *authenticator, int) {
+        ++asked;
+        authenticator->setUser(QStringLiteral("ann"));
+        authenticator->setPassword(QStringLiteral("secret"));
+    });
+    task->resume();
+    ASSERT_TRUE(finished.wait());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(finished.response.statusCode(), 200);
+    EXPECT_EQ(finished.object.toByteArray(), QByteArray("welcome"));
+}
+
 // Invalidation with one task running and one made but not yet resumed, both ways: every
 // completion handler is called once (cancelled, or finished as it would have), and the
 // invalidation hook only after the last of them.
