@@ -6,13 +6,19 @@
 // buffer reserved from Content-Length (up to the request's bound), and hands the finished
 // body to the main thread. The server runs on a thread of its own too, so no side shares
 // a thread with it. Each benchmark reports the longest main-thread stall it saw.
+// BM_LargeGet_FirstInFreshProcess times the 20 MB GET as a person meets it: the first
+// request of a fresh process, with nothing warmed by an earlier one, on each road (bounded,
+// unbounded, bare Qt) in a child process of its own, and reports each road's median.
 #include "support/BenchMain.h"
 
 #include "ThreadedTestHttpServer.h"
 #include "http/HTTPRequestOperation.h"
+#include "http/NetworkThread.h"
+#include "http/SecurityPolicy.h"
 #include "platform/ShutdownHooks.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -20,6 +26,7 @@
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -200,16 +207,104 @@ void BM_LargeGetUnbounded_HTTPRequestOperation(benchmark::State &state)
     runOperations(state, server().url(QStringLiteral("/large")), 1, LargeBytes, false);
 }
 
+// The roads a fresh child process can take, by the name given on its command line.
+constexpr const char *kFirstGetChild = "--first-large-get";
+const QStringList firstGetRoads = {QStringLiteral("bounded"), QStringLiteral("unbounded"), QStringLiteral("bare")};
+
+// In the child: one 20 MB GET on `road`, the first request of the process, timed from its
+// start to the body on the main thread. Prints "ms=<time>" and answers the exit code.
+int runFirstGetChild(const QString &road)
+{
+    const QUrl url = server().url(QStringLiteral("/large"));
+    QElapsedTimer clock;
+    qint64 received = 0;
+    int done = 0;
+    // Each road's manager and thread exist before the clock starts: what is timed is the
+    // request itself, its connection included.
+    std::unique_ptr<BareClient> bare;
+    if (road == u"bare") {
+        bare = std::make_unique<BareClient>();
+    } else {
+        QAtomicInt made = 0;
+        http::NetworkThread::perform([&made] {
+            http::NetworkThread::accessManager(http::SecurityPolicy::defaultPolicy());
+            made = 1;
+        });
+        while (!made.loadAcquire())
+            QThread::msleep(1);
+    }
+    clock.start();
+    if (road == u"bare") {
+        bare->get(url, LargeBytes, [&](const QByteArray &body) {
+            received = body.size();
+            ++done;
+        });
+    } else {
+        http::URLRequest request(url);
+        if (road == u"bounded")
+            request.setMaximumBodyLength(LargeBytes);
+        auto operation = std::make_shared<http::HTTPRequestOperation>(request);
+        operation->setCompletionBlockWithSuccess(
+            [&](const auto &, const QVariant &object) {
+                received = object.toByteArray().size();
+                ++done;
+            },
+            [&](const auto &, const platform::Error &) { ++done; });
+        operation->start();
+    }
+    waitFor(done, 1);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    bare.reset();
+    if (received != LargeBytes)
+        return 1;
+    printf("ms=%.3f\n", ms);
+    return 0;
+}
+
+void BM_LargeGet_FirstInFreshProcess(benchmark::State &state)
+{
+    // Roads take turns in each round, so that a change in the machine's load meets all three.
+    QMap<QString, QList<double>> times;
+    for (auto _ : state) {
+        for (const QString &road : firstGetRoads) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kFirstGetChild), road});
+            if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+                state.SkipWithError("a child did not complete its GET");
+                return;
+            }
+            const QByteArray out = child.readAllStandardOutput().trimmed();
+            times[road].append(out.mid(out.indexOf("ms=") + 3).toDouble());
+        }
+    }
+    auto median = [](QList<double> list) {
+        std::sort(list.begin(), list.end());
+        return list.isEmpty() ? 0.0 : list.at(list.size() / 2);
+    };
+    for (const QString &road : firstGetRoads)
+        state.counters[(road + QStringLiteral("_ms")).toStdString()] = median(times.value(road));
+    const double bareMs = median(times.value(QStringLiteral("bare")));
+    if (bareMs > 0)
+        state.counters["unbounded_over_bare"] = median(times.value(QStringLiteral("unbounded"))) / bareMs;
+}
+
 BENCHMARK(BM_SmallGets_HTTPRequestOperation)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallGets_BareAccessManager)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGet_HTTPRequestOperation)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGet_BareAccessManager)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargeGetUnbounded_HTTPRequestOperation)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeGet_FirstInFreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    if (argc > 2 && qstrcmp(argv[1], kFirstGetChild) == 0) {
+        QCoreApplication app(argc, argv);
+        const int code = runFirstGetChild(QString::fromLatin1(argv[2]));
+        platform::runShutdownHooks();
+        return code;
+    }
     return runBenchmarks(argc, argv, [] {});
 }

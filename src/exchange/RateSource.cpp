@@ -1,6 +1,7 @@
 #include "exchange/RateSource.h"
 
 #include "http/HTTPRequestOperation.h"
+#include "http/Networking.h"
 #include "http/URLError.h"
 #include "http/URLRequest.h"
 #include "platform/Error.h"
@@ -12,8 +13,8 @@ namespace {
 
 QString origin(const QUrl &url)
 {
-    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-        .toString(QUrl::StripTrailingSlash);
+    return http::displayString(url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment),
+                               QUrl::StripTrailingSlash);
 }
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -68,7 +69,7 @@ QString RateSource::failureReason(const http::HTTPRequestOperation &operation, c
     if (status >= 300 && status < 400) {
         const QString why = platform::localized("the address sent the request elsewhere");
         const QByteArray location = operation.response().valueForHTTPHeaderField("Location");
-        logOnce(url, why, location.isEmpty() ? QString() : url.resolved(QUrl(QString::fromLatin1(location))).toString());
+        logOnce(url, why, location.isEmpty() ? QString() : http::displayString(url.resolved(QUrl::fromEncoded(location))));
         return why;
     }
     const QString decoded = error.userInfo.value(ReasonKey).toString();
@@ -86,7 +87,9 @@ QString RateSource::failureReason(const http::HTTPRequestOperation &operation, c
         return why;
     }
     case http::urlerror::ServerCertificateUntrusted: {
-        const QString why = platform::localized("the source's certificate is not valid");
+        const QString why = error.userInfo.value(http::urlerror::HostNameMismatchKey).toBool()
+            ? platform::localized("the source's certificate is for another host name")
+            : platform::localized("the source's certificate is not valid");
         logOnce(url, why);
         return why;
     }

@@ -24,14 +24,16 @@ public:
     virtual void connectionDidFail(const platform::Error &error) = 0;
     // Fills `authenticator` for a server that asks for credentials, or leaves it empty.
     virtual void connectionDidReceiveAuthenticationChallenge(QAuthenticator *authenticator, int previousFailureCount) = 0;
-    // The request to send for a redirect, or nothing to stop at the redirect.
+    // The request to send for a redirect, or nothing to stop at the redirect, which is
+    // then the answer. Asked only while wantsRedirectDecisions(), read at each redirect;
+    // otherwise the redirect is followed as Qt follows on its own.
     virtual std::optional<URLRequest> connectionWillSendRequest(const URLRequest &proposed,
                                                                 const HTTPURLResponse &redirectResponse) = 0;
     virtual bool wantsRedirectDecisions() const = 0;
     // A streamed body is read once; a redirect that keeps the method (307, 308) needs it
-    // again. A delegate that can give a fresh stream says so before the request is sent,
-    // and is asked for the stream at the redirect; none means the redirect is followed as
-    // Qt does without it.
+    // again. A delegate that can give a fresh stream says so, and is asked for it at the
+    // redirect; otherwise a device that can be read from its start again is sent again.
+    // With neither the transfer fails: the body cannot be sent again.
     virtual bool providesNewBodyStreams() const { return false; }
     virtual std::shared_ptr<QIODevice> connectionNeedNewBodyStream() { return {}; }
 };

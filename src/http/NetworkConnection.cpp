@@ -8,6 +8,7 @@
 #include "http/URLError.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
@@ -45,8 +46,11 @@ void NetworkConnection::start()
         ssl.setCaCertificates(m_policy->anchorCertificates());
         request.setSslConfiguration(ssl);
     }
-    if (m_delegate->wantsRedirectDecisions() || resendsBodyOnRedirect())
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // One policy for every request: Qt follows no redirect itself. Each hop is followed
+    // here, as Qt would or as the delegate decides, counted against one limit, and sent as
+    // a request of its own; Qt's own following sends requests again on a connection that
+    // is kept alive when its thread is not the server's.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     const QByteArray method = m_request.method().toUpper();
     if (auto stream = m_request.bodyStream()) {
@@ -71,7 +75,6 @@ void NetworkConnection::start()
     connect(reply, &QNetworkReply::finished, this, &NetworkConnection::onFinished);
     connect(reply, &QNetworkReply::sslErrors, this, &NetworkConnection::onSslErrors);
     connect(reply, &QNetworkReply::encrypted, this, &NetworkConnection::onEncrypted);
-    connect(reply, &QNetworkReply::redirected, this, &NetworkConnection::onRedirected);
     connect(reply, &QNetworkReply::uploadProgress, this, [this, written = qint64(0)](qint64 sent, qint64 total) mutable {
         if (sent <= written)
             return;
@@ -102,27 +105,15 @@ void NetworkConnection::start()
             });
 }
 
-bool NetworkConnection::resendsBodyOnRedirect() const
+std::shared_ptr<QIODevice> NetworkConnection::bodyStreamAgain()
 {
-    return m_request.bodyStream() && m_delegate->providesNewBodyStreams();
-}
-
-bool NetworkConnection::resendWithNewBody(const QUrl &url)
-{
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if ((status != 307 && status != 308) || !resendsBodyOnRedirect())
-        return false;
-    std::shared_ptr<QIODevice> stream = m_delegate->connectionNeedNewBodyStream();
-    if (!stream)
-        return false;
-    m_reply->disconnect(this);
-    m_reply->abort();
-    m_reply->deleteLater();
-    m_reply = nullptr;
-    m_request.setURL(url);
-    m_request.setBodyStream(std::move(stream));
-    start();
-    return true;
+    if (m_delegate->providesNewBodyStreams())
+        return m_delegate->connectionNeedNewBodyStream();
+    // A device that can be read from the start again is sent again, as Qt would.
+    std::shared_ptr<QIODevice> stream = m_request.bodyStream();
+    if (stream && !stream->isSequential() && stream->reset())
+        return stream;
+    return nullptr;
 }
 
 void NetworkConnection::cancel(AbortReason reason)
@@ -155,11 +146,16 @@ void NetworkConnection::deliverResponseOnce()
 
 void NetworkConnection::onMetaDataChanged()
 {
-    // A redirect that Qt follows by itself changes the metadata again; the response is
-    // taken when the body starts or the transfer ends. An announced length past the
-    // bound ends the transfer here, before a byte of the body is read.
+    // A redirect keeps its body aside until its reply finished and the hop was decided.
+    // An announced length past the bound ends the transfer here, before a byte of the
+    // body is read.
     if (m_ended || !m_reply)
         return;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray location = m_reply->rawHeader("Location");
+    m_redirectTarget = QUrl();
+    if ((status == 301 || status == 302 || status == 303 || status == 307 || status == 308) && !location.isEmpty())
+        m_redirectTarget = m_reply->url().resolved(QUrl::fromEncoded(location));
     const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (announced.isValid())
         exceedsBodyLimit(announced.toLongLong());
@@ -183,6 +179,11 @@ void NetworkConnection::onReadyRead()
 {
     if (m_ended || !m_reply)
         return;
+    if (m_redirectTarget.isValid()) {
+        m_redirectBody += m_reply->readAll();
+        exceedsBodyLimit(m_redirectBody.size());
+        return;
+    }
     deliverResponseOnce();
     if (m_ended)
         return;
@@ -203,8 +204,26 @@ void NetworkConnection::onFinished()
     // Errors below 100 are transport failures (refused, closed mid-body, timed out, TLS):
     // the body is incomplete whatever status arrived. Errors from 100 up are HTTP answers
     // (404, 500, ...) that carry a status and a body for the response serializers.
+    // Qt's decompression guard stops a body that expands too far, and reports it as a
+    // content error of whatever status the answer had, with no reason after its "failed":
+    // never a complete answer. Any other reason is a body that could not be expanded.
+    const QString reason = reply->errorString();
+    static const QString decompressionFailed =
+        QCoreApplication::translate("QHttp", "Decompression failed: %1").section(QStringLiteral("%1"), 0, 0);
+    if (code != QNetworkReply::NoError && !decompressionFailed.isEmpty() && reason.startsWith(decompressionFailed)) {
+        const QString detail = reason.mid(decompressionFailed.size()).trimmed();
+        if (detail.isEmpty() || detail.contains(u"decompressedSafetyCheckThreshold"))
+            fail(urlerror::DataLengthExceedsMaximum,
+                 networkingText("The answer is larger than this request accepts once it is decompressed."));
+        else
+            fail(urlerror::CannotDecodeContentData, reason);
+        return;
+    }
+    // Qt reports HTTP error statuses as errors from 201 up; any other error, whatever
+    // status came with it, means the body is not the whole answer.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool transportFailure = code != QNetworkReply::NoError
-        && (code < QNetworkReply::ContentAccessDenied || HTTPURLResponse::fromReply(reply).isNull());
+        && (code < QNetworkReply::ContentAccessDenied || status < 400 || HTTPURLResponse::fromReply(reply).isNull());
     if (transportFailure) {
         switch (code) {
         case QNetworkReply::OperationCanceledError:
@@ -215,13 +234,28 @@ void NetworkConnection::onFinished()
         case QNetworkReply::ConnectionRefusedError:
             fail(urlerror::CannotConnectToHost, reply->errorString());
             return;
+        case QNetworkReply::HostNotFoundError:
+            fail(urlerror::CannotFindHost, networkingText("No server named %1 could be found.").arg(unicodeHost(m_request.url())));
+            return;
         case QNetworkReply::SslHandshakeFailedError:
             failHandshake(reply->errorString());
+            return;
+        case QNetworkReply::TooManyRedirectsError:
+            failTooManyRedirects();
+            return;
+        case QNetworkReply::InsecureRedirectError:
+            fail(urlerror::SecureConnectionRequired, networkingText("The server sent the request from a secure address to an insecure one."));
             return;
         default:
             fail(urlerror::Unknown, reply->errorString());
             return;
         }
+    }
+    if (m_redirectTarget.isValid()) {
+        m_redirectBody += reply->readAll();
+        if (!exceedsBodyLimit(m_redirectBody.size()))
+            redirect();
+        return;
     }
     deliverResponseOnce();
     if (m_ended)
@@ -277,6 +311,17 @@ void NetworkConnection::failHandshake(const QString &fallback)
         }
     }
     for (const QSslError &error : std::as_const(m_refusedSslErrors)) {
+        if (error.error() == QSslError::HostNameMismatch) {
+            platform::Error refused = urlerror::make(
+                urlerror::ServerCertificateUntrusted, m_request.url(),
+                networkingText("The certificate of this server is for another host name than %1.").arg(unicodeHost(m_request.url())));
+            refused.userInfo.insert(urlerror::HostNameMismatchKey, true);
+            end();
+            m_delegate->connectionDidFail(refused);
+            return;
+        }
+    }
+    for (const QSslError &error : std::as_const(m_refusedSslErrors)) {
         switch (error.error()) {
         case QSslError::SelfSignedCertificate:
         case QSslError::SelfSignedCertificateInChain:
@@ -306,30 +351,84 @@ void NetworkConnection::onEncrypted()
     }
 }
 
-void NetworkConnection::onRedirected(const QUrl &url)
+URLRequest NetworkConnection::redirectedRequest(const QUrl &url, int status) const
 {
-    if (!m_reply)
-        return;
-    if (!m_delegate->wantsRedirectDecisions()) {
-        // Asked only to give the body again: followed as Qt would, with the new body.
-        if (!resendWithNewBody(url))
-            emit m_reply->redirectAllowed();
-        return;
+    // As Qt changes it when it follows: 307 and 308 keep the method and the body, any
+    // other redirect asks with GET (or HEAD) and no body.
+    URLRequest next = m_request;
+    next.setURL(url);
+    if (status != 307 && status != 308) {
+        if (next.method().toUpper() != "HEAD")
+            next.setMethod("GET");
+        next.setBody({});
+        next.setBodyStream(nullptr);
+        next.setValue({}, "Content-Length");
+        next.setValue({}, "Content-Type");
     }
-    URLRequest proposed = m_request;
-    proposed.setURL(url);
-    const auto decision = m_delegate->connectionWillSendRequest(proposed, HTTPURLResponse::fromReply(m_reply));
-    if (decision && decision->url() == url) {
-        if (!resendWithNewBody(url))
-            emit m_reply->redirectAllowed();
-        return;
-    }
-    // Qt can follow only the URL it proposed; any other answer stops at the redirect,
-    // which then arrives as the response.
+    return next;
+}
+
+void NetworkConnection::redirect()
+{
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const HTTPURLResponse response = HTTPURLResponse::fromReply(m_reply);
-    cancel(AbortReason::Silent);
-    m_delegate->connectionDidReceiveResponse(response);
-    m_delegate->connectionDidFinishLoading();
+    const QUrl target = m_redirectTarget;
+    if (++m_redirects > m_redirectLimit) {
+        failTooManyRedirects();
+        return;
+    }
+    const URLRequest proposed = redirectedRequest(target, status);
+    std::optional<URLRequest> next = proposed;
+    if (m_delegate->wantsRedirectDecisions()) {
+        next = m_delegate->connectionWillSendRequest(proposed, response);
+        if (m_ended)
+            return;
+    } else if (m_request.url().scheme().compare(u"https", Qt::CaseInsensitive) == 0
+               && target.scheme().compare(u"http", Qt::CaseInsensitive) == 0) {
+        // As Qt follows on its own: never from https to plain http.
+        fail(urlerror::SecureConnectionRequired,
+             networkingText("The server sent the request from a secure address to an insecure one."));
+        return;
+    }
+    if (!next) {
+        // Refused: the redirect, with its body, is the answer.
+        m_redirectTarget = QUrl();
+        deliverResponseOnce();
+        if (!m_redirectBody.isEmpty() && !m_ended)
+            m_delegate->connectionDidReceiveData(m_redirectBody);
+        if (m_ended)
+            return;
+        end();
+        m_delegate->connectionDidFinishLoading();
+        return;
+    }
+    URLRequest sent = *next;
+    if (sent.bodyStream()) {
+        // A streamed body was read once; the hop needs it again from the start.
+        std::shared_ptr<QIODevice> stream = bodyStreamAgain();
+        if (!stream) {
+            fail(urlerror::RequestBodyStreamExhausted,
+                 networkingText("The body of the request cannot be sent again for the redirect."));
+            return;
+        }
+        sent.setBodyStream(std::move(stream));
+    }
+    m_reply->disconnect(this);
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    m_redirectTarget = QUrl();
+    m_redirectBody.clear();
+    m_request = sent;
+    start();
+}
+
+void NetworkConnection::failTooManyRedirects()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+    fail(urlerror::HTTPTooManyRedirects, networkingText("There were too many redirects."));
 }
 
 } // namespace http

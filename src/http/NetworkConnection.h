@@ -3,6 +3,7 @@
 #include "http/URLRequest.h"
 
 #include <QObject>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QSslError>
 #include <memory>
@@ -36,12 +37,16 @@ private:
     void onFinished();
     void onSslErrors(const QList<QSslError> &errors);
     void onEncrypted();
-    void onRedirected(const QUrl &url);
-    // Whether a 307 or 308 redirect is sent again here with a fresh body from the delegate.
-    bool resendsBodyOnRedirect() const;
-    // Sends the request again to `url` with the delegate's new body; false when this
-    // redirect does not take one or the delegate has none.
-    bool resendWithNewBody(const QUrl &url);
+    // The request a redirect to `url` with `status` proposes.
+    URLRequest redirectedRequest(const QUrl &url, int status) const;
+    // The finished redirect reply in m_reply: counts the hop, and follows it (as Qt would,
+    // or as the delegate decides) with a request of its own, or ends with the redirect as
+    // the answer.
+    void redirect();
+    // The body again for a hop that keeps it: the delegate's, or the same device read from
+    // its start; null when neither can be had.
+    std::shared_ptr<QIODevice> bodyStreamAgain();
+    void failTooManyRedirects();
     // Fails a refused handshake with the most telling of the errors it was refused for.
     void failHandshake(const QString &fallback);
     void deliverResponseOnce();
@@ -58,6 +63,10 @@ private:
     bool m_responseDelivered = false;
     bool m_ended = false;
     int m_authenticationFailures = 0;
+    int m_redirects = 0;
+    const int m_redirectLimit = QNetworkRequest().maximumRedirectsAllowed();
+    QUrl m_redirectTarget; // while the reply is a redirect
+    QByteArray m_redirectBody;
     bool m_sent = false; // the deadline and challenge handler are set up once, not per redirect
     QList<QSslError> m_refusedSslErrors;
 };

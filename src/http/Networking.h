@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QUrl>
 
 // Names shared by the HTTP client: every notification, key, queue label and error domain
 // begins with one reverse-domain prefix, so that they cannot clash with another part of
@@ -18,6 +19,25 @@ inline QString prefixed(const char *name)
 inline QString networkingText(const char *key)
 {
     return QCoreApplication::translate("Networking", key);
+}
+
+// The host of `url` as a person reads it: an international name in its own letters,
+// never in the "xn--" form Qt keeps for names outside its short list of domains.
+inline QString unicodeHost(const QUrl &url)
+{
+    const QString ace = url.host(QUrl::FullyEncoded);
+    return ace.isEmpty() ? ace : QUrl::fromAce(ace.toLatin1(), QUrl::IgnoreIDNWhitelist);
+}
+
+// `url` for messages and logs: the host as unicodeHost() gives it, and never the user name
+// or password it may carry.
+inline QString displayString(const QUrl &url, QUrl::FormattingOptions options = QUrl::PrettyDecoded)
+{
+    QString text = url.toString(options | QUrl::RemoveUserInfo);
+    const QString ace = url.host(QUrl::FullyEncoded);
+    if (!ace.isEmpty())
+        text.replace(ace, unicodeHost(url));
+    return text;
 }
 
 namespace names {

@@ -1,5 +1,7 @@
 #include "http/PropertyListCodec.h"
 
+#include "http/XMLParser.h"
+
 #include <QDateTime>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -34,7 +36,7 @@ public:
                 if (!nextElement())
                     value = QVariant();
                 else
-                    value = readValue(problem);
+                    value = readValue(problem, 2); // the plist element is the first level
                 if (!problem->isEmpty())
                     return {};
                 return value;
@@ -57,8 +59,12 @@ private:
         return false;
     }
 
-    QVariant readValue(QString *problem)
+    QVariant readValue(QString *problem, int depth)
     {
+        if (depth > XMLParser::MaximumElementDepth) {
+            *problem = QStringLiteral("The property list nests values more than %1 deep.").arg(XMLParser::MaximumElementDepth);
+            return {};
+        }
         const QString tag = m_xml.name().toString();
         if (tag == u"dict") {
             QVariantMap map;
@@ -72,7 +78,7 @@ private:
                     *problem = QStringLiteral("The key \u201c%1\u201d has no value.").arg(key);
                     return {};
                 }
-                map.insert(key, readValue(problem));
+                map.insert(key, readValue(problem, depth + 1));
                 if (!problem->isEmpty())
                     return {};
             }
@@ -81,7 +87,7 @@ private:
         if (tag == u"array") {
             QVariantList list;
             while (nextElement()) {
-                list.append(readValue(problem));
+                list.append(readValue(problem, depth + 1));
                 if (!problem->isEmpty())
                     return {};
             }

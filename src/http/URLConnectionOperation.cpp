@@ -203,9 +203,11 @@ void URLConnectionOperation::connectionDidReceiveResponse(const HTTPURLResponse 
     m_response = response;
     if (m_restartOffset == 0) {
         // A body of known size is received into one allocation instead of a growing one,
-        // but never beyond what the request accepts: the length is the server's word.
+        // but never beyond what the request accepts: the length is the server's word. A
+        // reservation takes address space, not memory, until bytes arrive, so an unbounded
+        // request takes the server at its word up to a size any machine can map.
         const qint64 bound = m_request.maximumBodyLength();
-        const qint64 reservable = bound == URLRequest::NoBodyLimit ? qint64(16) << 20 : bound;
+        const qint64 reservable = bound == URLRequest::NoBodyLimit ? qint64(256) << 20 : bound;
         const qint64 expected = qMin(response.expectedContentLength(), reservable);
         if (auto *buffer = dynamic_cast<QBuffer *>(m_outputStream.get()); buffer && expected > 0)
             buffer->buffer().reserve(expected);
@@ -277,7 +279,10 @@ void URLConnectionOperation::connectionDidReceiveData(const QByteArray &data)
     m_unreportedBytes.fetchAndAddOrdered(data.size());
     if (!m_progressPosted.testAndSetOrdered(0, 1))
         return;
-    const qint64 expected = m_response.expectedContentLength();
+    // A resumed answer announces only the missing part; the total counts the kept part too.
+    qint64 expected = m_response.expectedContentLength();
+    if (expected >= 0)
+        expected += qint64(m_restartOffset);
     auto self = std::static_pointer_cast<URLConnectionOperation>(shared_from_this());
     platform::runOnMainThreadLater([self, expected] {
         self->m_progressPosted.storeRelease(0);

@@ -12,16 +12,22 @@ namespace urlerror {
 
 inline const QString Domain = QStringLiteral("app.quillmere.error.url");
 inline const QString FailingURLKey = QStringLiteral("NSErrorFailingURLKey");
+// Set (true) on a ServerCertificateUntrusted error whose certificate names other hosts.
+inline const QString HostNameMismatchKey = QStringLiteral("app.quillmere.error.url.host-name-mismatch");
 
 enum Code : qint64 {
     Unknown = -1,
     Cancelled = -999,
     BadURL = -1000,
     TimedOut = -1001,
+    CannotFindHost = -1003,
     CannotConnectToHost = -1004,
+    HTTPTooManyRedirects = -1007,
     BadServerResponse = -1011,
     DataLengthExceedsMaximum = -1103,
     CannotDecodeContentData = -1016,
+    RequestBodyStreamExhausted = -1021,
+    SecureConnectionRequired = -1022,
     ServerCertificateHasBadDate = -1201,
     ServerCertificateUntrusted = -1202,
 };

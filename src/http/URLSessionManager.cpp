@@ -111,15 +111,12 @@ URLRequest URLSessionManager::prepared(const URLRequest &request) const
     return copy;
 }
 
-std::shared_ptr<URLSessionTask> URLSessionManager::makeTask(URLSessionTask::Kind kind, const URLRequest &request,
-                                                            std::shared_ptr<URLSessionManagerTaskDelegate> delegate)
+std::shared_ptr<URLSessionTask> URLSessionManager::makeTask(URLSessionTask::Kind kind, const URLRequest &request)
 {
     auto task = std::make_shared<URLSessionTask>(nextTaskIdentifier(), kind, prepared(request), m_securityPolicy);
-    delegate->manager = this;
     {
         QMutexLocker locker(&m_lock);
         m_tasks.insert(task->taskIdentifier(), task);
-        m_delegates.insert(task->taskIdentifier(), delegate);
     }
     connectTask(task);
     return task;
@@ -127,67 +124,74 @@ std::shared_ptr<URLSessionTask> URLSessionManager::makeTask(URLSessionTask::Kind
 
 void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
 {
+    // Every hook is read as its event happens, so one set later still applies.
     QPointer<URLSessionManager> self(this);
     std::weak_ptr<URLSessionTask> weak = task;
     URLSessionTask::Events events;
     events.didReceiveData = [self, weak](const QByteArray &data) {
         auto task = weak.lock();
-        if (self && task && self->m_dataTaskDidReceiveData)
-            self->m_dataTaskDidReceiveData(task, data);
+        if (!self || !task)
+            return;
+        if (const auto hook = self->hook(self->m_dataTaskDidReceiveData))
+            hook(task, data);
     };
     events.didSendBodyData = [self, weak](qint64 sent, qint64 total, qint64 expected) {
         auto task = weak.lock();
         if (!self || !task)
             return;
-        if (auto delegate = self->delegateForTask(task.get())) {
-            delegate->progress->setTotalUnitCount(expected > 0 ? expected : task->countOfBytesExpectedToSend());
-            delegate->progress->setCompletedUnitCount(total);
-        }
-        if (self->m_taskDidSendBodyData)
-            self->m_taskDidSendBodyData(task, sent, total, expected);
+        self->updateProgress(task.get(), expected > 0 ? expected : task->countOfBytesExpectedToSend(), total);
+        if (const auto hook = self->hook(self->m_taskDidSendBodyData))
+            hook(task, sent, total, expected);
     };
     events.didWriteData = [self, weak](qint64 written, qint64 total, qint64 expected) {
         auto task = weak.lock();
         if (!self || !task)
             return;
-        if (auto delegate = self->delegateForTask(task.get())) {
-            delegate->progress->setTotalUnitCount(expected);
-            delegate->progress->setCompletedUnitCount(total);
-        }
-        if (self->m_downloadTaskDidWriteData)
-            self->m_downloadTaskDidWriteData(task, written, total, expected);
+        self->updateProgress(task.get(), expected, total);
+        if (const auto hook = self->hook(self->m_downloadTaskDidWriteData))
+            hook(task, written, total, expected);
     };
-    // Without a hook the task follows redirects and answers challenges as Qt does.
-    if (m_taskWillPerformHTTPRedirection)
-        events.willPerformRedirection = [self, weak](const HTTPURLResponse &response, const URLRequest &proposed) {
-            auto task = weak.lock();
-            if (!self || !task || !self->m_taskWillPerformHTTPRedirection)
-                return std::optional<URLRequest>(proposed);
-            return self->m_taskWillPerformHTTPRedirection(task, response, proposed);
-        };
-    if (m_taskDidReceiveAuthenticationChallenge)
-        events.didReceiveChallenge = [self, weak](QAuthenticator *authenticator, int failures) {
-            auto task = weak.lock();
-            if (self && task && self->m_taskDidReceiveAuthenticationChallenge)
-                self->m_taskDidReceiveAuthenticationChallenge(task, authenticator, failures);
-        };
+    events.didResume = [self, weak](qint64 offset, qint64 expected) {
+        auto task = weak.lock();
+        if (!self || !task)
+            return;
+        self->updateProgress(task.get(), expected, offset);
+        if (const auto hook = self->hook(self->m_downloadTaskDidResume))
+            hook(task, offset, expected);
+    };
+    events.decidesRedirects = [self] { return self && bool(self->hook(self->m_taskWillPerformHTTPRedirection)); };
+    events.willPerformRedirection = [self, weak](const HTTPURLResponse &response, const URLRequest &proposed) {
+        auto task = weak.lock();
+        const auto hook = self ? self->hook(self->m_taskWillPerformHTTPRedirection) : nullptr;
+        if (!task || !hook)
+            return std::optional<URLRequest>(proposed);
+        return hook(task, response, proposed);
+    };
+    events.didReceiveChallenge = [self, weak](QAuthenticator *authenticator, int failures) {
+        auto task = weak.lock();
+        const auto hook = self ? self->hook(self->m_taskDidReceiveAuthenticationChallenge) : nullptr;
+        if (task && hook)
+            hook(task, authenticator, failures);
+    };
     events.didReceiveResponse = [self, weak](const HTTPURLResponse &response) {
         auto task = weak.lock();
-        if (!self || !task || !self->m_dataTaskDidReceiveResponse)
+        const auto hook = self ? self->hook(self->m_dataTaskDidReceiveResponse) : nullptr;
+        if (!task || !hook)
             return URLSessionTask::ResponseDisposition::Allow;
-        return self->m_dataTaskDidReceiveResponse(task, response);
+        return hook(task, response);
     };
     events.didBecomeDownload = [self, weak] {
         auto task = weak.lock();
-        if (self && task && self->m_dataTaskDidBecomeDownloadTask)
-            self->m_dataTaskDidBecomeDownloadTask(task);
+        const auto hook = self ? self->hook(self->m_dataTaskDidBecomeDownloadTask) : nullptr;
+        if (task && hook)
+            hook(task);
     };
     events.needNewBodyStream = [self, weak]() -> std::shared_ptr<QIODevice> {
         auto task = weak.lock();
         if (!task)
             return nullptr;
-        if (self && self->m_taskNeedNewBodyStream)
-            return self->m_taskNeedNewBodyStream(task);
+        if (const auto hook = self ? self->hook(self->m_taskNeedNewBodyStream) : nullptr)
+            return hook(task);
         return URLSessionTask::copiedBodyStream(task->originalRequest().bodyStream());
     };
     events.didFinishDownloading = [self, weak](const QString &temporaryPath) -> platform::Error {
@@ -196,8 +200,8 @@ void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
             return {};
         const auto delegate = self->delegateForTask(task.get());
         QString destination;
-        if (self->m_downloadTaskDidFinishDownloading)
-            destination = self->m_downloadTaskDidFinishDownloading(task, temporaryPath);
+        if (const auto hook = self->hook(self->m_downloadTaskDidFinishDownloading))
+            destination = hook(task, temporaryPath);
         else if (delegate && delegate->downloadTaskDidFinishDownloading)
             destination = delegate->downloadTaskDidFinishDownloading(task, temporaryPath);
         if (delegate)
@@ -212,44 +216,59 @@ void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
     };
     events.didComplete = [self, weak](const QByteArray &body, const platform::Error &error) {
         auto task = weak.lock();
-        if (!self || !task)
-            return;
-        if (const auto delegate = self->delegateForTask(task.get())) {
-            delegate->didComplete(task, body, error);
-            self->removeDelegateForTask(task.get());
-        }
-        if (self->m_taskDidComplete)
-            self->m_taskDidComplete(task, error);
+        if (self && task)
+            self->taskDidComplete(task, body, error);
     };
     task->setEvents(std::move(events));
 }
 
+void URLSessionManager::updateProgress(const URLSessionTask *task, qint64 total, qint64 completed)
+{
+    if (auto delegate = delegateForTask(task)) {
+        delegate->progress->setTotalUnitCount(total);
+        delegate->progress->setCompletedUnitCount(completed);
+    }
+}
+
+void URLSessionManager::taskDidComplete(const std::shared_ptr<URLSessionTask> &task, const QByteArray &body,
+                                        const platform::Error &error)
+{
+    const auto delegate = delegateForTask(task.get());
+    {
+        QMutexLocker locker(&m_lock);
+        m_tasks.remove(task->taskIdentifier());
+    }
+    if (delegate) {
+        ++m_undeliveredCompletions;
+        QPointer<URLSessionManager> self(this);
+        delegate->didComplete(task, body, error, [self] {
+            platform::runOnMainThreadLater([self] {
+                if (!self)
+                    return;
+                --self->m_undeliveredCompletions;
+                self->finishInvalidationWhenDone();
+            });
+        });
+        removeDelegateForTask(task.get());
+    }
+    if (const auto completed = hook(m_taskDidComplete))
+        completed(task, error);
+    finishInvalidationWhenDone();
+}
+
 std::shared_ptr<URLSessionTask> URLSessionManager::dataTaskWithRequest(const URLRequest &request, CompletionHandler handler)
 {
-    auto delegate = std::make_shared<URLSessionManagerTaskDelegate>();
-    delegate->completionHandler = std::move(handler);
-    return makeTask(URLSessionTask::DataTask, request, delegate);
+    auto task = makeTask(URLSessionTask::DataTask, request);
+    addDelegateForDataTask(task, std::move(handler));
+    return task;
 }
 
 std::shared_ptr<URLSessionTask> URLSessionManager::uploadTaskWithStreamedRequest(const URLRequest &request,
                                                                                 std::shared_ptr<Progress> *progress,
                                                                                 CompletionHandler handler)
 {
-    auto delegate = std::make_shared<URLSessionManagerTaskDelegate>();
-    delegate->completionHandler = std::move(handler);
-    auto task = makeTask(URLSessionTask::UploadTask, request, delegate);
-    delegate->progress->setTotalUnitCount(task->countOfBytesExpectedToSend());
-    std::weak_ptr<URLSessionTask> weak = task;
-    delegate->progress->setPausingHandler([weak] {
-        if (auto t = weak.lock())
-            t->suspend();
-    });
-    delegate->progress->setCancellationHandler([weak] {
-        if (auto t = weak.lock())
-            t->cancel();
-    });
-    if (progress)
-        *progress = delegate->progress;
+    auto task = makeTask(URLSessionTask::UploadTask, request);
+    addDelegateForUploadTask(task, progress, std::move(handler));
     return task;
 }
 
@@ -277,13 +296,63 @@ std::shared_ptr<URLSessionTask> URLSessionManager::downloadTaskWithRequest(const
                                                                           std::shared_ptr<Progress> *progress,
                                                                           Destination destination, CompletionHandler handler)
 {
+    auto task = makeTask(URLSessionTask::DownloadTask, request);
+    addDelegateForDownloadTask(task, progress, std::move(destination), std::move(handler));
+    return task;
+}
+
+std::shared_ptr<URLSessionTask> URLSessionManager::downloadTaskWithResumeData(const QByteArray &resumeData,
+                                                                             std::shared_ptr<Progress> *progress,
+                                                                             Destination destination, CompletionHandler handler)
+{
+    const URLRequest request = URLSessionTask::requestInResumeData(resumeData);
+    if (!request.isValid())
+        return nullptr;
+    auto task = makeTask(URLSessionTask::DownloadTask, request);
+    task->setResumeData(resumeData);
+    addDelegateForDownloadTask(task, progress, std::move(destination), std::move(handler));
+    return task;
+}
+
+void URLSessionManager::addDelegateForDataTask(const std::shared_ptr<URLSessionTask> &task, CompletionHandler handler)
+{
     auto delegate = std::make_shared<URLSessionManagerTaskDelegate>();
+    delegate->manager = this;
     delegate->completionHandler = std::move(handler);
-    delegate->downloadTaskDidFinishDownloading = std::move(destination);
-    auto task = makeTask(URLSessionTask::DownloadTask, request, delegate);
+    setDelegate(delegate, task.get());
+}
+
+void URLSessionManager::addDelegateForUploadTask(const std::shared_ptr<URLSessionTask> &task, std::shared_ptr<Progress> *progress,
+                                                 CompletionHandler handler)
+{
+    auto delegate = std::make_shared<URLSessionManagerTaskDelegate>();
+    delegate->manager = this;
+    delegate->completionHandler = std::move(handler);
+    delegate->progress->setTotalUnitCount(task->countOfBytesExpectedToSend());
+    std::weak_ptr<URLSessionTask> weak = task;
+    delegate->progress->setPausingHandler([weak] {
+        if (auto t = weak.lock())
+            t->suspend();
+    });
+    delegate->progress->setCancellationHandler([weak] {
+        if (auto t = weak.lock())
+            t->cancel();
+    });
     if (progress)
         *progress = delegate->progress;
-    return task;
+    setDelegate(delegate, task.get());
+}
+
+void URLSessionManager::addDelegateForDownloadTask(const std::shared_ptr<URLSessionTask> &task, std::shared_ptr<Progress> *progress,
+                                                   Destination destination, CompletionHandler handler)
+{
+    auto delegate = std::make_shared<URLSessionManagerTaskDelegate>();
+    delegate->manager = this;
+    delegate->completionHandler = std::move(handler);
+    delegate->downloadTaskDidFinishDownloading = std::move(destination);
+    if (progress)
+        *progress = delegate->progress;
+    setDelegate(delegate, task.get());
 }
 
 std::shared_ptr<URLSessionManagerTaskDelegate> URLSessionManager::delegateForTask(const URLSessionTask *task) const
@@ -294,11 +363,26 @@ std::shared_ptr<URLSessionManagerTaskDelegate> URLSessionManager::delegateForTas
     return m_delegates.value(task->taskIdentifier());
 }
 
+void URLSessionManager::setDelegate(std::shared_ptr<URLSessionManagerTaskDelegate> delegate, const URLSessionTask *task)
+{
+    if (!task)
+        return;
+    QMutexLocker locker(&m_lock);
+    if (delegate)
+        m_delegates.insert(task->taskIdentifier(), std::move(delegate));
+    else
+        m_delegates.remove(task->taskIdentifier());
+}
+
 void URLSessionManager::removeDelegateForTask(const URLSessionTask *task)
 {
+    setDelegate(nullptr, task);
+}
+
+void URLSessionManager::removeAllDelegates()
+{
     QMutexLocker locker(&m_lock);
-    m_delegates.remove(task->taskIdentifier());
-    m_tasks.remove(task->taskIdentifier());
+    m_delegates.clear();
 }
 
 std::shared_ptr<Progress> URLSessionManager::uploadProgressForTask(const URLSessionTask *task) const
@@ -332,21 +416,31 @@ void URLSessionManager::invalidateSessionCancelingTasks(bool cancel)
 {
     QPointer<URLSessionManager> self(this);
     platform::runOnMainThreadLater([self, cancel] {
-        if (!self)
+        if (!self || self->m_invalidating)
             return;
+        self->m_invalidating = true;
+        // Each cancelled task completes later, through its delegate, as any other.
         if (cancel)
             for (const auto &task : self->tasks())
                 task->cancel();
-        {
-            QMutexLocker locker(&self->m_lock);
-            self->m_delegates.clear();
-            if (cancel)
-                self->m_tasks.clear();
-        }
-        if (self->m_sessionDidBecomeInvalid)
-            self->m_sessionDidBecomeInvalid({});
-        platform::NotificationCenter::defaultCenter().post(names::SessionInvalidate, platform::notificationObject(self.data()));
+        self->finishInvalidationWhenDone();
     });
+}
+
+void URLSessionManager::finishInvalidationWhenDone()
+{
+    if (!m_invalidating || m_invalidated || m_undeliveredCompletions > 0)
+        return;
+    {
+        QMutexLocker locker(&m_lock);
+        if (!m_tasks.isEmpty())
+            return;
+    }
+    m_invalidated = true;
+    if (const auto invalid = hook(m_sessionDidBecomeInvalid))
+        invalid({});
+    removeAllDelegates();
+    platform::NotificationCenter::defaultCenter().post(names::SessionInvalidate, platform::notificationObject(this));
 }
 
 QString URLSessionManager::description() const

@@ -25,11 +25,14 @@ void postComplete(const std::shared_ptr<URLSessionTask> &task, const QVariantMap
 } // namespace
 
 void URLSessionManagerTaskDelegate::didComplete(const std::shared_ptr<URLSessionTask> &task, const QByteArray &body,
-                                                const platform::Error &error)
+                                                const platform::Error &error, std::function<void()> delivered)
 {
     URLSessionManager *owner = manager;
-    if (!owner)
+    if (!owner) {
+        if (delivered)
+            delivered();
         return;
+    }
     const auto serializer = owner->responseSerializer();
     const auto queue = owner->completionQueue();
     const auto group = owner->completionGroup();
@@ -45,14 +48,16 @@ void URLSessionManagerTaskDelegate::didComplete(const std::shared_ptr<URLSession
 
     if (!error.isNull()) {
         info.insert(names::TaskCompleteError, QVariant::fromValue(error));
-        group->async(queue, [handler, response, error] {
+        group->async(queue, [handler, response, error, delivered] {
             if (handler)
                 handler(response, QVariant(), error);
+            if (delivered)
+                delivered();
         });
         postComplete(task, info);
         return;
     }
-    processingQueue()->async([task, serializer, body, destination, info, group, queue, handler, response]() mutable {
+    processingQueue()->async([task, serializer, body, destination, info, group, queue, handler, response, delivered]() mutable {
         platform::Error serializationError;
         QVariant object = serializer->responseObject(response, body, &serializationError);
         if (!destination.isEmpty())
@@ -61,9 +66,11 @@ void URLSessionManagerTaskDelegate::didComplete(const std::shared_ptr<URLSession
             info.insert(names::TaskCompleteSerializedResponse, object);
         if (!serializationError.isNull())
             info.insert(names::TaskCompleteError, QVariant::fromValue(serializationError));
-        group->async(queue, [handler, response, object, serializationError] {
+        group->async(queue, [handler, response, object, serializationError, delivered] {
             if (handler)
                 handler(response, object, serializationError);
+            if (delivered)
+                delivered();
         });
         postComplete(task, info);
     });

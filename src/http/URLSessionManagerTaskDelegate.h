@@ -29,8 +29,9 @@ public:
     CompletionHandler completionHandler;
 
     // Parses the body (unless the task failed) and calls the handler on the manager's
-    // completion queue, then posts "app.quillmere.networking.task.complete".
-    void didComplete(const std::shared_ptr<URLSessionTask> &task, const QByteArray &body, const platform::Error &error);
+    // completion queue, then `delivered` there, then posts "app.quillmere.networking.task.complete".
+    void didComplete(const std::shared_ptr<URLSessionTask> &task, const QByteArray &body, const platform::Error &error,
+                     std::function<void()> delivered = {});
 };
 
 } // namespace http

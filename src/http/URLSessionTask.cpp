@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QBuffer>
+#include <QCborValue>
 #include <QDir>
 #include <QTemporaryFile>
 
@@ -48,8 +49,24 @@ protected:
     void connectionDidReceiveResponse(const HTTPURLResponse &response) override
     {
         HTTPRequestOperation::connectionDidReceiveResponse(response);
-        if (auto task = m_task.lock())
-            m_refused = !task->responseArrived(*this, response);
+        auto task = m_task.lock();
+        if (!task)
+            return;
+        task->reportResumed(qint64(bytesInOutputStream()), response);
+        m_refused = !task->responseArrived(*this, response);
+    }
+    // The task's owner is asked at each redirect whether it decides it.
+    bool wantsRedirectDecisions() const override
+    {
+        auto task = m_task.lock();
+        const auto decides = task ? task->events().decidesRedirects : nullptr;
+        return decides && decides();
+    }
+    std::optional<URLRequest> connectionWillSendRequest(const URLRequest &proposed, const HTTPURLResponse &redirect) override
+    {
+        auto task = m_task.lock();
+        const auto decide = task ? task->events().willPerformRedirection : nullptr;
+        return decide ? decide(redirect, proposed) : std::optional<URLRequest>(proposed);
     }
     // A refused response keeps none of its body, and ends with the cancellation error even
     // when the whole body came in with the head, before the transfer could be stopped.
@@ -132,6 +149,12 @@ void URLSessionTask::setEvents(Events events)
     m_events = std::move(events);
 }
 
+URLSessionTask::Events URLSessionTask::events() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_events;
+}
+
 void URLSessionTask::resume()
 {
     bool start = false;
@@ -142,10 +165,15 @@ void URLSessionTask::resume()
         m_state = Running;
         start = !m_operation;
     }
-    if (start)
+    if (start) {
         startOperation();
-    else
+    } else {
+        {
+            QMutexLocker locker(&m_mutex);
+            m_resuming = m_kind == DownloadTask;
+        }
         m_operation->resume();
+    }
     platform::NotificationCenter::defaultCenter().post(names::SessionTaskResume, platform::notificationObject(this));
 }
 
@@ -189,15 +217,38 @@ void URLSessionTask::cancel()
 
 void URLSessionTask::startOperation()
 {
-    auto operation = std::make_shared<Operation>(m_originalRequest, weak_from_this());
+    URLRequest sent = m_originalRequest;
+    std::shared_ptr<QFileDevice> partial;
+    if (m_kind == DownloadTask && !m_temporaryPath.isEmpty()) {
+        // Taken up from resume data: the kept part stays, and the server is asked for the
+        // rest, unless the document changed since.
+        auto file = std::make_shared<QFile>(m_temporaryPath);
+        if (file->open(QIODevice::ReadWrite) && file->size() >= m_resumeOffset && file->resize(m_resumeOffset)
+            && file->seek(m_resumeOffset)) {
+            partial = file;
+            if (!m_resumeValidator.isEmpty())
+                sent.setValue(m_resumeValidator, "If-Range");
+            sent.setValue(QByteArray("bytes=") + QByteArray::number(m_resumeOffset) + '-', "Range");
+            QMutexLocker locker(&m_mutex);
+            m_resuming = true;
+        } else {
+            QFile::remove(m_temporaryPath);
+            m_temporaryPath.clear();
+        }
+    }
+    auto operation = std::make_shared<Operation>(sent, weak_from_this());
     operation->setSecurityPolicy(m_policy);
     std::weak_ptr<URLSessionTask> weak = weak_from_this();
     if (m_kind == DownloadTask) {
-        auto file = std::make_shared<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("quillmere-download-XXXXXX")));
-        file->setAutoRemove(false);
-        if (file->open())
-            m_temporaryPath = file->fileName();
-        operation->setOutputStream(file);
+        if (partial) {
+            operation->setOutputStream(partial);
+        } else {
+            auto file = std::make_shared<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("quillmere-download-XXXXXX")));
+            file->setAutoRemove(false);
+            if (file->open())
+                m_temporaryPath = file->fileName();
+            operation->setOutputStream(file);
+        }
         reportDownloadProgress(*operation);
     } else {
         operation->setOutputStream(std::make_shared<ForwardingBuffer>([weak](const QByteArray &chunk) {
@@ -211,16 +262,14 @@ void URLSessionTask::startOperation()
         if (auto self = weak.lock(); self && self->m_events.didSendBodyData)
             self->m_events.didSendBodyData(sent, total, expected);
     });
-    if (m_events.willPerformRedirection)
-        operation->setRedirectResponseBlock([weak](const URLRequest &proposed, const HTTPURLResponse &redirect) {
-            auto self = weak.lock();
-            return self ? self->m_events.willPerformRedirection(redirect, proposed) : std::optional<URLRequest>(proposed);
-        });
-    if (m_events.didReceiveChallenge)
-        operation->setWillSendRequestForAuthenticationChallengeBlock([weak](QAuthenticator *authenticator, int failures) {
-            if (auto self = weak.lock())
-                self->m_events.didReceiveChallenge(authenticator, failures);
-        });
+    // Redirects are put to the task's owner by the operation itself, at each one; so is
+    // every challenge, which its owner may leave unanswered.
+    operation->setWillSendRequestForAuthenticationChallengeBlock([weak](QAuthenticator *authenticator, int failures) {
+        auto self = weak.lock();
+        const auto answer = self ? self->events().didReceiveChallenge : nullptr;
+        if (answer)
+            answer(authenticator, failures);
+    });
     // The task holds itself through its operation's completion until it ended.
     auto self = shared_from_this();
     operation->setCompletionBlock([self] { self->didEnd(); });
@@ -238,6 +287,88 @@ void URLSessionTask::reportDownloadProgress(HTTPRequestOperation &operation)
         if (auto self = weak.lock(); self && self->m_events.didWriteData)
             self->m_events.didWriteData(bytes, total, expected);
     });
+}
+
+void URLSessionTask::reportResumed(qint64 fileOffset, const HTTPURLResponse &response)
+{
+    {
+        QMutexLocker locker(&m_mutex);
+        if (!m_resuming)
+            return;
+        m_resuming = false;
+    }
+    const qint64 length = response.expectedContentLength();
+    const qint64 expected = length < 0 ? -1 : fileOffset + length;
+    std::weak_ptr<URLSessionTask> weak = weak_from_this();
+    platform::runOnMainThreadLater([weak, fileOffset, expected] {
+        auto self = weak.lock();
+        const auto report = self ? self->events().didResume : nullptr;
+        if (report)
+            report(fileOffset, expected);
+    });
+}
+
+namespace {
+const QString ResumeRequestKey = QStringLiteral("request");
+const QString ResumePathKey = QStringLiteral("path");
+const QString ResumeOffsetKey = QStringLiteral("offset");
+const QString ResumeValidatorKey = QStringLiteral("validator");
+} // namespace
+
+void URLSessionTask::cancelByProducingResumeData(std::function<void(const QByteArray &)> done)
+{
+    std::shared_ptr<HTTPRequestOperation> operation;
+    QByteArray data;
+    {
+        QMutexLocker locker(&m_mutex);
+        operation = m_kind == DownloadTask && m_state != Completed && m_state != Canceling ? m_operation : nullptr;
+    }
+    if (operation) {
+        // A pause stops every write to the file and records where the rest starts.
+        operation->pause();
+        if (auto file = operation->outputStream())
+            file->close();
+        const QByteArray range = operation->request().valueForHTTPHeaderField("Range");
+        bool ok = false;
+        const qint64 offset = range.mid(6, range.size() - 7).toLongLong(&ok);
+        if (ok && range.startsWith("bytes=") && !m_temporaryPath.isEmpty()) {
+            const HTTPURLResponse response = operation->response();
+            QByteArray validator = response.valueForHTTPHeaderField("ETag");
+            if (validator.isEmpty())
+                validator = response.valueForHTTPHeaderField("Last-Modified");
+            const QVariantMap map{{ResumeRequestKey, m_originalRequest.toVariantMap()},
+                                  {ResumePathKey, m_temporaryPath},
+                                  {ResumeOffsetKey, offset},
+                                  {ResumeValidatorKey, validator}};
+            data = QCborValue::fromVariant(map).toCbor();
+            QMutexLocker locker(&m_mutex);
+            m_keepsTemporaryFile = true;
+        }
+    }
+    cancel();
+    platform::runOnMainThreadLater([done = std::move(done), data] {
+        if (done)
+            done(data);
+    });
+}
+
+URLRequest URLSessionTask::requestInResumeData(const QByteArray &resumeData)
+{
+    const QVariantMap map = QCborValue::fromCbor(resumeData).toVariant().toMap();
+    if (map.value(ResumePathKey).toString().isEmpty())
+        return {};
+    return URLRequest::fromVariantMap(map.value(ResumeRequestKey).toMap());
+}
+
+void URLSessionTask::setResumeData(const QByteArray &resumeData)
+{
+    const QVariantMap map = QCborValue::fromCbor(resumeData).toVariant().toMap();
+    QMutexLocker locker(&m_mutex);
+    if (m_operation || m_kind != DownloadTask)
+        return;
+    m_temporaryPath = map.value(ResumePathKey).toString();
+    m_resumeOffset = map.value(ResumeOffsetKey).toLongLong();
+    m_resumeValidator = map.value(ResumeValidatorKey).toByteArray();
 }
 
 bool URLSessionTask::responseArrived(Operation &operation, const HTTPURLResponse &response)
@@ -330,7 +461,8 @@ void URLSessionTask::didEnd()
     if (kind() == DownloadTask && !m_temporaryPath.isEmpty()) {
         if (error.isNull() && events.didFinishDownloading)
             error = events.didFinishDownloading(m_temporaryPath);
-        QFile::remove(m_temporaryPath); // whatever was not moved away
+        if (!m_keepsTemporaryFile)
+            QFile::remove(m_temporaryPath); // whatever was not moved away
     }
     {
         QMutexLocker locker(&m_mutex);

@@ -36,8 +36,16 @@ public:
         std::function<void(const QByteArray &)> didReceiveData;
         std::function<void(qint64 sent, qint64 totalSent, qint64 totalExpected)> didSendBodyData;
         std::function<void(qint64 written, qint64 totalWritten, qint64 totalExpected)> didWriteData;
+        // Asked at each redirect, on the network thread: whether willPerformRedirection
+        // decides it; otherwise it is followed as Qt follows on its own.
+        std::function<bool()> decidesRedirects;
         std::function<std::optional<URLRequest>(const HTTPURLResponse &, const URLRequest &)> willPerformRedirection;
+        // On the network thread; an authenticator left empty declines the challenge.
         std::function<void(QAuthenticator *, int previousFailureCount)> didReceiveChallenge;
+        // Downloads taken up again (after a suspend, or from resume data): the bytes kept
+        // from before (0 when the server sent the whole body again) and the whole length
+        // expected, once the answer to the range request arrived.
+        std::function<void(qint64 fileOffset, qint64 totalExpected)> didResume;
         // Data tasks, on the network thread as the response arrives, before any body byte.
         std::function<ResponseDisposition(const HTTPURLResponse &)> didReceiveResponse;
         // A data task that went on as a download; from then on it is a download task.
@@ -67,6 +75,14 @@ public:
     void resume();
     void suspend();
     void cancel();
+    // Downloads: stops the transfer, keeps what arrived, and calls `done` on the main
+    // thread with the data that takes it up again (empty when nothing can be taken up);
+    // the task then completes with the cancellation error.
+    void cancelByProducingResumeData(std::function<void(const QByteArray &resumeData)> done);
+    // Downloads not yet resumed: go on from the part in `resumeData`, as made by
+    // cancelByProducingResumeData. The request it names, or an invalid one when it names none.
+    static URLRequest requestInResumeData(const QByteArray &resumeData);
+    void setResumeData(const QByteArray &resumeData);
 
     // A fresh stream over the same bytes as `stream` where they can be read again (in-memory
     // data, a file); null otherwise.
@@ -84,6 +100,9 @@ private:
     std::shared_ptr<QIODevice> newBodyStream();
     // Sends the download events of `operation` to this task.
     void reportDownloadProgress(HTTPRequestOperation &operation);
+    // On the network thread, at a response: reports a download taken up again.
+    void reportResumed(qint64 fileOffset, const HTTPURLResponse &response);
+    Events events() const;
 
     const quint64 m_identifier;
     Kind m_kind;
@@ -94,6 +113,10 @@ private:
     Events m_events;
     std::shared_ptr<HTTPRequestOperation> m_operation;
     QString m_temporaryPath;
+    bool m_keepsTemporaryFile = false; // handed on in resume data
+    bool m_resuming = false;           // the next response answers a range request
+    qint64 m_resumeOffset = 0;         // from resume data, before the first start
+    QByteArray m_resumeValidator;
     platform::Error m_error;
 };
 

@@ -23,6 +23,7 @@ bool XMLParser::parse()
     reader.setNamespaceProcessing(m_processNamespaces);
     reader.setEntityResolver(nullptr);
     bool started = false;
+    int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         m_lineNumber = reader.lineNumber();
@@ -39,6 +40,12 @@ bool XMLParser::parse()
             fail(DTDNotAllowedError, QStringLiteral("Documents with a document type definition are not accepted."));
             return false;
         case QXmlStreamReader::StartElement: {
+            // Each level costs the reader a look through every level above it for the
+            // namespaces in scope; no document this client reads nests anywhere near this.
+            if (++depth > MaximumElementDepth) {
+                fail(NestingTooDeepError, QStringLiteral("The document nests elements more than %1 deep.").arg(MaximumElementDepth));
+                return false;
+            }
             if (!started) {
                 started = true;
                 if (m_delegate)
@@ -58,6 +65,7 @@ bool XMLParser::parse()
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             if (!m_delegate)
                 break;
             if (m_processNamespaces)

@@ -24,7 +24,12 @@ public:
         NotWellFormedError = 64,
         DTDNotAllowedError = 67,
         DelegateAbortedParseError = 512,
+        // Elements nested deeper than MaximumElementDepth.
+        NestingTooDeepError = 513,
     };
+
+    // The deepest nesting of elements read; a deeper document fails with NestingTooDeepError.
+    static constexpr int MaximumElementDepth = 256;
 
     explicit XMLParser(QByteArray data);
 

@@ -303,11 +303,12 @@ TEST_F(ReferenceRateDownloadTest, SourcesThatMisbehaveLeaveTheStoredRatesAsTheyW
         TestHttpServer *untouched = nullptr; // a server no request may reach
         bool loggedOnce = false;      // the refusal is named in the log, once
         bool service = false;         // the rate service asks the same host, which redirects it too
+        const char *logged = nullptr; // also in the log line
     };
     const QList<HostileCase> cases = {
         {"plain http", &plain, xml(feed(ThreeRates)), 1000, "the address is not https", &plain, true},
         {"self-signed", &selfSigned, xml(feed(ThreeRates)), 3000, "certificate", nullptr, true},
-        {"wrong host name", &otherHost, xml(feed(ThreeRates)), 3000, "certificate", nullptr, true},
+        {"wrong host name", &otherHost, xml(feed(ThreeRates)), 3000, "certificate is for another host name", nullptr, true},
         {"a byte a second", nullptr, trickle, 3000, "did not answer in time"},
         {"200 MB announced", nullptr, huge, 3000, "too large"},
         {"chunked past 1 MB", nullptr, growing, 5000, "too large"},
@@ -315,6 +316,9 @@ TEST_F(ReferenceRateDownloadTest, SourcesThatMisbehaveLeaveTheStoredRatesAsTheyW
          3000, "elsewhere", &elsewhere, true},
         {"feed redirected to http", nullptr, redirectTo(plain.url(QString::fromUtf8(FeedPath))), 3000, "elsewhere", &plain,
          true},
+        {"feed redirected to an international host, with a password", nullptr,
+         redirectTo(QUrl(QStringLiteral("https://ann:secret@b\u00fccher.example:%1%2").arg(server.port()).arg(QString::fromUtf8(FeedPath)))),
+         3000, "elsewhere", nullptr, true, false, "https://b\u00fccher.example:"},
         {"feed redirected to another path", nullptr, redirectTo(server.url(QStringLiteral("/other.xml"))), 3000,
          "elsewhere", nullptr, true},
         {"service redirected to another host", nullptr,
@@ -376,6 +380,11 @@ TEST_F(ReferenceRateDownloadTest, SourcesThatMisbehaveLeaveTheStoredRatesAsTheyW
             EXPECT_EQ(LogCapture::lines().size(), 1) << c.name << ": " << LogCapture::lines().join(QLatin1Char('|')).toStdString();
             EXPECT_TRUE(LogCapture::lines().value(0).contains(source.url(QString()).toString().chopped(1)))
                 << LogCapture::lines().value(0).toStdString();
+            if (c.logged)
+                EXPECT_TRUE(LogCapture::lines().value(0).contains(QString::fromUtf8(c.logged))) << LogCapture::lines().value(0).toStdString();
+            // No password, and no host name in the form only a machine reads.
+            EXPECT_FALSE(LogCapture::lines().value(0).contains(u"secret")) << LogCapture::lines().value(0).toStdString();
+            EXPECT_FALSE(LogCapture::lines().value(0).contains(u"xn--")) << LogCapture::lines().value(0).toStdString();
         }
         // The next refresh runs and, from a sound answer, takes the rates.
         server.route(FeedPath, xml(feed(ThreeRates)));

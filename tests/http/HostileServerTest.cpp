@@ -52,10 +52,7 @@ protected:
 
 TEST_F(HostileServerTest, ATricklingBodyFailsAtTheDeadlineThoughItNeverFallsSilent)
 {
-    TestHttpServer::Response trickle{200, "text/plain", QByteArray(12, 'a')};
-    trickle.mode = TestHttpServer::Mode::Paced;
-    trickle.chunkSize = 1;
-    trickle.intervalMs = 400;
+    TestHttpServer::Response trickle = httptest::trickling(QByteArray(12, 'a'), 400);
     server.route("/slow", trickle);
     URLRequest slow = request("/slow");
     slow.setTimeoutInterval(1.5);
@@ -104,6 +101,51 @@ TEST_F(HostileServerTest, AnAnswerPastTheBoundFails)
             EXPECT_EQ(outcome->progressBytes > 0, c.bodyRead == 1) << c.name;
         if (c.fails)
             EXPECT_LE(outcome->progressBytes, c.bound) << c.name;
+    }
+}
+
+// A compressed answer is read as Qt expands it; one that expands past Qt's guard fails with
+// its reason instead of handing over what came before, bounded or not.
+TEST_F(HostileServerTest, ACompressedAnswerThatExpandsTooFarOrBreaksFails)
+{
+    // qCompress gives a zlib stream after a four-byte length: the body of a "deflate" answer.
+    auto deflated = [](const QByteArray &plain) { return qCompress(plain, 9).mid(4); };
+    auto answer = [](const QByteArray &body) {
+        TestHttpServer::Response response{200, "application/json", body};
+        response.headers.append({QByteArray("Content-Encoding"), QByteArray("deflate")});
+        return response;
+    };
+    QByteArray text;
+    for (int i = 0; text.size() < (2 << 20); ++i)
+        text += "{\"rate\": " + QByteArray::number(i) + "},\n";
+    struct CompressedCase {
+        const char *name;
+        QByteArray body;
+        qint64 bound;
+        qint64 code;
+    };
+    const QList<CompressedCase> cases = {
+        {"a bomb, unbounded", deflated(QByteArray(64 << 20, '\0')), URLRequest::NoBodyLimit, urlerror::DataLengthExceedsMaximum},
+        {"a bomb under a large bound", deflated(QByteArray(64 << 20, '\0')), 512 << 20, urlerror::DataLengthExceedsMaximum},
+        {"an honest answer", deflated(text), URLRequest::NoBodyLimit, 0},
+    };
+    for (const CompressedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("/packed", answer(c.body));
+        URLRequest packed = request("/packed");
+        packed.setMaximumBodyLength(c.bound);
+        auto operation = std::make_shared<HTTPRequestOperation>(packed);
+        bool done = false;
+        operation->setCompletionBlock([&] { done = true; });
+        operation->start();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 20000));
+        EXPECT_EQ(operation->error().code, c.code) << operation->error().localizedDescription().toStdString();
+        if (c.code == 0)
+            EXPECT_EQ(operation->responseData(), text);
+        else
+            EXPECT_TRUE(operation->responseData().isNull());
+        if (c.code == urlerror::DataLengthExceedsMaximum)
+            EXPECT_TRUE(operation->error().localizedDescription().contains(u"larger")) << operation->error().localizedDescription().toStdString();
     }
 }
 

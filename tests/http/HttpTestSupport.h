@@ -36,6 +36,16 @@ private:
     platform::Notification m_last;
 };
 
+// An answer whose body comes a byte at a time, one every `intervalMs`.
+inline TestHttpServer::Response trickling(const QByteArray &body, int intervalMs)
+{
+    TestHttpServer::Response response{200, "text/plain", body};
+    response.mode = TestHttpServer::Mode::Paced;
+    response.chunkSize = 1;
+    response.intervalMs = intervalMs;
+    return response;
+}
+
 // Processes events for a while, so that anything still queued has a chance to arrive.
 inline void settle(int ms = 100)
 {

@@ -209,3 +209,66 @@ TEST(XMLDocumentResponseSerializerTest, ReadsDocumentsAndRefusesDtds)
 }
 
 } // namespace
+
+namespace {
+
+// `depth` nested elements named `open` (each closed by `close`), in a namespace when asked.
+QByteArray nested(int depth, const QByteArray &open, const QByteArray &close, const QByteArray &root = {})
+{
+    QByteArray text = root;
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+// Every reader of XML in the client stops at the same depth: a document at the bound is
+// read, one a level deeper (or 20,000 deep) is refused without reading the rest.
+TEST(XMLDepthTest, EveryXMLReaderRefusesNestingPastTheBound)
+{
+    const int bound = XMLParser::MaximumElementDepth;
+    struct Reader {
+        const char *name;
+        std::function<bool(int depth, platform::Error *)> read;
+    };
+    const QList<Reader> readers = {
+        {"event parser",
+         [](int depth, platform::Error *error) {
+             XMLParser parser(nested(depth, "<e>", "</e>"));
+             const bool ok = parser.parse();
+             *error = parser.parserError();
+             return ok;
+         }},
+        {"event parser with namespaces",
+         [](int depth, platform::Error *error) {
+             XMLParser parser(nested(depth, "<n:e xmlns:n=\"urn:x\">", "</n:e>"));
+             parser.setShouldProcessNamespaces(true);
+             const bool ok = parser.parse();
+             *error = parser.parserError();
+             return ok;
+         }},
+        {"document serializer",
+         [](int depth, platform::Error *error) {
+             return XMLDocumentResponseSerializer::serializer()
+                 ->responseObject(responseWith(200, "application/xml"), nested(depth, "<e>", "</e>"), error)
+                 .isValid();
+         }},
+        {"property list",
+         [](int depth, platform::Error *error) {
+             // The plist element itself is one level; the arrays make the rest.
+             const QByteArray text = "<plist version=\"1.0\">" + nested(depth - 1, "<array>", "</array>") + "</plist>";
+             return PropertyListCodec::read(text, error).isValid();
+         }},
+    };
+    for (const Reader &reader : readers) {
+        SCOPED_TRACE(reader.name);
+        for (const auto &[depth, accepted] : {std::pair{bound, true}, std::pair{bound + 1, false}, std::pair{20000, false}}) {
+            platform::Error error;
+            EXPECT_EQ(reader.read(depth, &error), accepted) << depth;
+            EXPECT_EQ(error.isNull(), accepted) << depth << ": " << error.localizedDescription().toStdString();
+        }
+    }
+}
+
+} // namespace

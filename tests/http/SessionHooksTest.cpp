@@ -233,11 +233,9 @@ TEST_F(SessionHooksTest, EveryOtherHookIsCalledAndTakesEffect)
              task->resume();
              testsupport::waitUntil([&s] { return !s.requests().isEmpty(); });
              m.invalidateSessionCancelingTasks(true);
-             // The delegate, and so the handler, is forgotten with the session: the hook is what reports.
+             // The handler reports the cancellation, and the hook comes after it.
              testsupport::waitUntil([&seen] { return !seen.isEmpty(); });
-             testsupport::waitUntil([task] { return task->state() == URLSessionTask::Completed; });
-             f.done = true;
-             f.error = task->error();
+             EXPECT_TRUE(f.done);
          },
          [](const Finished &f, const QStringList &seen, TestHttpServer &) {
              EXPECT_EQ(seen, QStringList{QStringLiteral("invalid, error 0")});
@@ -256,6 +254,71 @@ TEST_F(SessionHooksTest, EveryOtherHookIsCalledAndTakesEffect)
         ASSERT_TRUE(finished.wait());
         httptest::settle();
         row.check(finished, seen, server);
+    }
+}
+
+// A hook is read when its event happens: one set after the task was made still answers it.
+TEST_F(SessionHooksTest, AChallengeHookSetAfterTheTaskWasMadeAnswersItsChallenge)
+{
+    server.route("/private", [](const TestHttpServer::Request &r) {
+        if (r.header("Authorization") == "Basic " + QByteArray("ann:secret").toBase64())
+            return TestHttpServer::Response{200, "text/plain", "welcome"};
+        TestHttpServer::Response ask{401, "text/plain", "who are you"};
+        ask.headers.append({QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"figures\"")});
+        return ask;
+    });
+    Finished finished;
+    auto task = manager.dataTaskWithRequest(request("/private"), finished.handler());
+    int asked = 0;
+    manager.setTaskDidReceiveAuthenticationChallengeBlock([&](const auto &, QAuthenticator *authenticator, int) {
+        ++asked;
+        authenticator->setUser(QStringLiteral("ann"));
+        authenticator->setPassword(QStringLiteral("secret"));
+    });
+    task->resume();
+    ASSERT_TRUE(finished.wait());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(finished.response.statusCode(), 200);
+    EXPECT_EQ(finished.object.toByteArray(), QByteArray("welcome"));
+}
+
+// Invalidation with one task running and one made but not yet resumed, both ways: every
+// completion handler is called once (cancelled, or finished as it would have), and the
+// invalidation hook only after the last of them.
+TEST_F(SessionHooksTest, InvalidationCallsEveryCompletionHandlerOnceAndThenTheHook)
+{
+    server.route("/slow", httptest::trickling(QByteArray(8, 's'), 40));
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelling" : "letting the tasks finish");
+        URLSessionManager session;
+        session.setResponseSerializer(HTTPResponseSerializer::serializer());
+        QStringList order;
+        session.setSessionDidBecomeInvalidBlock([&](const platform::Error &) { order << QStringLiteral("invalid"); });
+        auto record = [&order](const QString &name) {
+            return [&order, name](const HTTPURLResponse &, const QVariant &object, const platform::Error &error) {
+                order << QStringLiteral("%1 %2").arg(name, error.isNull() ? QString::fromLatin1(object.toByteArray()) : QString::number(error.code));
+            };
+        };
+        server.clearRequests();
+        auto running = session.dataTaskWithRequest(request("/slow"), record(QStringLiteral("running")));
+        auto queued = session.dataTaskWithRequest(request("/body"), record(QStringLiteral("queued")));
+        running->resume();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !server.requests().isEmpty(); }));
+        session.invalidateSessionCancelingTasks(cancel);
+        if (!cancel) {
+            // Nothing ends while a task still has work to do.
+            httptest::settle(100);
+            EXPECT_FALSE(order.contains(QStringLiteral("invalid")));
+            queued->resume();
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return order.contains(QStringLiteral("invalid")); }, 5000)) << order.join(u", ").toStdString();
+        httptest::settle(200);
+        ASSERT_EQ(order.size(), 3) << order.join(u", ").toStdString();
+        EXPECT_EQ(order.last(), QStringLiteral("invalid"));
+        const QString cancelled = QString::number(urlerror::Cancelled);
+        EXPECT_TRUE(order.contains(cancel ? QStringLiteral("running ") + cancelled : QStringLiteral("running ssssssss")));
+        EXPECT_EQ(order.count(cancel ? QStringLiteral("queued ") + cancelled : QStringLiteral("queued ") + QString::fromLatin1(body)), 1);
+        EXPECT_TRUE(session.tasks().isEmpty());
     }
 }
 
