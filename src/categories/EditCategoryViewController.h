@@ -49,7 +49,7 @@ public:
     void deprChange();
 
     double depreciationRate() const { return m_depreciationRate; }
-    // The yearly rate's field holds text that is not a number: marked, and Save refuses.
+    // The rate's field holds text that is not a number: marked, and Save refuses.
     bool isDepreciationRateUnread() const { return m_depreciationUnread; }
     const QList<QLX_TagsPtr> &tokenObjectArray() const { return m_tokenObjectArray; }
     const QStringList &tokenFieldArray() const { return m_tokenFieldArray; }
