@@ -1,0 +1,149 @@
+#include "ReadingInEveryLookOnScreen.h"
+
+#include "TestSupport.h"
+#include "charts/line/LineChartViewController.h"
+#include "plot/GraphHostView.h"
+#include "records/HoverTableView.h"
+#include "records/NWCellView.h"
+#include "records/TableBaseViewController.h"
+#include "shell/AppDelegate.h"
+#include "shell/ContentScreenController.h"
+#include "shell/DashboardController.h"
+#include "shell/TotalsTitleField.h"
+#include "shell/TotalsViewController.h"
+#include "widgets/ZududerGraphHost.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLayout>
+#include <gtest/gtest.h>
+
+namespace ReadingInEveryLook {
+
+namespace {
+
+QWidget *dashboardView(AppDelegate &delegate)
+{
+    auto *dashboard = dynamic_cast<DashboardController *>(delegate.controller(SidebarItem::Dashboard));
+    return dashboard ? dashboard->view() : nullptr;
+}
+
+QRect inWindow(const QWidget *widget, const QRectF &rect, QWidget *window)
+{
+    return QRect(widget->mapTo(window, rect.toAlignedRect().topLeft()), rect.toAlignedRect().size());
+}
+
+// The texts of a laid-out graph whose owner `which` accepts, in the window.
+QList<ContrastProbe::TextArea> sceneTexts(GraphHostView *host, QWidget *window,
+                                          const std::function<bool(const QString &owner)> &which, const QString &what)
+{
+    QList<ContrastProbe::TextArea> areas;
+    const GraphScene scene = host->scene();
+    for (const GraphScene::Text &text : scene.texts)
+        if (which(text.owner))
+            areas.append({inWindow(host, text.shape.isEmpty() ? text.rect : text.shape.boundingRect(), window),
+                          what + QStringLiteral(" \"") + text.text + QLatin1Char('"')});
+    return areas;
+}
+
+} // namespace
+
+QList<ContrastProbe::TextArea> dashboardAreas(AppDelegate &delegate, QWidget *window)
+{
+    QList<ContrastProbe::TextArea> areas;
+    QWidget *view = dashboardView(delegate);
+    if (!view)
+        return areas;
+    // The month badges, laid out as the rows' cells are.
+    if (auto *records = view->findChild<TableBaseViewController *>()) {
+        HoverTableView *table = records->tableView();
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QRect rowRect = table->visualRect(table->model()->index(row, 0));
+            if (!table->viewport()->rect().contains(rowRect))
+                continue;
+            NWCellView cell;
+            cell.resize(rowRect.size());
+            for (QWidget *widget : {static_cast<QWidget *>(&cell), static_cast<QWidget *>(cell.calendarImageView())})
+                widget->layout()->activate();
+            for (QLabel *label : {cell.monthField(), cell.yearField()}) {
+                // The label's band across the badge, within the badge's rounded edge.
+                const QRect inCell(label->mapTo(&cell, QPoint(0, 0)), label->size());
+                const QRect band = inCell.adjusted(4, 1, -4, -1);
+                areas.append({QRect(table->viewport()->mapTo(window, rowRect.topLeft() + band.topLeft()), band.size()),
+                              QStringLiteral("month badge of row %1 (%2)")
+                                  .arg(row)
+                                  .arg(label == cell.monthField() ? "month" : "year")});
+            }
+        }
+    }
+    // The totals line's captions ("Net worth:", "Assets:", ...) between their amounts.
+    if (auto *totals = view->findChild<TotalsViewController *>()) {
+        TotalsTitleField *field = totals->titleField();
+        const double width = TotalsTitleLine::measureWithFonts(field->runs(), field->pointSize());
+        double x = std::max(0.0, (field->width() - width) / 2.0);
+        for (const TotalsTitleLine::Run &run : field->runs()) {
+            const double advance = QFontMetricsF(TotalsTitleLine::font(run.face, field->pointSize())).horizontalAdvance(run.text);
+            if (run.face == TotalsTitleLine::Face::Thin)
+                areas.append({inWindow(field, QRectF(x, 2, advance, field->height() - 4), window),
+                              QStringLiteral("totals caption \"%1\"").arg(run.text.trimmed())});
+            x += advance;
+        }
+    }
+    return areas;
+}
+
+LineChartViewController *dashboardLineChart(AppDelegate &delegate)
+{
+    QWidget *view = dashboardView(delegate);
+    return view ? view->findChild<LineChartViewController *>() : nullptr;
+}
+
+LineChartViewController *lineChartPage(AppDelegate &delegate)
+{
+    ContentScreenController *screen = delegate.controller(SidebarItem::LineChart);
+    if (!screen || !screen->view())
+        return nullptr;
+    if (auto *line = qobject_cast<LineChartViewController *>(screen->view()))
+        return line;
+    return screen->view()->findChild<LineChartViewController *>();
+}
+
+QList<ContrastProbe::TextArea> lineChartAreas(LineChartViewController *line, QWidget *window)
+{
+    QList<ContrastProbe::TextArea> areas;
+    if (!line)
+        return areas;
+    GraphHostView *host = line->hostView();
+    const GraphScene scene = host->scene();
+    if (!scene.title.isEmpty())
+        areas.append({inWindow(host, scene.titleRect, window), QStringLiteral("line chart title \"%1\"").arg(scene.title)});
+    areas << sceneTexts(host, window, [](const QString &owner) { return owner == QLatin1String("x") || owner == QLatin1String("y"); },
+                        QStringLiteral("line chart axis label"));
+    return areas;
+}
+
+QList<ContrastProbe::TextArea> donutAreas(AppDelegate &delegate, QWidget *window)
+{
+    QWidget *view = dashboardView(delegate);
+    auto *totals = view ? view->findChild<TotalsViewController *>() : nullptr;
+    if (!totals)
+        return {};
+    const QString pie = totals->pieChart()->identifier();
+    return sceneTexts(totals->hostView(), window, [&](const QString &owner) { return owner == pie; },
+                      QStringLiteral("donut label"));
+}
+
+void expectReadable(QWidget *window, const QList<ContrastProbe::TextArea> &areas, const char *name)
+{
+    const QImage picture = ContrastProbe::settledPicture(window);
+    picture.save(testsupport::outputPath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    for (const ContrastProbe::TextArea &area : areas) {
+        const ContrastProbe::Reading reading = ContrastProbe::read(picture, area);
+        EXPECT_GE(reading.difference(), ContrastProbe::MinimumDifference)
+            << name << ": " << area.what.toStdString() << " text L* " << reading.text << " on L* "
+            << reading.background << " at " << area.rect.x() << "," << area.rect.y() << " " << area.rect.width()
+            << "x" << area.rect.height();
+    }
+}
+
+} // namespace ReadingInEveryLook
