@@ -4,6 +4,7 @@
 #include "categories/PercentText.h"
 #include "model/NWData.h"
 #include "platform/Strings.h"
+#include "widgets/ErrorLine.h"
 #include "widgets/CurrencyFlag.h"
 #include "widgets/NumberFieldMark.h"
 #include "widgets/PopoverClosing.h"
@@ -59,10 +60,7 @@ void EditCategoryViewController::buildView()
     m_percentCtl = new QLineEdit(this);
     m_percentCtl->setFixedWidth(80);
     m_hiddenCategory = new QCheckBox(platform::localized("Hidden category"), this);
-    m_errorLabel = new QLabel(this);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: #d0302a;"));
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->hide();
+    m_errorLabel = new ErrorLine(this);
     m_saveButton = new QPushButton(platform::localized("Save"), this);
     m_saveButton->setDefault(true);
     m_cancelButton = new QPushButton(platform::localized("Cancel"), this);
@@ -314,10 +312,8 @@ void EditCategoryViewController::deprChange()
 
 void EditCategoryViewController::showError(const QString &text)
 {
-    m_errorLabel->setText(text);
-    m_errorLabel->show();
     // The form grows by the message's lines rather than squeezing the fields.
-    fitEnclosingPopover(this);
+    m_errorLabel->showMessage(text);
 }
 
 void EditCategoryViewController::saveButtonClick()
