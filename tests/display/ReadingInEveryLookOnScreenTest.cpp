@@ -10,6 +10,7 @@
 #include "charts/line/LineChartViewController.h"
 #include "charts/pie/BigPieChartViewController2.h"
 #include "plot/GraphHostView.h"
+#include "shell/AboutWindowController.h"
 #include "shell/AppDelegate.h"
 #include "shell/ContentScreenController.h"
 #include "shell/DashboardController.h"
@@ -22,7 +23,9 @@
 #include "widgets/ZududerGraphHost.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -112,9 +115,33 @@ TEST_F(ReadingInEveryLookOnScreen, TheDarkLooksChartsBadgesAndLockFieldStandOut)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(testsupport::waitUntil([&] { return page->isVisible() && page->hostView()->height() > 100; }));
     QCoreApplication::processEvents();
-    const QList<ContrastProbe::TextArea> pageTexts = ReadingInEveryLook::lineChartAreas(page, window());
+    QList<ContrastProbe::TextArea> pageTexts = ReadingInEveryLook::lineChartAreas(page, window());
     EXPECT_GE(pageTexts.size(), 4);
+    // The page's print and copy buttons: their images on the page.
+    int buttons = 0;
+    for (QToolButton *button : page->findChildren<QToolButton *>())
+        if (button->isVisible() && !button->icon().isNull() && button->text().isEmpty()) {
+            pageTexts.append({QRect(button->mapTo(window(), QPoint(0, 0)), button->size()),
+                              QStringLiteral("line page button ") + button->toolTip()});
+            ++buttons;
+        }
+    EXPECT_GE(buttons, 2);
     ReadingInEveryLook::expectReadable(window(), pageTexts, "dark-line-chart-reading");
+
+    // About's link on the sheet.
+    m_delegate->infoABoutButtonHandler();
+    AboutWindowController *about = m_delegate->aboutSheet();
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return about->isVisible(); }));
+    QCoreApplication::processEvents();
+    QLabel *link = about->harrowfenHyperlink();
+    const QImage sheet = ContrastProbe::settledPicture(about);
+    sheet.save(testsupport::outputPath(QStringLiteral("dark-about.png")));
+    const ContrastProbe::Reading reading = ContrastProbe::read(
+        sheet, {QRect(link->mapTo(about, QPoint(0, 0)), link->size()), QStringLiteral("about link")});
+    EXPECT_GE(reading.difference(), ContrastProbe::MinimumDifference)
+        << "link L* " << reading.text << " on L* " << reading.background;
+    about->closeButtonPress();
 
     // The pie page's donuts.
     m_delegate->showPieChartView();

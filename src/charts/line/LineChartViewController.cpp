@@ -3,6 +3,7 @@
 #include "widgets/NamedColors.h"
 
 #include "charts/line/GoalMarkPlot.h"
+#include "widgets/ReversedInk.h"
 #include "charts/line/LineChartAxes.h"
 #include "charts/line/LineChartColors.h"
 #include "model/NWData.h"
@@ -295,6 +296,15 @@ void LineChartViewController::applyAxisColors()
     graph.titleTextStyle.weight = title.weight;
     if (m_goalMark)
         m_goalMark->setTextStyle(greyText(11.0));
+    // The print and copy images are drawn for a light ground: light ink on a dark one.
+    const bool dark = WindowAppearance::isDark(QApplication::palette());
+    const std::pair<QToolButton *, const char *> buttons[] = {{m_printButton, "PrintN"}, {m_copyButton, "DocumentN"}};
+    for (const auto &[button, name] : buttons) {
+        if (!button)
+            continue;
+        const QIcon drawn = ImageStateButton::image(QString::fromLatin1(name));
+        button->setIcon(dark ? QIcon(ReversedInk::of(drawn, button->iconSize(), button->devicePixelRatioF())) : drawn);
+    }
 }
 
 void LineChartViewController::configureAxes()
