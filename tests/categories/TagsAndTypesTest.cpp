@@ -28,6 +28,18 @@ protected:
                                                         QItemSelectionModel::ClearAndSelect);
     }
 
+    // The tags screen in a shown window of 1100 x 700, its first tag selected.
+    TagsViewController *showScreenWithFirstTag(QWidget &window)
+    {
+        window.resize(1100, 700);
+        auto *screen = new TagsViewController(&window);
+        screen->resize(1100, 700);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        selectMaster(*screen, 0);
+        return screen;
+    }
+
     QString save(NameDescEditor &editor)
     {
         const qsizetype before = m_posted.count("dataReFetched");
@@ -229,12 +241,7 @@ TEST_F(TagsAndTypes, TheDuplicateNameMessageLeavesTheEditorsFieldsWhole)
     store().insertNewTag("Home", "", "GREEN");
     store().insertNewTag("Car", "", "RED");
     QWidget window;
-    window.resize(1100, 700);
-    auto *screen = new TagsViewController(&window);
-    screen->resize(1100, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    selectMaster(*screen, 0);
+    TagsViewController *screen = showScreenWithFirstTag(window);
     screen->categoryEditClickHandler();
     ASSERT_TRUE(testsupport::waitUntil([&] { return screen->EditCategoryPopover() && screen->EditCategoryPopover()->shown(); }));
     auto *editor = qobject_cast<TagEditControl *>(screen->EditCategoryPopover()->contentView());
@@ -265,12 +272,7 @@ TEST_F(TagsAndTypes, ADetailRowOpensTheHistoryOfItsCategoryOnItsSide)
     loan->setTags({*home->ID()});
     addRecord(2026, 1, {makeLog(house, 1000)}, {makeLog(loan, 300)});
     QWidget window;
-    window.resize(1100, 700);
-    auto *screen = new TagsViewController(&window);
-    screen->resize(1100, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    selectMaster(*screen, 0);
+    TagsViewController *screen = showScreenWithFirstTag(window);
     ASSERT_EQ(screen->liabilityModel()->rowCount(), 1);
 
     QListView *liabilities = screen->tableViewCategoryL();

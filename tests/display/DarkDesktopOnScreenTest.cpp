@@ -1,19 +1,15 @@
 // The look that follows the desktop, under a desktop whose palette is dark: the platform
 // theme reads a dark colour scheme (tests/display/dark-desktop), and the window and its
-// lists show dark colours with readable text. Run by its own ctest entry, which sets that
+// lists, charts, month badges and lock field show dark colours with readable text. Run by
+// its own ctest entry, which sets that
 // theme for the whole program; the ordinary display run skips it.
 #include "ContrastProbe.h"
 #include "PopoverOnScreen.h"
 #include "ReadingInEveryLookOnScreen.h"
 
-#include "plot/GraphHostView.h"
 #include "plot/PlotAnimation.h"
 #include "shell/AppDelegate.h"
 #include "shell/ContentScreenController.h"
-#include "shell/NW_SecureTextField.h"
-#include "shell/PasswordOverlayWindowController.h"
-#include "charts/line/LineChartViewController.h"
-#include "widgets/ModalOverlay.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/WindowAppearance.h"
 
@@ -52,21 +48,7 @@ TEST_F(DarkDesktopOnScreen, ChartsBadgesAndTheLockFieldStandOutUnderTheDarkDeskt
     ASSERT_NE(startWith(QStringLiteral("fourteen-records-tagged.json")), nullptr);
     ASSERT_TRUE(WindowAppearance::isDark(QApplication::palette()));
     QCoreApplication::processEvents();
-    const QList<ContrastProbe::TextArea> dashboard = ReadingInEveryLook::dashboardAreas(*m_delegate, window());
-    EXPECT_GE(dashboard.size(), 8);
-    const QList<ContrastProbe::TextArea> line =
-        ReadingInEveryLook::lineChartAreas(ReadingInEveryLook::dashboardLineChart(*m_delegate), window());
-    EXPECT_GE(line.size(), 4);
-    const QList<ContrastProbe::TextArea> donut = ReadingInEveryLook::donutAreas(*m_delegate, window());
-    EXPECT_FALSE(donut.isEmpty());
-    ReadingInEveryLook::expectReadable(window(), dashboard + line + donut, "system-dark-dashboard-reading");
-    m_delegate->showChartView();
-    LineChartViewController *page = ReadingInEveryLook::lineChartPage(*m_delegate);
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return page->isVisible() && page->hostView()->height() > 100; }));
-    QCoreApplication::processEvents();
-    ReadingInEveryLook::expectReadable(window(), ReadingInEveryLook::lineChartAreas(page, window()),
-                                       "system-dark-line-chart-reading");
+    ReadingInEveryLook::expectDashboardAndLineChartReadable(*m_delegate, window(), QStringLiteral("system-dark"));
     PlotAnimation::setEnabled(true);
 }
 
@@ -75,18 +57,7 @@ TEST_F(DarkDesktopOnScreen, TheLocksPasswordFieldStandsOutUnderTheDarkDesktop)
     m_preferences->setValue(QStringLiteral("SelectedAppearance"), 0);
     storePassword(QStringLiteral("s3cret"));
     ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
-    PasswordOverlayWindowController *lock = m_delegate->passcodeOverlayWindowController();
-    ASSERT_NE(lock, nullptr);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return lock->isVisible() && !m_delegate->readingThePassword(); }));
-    m_delegate->modalOverlay()->finishAnimations();
-    auto *field = lock->findChild<NW_SecureTextField *>();
-    ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return field->isVisible(); }));
-    QCoreApplication::processEvents();
-    const QRect box(field->mapTo(window(), QPoint(0, 0)), field->size());
-    ReadingInEveryLook::expectReadable(window(), {{box.adjusted(4, 3, -4, -3), QStringLiteral("lock placeholder")}},
-                                       "system-dark-lock-field");
-    ContrastProbe::expectMarksVisible(lock, "system-dark-lock-field-marks");
+    ReadingInEveryLook::expectLockFieldReadable(*m_delegate, window(), QStringLiteral("system-dark"));
 }
 
 } // namespace

@@ -11,11 +11,15 @@
 #include "shell/DashboardController.h"
 #include "shell/TotalsTitleField.h"
 #include "shell/TotalsViewController.h"
+#include "shell/NW_SecureTextField.h"
+#include "shell/PasswordOverlayWindowController.h"
+#include "widgets/ModalOverlay.h"
 #include "widgets/ZududerGraphHost.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace ReadingInEveryLook {
@@ -144,6 +148,53 @@ void expectReadable(QWidget *window, const QList<ContrastProbe::TextArea> &areas
             << reading.background << " at " << area.rect.x() << "," << area.rect.y() << " " << area.rect.width()
             << "x" << area.rect.height();
     }
+}
+
+void expectDashboardAndLineChartReadable(AppDelegate &delegate, QWidget *window, const QString &prefix)
+{
+    const QList<ContrastProbe::TextArea> dashboard = dashboardAreas(delegate, window);
+    EXPECT_GE(dashboard.size(), 8);
+    const QList<ContrastProbe::TextArea> line = lineChartAreas(dashboardLineChart(delegate), window);
+    EXPECT_GE(line.size(), 4);
+    const QList<ContrastProbe::TextArea> donut = donutAreas(delegate, window);
+    EXPECT_FALSE(donut.isEmpty());
+    expectReadable(window, dashboard + line + donut, (prefix + QStringLiteral("-dashboard-reading")).toLatin1().constData());
+
+    delegate.showChartView();
+    LineChartViewController *page = lineChartPage(delegate);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->isVisible() && page->hostView()->height() > 100; }));
+    QCoreApplication::processEvents();
+    QList<ContrastProbe::TextArea> pageTexts = lineChartAreas(page, window);
+    EXPECT_GE(pageTexts.size(), 4);
+    // The page's print and copy buttons: their images on the page.
+    int buttons = 0;
+    for (QToolButton *button : page->findChildren<QToolButton *>())
+        if (button->isVisible() && !button->icon().isNull() && button->text().isEmpty()) {
+            pageTexts.append({QRect(button->mapTo(window, QPoint(0, 0)), button->size()),
+                              QStringLiteral("line page button ") + button->toolTip()});
+            ++buttons;
+        }
+    EXPECT_GE(buttons, 2);
+    expectReadable(window, pageTexts, (prefix + QStringLiteral("-line-chart-reading")).toLatin1().constData());
+}
+
+void expectLockFieldReadable(AppDelegate &delegate, QWidget *window, const QString &prefix)
+{
+    PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+    ASSERT_NE(lock, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lock->isVisible() && !delegate.readingThePassword(); }));
+    delegate.modalOverlay()->finishAnimations();
+    auto *field = lock->findChild<NW_SecureTextField *>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return field->isVisible(); }));
+    ASSERT_TRUE(field->text().isEmpty());
+    ASSERT_FALSE(field->placeholderText().isEmpty());
+    QCoreApplication::processEvents();
+    const QRect box(field->mapTo(window, QPoint(0, 0)), field->size());
+    expectReadable(window, {{box.adjusted(4, 3, -4, -3), QStringLiteral("lock placeholder")}},
+                   (prefix + QStringLiteral("-lock-field")).toLatin1().constData());
+    ContrastProbe::expectMarksVisible(lock, (prefix + QStringLiteral("-lock-field-marks")).toLatin1().constData());
 }
 
 } // namespace ReadingInEveryLook

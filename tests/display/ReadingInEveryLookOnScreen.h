@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include "ContrastProbe.h"
 
@@ -26,5 +27,13 @@ QList<ContrastProbe::TextArea> donutAreas(AppDelegate &delegate, QWidget *window
 // Every reading of `areas` on the window's settled picture below the rule; the picture is
 // saved as `name`.png in the test output folder.
 void expectReadable(QWidget *window, const QList<ContrastProbe::TextArea> &areas, const char *name);
+
+// The dashboard's badges, captions, line chart and donut, then the line chart page's texts
+// and its print and copy buttons, each held to the rule; the pictures are saved as
+// `prefix`-dashboard-reading.png and `prefix`-line-chart-reading.png.
+void expectDashboardAndLineChartReadable(AppDelegate &delegate, QWidget *window, const QString &prefix);
+// The lock's field, empty with its placeholder, on the started window's lock view: the
+// placeholder on the field and the field on the card around it.
+void expectLockFieldReadable(AppDelegate &delegate, QWidget *window, const QString &prefix);
 
 } // namespace ReadingInEveryLook

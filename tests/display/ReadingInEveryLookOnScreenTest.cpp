@@ -14,18 +14,14 @@
 #include "shell/AppDelegate.h"
 #include "shell/ContentScreenController.h"
 #include "shell/DashboardController.h"
-#include "shell/NW_SecureTextField.h"
-#include "shell/PasswordOverlayWindowController.h"
 #include "StoreRecords.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
-#include "widgets/ModalOverlay.h"
 #include "widgets/WindowAppearance.h"
 #include "widgets/ZududerGraphHost.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace {
 
@@ -100,33 +96,7 @@ TEST_F(ReadingInEveryLookOnScreen, TheDarkLooksChartsBadgesAndLockFieldStandOut)
     ASSERT_NE(startWith(QStringLiteral("fourteen-records-tagged.json")), nullptr);
     ASSERT_TRUE(WindowAppearance::isDark(QApplication::palette()));
     QCoreApplication::processEvents();
-    const QList<ContrastProbe::TextArea> dashboard = ReadingInEveryLook::dashboardAreas(*m_delegate, window());
-    ASSERT_GE(dashboard.size(), 8);
-    const QList<ContrastProbe::TextArea> line =
-        ReadingInEveryLook::lineChartAreas(ReadingInEveryLook::dashboardLineChart(*m_delegate), window());
-    EXPECT_GE(line.size(), 4);
-    const QList<ContrastProbe::TextArea> donut = ReadingInEveryLook::donutAreas(*m_delegate, window());
-    EXPECT_FALSE(donut.isEmpty());
-    ReadingInEveryLook::expectReadable(window(), dashboard + line + donut, "dark-dashboard-reading");
-
-    // The line chart page.
-    m_delegate->showChartView();
-    LineChartViewController *page = ReadingInEveryLook::lineChartPage(*m_delegate);
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return page->isVisible() && page->hostView()->height() > 100; }));
-    QCoreApplication::processEvents();
-    QList<ContrastProbe::TextArea> pageTexts = ReadingInEveryLook::lineChartAreas(page, window());
-    EXPECT_GE(pageTexts.size(), 4);
-    // The page's print and copy buttons: their images on the page.
-    int buttons = 0;
-    for (QToolButton *button : page->findChildren<QToolButton *>())
-        if (button->isVisible() && !button->icon().isNull() && button->text().isEmpty()) {
-            pageTexts.append({QRect(button->mapTo(window(), QPoint(0, 0)), button->size()),
-                              QStringLiteral("line page button ") + button->toolTip()});
-            ++buttons;
-        }
-    EXPECT_GE(buttons, 2);
-    ReadingInEveryLook::expectReadable(window(), pageTexts, "dark-line-chart-reading");
+    ReadingInEveryLook::expectDashboardAndLineChartReadable(*m_delegate, window(), QStringLiteral("dark"));
 
     // About's link on the sheet.
     m_delegate->infoABoutButtonHandler();
@@ -172,19 +142,5 @@ TEST_F(ReadingInEveryLookOnScreen, TheDarkLocksPasswordFieldAndPlaceholderStandO
     QApplication::setPalette(WindowAppearance::darkPalette());
     storePassword(QStringLiteral("s3cret"));
     ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
-    PasswordOverlayWindowController *lock = m_delegate->passcodeOverlayWindowController();
-    ASSERT_NE(lock, nullptr);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return lock->isVisible() && !m_delegate->readingThePassword(); }));
-    m_delegate->modalOverlay()->finishAnimations();
-    auto *field = lock->findChild<NW_SecureTextField *>();
-    ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return field->isVisible(); }));
-    ASSERT_TRUE(field->text().isEmpty());
-    ASSERT_FALSE(field->placeholderText().isEmpty());
-    QCoreApplication::processEvents();
-    const QRect box(field->mapTo(window(), QPoint(0, 0)), field->size());
-    // The placeholder on the field, and the field on the lock's card around it.
-    ReadingInEveryLook::expectReadable(window(), {{box.adjusted(4, 3, -4, -3), QStringLiteral("lock placeholder")}},
-                                       "dark-lock-field");
-    ContrastProbe::expectMarksVisible(lock, "dark-lock-field-marks");
+    ReadingInEveryLook::expectLockFieldReadable(*m_delegate, window(), QStringLiteral("dark"));
 }
