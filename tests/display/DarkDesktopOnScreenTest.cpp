@@ -1,8 +1,8 @@
 // The look that follows the desktop, under a desktop whose palette is dark: the platform
 // theme reads a dark colour scheme (tests/display/dark-desktop), and the window and its
 // lists, charts, month badges and lock field show dark colours with readable text. Run by
-// its own ctest entry, which sets that
-// theme for the whole program; the ordinary display run skips it.
+// its own ctest entry, which sets that theme for the whole program; the ordinary display
+// run skips it.
 #include "ContrastProbe.h"
 #include "PopoverOnScreen.h"
 #include "ReadingInEveryLookOnScreen.h"
