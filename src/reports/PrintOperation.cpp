@@ -3,7 +3,6 @@
 #include "reports/Printable.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
@@ -51,11 +50,9 @@ bool PrintOperation::run()
     m_settings.setPageLayout(device.paintDevice->pageLayout());
     m_printable.layOut(m_settings);
     if (!render(*device.paintDevice, m_printable)) {
+        // Nothing was painted, so no file was begun: one already at the path is left as it is.
         if (chosenPages(chosenRanges(*device.paintDevice), m_printable.pageCount()).isEmpty())
             installedNotice()(noPagesMessage(m_printable.pageCount()));
-        // A PDF file begun for the job but given no page is no report: it goes.
-        if (!device.pdfPath.isEmpty())
-            QFile::remove(device.pdfPath);
         return false;
     }
     if (!device.pdfPath.isEmpty()) {

@@ -687,9 +687,22 @@ TEST_F(ReportsOnChosenPages, CopiesToAFileComeAsChosenAndARangePastTheEndIsSaid)
     }
     EXPECT_TRUE(m_notices.isEmpty());
 
-    // "20 to 30" of a report of three pages: nothing printed, no file left, and the user told.
+    // "20 to 30" of a report of three pages: nothing printed, and the user told; a file
+    // already at the chosen path is left as it was.
     EXPECT_TRUE(print(1, printerPanel(2, true, std::pair{20, 30})).isEmpty());
     EXPECT_FALSE(QFile::exists(pdfPath()));
+    {
+        QFile earlier(pdfPath());
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the user's own file");
+    }
+    PrintOperation::setPanel(printerPanel(1, true, std::pair{20, 30}));
+    const ReportPrinter printer(*m_store, *m_preferences, PrintSettings::shared(), TextMeasure::device());
+    EXPECT_FALSE(printer.print(1));
+    QFile kept(pdfPath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the user's own file"));
+    m_notices.removeLast();
     ASSERT_EQ(m_notices.size(), 1);
     EXPECT_EQ(m_notices.first(), PrintOperation::noPagesMessage(3));
     EXPECT_TRUE(m_notices.first().contains(QStringLiteral("3 pages"))) << m_notices.first().toStdString();
