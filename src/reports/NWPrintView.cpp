@@ -3,6 +3,7 @@
 #include "exchange/NWCurrencyFormatter.h"
 #include "model/ModelValues.h"
 #include "model/NWData.h"
+#include "plot/FontCoverage.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/UserLocale.h"
@@ -70,7 +71,7 @@ void NWPrintView::drawText(Canvas &canvas, int page, const QRectF &rect, const Q
     QPainter &painter = *canvas.painter;
     painter.setPen(color);
     // One line, never wrapped; names are cut to their columns before they get here.
-    m_textLayer.drawText(painter, rect, alignment, text, PrintFonts::covering(font, text));
+    m_textLayer.drawText(painter, rect, alignment, text, FontCoverage::covering(font, text));
 }
 
 QString NWPrintView::amendPdf(const QString &path)

@@ -10,9 +10,4 @@
 class PrintFonts {
 public:
     static QFont font(const QString &name, int size);
-
-    // `font`, or the same at the regular weight when a character of `text` has no glyph in
-    // any face of `font`'s weight: the light faces here (DejaVu Sans ExtraLight) carry no
-    // Hebrew, and a name must never print as nothing.
-    static QFont covering(const QFont &font, const QString &text);
 };

@@ -1,6 +1,6 @@
 #include "reports/TextMeasure.h"
 
-#include "reports/PrintFonts.h"
+#include "plot/FontCoverage.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -17,7 +17,7 @@ public:
     QSizeF size(const QString &text, const QFont &font) const override
     {
         // In the face the text is drawn in: a light face without its script gives way.
-        const QFontMetricsF metrics(PrintFonts::covering(font, text), &m_writer);
+        const QFontMetricsF metrics(FontCoverage::covering(font, text), &m_writer);
         return QSizeF(metrics.horizontalAdvance(text), metrics.height());
     }
 
