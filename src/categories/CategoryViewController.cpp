@@ -341,6 +341,10 @@ void CategoryViewController::categoryDeleteNotifHandler()
             store.deleteLiabilityCategory(category);
         if (m_oldSelectedCategory == category)
             m_oldSelectedCategory.reset();
+        // The pane keeps what it showed when the selection goes, but never a category that
+        // is gone: its name and chart leave with it.
+        if (m_pane->viewCategory() == category)
+            m_pane->setCategory(nullptr);
         m_model->refreshLocalAssets();
         m_model->sortAndRenumber();
         tableViewSelectionIsChanging();

@@ -4,6 +4,7 @@
 #include "categories/PercentText.h"
 #include "model/NWData.h"
 #include "platform/Strings.h"
+#include "widgets/ErrorLine.h"
 #include "widgets/CurrencyFlag.h"
 #include "widgets/NumberFieldMark.h"
 #include "widgets/PopoverClosing.h"
@@ -54,14 +55,12 @@ void EditCategoryViewController::buildView()
     m_flagImageView->setFixedSize(24, 20);
     m_flagImageView->setAlignment(Qt::AlignCenter);
     m_depreciableCtl = new QCheckBox(platform::localized("Depreciable"), this);
-    m_depLabel = new QLabel(platform::localized("Yearly rate:"), this);
+    // The whole rate comes off at each new monthly record, one step per record.
+    m_depLabel = new QLabel(platform::localized("Rate per new monthly record:"), this);
     m_percentCtl = new QLineEdit(this);
     m_percentCtl->setFixedWidth(80);
     m_hiddenCategory = new QCheckBox(platform::localized("Hidden category"), this);
-    m_errorLabel = new QLabel(this);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: #d0302a;"));
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->hide();
+    m_errorLabel = new ErrorLine(this);
     m_saveButton = new QPushButton(platform::localized("Save"), this);
     m_saveButton->setDefault(true);
     m_cancelButton = new QPushButton(platform::localized("Cancel"), this);
@@ -279,11 +278,9 @@ void EditCategoryViewController::foreignCurrencyClick()
 {
     const bool foreign = m_foreignCurrencyCheck->isChecked();
     m_currencyCombo->setEnabled(foreign);
-    // Ticked: a currency is shown (the menu's first until the user picks one); unticked,
-    // none, as the category has none.
-    if (foreign && m_currencyCombo->currentIndex() < 0 && m_currencyCombo->count() > 0)
-        m_currencyCombo->setCurrentIndex(0);
-    else if (!foreign)
+    // Ticked, the menu starts on no currency (never on the list's first, which one click on
+    // Save would store): Save asks for one. Unticked, none, as the category has none.
+    if (!foreign)
         m_currencyCombo->setCurrentIndex(-1);
 }
 
@@ -315,10 +312,8 @@ void EditCategoryViewController::deprChange()
 
 void EditCategoryViewController::showError(const QString &text)
 {
-    m_errorLabel->setText(text);
-    m_errorLabel->show();
     // The form grows by the message's lines rather than squeezing the fields.
-    fitEnclosingPopover(this);
+    m_errorLabel->showMessage(text);
 }
 
 void EditCategoryViewController::saveButtonClick()
@@ -334,9 +329,14 @@ void EditCategoryViewController::saveButtonClick()
     if (m_isDepreciable) {
         deprChange();
         if (m_depreciationUnread) {
-            showError(platform::localized("ERROR: The yearly rate is not a number."));
+            showError(platform::localized("ERROR: The rate per new monthly record is not a number."));
             return;
         }
+    }
+
+    if (m_foreignCurrencyCheck->isChecked() && m_currencyCombo->currentIndex() < 0) {
+        showError(platform::localized("ERROR: Choose the currency of the category."));
+        return;
     }
 
     QLX_CategoryPtr r = record();

@@ -3,12 +3,15 @@
 #include "model/QLX_Category.h"
 #include "model/QLX_Tags.h"
 
+#include "widgets/ErrorLine.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
 class QComboBox;
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,7 +52,7 @@ public:
     void deprChange();
 
     double depreciationRate() const { return m_depreciationRate; }
-    // The yearly rate's field holds text that is not a number: marked, and Save refuses.
+    // The rate's field holds text that is not a number: marked, and Save refuses.
     bool isDepreciationRateUnread() const { return m_depreciationUnread; }
     const QList<QLX_TagsPtr> &tokenObjectArray() const { return m_tokenObjectArray; }
     const QStringList &tokenFieldArray() const { return m_tokenFieldArray; }
@@ -57,7 +60,7 @@ public:
     QLabel *titleLabel() const { return m_titleLabel; }
     QLineEdit *categoryNameCtl() const { return m_nameCtl; }
     QLineEdit *categoryDescCtl() const { return m_descCtl; }
-    QLabel *errorLabel() const { return m_errorLabel; }
+    ErrorLine *errorLabel() const { return m_errorLabel; }
     TokenField *tokenField() const { return m_tokenField; }
     TokenFieldArea *tokenArea() const { return m_tokenArea; }
     QComboBox *tokenNamesPopup() const { return m_tokenNamesPopup; }
@@ -92,7 +95,7 @@ private:
     QLabel *m_titleLabel = nullptr;
     QLineEdit *m_nameCtl = nullptr;
     QLineEdit *m_descCtl = nullptr;
-    QLabel *m_errorLabel = nullptr;
+    ErrorLine *m_errorLabel = nullptr;
     TokenFieldArea *m_tokenArea = nullptr;
     TokenField *m_tokenField = nullptr;
     QComboBox *m_tokenNamesPopup = nullptr;

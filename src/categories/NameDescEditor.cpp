@@ -2,6 +2,7 @@
 
 #include "categories/EditorNameCheck.h"
 #include "platform/Strings.h"
+#include "widgets/ErrorLine.h"
 #include "widgets/PopoverClosing.h"
 #include "widgets/SaveProgress.h"
 
@@ -23,10 +24,7 @@ NameDescEditor::NameDescEditor(Texts texts, QWidget *parent)
     m_titleLabel->setFont(titleFont);
     m_nameCtl = new QLineEdit(this);
     m_descCtl = new QLineEdit(this);
-    m_errorLabel = new QLabel(this);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: #d0302a;"));
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->hide();
+    m_errorLabel = new ErrorLine(this);
     m_saveButton = new QPushButton(platform::localized("Save"), this);
     m_saveButton->setDefault(true);
     m_cancelButton = new QPushButton(platform::localized("Cancel"), this);
@@ -70,8 +68,7 @@ void NameDescEditor::saveButtonClick()
     const QString refusal =
         EditorNameCheck::check(name, otherNames(), m_texts.emptyMessage, m_texts.duplicateMessage);
     if (!refusal.isEmpty()) {
-        m_errorLabel->setText(refusal);
-        m_errorLabel->show();
+        m_errorLabel->showMessage(refusal);
         return;
     }
     apply(name, m_descCtl->text());
@@ -81,10 +78,8 @@ void NameDescEditor::saveButtonClick()
         if (!self)
             return;
         self->m_saving = false;
-        if (!error.isEmpty()) {
-            self->m_errorLabel->setText(error);
-            self->m_errorLabel->show();
-        }
+        if (!error.isEmpty())
+            self->m_errorLabel->showMessage(error);
     });
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "widgets/ErrorLine.h"
+
 #include <QStringList>
 #include <QWidget>
+
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +22,7 @@ public:
     QLabel *titleLabel() const { return m_titleLabel; }
     QLineEdit *tagNameCtl() const { return m_nameCtl; }
     QLineEdit *tagDescCtl() const { return m_descCtl; }
-    QLabel *errorLabel() const { return m_errorLabel; }
+    ErrorLine *errorLabel() const { return m_errorLabel; }
     QPushButton *saveButton() const { return m_saveButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
@@ -50,7 +53,7 @@ private:
     QLabel *m_titleLabel = nullptr;
     QLineEdit *m_nameCtl = nullptr;
     QLineEdit *m_descCtl = nullptr;
-    QLabel *m_errorLabel = nullptr;
+    ErrorLine *m_errorLabel = nullptr;
     QVBoxLayout *m_extra = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

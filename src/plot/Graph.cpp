@@ -73,7 +73,7 @@ double labelGap(const Axis &axis)
 QRectF Graph::titleRect(const QRectF &frame) const
 {
     // A title wider than its frame breaks between words rather than standing out of it.
-    const QFontMetricsF metrics(titleTextStyle.font());
+    const QFontMetricsF metrics(titleTextStyle.fontFor(m_title));
     QSizeF size = metrics.size(0, m_title);
     if (size.width() > frame.width())
         size = metrics.boundingRect(QRectF(0, 0, frame.width(), 1e6), Qt::AlignCenter | Qt::TextWordWrap, m_title).size();
@@ -190,7 +190,13 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
         scene.yAxisLine = line;
     if (!line || axis.hidden)
         return;
-    const QFontMetricsF metrics(axis.labelTextStyle.font());
+    const QFont labelFont = axis.labelTextStyle.font();
+    const QFontMetricsF metrics(labelFont);
+    // A label's size in the font it is drawn in.
+    const auto labelSize = [&](const QString &text) {
+        const QFont font = axis.labelTextStyle.fontFor(text);
+        return font == labelFont ? metrics.size(0, text) : QFontMetricsF(font).size(0, text);
+    };
     if (labelsOutsidePlotArea) {
         // Labels are placed by priority, then in order: of two that would overlap, the one of
         // higher priority stays, else the first.
@@ -203,7 +209,7 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
         QList<std::optional<QRectF>> kept(axis.axisLabels.size());
         for (qsizetype i : order) {
             const Axis::Label &label = axis.axisLabels[i];
-            const QSizeF size = metrics.size(0, label.text);
+            const QSizeF size = labelSize(label.text);
             QRectF rect(QPointF(), size);
             if (axis.coordinate() == Axis::Coordinate::X) {
                 const double x = plotArea.left() + context.plotAreaPoint(label.tickLocation, 0.0).x();
@@ -232,7 +238,7 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
         return;
     }
     for (const Axis::Label &label : axis.axisLabels) {
-        const QSizeF size = metrics.size(0, label.text);
+        const QSizeF size = labelSize(label.text);
         QRectF rect(QPointF(), size);
         if (axis.coordinate() == Axis::Coordinate::X) {
             const double x = plotArea.left() + context.plotAreaPoint(label.tickLocation, 0.0).x();
@@ -364,6 +370,8 @@ void Graph::drawAxis(QPainter &painter, const Axis &axis, const QRectF &plotArea
         if (isX ? (text.rect.center().x() < plotArea.left() - 1 || text.rect.center().x() > plotArea.right() + 1)
                 : (text.rect.center().y() < plotArea.top() - 1 || text.rect.center().y() > plotArea.bottom() + 1))
             continue;
+        // A name in a script the light face lacks draws in the regular one.
+        painter.setFont(axis.labelTextStyle.fontFor(text.text));
         if (axis.labelShadowColor.alpha() > 0) {
             painter.setPen(axis.labelShadowColor);
             painter.drawText(text.rect.translated(shadow), Qt::AlignCenter, text.text);
@@ -420,7 +428,7 @@ void Graph::draw(QPainter &painter, const QRectF &bounds) const
     }
 
     if (!scene.title.isEmpty()) {
-        painter.setFont(titleTextStyle.font());
+        painter.setFont(titleTextStyle.fontFor(scene.title));
         painter.setPen(titleTextStyle.color);
         painter.drawText(scene.titleRect, Qt::AlignCenter | Qt::TextWordWrap, scene.title);
     }

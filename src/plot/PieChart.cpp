@@ -219,7 +219,7 @@ const PieLabelLayout::Result &PieChart::labelLayout(const PlotDrawContext &conte
             const PieLabelText label = m_labelSource(slice.index);
             if (!label.isEmpty())
                 labels.append({slice.index, label.text, (slice.startAngle + slice.endAngle) / 2.0, label.nameStart,
-                               label.nameLength});
+                               label.nameLength, std::fabs(slice.endAngle - slice.startAngle)});
         }
     }
     PieLabelLayout::Parameters parameters;

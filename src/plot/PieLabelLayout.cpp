@@ -3,6 +3,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -29,19 +30,6 @@ std::pair<double, double> project(const QPolygonF &shape, const QPointF &axis)
     return {low, high};
 }
 } // namespace
-
-QString PieLabelLayout::Label::figuresAlone() const
-{
-    if (nameLength <= 0)
-        return nameLength < 0 ? QString() : text;
-    // The separators that joined the name to its figures go with it.
-    QString lead = text.left(nameStart), tail = text.mid(nameStart + nameLength);
-    while (!lead.isEmpty() && (lead.back() == QLatin1Char('-') || lead.back().isSpace()))
-        lead.chop(1);
-    while (!tail.isEmpty() && (tail.front() == QLatin1Char('-') || tail.front().isSpace()))
-        tail.remove(0, 1);
-    return lead.isEmpty() || tail.isEmpty() ? lead + tail : lead + QLatin1Char(' ') + tail;
-}
 
 QString PieLabelLayout::Label::withName(const QString &shortened) const
 {
@@ -148,40 +136,52 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
     }
 
     const QString ellipsis = QStringLiteral("\u2026");
-    for (int i = 0; i < labels.size(); ++i) {
+    // The longest shortened name that fits, if a letter of it does, composed into a text
+    // by `compose` (beside the figures, which stay whole, or alone).
+    const auto shortenedFit = [&](int i, const std::function<QString(const QString &)> &compose,
+                                  std::optional<Placement> &placement) {
+        const QString name = labels[i].name();
+        for (bool turned : {parameters.turned, false}) {
+            double low = 0.0, high = measure(name).width();
+            for (int step = 0; step < WidthSteps; ++step) {
+                const double width = (low + high) / 2.0;
+                const QString shortened = elide(name, width);
+                const bool empty = shortened.isEmpty() || shortened == ellipsis;
+                const QString text = compose(shortened);
+                const Placement trial = place(labels[i], text, measure(text), result.radius, parameters, turned);
+                if (!empty && inside(trial.shape, parameters.area)) {
+                    low = width;
+                    if (!placement || trial.text.size() > placement->text.size())
+                        placement = trial;
+                } else {
+                    high = width;
+                }
+            }
+            if (!turned)
+                break;
+        }
+    };
+    // The largest slices are labelled first: where labels crowd, theirs stay.
+    QList<int> order(labels.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return labels[a].share > labels[b].share; });
+    for (int i : std::as_const(order)) {
         std::optional<Placement> placement = whole(i, result.radius);
         const QString name = labels[i].name();
         if (!placement && !name.isEmpty()) {
-            // Only at the floor: the longest shortened name that fits, if a letter of it does;
-            // the figures around it stay whole.
+            // Only at the floor: the name shortened beside its figures; where not a letter
+            // of it fits there, the name alone, whole or shortened: a label always names its
+            // slice.
+            shortenedFit(i, [&](const QString &shortened) { return labels[i].withName(shortened); }, placement);
             for (bool turned : {parameters.turned, false}) {
-                double low = 0.0, high = measure(name).width();
-                for (int step = 0; step < WidthSteps; ++step) {
-                    const double width = (low + high) / 2.0;
-                    const QString shortened = elide(name, width);
-                    const bool empty = shortened.isEmpty() || shortened == ellipsis;
-                    const QString text = labels[i].withName(shortened);
-                    const Placement trial = place(labels[i], text, measure(text), result.radius, parameters, turned);
-                    if (!empty && inside(trial.shape, parameters.area)) {
-                        low = width;
-                        if (!placement || trial.text.size() > placement->text.size())
-                            placement = trial;
-                    } else {
-                        high = width;
-                    }
-                }
-                if (!turned)
+                if (placement || labels[i].nameLength <= 0)
                     break;
-            }
-            // Not a letter of the name fits: the figures alone, whole, where they fit.
-            const QString figures = labels[i].figuresAlone();
-            for (bool turned : {parameters.turned, false}) {
-                if (placement || figures.isEmpty())
-                    break;
-                const Placement trial = place(labels[i], figures, measure(figures), result.radius, parameters, turned);
+                const Placement trial = place(labels[i], name, measure(name), result.radius, parameters, turned);
                 if (inside(trial.shape, parameters.area))
                     placement = trial;
             }
+            if (!placement && labels[i].nameLength > 0)
+                shortenedFit(i, [](const QString &shortened) { return shortened; }, placement);
         }
         if (!placement)
             continue;
@@ -227,11 +227,14 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
             return std::nullopt;
         };
         std::optional<Placement> slid = slide(placement->text);
-        const QString figures = labels[i].figuresAlone();
-        if (!slid && !figures.isEmpty() && figures != placement->text)
-            slid = slide(figures);
+        const QString nameAlone = labels[i].nameLength > 0 ? name : QString();
+        if (!slid && !nameAlone.isEmpty() && nameAlone != placement->text)
+            slid = slide(nameAlone);
         if (slid)
             result.labels << *slid;
     }
+    // In the slices' order, whichever was placed first.
+    std::stable_sort(result.labels.begin(), result.labels.end(),
+                     [](const Placement &a, const Placement &b) { return a.index < b.index; });
     return result;
 }

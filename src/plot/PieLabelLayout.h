@@ -8,11 +8,12 @@
 
 // Where a pie's slice labels go so that every one can be read: the largest radius (up to
 // the one asked for, down to a floor) at which every label lies inside the plot area; at the
-// floor, labels that still stand out have their name shortened with "…", or left off
-// where not a letter of it fits (never their figures: a label that cannot keep its amount
-// and share whole is left out whole); a label that would overlap one placed before it (or a rectangle to
-// keep clear, such as a legend) is left out, or where asked, slides along the rim or
-// further out, upright, to the nearest free place with a line back to its slice. Labels
+// floor, labels that still stand out have their name shortened with "…" (never their
+// figures), or, where not a letter of it fits beside them, show their name alone, whole or
+// shortened: a label always names its slice. The largest slices' labels are placed first;
+// a label that would overlap one placed before it (or a rectangle to keep clear, such as a
+// legend) is left out, or where asked, slides along the rim or further out, upright, to the
+// nearest free place with a line back to its slice. Labels
 // stand beyond the rim along their
 // slice's middle direction, turned along the radius or upright; a turned label that finds
 // no room along its radius stands upright, which needs less of it. Device coordinates (y
@@ -27,12 +28,11 @@ public:
         // is kept whole. A length of -1: the whole text; 0: nothing may be shortened.
         qsizetype nameStart = 0;
         qsizetype nameLength = -1;
+        // The slice's size: where labels crowd, the larger slices' are placed first.
+        double share = 0.0;
         // `text` with its name shortened to `name`.
         QString withName(const QString &name) const;
         QString name() const { return nameLength < 0 ? text : text.mid(nameStart, nameLength); }
-        // The figures without the name and the separators that joined it to them; empty
-        // where the whole text is a name.
-        QString figuresAlone() const;
     };
     struct Placement {
         int index = 0;

@@ -25,6 +25,9 @@ struct TextStyle {
     QColor color = Qt::black;
 
     QFont font() const;
+    // The font for `text`: font(), at the regular weight where the light face lacks a
+    // character of it (FontCoverage).
+    QFont fontFor(const QString &text) const;
 };
 
 // A fill: a plain colour, a two-colour linear gradient at an angle (degrees, 0 left to

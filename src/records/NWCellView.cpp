@@ -1,5 +1,10 @@
 #include "records/NWCellView.h"
 
+#include "widgets/WindowAppearance.h"
+
+#include <QApplication>
+#include <QEvent>
+
 #include "widgets/ImageStateButton.h"
 
 #include <QFontMetrics>
@@ -30,17 +35,14 @@ NWCellView::NWCellView(QWidget *parent)
     // The small calendar: month over year.
     m_calendarImageView = new QLabel(this);
     m_calendarImageView->setFixedSize(44, 44);
-    m_calendarImageView->setStyleSheet(QStringLiteral(
-        "QLabel { border: 1px solid rgba(0,0,0,40); border-radius: 5px; background: rgba(255,255,255,150); }"));
     m_monthField = makeLabel(m_calendarImageView, Qt::AlignHCenter | Qt::AlignTop, 0.85, true);
-    m_monthField->setStyleSheet(QStringLiteral("color: rgb(214,62,62); border: none; background: transparent;"));
     // Accented capitals ("DÉC.", "AOÛT", "MÄRZ") reach above the font's ascent, where a label
     // drawn from its top edge would cut the accents off: the month keeps room for them.
     const QFontMetrics metrics(m_monthField->font());
     const int above = -metrics.boundingRect(QStringLiteral("\u00C9\u00C2\u00DB\u00C4\u00C5\u00D4")).top() - metrics.ascent();
     m_monthField->setContentsMargins(0, std::max(0, above) + 1, 0, 0);
     m_yearField = makeLabel(m_calendarImageView, Qt::AlignHCenter | Qt::AlignBottom, 0.85);
-    m_yearField->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    applyCalendarLook();
     auto *calendar = new QVBoxLayout(m_calendarImageView);
     calendar->setContentsMargins(0, 3, 0, 3);
     calendar->setSpacing(0);
@@ -76,4 +78,31 @@ NWCellView::NWCellView(QWidget *parent)
     // pushing them out of the row.
     for (QLabel *label : {m_nwField, m_nwDeltaField, m_commentField})
         label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+}
+
+void NWCellView::applyCalendarLook()
+{
+    const bool dark = WindowAppearance::isDark(QApplication::palette());
+    if (int(dark) == m_calendarDark)
+        return;
+    m_calendarDark = int(dark);
+    if (dark) {
+        // Opaque, so the month and year keep their distance from it over any row colour.
+        m_calendarImageView->setStyleSheet(QStringLiteral(
+            "QLabel { border: 1px solid rgba(255,255,255,60); border-radius: 5px; background: rgb(38,38,40); }"));
+        m_monthField->setStyleSheet(QStringLiteral("color: rgb(255,128,128); border: none; background: transparent;"));
+        m_yearField->setStyleSheet(QStringLiteral("color: rgb(235,235,235); border: none; background: transparent;"));
+    } else {
+        m_calendarImageView->setStyleSheet(QStringLiteral(
+            "QLabel { border: 1px solid rgba(0,0,0,40); border-radius: 5px; background: rgba(255,255,255,150); }"));
+        m_monthField->setStyleSheet(QStringLiteral("color: rgb(214,62,62); border: none; background: transparent;"));
+        m_yearField->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    }
+}
+
+void NWCellView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyCalendarLook();
 }

@@ -24,7 +24,15 @@ public:
     ImageStateButton *deleteButton() const { return m_deleteButton; }
     QLabel *calendarImageView() const { return m_calendarImageView; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The calendar's colours for the look: a light card in the light look, a card a little
+    // lighter than the row with a lighter red in the dark one.
+    void applyCalendarLook();
+
+    int m_calendarDark = -1; // the look the calendar was coloured for (-1: none yet)
     QLabel *m_nwField = nullptr;
     QLabel *m_nwDeltaField = nullptr;
     QLabel *m_asField = nullptr;

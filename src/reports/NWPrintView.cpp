@@ -3,6 +3,7 @@
 #include "exchange/NWCurrencyFormatter.h"
 #include "model/ModelValues.h"
 #include "model/NWData.h"
+#include "plot/FontCoverage.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/UserLocale.h"
@@ -70,7 +71,7 @@ void NWPrintView::drawText(Canvas &canvas, int page, const QRectF &rect, const Q
     QPainter &painter = *canvas.painter;
     painter.setPen(color);
     // One line, never wrapped; names are cut to their columns before they get here.
-    m_textLayer.drawText(painter, rect, alignment, text, font);
+    m_textLayer.drawText(painter, rect, alignment, text, FontCoverage::covering(font, text));
 }
 
 QString NWPrintView::amendPdf(const QString &path)
@@ -120,6 +121,56 @@ QString NWPrintView::fitText(const TextMeasure &measure, const QString &text, co
             high = middle - 1;
     }
     return low == 0 ? QString() : text.left(ends[low - 1]);
+}
+
+QStringList NWPrintView::wrapText(const TextMeasure &measure, const QString &text, const QFont &font, double width,
+                                  int maxLines)
+{
+    QStringList lines;
+    const auto fits = [&](const QString &line) { return measure.size(line, font).width() <= width; };
+    // The pieces between break opportunities, each with the blank that ends it.
+    QStringList pieces;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        pieces << text.mid(start, end - start);
+        start = end;
+    }
+    QString line;
+    for (QString piece : std::as_const(pieces)) {
+        if (fits(line + piece.trimmed())) {
+            line += piece;
+            continue;
+        }
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+        line.clear();
+        // A word no line holds: cut between characters, as many lines as it takes.
+        while (!fits(piece.trimmed())) {
+            QString head = fitText(measure, piece, font, width);
+            if (head.isEmpty())
+                head = piece.left(1);
+            lines << head;
+            piece = piece.mid(head.size());
+        }
+        line = piece;
+    }
+    if (!line.trimmed().isEmpty() || lines.isEmpty())
+        lines << line.trimmed();
+    if (maxLines > 0 && lines.size() > maxLines) {
+        lines.resize(maxLines);
+        const QString closing = text.trimmed().endsWith(QLatin1Char(')')) ? QStringLiteral("...)") : QStringLiteral("...");
+        QString &last = lines.last();
+        last = fitText(measure, last, font, width - measure.size(closing, font).width()).trimmed() + closing;
+    }
+    return lines;
+}
+
+void NWPrintView::drawLines(Canvas &canvas, int page, double left, double top, double width, const QStringList &lines,
+                            double lineHeight, const QFont &font, const QColor &color, Qt::Alignment alignment) const
+{
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        drawText(canvas, page, QRectF(left, top + i * lineHeight, width, lineHeight), lines[i], font, color, alignment);
 }
 
 QString NWPrintView::moneyText(double amount)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class PrintSettings;
 class TextMeasure;
@@ -46,6 +47,12 @@ public:
     // characters as the reader sees them (never inside an emoji or an accented letter);
     // the whole text when it fits.
     static QString fitText(const TextMeasure &measure, const QString &text, const QFont &font, double width);
+    // `text` in lines no wider than `width`, broken where a line may break (between words);
+    // a word wider than a whole line is cut between characters. At most `maxLines` lines
+    // (0: no limit): the last then ends in "..." and, when the text closes with a bracket,
+    // the bracket.
+    static QStringList wrapText(const TextMeasure &measure, const QString &text, const QFont &font, double width,
+                                int maxLines = 0);
     // Whole amounts through the money formatter, negatives in parentheses.
     static QString moneyText(double amount);
 
@@ -78,6 +85,14 @@ protected:
     {
         return fitText(m_measure, text, font, width);
     }
+    QStringList wrapText(const QString &text, const QFont &font, double width, int maxLines = 0) const
+    {
+        return wrapText(m_measure, text, font, width, maxLines);
+    }
+    // Draws `lines` one under the other from `top`, `lineHeight` apart.
+    void drawLines(Canvas &canvas, int page, double left, double top, double width, const QStringList &lines,
+                   double lineHeight, const QFont &font, const QColor &color,
+                   Qt::Alignment alignment = Qt::AlignLeft) const;
 
     // The record the statement and all-tags reports print: the one of the stored month and
     // year when a record has them, else the one given; with its comparison records.

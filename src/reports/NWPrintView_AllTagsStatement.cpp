@@ -80,13 +80,18 @@ QList<NWPrintView_AllTagsStatement::TagRow> NWPrintView_AllTagsStatement::tagRow
     return rows;
 }
 
+void NWPrintView_AllTagsStatement::pageSizeChanged()
+{
+    m_titleLines = wrapText(m_title, m_titleFont, m_pageWidth);
+}
+
 void NWPrintView_AllTagsStatement::drawPageDetails(Canvas &canvas, int page)
 {
     if (page == 0) {
-        drawText(canvas, 0, QRectF(0, 1, m_pageWidth, m_titleHeight), m_title, m_titleFont, Qt::black);
+        drawLines(canvas, 0, 0, 1, m_pageWidth, m_titleLines, m_titleHeight, m_titleFont, Qt::black);
         if (m_printName) {
-            drawText(canvas, 0, QRectF(0, std::trunc(1 + m_titleHeight + 8), m_pageWidth, m_fullNameHeight), m_name,
-                     m_nameFont, Qt::black);
+            drawText(canvas, 0, QRectF(0, std::trunc(1 + titleBlockHeight() + 8), m_pageWidth, m_fullNameHeight),
+                     fitText(m_name, m_nameFont, m_pageWidth), m_nameFont, Qt::black);
         }
     }
     drawFooter(canvas, page);
@@ -96,7 +101,7 @@ unsigned NWPrintView_AllTagsStatement::place(Canvas &canvas)
 {
     const QColor lineColor = rgb(0.1, 0.1, 0.1);
     int page = 0;
-    const double y0 = std::trunc(m_titleHeight + 25 + 40);
+    const double y0 = std::trunc(titleBlockHeight() + 25 + 40);
     drawPageDetails(canvas, 0);
     double y = y0 + 8;
     const double h = std::trunc(m_singleCategoryItemHeight);

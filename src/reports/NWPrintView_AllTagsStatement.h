@@ -36,9 +36,11 @@ public:
 
 protected:
     unsigned place(Canvas &canvas) override;
+    void pageSizeChanged() override;
 
 private:
     void drawPageDetails(Canvas &canvas, int page);
+    double titleBlockHeight() const { return m_titleHeight * double(m_titleLines.size()); }
 
     ChosenRecords m_records;
     QString m_name;
@@ -49,7 +51,8 @@ private:
     QFont m_titleFont;
     QFont m_nameFont;
     QFont m_lineFont;
-    double m_titleHeight = 0;
+    double m_titleHeight = 0; // one line of the title
+    QStringList m_titleLines; // the title wrapped to the page's width
     double m_fullNameHeight = 0;
     double m_singleCategoryItemHeight = 0;
     QList<TagRow> m_rows;

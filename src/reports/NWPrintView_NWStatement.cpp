@@ -11,6 +11,7 @@
 #include <cmath>
 
 namespace {
+constexpr int TotalFontSize = 20;
 double amountOf(const std::optional<double> &value) { return value.value_or(0.0); }
 } // namespace
 
@@ -22,7 +23,7 @@ NWPrintView_NWStatement::NWPrintView_NWStatement(const PrintSettings &settings, 
     , m_titleFont(PrintFonts::font(QStringLiteral("Helvetica Neue Bold"), 16))
     , m_nameFont(PrintFonts::font(QStringLiteral("Helvetica Neue Regular"), 12))
     , m_nwTitleFont(PrintFonts::font(QStringLiteral("Helvetica Neue Bold"), 14))
-    , m_totalFont(PrintFonts::font(QStringLiteral("Helvetica Neue Bold"), 20))
+    , m_totalFont(PrintFonts::font(QStringLiteral("Helvetica Neue Bold"), TotalFontSize))
     , m_headingFont(PrintFonts::font(QStringLiteral("Helvetica Neue Bold"), 13))
     , m_lineFont(PrintFonts::font(QStringLiteral("Helvetica Neue"), 12))
 {
@@ -49,6 +50,26 @@ NWPrintView_NWStatement::NWPrintView_NWStatement(const PrintSettings &settings, 
     layOut(settings);
 }
 
+void NWPrintView_NWStatement::pageSizeChanged()
+{
+    m_titleLines = wrapText(m_title, m_titleFont, m_pageWidth);
+    m_titleExtra = m_titleHeight * double(m_titleLines.size() - 1);
+    // The three totals side by side, each in a third of the page: the font shrinks until
+    // the widest fits its third.
+    if (!m_records.current)
+        return;
+    const QLX_NWLog &record = *m_records.current;
+    const QString totals[] = {moneyText(amountOf(record.nw())), moneyText(amountOf(record.assets())),
+                              moneyText(amountOf(record.liabilities()))};
+    for (int size = TotalFontSize; size >= 8; --size) {
+        m_totalFont.setPixelSize(size);
+        if (std::all_of(std::begin(totals), std::end(totals),
+                        [&](const QString &total) { return measure(total, m_totalFont).width() <= m_pageWidth / 3 - 4; }))
+            break;
+    }
+    m_networthHeight = measure(totals[0], m_totalFont).height();
+}
+
 double NWPrintView_NWStatement::changeFraction(double current, double comparison)
 {
     if (comparison == 0)
@@ -58,12 +79,13 @@ double NWPrintView_NWStatement::changeFraction(double current, double comparison
 
 void NWPrintView_NWStatement::drawHeader(Canvas &canvas)
 {
-    drawText(canvas, 0, QRectF(0, 1, m_pageWidth, m_titleHeight), m_title, m_titleFont, Qt::black);
+    drawLines(canvas, 0, 0, 1, m_pageWidth, m_titleLines, m_titleHeight, m_titleFont, Qt::black);
     if (!m_records.current)
         return;
-    const double n = std::trunc(1 + m_titleHeight + 8);
+    const double n = std::trunc(1 + m_titleHeight + m_titleExtra + 8);
     if (m_printName)
-        drawText(canvas, 0, QRectF(0, n, m_pageWidth, m_fullNameHeight), m_name, m_nameFont, Qt::black);
+        drawText(canvas, 0, QRectF(0, n, m_pageWidth, m_fullNameHeight), fitText(m_name, m_nameFont, m_pageWidth),
+                 m_nameFont, Qt::black);
     const double y2 = m_printName ? std::trunc(n + m_titleHeight + m_fullNameHeight + 16) : std::trunc(n + m_titleHeight);
     const double w = m_pageWidth / 3;
     const QColor grey = rgb(0.5, 0.5, 0.5);
@@ -200,7 +222,7 @@ unsigned NWPrintView_NWStatement::place(Canvas &canvas)
     if (!m_records.current)
         return 1;
     int page = 0;
-    double y0 = std::trunc(25 + 2 * m_titleHeight + m_nwTitleHeight + m_networthHeight + m_changeHeights + 40);
+    double y0 = std::trunc(25 + 2 * m_titleHeight + m_titleExtra + m_nwTitleHeight + m_networthHeight + m_changeHeights + 40);
     if (m_printName)
         y0 += m_fullNameHeight + 16;
     const QColor headingColor = rgb(0.25, 0.25, 0.25);

@@ -32,6 +32,7 @@ public:
 
 protected:
     unsigned place(Canvas &canvas) override;
+    void pageSizeChanged() override;
 
 private:
     // The changes block from `y` on page 0; answers its height.
@@ -52,7 +53,9 @@ private:
     QFont m_totalFont;
     QFont m_headingFont;
     QFont m_lineFont;
-    double m_titleHeight = 0;
+    double m_titleHeight = 0;       // one line of the title
+    QStringList m_titleLines;       // the title wrapped to the page's width
+    double m_titleExtra = 0;        // the height of the title's lines after the first
     double m_fullNameHeight = 0;
     double m_nwTitleHeight = 0;
     double m_networthHeight = 0;

@@ -236,6 +236,42 @@ void PdfTextLayer::drawText(QPainter &painter, const QRectF &rect, Qt::Alignment
         }
     }
 
+    // Glyphs the font's character map does not reach (a Thai mark moved over a tall letter,
+    // a form a font substitutes): the writer can give them no text, so each carries the
+    // characters of its cluster that no glyph of the run stands for.
+    graphemes.toStart();
+    start = 0;
+    for (qsizetype end = graphemes.toNextBoundary(); end > 0; start = end, end = graphemes.toNextBoundary()) {
+        const QString cluster = text.mid(start, end - start);
+        if (std::all_of(cluster.begin(), cluster.end(), [](QChar c) { return c.unicode() < 0x0300; }))
+            continue;
+        for (const QGlyphRun &run : layout.glyphRuns(int(start), int(end - start))) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            QList<quint32> reached;
+            QString unreached;
+            for (const uint code : cluster.toUcs4()) {
+                const QString character = QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+                const QList<quint32> own = font.glyphIndexesForString(character);
+                if (!own.isEmpty() && own.first() != 0 && glyphs.contains(own.first()))
+                    reached << own.first();
+                else
+                    unreached += character;
+            }
+            QHash<quint32, QString> &texts = astral[postScriptName(run)];
+            for (quint32 glyph : glyphs) {
+                if (unreached.isEmpty())
+                    break;
+                if (glyph == 0 || reached.contains(glyph) || texts.contains(glyph))
+                    continue;
+                // One character to each such glyph, in order.
+                const QString given = unreached.front().isHighSurrogate() ? unreached.left(2) : unreached.left(1);
+                texts.insert(glyph, given);
+                unreached.remove(0, given.size());
+            }
+        }
+    }
+
     for (const QGlyphRun &run : layout.glyphRuns()) {
         note(run, astral.value(postScriptName(run)));
         if (hasBitmapGlyphs(run.rawFont()))

@@ -17,9 +17,10 @@ class QPainter;
 // which it leaves out (no ink); such a glyph is drawn here as a picture as well. And it
 // gives the text layer only characters of the Basic Multilingual Plane: the glyph of a
 // character beyond it (most emoji) is drawn but carries no text, so it can be neither
-// searched nor copied. This class keeps, for every font face, the glyphs in the order the
-// writer meets them (the order it numbers them in) and which of them stand for such
-// characters; amend() then adds those characters to the written file's text layer, as an
+// searched nor copied. The same befalls a glyph the font's character map does not reach,
+// which shaping put in (a Thai tone mark moved over a tall letter). This class keeps, for
+// every font face, the glyphs in the order the writer meets them (the order it numbers
+// them in) and which of them stand for such characters; amend() then adds those characters to the written file's text layer, as an
 // incremental update: the file's bytes stay as written, new versions of the fonts'
 // character maps are appended after them.
 class PdfTextLayer {
@@ -32,7 +33,8 @@ public:
     void drawText(QPainter &painter, const QRectF &rect, Qt::Alignment alignment, const QString &text,
                   const QFont &font);
 
-    // True when glyphs of characters beyond the Basic Multilingual Plane were drawn.
+    // True when glyphs of characters beyond the Basic Multilingual Plane, or glyphs the
+    // character map does not reach, were drawn.
     bool needsAmending() const;
     // Adds the noted characters to the text layer of the PDF at `path`, which the drawing
     // went into. A font whose glyphs in the file do not match the ones noted is left as it
@@ -51,7 +53,7 @@ public:
 private:
     struct Face {
         QList<quint32> glyphs;           // in the order the writer numbers them, after glyph 0
-        QHash<quint32, QString> astral;  // glyph -> the character beyond the plane it draws
+        QHash<quint32, QString> astral;  // glyph -> the characters it draws, which the writer cannot tell
     };
     void note(const QGlyphRun &run, const QHash<quint32, QString> &astralGlyphs);
 

@@ -49,7 +49,7 @@ QList<PrintColumns::Placed> PrintColumns::fit(double left, const QList<double> &
         const double indent = std::min(left, excess);
         left -= indent;
         excess -= indent;
-        QList<double> gapFloors(gapWidths.size(), 4.0);
+        QList<double> gapFloors(gapWidths.size(), MinimumGap);
         excess = shrink(gapWidths, gapFloors, QList<bool>(gapWidths.size(), true), excess);
     }
     QList<Placed> placed;

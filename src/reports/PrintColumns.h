@@ -20,6 +20,9 @@ public:
         double width = 0;
     };
 
+    // The least space left between neighbouring columns.
+    static constexpr double MinimumGap = 4;
+
     // `left` is the indent before the first column, `gaps` the space before each later
     // column (one fewer than the columns).
     static QList<Placed> fit(double left, const QList<double> &gaps, const QList<Column> &columns, double pageWidth);

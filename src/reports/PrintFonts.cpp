@@ -6,8 +6,12 @@ QFont PrintFonts::font(const QString &name, int size)
 {
     // Emoji in names come from the system's colour emoji font; the reports draw those
     // glyphs as pictures (PdfTextLayer).
-    static const QStringList families{QStringLiteral("Helvetica Neue"), QStringLiteral("Nimbus Sans"),
-                                      QStringLiteral("DejaVu Sans")};
+    // After the Latin faces, families of the scripts they lack that Linux desktops ship
+    // (those not installed are passed over); the system's own fallback comes after them.
+    static const QStringList families{QStringLiteral("Helvetica Neue"),   QStringLiteral("Nimbus Sans"),
+                                      QStringLiteral("DejaVu Sans"),      QStringLiteral("Noto Sans"),
+                                      QStringLiteral("Noto Sans Hebrew"), QStringLiteral("Noto Sans Arabic"),
+                                      QStringLiteral("Noto Sans Thai"),   QStringLiteral("Loma")};
     QFont font;
     font.setFamilies(families);
     font.setPixelSize(size);

@@ -3,6 +3,7 @@
 #include "reports/Printable.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -14,6 +15,17 @@ PrintOperation::Panel &installedPanel()
 {
     static PrintOperation::Panel panel = &PrintOperation::showPrintDialog;
     return panel;
+}
+
+void showNoticeBox(const QString &message)
+{
+    QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), message);
+}
+
+PrintOperation::Notice &installedNotice()
+{
+    static PrintOperation::Notice notice = &showNoticeBox;
+    return notice;
 }
 } // namespace
 
@@ -28,15 +40,21 @@ bool PrintOperation::run()
     const Panel &showPanel = panel();
     if (!showPanel)
         return false;
-    const Device device = showPanel(m_jobTitle, m_settings);
+    // Counted on the page the dialog starts from, so it offers the report's pages.
+    m_printable.layOut(m_settings);
+    const Device device = showPanel(m_jobTitle, m_settings, m_printable.pageCount());
     if (!device.paintDevice)
         return false;
-    // Laid out only now: a page laid out before the dialog would keep the paper and
+    // Laid out again now: a page laid out before the dialog would keep the paper and
     // orientation the dialog started from, and lose its last rows off a page the user turned.
     m_settings.setPageLayout(device.paintDevice->pageLayout());
     m_printable.layOut(m_settings);
-    if (!render(*device.paintDevice, m_printable))
+    if (!render(*device.paintDevice, m_printable)) {
+        // Nothing was painted, so no file was begun: one already at the path is left as it is.
+        if (chosenPages(chosenRanges(*device.paintDevice), m_printable.pageCount()).isEmpty())
+            installedNotice()(noPagesMessage(m_printable.pageCount()));
         return false;
+    }
     if (!device.pdfPath.isEmpty()) {
         // The pages are printed whatever this says; only the file's text layer lacks a part.
         const QString error = m_printable.amendPdf(device.pdfPath);
@@ -44,6 +62,13 @@ bool PrintOperation::run()
             qWarning("PrintOperation: %s", qPrintable(error));
     }
     return true;
+}
+
+QPageRanges PrintOperation::chosenRanges(const QPagedPaintDevice &device)
+{
+    if (const auto *printer = dynamic_cast<const QPrinter *>(&device); printer && printer->printRange() != QPrinter::PageRange)
+        return {}; // "All" in the dialog, whatever range it last held
+    return device.pageRanges();
 }
 
 QList<int> PrintOperation::chosenPages(const QPageRanges &ranges, int pageCount)
@@ -55,24 +80,54 @@ QList<int> PrintOperation::chosenPages(const QPageRanges &ranges, int pageCount)
     return pages;
 }
 
+QList<int> PrintOperation::printOrder(const QList<int> &pages, int copies, bool collate)
+{
+    QList<int> order;
+    copies = std::max(1, copies);
+    if (collate) {
+        for (int copy = 0; copy < copies; ++copy)
+            order << pages;
+    } else {
+        for (int page : pages)
+            for (int copy = 0; copy < copies; ++copy)
+                order << page;
+    }
+    return order;
+}
+
+void PrintOperation::setNotice(Notice notice)
+{
+    installedNotice() = notice ? std::move(notice) : Notice(&showNoticeBox);
+}
+
+QString PrintOperation::noPagesMessage(int pageCount)
+{
+    return pageCount == 1 ? QStringLiteral("Nothing was printed: the report has only 1 page, and the pages chosen lie past it.")
+                          : QStringLiteral("Nothing was printed: the report has %1 pages, and the pages chosen lie past them.")
+                                .arg(pageCount);
+}
+
 bool PrintOperation::render(QPagedPaintDevice &device, Printable &printable)
 {
     // Only the pages the dialog's range chose; each keeps its own number, so the footers
     // still count the whole report.
-    QPageRanges ranges = device.pageRanges();
-    if (const auto *printer = dynamic_cast<const QPrinter *>(&device); printer && printer->printRange() != QPrinter::PageRange)
-        ranges = {}; // "All" in the dialog, whatever range it last held
-    const QList<int> pages = chosenPages(ranges, printable.pageCount());
-    if (pages.isEmpty())
+    const QList<int> chosen = chosenPages(chosenRanges(device), printable.pageCount());
+    if (chosen.isEmpty())
         return false;
+    // A printer that makes no copies itself (printing to a PDF file) gets each copy as
+    // pages of its own.
+    QList<int> pages = chosen;
+    if (const auto *printer = dynamic_cast<const QPrinter *>(&device); printer && !printer->supportsMultipleCopies())
+        pages = printOrder(chosen, printer->copyCount(), printer->collateCopies());
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     // Fonts are sized in pixels on this scaled painter, so one unit is one point on every
     // device, the printer's resolution whatever it is.
     const double scale = device.logicalDpiX() / 72.0;
-    for (int page : pages) {
-        if (page != pages.first())
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const int page = pages[i];
+        if (i > 0)
             device.newPage();
         painter.save();
         painter.scale(scale, scale);
@@ -92,7 +147,8 @@ const PrintOperation::Panel &PrintOperation::panel()
     return installedPanel();
 }
 
-PrintOperation::Device PrintOperation::showPrintDialog(const QString &jobTitle, const PrintSettings &settings)
+PrintOperation::Device PrintOperation::showPrintDialog(const QString &jobTitle, const PrintSettings &settings,
+                                                       int pageCount)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobTitle);
@@ -100,6 +156,10 @@ PrintOperation::Device PrintOperation::showPrintDialog(const QString &jobTitle, 
     printer->setPageLayout(settings.pageLayout());
     QPrintDialog dialog(printer.get(), QApplication::activeWindow());
     dialog.setWindowTitle(jobTitle);
+    // Only the pages there are; the range past them that a paper turned in the dialog may
+    // still leave is said after.
+    dialog.setOptions(dialog.options() | QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, std::max(1, pageCount));
     if (dialog.exec() != QDialog::Accepted)
         return {};
     // Printing to a PDF file: the file is there once the pages are.
@@ -109,7 +169,7 @@ PrintOperation::Device PrintOperation::showPrintDialog(const QString &jobTitle, 
 
 PrintOperation::Panel PrintOperation::pdfFilePanel(const QString &path, PageChoice choice, const QPageRanges &pages)
 {
-    return [path, choice, pages](const QString &jobTitle, const PrintSettings &settings) -> Device {
+    return [path, choice, pages](const QString &jobTitle, const PrintSettings &settings, int) -> Device {
         auto writer = std::make_unique<QPdfWriter>(path);
         writer->setTitle(jobTitle);
         writer->setCreator(QApplication::applicationName());

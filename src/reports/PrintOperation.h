@@ -27,7 +27,8 @@ public:
         QString pdfPath;
     };
     // Shows the panel for a job, starting from the settings' page layout.
-    using Panel = std::function<Device(const QString &jobTitle, const PrintSettings &settings)>;
+    // `pageCount` is the report's on the settings' page: the dialog offers those pages.
+    using Panel = std::function<Device(const QString &jobTitle, const PrintSettings &settings, int pageCount)>;
     // What the user changes in the panel's page set-up, for a panel that shows none.
     using PageChoice = std::function<void(QPageLayout &layout)>;
 
@@ -41,17 +42,29 @@ public:
     bool run();
 
     // Paints the pages of `printable` the device's page ranges choose (every page when
-    // they are empty) on `device`, one point to the unit. False when the ranges choose no
-    // page of the report.
+    // they are empty) on `device`, one point to the unit; as many copies as the printer was
+    // asked for where it makes none itself (a PDF file), collated or not as chosen. False
+    // when the ranges choose no page of the report.
     static bool render(QPagedPaintDevice &device, Printable &printable);
+    // The order pages are painted in: `pages` `copies` times, whole sets one after the
+    // other when `collate`, else each page its copies at once.
+    static QList<int> printOrder(const QList<int> &pages, int copies, bool collate);
+    // The range the device was given: none ("all") unless the dialog chose one.
+    static QPageRanges chosenRanges(const QPagedPaintDevice &device);
     // The pages (from 0) of a report of `pageCount` pages that `ranges` (from 1) choose.
     static QList<int> chosenPages(const QPageRanges &ranges, int pageCount);
+
+    // What the user is told when the range chosen in the dialog holds no page of the
+    // report ("" puts the platform's message box back).
+    using Notice = std::function<void(const QString &message)>;
+    static void setNotice(Notice notice);
+    static QString noPagesMessage(int pageCount);
 
     // The panel every operation shows (the print dialog unless a test installed another).
     static void setPanel(Panel panel);
     static const Panel &panel();
     // The platform's print dialog over a high-resolution printer.
-    static Device showPrintDialog(const QString &jobTitle, const PrintSettings &settings);
+    static Device showPrintDialog(const QString &jobTitle, const PrintSettings &settings, int pageCount);
     // A PDF file at `path` in place of the panel, for tests and exports; `choice` stands
     // for what a user changes in the dialog's page set-up, `pages` for the range chosen
     // there (empty: all).

@@ -1,5 +1,7 @@
 #include "reports/TextMeasure.h"
 
+#include "plot/FontCoverage.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPdfWriter>
@@ -14,7 +16,8 @@ public:
     }
     QSizeF size(const QString &text, const QFont &font) const override
     {
-        const QFontMetricsF metrics(font, &m_writer);
+        // In the face the text is drawn in: a light face without its script gives way.
+        const QFontMetricsF metrics(FontCoverage::covering(font, text), &m_writer);
         return QSizeF(metrics.horizontalAdvance(text), metrics.height());
     }
 

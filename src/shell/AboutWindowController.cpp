@@ -4,6 +4,7 @@
 #include "widgets/WindowAppearance.h"
 #include "shell/MakerInfo.h"
 #include "widgets/Hyperlink.h"
+#include "widgets/NamedColors.h"
 #include "widgets/ImageStateButton.h"
 
 #include <QCoreApplication>
@@ -112,5 +113,14 @@ void AboutWindowController::setHyperlinkWithTextField(QLabel *field)
     field->setTextFormat(Qt::RichText);
     field->setTextInteractionFlags(Qt::TextBrowserInteraction);
     field->setOpenExternalLinks(true);
-    field->setText(Hyperlink::hyperlinkFromString(MakerInfo::webSiteText(), QUrl(MakerInfo::webSite())));
+    field->setText(Hyperlink::hyperlinkFromString(MakerInfo::webSiteText(), QUrl(MakerInfo::webSite()),
+                                                  Hyperlink::linkColor(NamedColors::isDark(field))));
+}
+
+void AboutWindowController::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The link takes the look's link colour when the look changes.
+    if (NamedColors::isPaletteChange(event) && m_link && !m_link->text().isEmpty())
+        setHyperlinkWithTextField(m_link);
 }

@@ -313,6 +313,8 @@ void AppDelegate::printNotificationHandler(const platform::Notification &notific
 
 void AppDelegate::printTheSelectedReport(int kind)
 {
+    // The report panel steps aside: the print dialog comes up where it stood.
+    PopoverController::closeIfShown(m_reportSelection);
     // The shared print settings keep what this job sets for the next one (the chart prints
     // included); the printer reads the panel's choices back from the preferences.
     const ReportPrinter printer(NWData::shared(), m_preferences, PrintSettings::shared(), TextMeasure::device());

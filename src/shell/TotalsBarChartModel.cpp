@@ -76,9 +76,14 @@ void TotalsBarChartModel::buildStacks(const QLX_Model *model, const QSet<QString
             m_layerNames.insert(*category->ID(), category->categoryName().value_or(QString()));
     }
     const bool grouped = categories.size() > MaximumCategoryLayers;
-    for (const QString &id : categories)
-        if (!grouped || ownLayers.contains(id))
-            m_layerIDs << id;
+    // Grouped, the donut's own slices keep layers, as many as leave room for the merged one.
+    QSet<QString> kept;
+    for (const QString &id : categories) {
+        if (grouped && (!ownLayers.contains(id) || kept.size() >= MaximumCategoryLayers - 1))
+            continue;
+        kept.insert(id);
+        m_layerIDs << id;
+    }
     if (grouped) {
         m_layerIDs << AllOtherPlotIdentifier;
         m_layerNames.insert(AllOtherPlotIdentifier, QStringLiteral("All other categories"));
@@ -88,7 +93,7 @@ void TotalsBarChartModel::buildStacks(const QLX_Model *model, const QSet<QString
         double others = 0.0;
         for (const QLX_CategoryLogPtr &log : RecordLogOrder::orderedLogs(*record, asset, *model)) {
             const double value = log ? log->value().value_or(0.0) : 0.0;
-            if (grouped && !(log && log->categoryID() && ownLayers.contains(*log->categoryID()))) {
+            if (grouped && !(log && log->categoryID() && kept.contains(*log->categoryID()))) {
                 others += value;
                 continue;
             }

@@ -23,7 +23,8 @@ class QLX_Model;
 //
 // A household with more categories than MaximumCategoryLayers would stack stripes too
 // thin to tell apart: its bars keep layers for the categories the donut gives slices of
-// their own (its largest) and stack everything else in one "All other" layer on top.
+// their own (its largest; in list order, as many as leave room for one more) and stack
+// everything else in one "All other" layer on top.
 //
 // The store's records are only read: the category order of the layers comes from
 // RecordLogOrder, worked out once per reload together with each layer's base, so that

@@ -88,7 +88,8 @@ void TotalsDonutModel::reload()
     }
     // Where many categories each hold a small share, most of the total would go into the
     // merged slice and the donut would show little but one colour: while the merged slice
-    // would hold more than half, the largest of them keep slices of their own.
+    // would hold more than half, the largest of them keep slices of their own, however many
+    // that takes (the donut names as many as there is room for).
     std::stable_sort(small.begin(), small.end(), [&logs](qsizetype a, qsizetype b) {
         return logs[a]->value().value_or(0.0) > logs[b]->value().value_or(0.0);
     });
@@ -96,8 +97,7 @@ void TotalsDonutModel::reload()
     for (qsizetype i = 0; i < logs.size(); ++i)
         if (!ownSlice[i])
             merged += share(logs[i]->value().value_or(0.0), total);
-    qsizetype own = std::count(ownSlice.begin(), ownSlice.end(), true);
-    for (qsizetype k = 0; k < small.size() && own < MinimumSlices && merged > 50.0; ++k, ++own) {
+    for (qsizetype k = 0; k < small.size() && merged > MergedShareLimit; ++k) {
         ownSlice[small[k]] = true;
         merged -= share(logs[small[k]]->value().value_or(0.0), total);
     }

@@ -18,9 +18,9 @@ class Preferences;
 
 // The rules of the dashboard's donut without any drawing: the newest record as three slices
 // (liabilities, assets, net worth) or as its asset or liability categories, where every
-// category of 2 % or less joins one last slice "All other" (but for the largest of them
-// while that slice would hold over half the total and fewer than MinimumSlices categories
-// have slices of their own); the slices' values, labels,
+// category of 2 % or less joins one last slice "All other" (but for the largest of them,
+// which keep slices of their own until that slice holds at most half the total); the
+// slices' values, labels,
 // fills and the texts of a clicked slice's popover; and the settings that choose all this
 // ("PieDisplayType", "PieLabelType", "NameInLabel").
 //
@@ -31,9 +31,8 @@ public:
     enum DisplayType { NetWorth = 0, Assets = 1, Liabilities = 2 };
     enum LabelType { NoValue = 0, Amount = 1, Percent = 2 };
     static constexpr double PercentShowLimit = 2.0;
-    // Small categories that keep slices of their own where the merged one would be most
-    // of the donut: up to this many slices in all, the largest first.
-    static constexpr int MinimumSlices = 6;
+    // The most of the total the merged slice "All other" holds, in percent.
+    static constexpr double MergedShareLimit = 50.0;
 
     struct SliceInfo {
         QString title;

@@ -1,5 +1,7 @@
 #include "shell/TotalsTitleField.h"
 
+#include "widgets/WindowAppearance.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
@@ -35,11 +37,17 @@ void TotalsTitleField::paintEvent(QPaintEvent *)
     // beginning, the net worth, is never cut.
     double x = std::max(0.0, (this->width() - width) / 2.0);
     const QFontMetricsF reference(TotalsTitleLine::font(TotalsTitleLine::Face::Bold, m_pointSize));
+    // The labels' mid grey is for a light ground; on a dark one their thin strokes take a
+    // light grey.
+    const bool dark = WindowAppearance::isDark(palette());
     const double baseline = (height() - reference.height()) / 2.0 + reference.ascent();
     for (const TotalsTitleLine::Run &run : m_runs) {
         const QFont font = TotalsTitleLine::font(run.face, m_pointSize);
         painter.setFont(font);
-        painter.setPen(run.color.isValid() ? run.color : palette().color(QPalette::WindowText));
+        QColor color = run.color.isValid() ? run.color : palette().color(QPalette::WindowText);
+        if (dark && run.face == TotalsTitleLine::Face::Thin)
+            color = QColor(0xd0, 0xd0, 0xd0);
+        painter.setPen(color);
         painter.drawText(QPointF(x, baseline), run.text);
         x += QFontMetricsF(font).horizontalAdvance(run.text);
     }

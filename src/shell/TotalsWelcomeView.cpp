@@ -85,8 +85,7 @@ QString TotalsWelcomeView::productLinkText(bool dark)
 {
     // The link's blue is too deep to read on the dark ground: there the look's own link colour.
     return Hyperlink::hyperlinkFromString(MakerInfo::webSiteText(), QUrl(MakerInfo::productPage()),
-                                          dark ? WindowAppearance::darkPalette().color(QPalette::Link)
-                                               : Hyperlink::linkColor());
+                                          Hyperlink::linkColor(dark));
 }
 
 void TotalsWelcomeView::showOnStartChanged(bool on)

@@ -1,8 +1,15 @@
 #include "widgets/Hyperlink.h"
 
+#include "widgets/WindowAppearance.h"
+
 QColor Hyperlink::linkColor()
 {
     return QColor(0, 0, 255);
+}
+
+QColor Hyperlink::linkColor(bool dark)
+{
+    return dark ? WindowAppearance::darkPalette().color(QPalette::Link) : linkColor();
 }
 
 QString Hyperlink::hyperlinkFromString(const QString &text, const QUrl &url, const QColor &color)

@@ -30,8 +30,8 @@ const QHash<QString, Pair> &table()
         {QStringLiteral("AssetTitle"), {QColor(40, 160, 60), QColor(90, 210, 100)}},
         {QStringLiteral("LiabilityTitle"), {QColor(210, 50, 40), QColor(255, 105, 95)}},
         {QStringLiteral("PickListBg"), {QColor(254, 254, 254), QColor(40, 40, 42)}},
-        {QStringLiteral("SecondaryText"), {QColor(110, 110, 115), QColor(160, 160, 166)}},
-        {QStringLiteral("ErrorText"), {QColor(214, 40, 40), QColor(255, 110, 100)}},
+        {QStringLiteral("SecondaryText"), {QColor(110, 110, 115), QColor(192, 192, 198)}},
+        {QStringLiteral("ErrorText"), {QColor(214, 40, 40), QColor(255, 142, 132)}},
         {QStringLiteral("UncountedText"), {QColor(176, 106, 0), QColor(240, 172, 70)}},
     };
     return colors;

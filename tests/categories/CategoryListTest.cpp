@@ -11,6 +11,7 @@
 #include "categories/NWCategoryCellView.h"
 #include "widgets/AskDeleteView.h"
 #include "widgets/CommandBar.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/PopoverController.h"
 #include "widgets/TokenAttachmentCell.h"
@@ -168,8 +169,15 @@ TEST_F(CategoryList, ConfirmedDeleteRemovesOnlyThatSidesCategoryAndRenumbers)
 
     liabilities.deleteCategoryHandler();
     ASSERT_EQ(liabilities.deleteCategoryRecord(), loan);
+    ASSERT_EQ(liabilities.detailPane()->heading()->text(), "Loan");
     qobject_cast<AskDeleteView *>(liabilities.AskDeletePopover()->contentView())->okButtonClick();
     ASSERT_TRUE(waitForPosted("dataReFetched", 2)) << "each screen saves";
+    // The detail pane no longer shows the deleted category's name or history.
+    EXPECT_NE(liabilities.detailPane()->viewCategory(), loan);
+    EXPECT_NE(liabilities.detailPane()->heading()->text(), "Loan");
+    EXPECT_TRUE(std::none_of(liabilities.detailPane()->sortedCategoryLogs().begin(),
+                             liabilities.detailPane()->sortedCategoryLogs().end(),
+                             [&](const QLX_CategoryLogPtr &log) { return log->categoryID() == loan->ID(); }));
 
     EXPECT_EQ(names(store().appData()->liabilitycat()), QStringList{"Card"});
     EXPECT_EQ(store().appData()->assetscat().size(), 3);

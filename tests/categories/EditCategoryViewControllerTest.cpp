@@ -194,10 +194,17 @@ TEST_F(CategoryEditor, ANewCategoryShowsNoCurrencyOrFlagUntilForeignIsTicked)
     EXPECT_TRUE(editor->flagImageView()->pixmap().isNull());
     EXPECT_TRUE(editor->flagImageView()->text().isEmpty());
 
-    // Ticked, a currency shows with its flag; unticked again, neither.
+    // Ticked, the menu opens for a choice but starts on none (never the list's first,
+    // Argentine peso): Save asks for a currency and stores nothing.
+    editor->categoryNameCtl()->setText(QStringLiteral("Account abroad"));
     editor->foreignCurrencyCheck()->click();
     EXPECT_TRUE(editor->currencyCombo()->isEnabled());
-    EXPECT_GE(editor->currencyCombo()->currentIndex(), 0);
+    EXPECT_EQ(editor->currencyCombo()->currentIndex(), -1);
+    EXPECT_TRUE(editor->flagImageView()->pixmap().isNull());
+    EXPECT_EQ(save(*editor), "ERROR: Choose the currency of the category.");
+    EXPECT_EQ(editor->assetRecord(), nullptr);
+    // A currency chosen shows its flag; unticked again, neither.
+    editor->currencyCombo()->setCurrentIndex(editor->currencyCombo()->findData(QStringLiteral("CHF")));
     EXPECT_FALSE(editor->flagImageView()->pixmap().isNull() && editor->flagImageView()->text().isEmpty());
     editor->foreignCurrencyCheck()->click();
     EXPECT_EQ(editor->currencyCombo()->currentIndex(), -1);
@@ -246,15 +253,15 @@ TEST_F(CategoryEditor, WithNoDataFileAndNoRateACategoryCanBeMadeForeignInEurosAn
     EXPECT_EQ(model.totalAssets(), 0.0);
 }
 
-// A yearly rate that is not a number is marked and refused by Save; it is never taken as 0%.
-TEST_F(CategoryEditor, AYearlyRateThatIsNotANumberIsRefused)
+// A rate that is not a number is marked and refused by Save; it is never taken as 0%.
+TEST_F(CategoryEditor, ARateThatIsNotANumberIsRefused)
 {
     auto car = addAsset("Car");
     car->setIsDepreciable(true);
     car->setDepreciationRate(0.15);
     auto editor = editorFor(true, car);
     editor->percentCtl()->setText("fifteen");
-    EXPECT_EQ(save(*editor), "ERROR: The yearly rate is not a number.");
+    EXPECT_EQ(save(*editor), "ERROR: The rate per new monthly record is not a number.");
     EXPECT_TRUE(editor->isDepreciationRateUnread());
     EXPECT_TRUE(NumberFieldMark::isShown(editor->percentCtl()));
     EXPECT_EQ(car->depreciationRate(), 0.15);

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListView>
 
@@ -25,6 +26,18 @@ protected:
     {
         screen.tableViewTag()->selectionModel()->select(screen.masterModel()->index(row),
                                                         QItemSelectionModel::ClearAndSelect);
+    }
+
+    // The tags screen in a shown window of 1100 x 700, its first tag selected.
+    TagsViewController *showScreenWithFirstTag(QWidget &window)
+    {
+        window.resize(1100, 700);
+        auto *screen = new TagsViewController(&window);
+        screen->resize(1100, 700);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        selectMaster(*screen, 0);
+        return screen;
     }
 
     QString save(NameDescEditor &editor)
@@ -221,6 +234,34 @@ TEST_F(TagsAndTypes, EditorOpensFromEditAndASecondPressClosesIt)
     EXPECT_TRUE(testsupport::waitUntil([&] { return !screen->EditCategoryPopover(); }));
 }
 
+// A duplicate name refused in the open editor: the message shows whole under the fields,
+// the popover grows for it, and the fields keep their height.
+TEST_F(TagsAndTypes, TheDuplicateNameMessageLeavesTheEditorsFieldsWhole)
+{
+    store().insertNewTag("Home", "", "GREEN");
+    store().insertNewTag("Car", "", "RED");
+    QWidget window;
+    TagsViewController *screen = showScreenWithFirstTag(window);
+    screen->categoryEditClickHandler();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->EditCategoryPopover() && screen->EditCategoryPopover()->shown(); }));
+    auto *editor = qobject_cast<TagEditControl *>(screen->EditCategoryPopover()->contentView());
+    ASSERT_TRUE(editor);
+    const int fieldHeight = editor->tagNameCtl()->height();
+    const int editorHeight = editor->height();
+    editor->tagNameCtl()->setText(editor->tagNameCtl()->text() == "Home" ? "Car" : "Home");
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    QLabel *error = editor->errorLabel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return error->isVisible(); }));
+    EXPECT_EQ(error->text(), "A tag with the same name already exists!");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return editor->height() > editorHeight; }, 2000));
+    testsupport::waitUntil([&] { return editor->tagNameCtl()->height() == fieldHeight; }, 1000);
+    EXPECT_EQ(editor->tagNameCtl()->height(), fieldHeight);
+    EXPECT_GE(editor->tagNameCtl()->height(), editor->tagNameCtl()->sizeHint().height());
+    EXPECT_GE(editor->tagDescCtl()->height(), editor->tagDescCtl()->sizeHint().height());
+    EXPECT_GT(editor->height(), editorHeight);
+    EXPECT_GE(error->height(), error->heightForWidth(error->width()));
+}
+
 TEST_F(TagsAndTypes, ADetailRowOpensTheHistoryOfItsCategoryOnItsSide)
 {
     PlotAnimation::setEnabled(false);
@@ -231,12 +272,7 @@ TEST_F(TagsAndTypes, ADetailRowOpensTheHistoryOfItsCategoryOnItsSide)
     loan->setTags({*home->ID()});
     addRecord(2026, 1, {makeLog(house, 1000)}, {makeLog(loan, 300)});
     QWidget window;
-    window.resize(1100, 700);
-    auto *screen = new TagsViewController(&window);
-    screen->resize(1100, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    selectMaster(*screen, 0);
+    TagsViewController *screen = showScreenWithFirstTag(window);
     ASSERT_EQ(screen->liabilityModel()->rowCount(), 1);
 
     QListView *liabilities = screen->tableViewCategoryL();

@@ -1,10 +1,14 @@
 // The look that follows the desktop, under a desktop whose palette is dark: the platform
 // theme reads a dark colour scheme (tests/display/dark-desktop), and the window and its
-// lists show dark colours with readable text. Run by its own ctest entry, which sets that
-// theme for the whole program; the ordinary display run skips it.
+// lists, charts, month badges and lock field show dark colours with readable text. Run by
+// its own ctest entry, which sets that theme for the whole program; the ordinary display
+// run skips it.
 #include "ContrastProbe.h"
 #include "PopoverOnScreen.h"
+#include "ReadingInEveryLookOnScreen.h"
 
+#include "plot/PlotAnimation.h"
+#include "shell/AppDelegate.h"
 #include "shell/ContentScreenController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/WindowAppearance.h"
@@ -32,6 +36,28 @@ TEST_F(DarkDesktopOnScreen, SystemAppearanceTakesTheDarkDesktopPalette)
     EXPECT_TRUE(WindowAppearance::isDark(QApplication::palette()));
     EXPECT_TRUE(WindowAppearance::isDark(window()->palette()));
     ContrastProbe::expectReadable(showScreen(SidebarItem::AssetCategories), "system-dark-desktop-assets");
+}
+
+// The month badges, the totals captions, the line charts' titles and axis labels, the
+// donut's labels and the lock's password field under the dark desktop, as in the dark look
+// chosen in the settings.
+TEST_F(DarkDesktopOnScreen, ChartsBadgesAndTheLockFieldStandOutUnderTheDarkDesktop)
+{
+    PlotAnimation::setEnabled(false);
+    m_preferences->setValue(QStringLiteral("SelectedAppearance"), 0);
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records-tagged.json")), nullptr);
+    ASSERT_TRUE(WindowAppearance::isDark(QApplication::palette()));
+    QCoreApplication::processEvents();
+    ReadingInEveryLook::expectDashboardAndLineChartReadable(*m_delegate, window(), QStringLiteral("system-dark"));
+    PlotAnimation::setEnabled(true);
+}
+
+TEST_F(DarkDesktopOnScreen, TheLocksPasswordFieldStandsOutUnderTheDarkDesktop)
+{
+    m_preferences->setValue(QStringLiteral("SelectedAppearance"), 0);
+    storePassword(QStringLiteral("s3cret"));
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    ReadingInEveryLook::expectLockFieldReadable(*m_delegate, window(), QStringLiteral("system-dark"));
 }
 
 } // namespace

@@ -198,9 +198,10 @@ TEST(AxisLabelsOutsideTest, LabelsStandBesideThePlotAreaWhichIsInsetForThem)
 } // namespace
 
 // A label of a name and figures: where room runs short the name is shortened, never the
-// amount or the share; a label without room for its figures is left out whole; a label
-// turned along a radius with no room there stands upright instead.
-TEST(PieLabelLayoutTest, OnlyTheNameIsShortenedAndALabelWithoutRoomForItsFiguresIsLeftOut)
+// amount or the share; a label without room for its figures shows its name alone, and is
+// left out only where not a letter of that fits; a label turned along a radius with no
+// room there stands upright instead.
+TEST(PieLabelLayoutTest, OnlyTheNameIsShortenedAndALabelWithoutRoomForItsFiguresKeepsItsName)
 {
     const auto measure = [](const QString &text) { return QSizeF(text.size() * 10.0, 16.0); };
     const auto elide = [](const QString &text, double width) {
@@ -232,17 +233,28 @@ TEST(PieLabelLayoutTest, OnlyTheNameIsShortenedAndALabelWithoutRoomForItsFigures
     EXPECT_TRUE(shortened.labels[0].text.startsWith(QStringLiteral("Ret")));
     EXPECT_TRUE(PieLabelLayout::inside(shortened.labels[0].shape, room.area));
 
-    // Not a letter of the name fits beside the figures: the figures alone, whole.
+    // Not a letter of the name fits beside the figures: the name alone, never a bare amount
+    // that names no slice.
     room.area = QRectF(0, 0, 480, 300);
     room.centre = QPointF(240, 150);
-    const PieLabelLayout::Result figuresAlone = PieLabelLayout::fit({label}, room, measure, elide);
-    ASSERT_EQ(figuresAlone.labels.size(), 1);
-    EXPECT_EQ(figuresAlone.labels[0].text, QStringLiteral("$313,557 (45.2%)"));
-    // Nor the figures: the label is left out.
+    const PieLabelLayout::Result nameAlone = PieLabelLayout::fit({label}, room, measure, elide);
+    ASSERT_EQ(nameAlone.labels.size(), 1);
+    EXPECT_EQ(nameAlone.labels[0].text, QStringLiteral("Retirement"));
+    // Less room: the name alone, shortened.
+    room.area = QRectF(0, 0, 200, 300);
+    room.centre = QPointF(100, 150);
+    const PieLabelLayout::Result shortName = PieLabelLayout::fit({label}, room, measure, elide);
+    ASSERT_EQ(shortName.labels.size(), 1);
+    EXPECT_TRUE(shortName.labels[0].text.endsWith(QChar(0x2026))) << shortName.labels[0].text.toStdString();
+    EXPECT_TRUE(QStringLiteral("Retirement").startsWith(shortName.labels[0].text.chopped(1)));
+    // Not a letter of it: the label is left out.
+    room.area = QRectF(0, 0, 130, 300);
+    room.centre = QPointF(65, 150);
+    EXPECT_TRUE(PieLabelLayout::fit({label}, room, measure, elide).labels.isEmpty());
     room.area = QRectF(0, 0, 400, 300);
     room.centre = QPointF(200, 150);
-    EXPECT_TRUE(PieLabelLayout::fit({label}, room, measure, elide).labels.isEmpty());
-    // Figures alone are never shortened either.
+    // A label of figures alone is never shortened.
+    room.area = QRectF(0, 0, 400, 300);
     const PieLabelLayout::Label amount{0, QStringLiteral("$2,825,123,000,000,000"), 0.0, 0, 0};
     EXPECT_TRUE(PieLabelLayout::fit({amount}, room, measure, elide).labels.isEmpty());
 
@@ -257,4 +269,37 @@ TEST(PieLabelLayoutTest, OnlyTheNameIsShortenedAndALabelWithoutRoomForItsFigures
     EXPECT_EQ(upright.labels[0].text, text);
     EXPECT_DOUBLE_EQ(upright.labels[0].rotation, 0.0);
     EXPECT_DOUBLE_EQ(upright.radius, 100.0);
+}
+
+// Two labels that crowd each other: the larger slice's label stays, whatever the slices'
+// order, and the result keeps the slices' order.
+TEST(PieLabelLayoutTest, TheLargestSlicesAreLabelledFirst)
+{
+    const auto measure = [](const QString &text) { return QSizeF(text.size() * 10.0, 16.0); };
+    const auto elide = [](const QString &text, double width) {
+        const int keep = int(width / 10.0) - 1;
+        return keep <= 0 ? QString() : text.left(keep) + QChar(0x2026);
+    };
+    PieLabelLayout::Parameters room;
+    room.radius = 100;
+    room.floor = 100;
+    room.offset = 5;
+    room.area = QRectF(0, 0, 700, 400);
+    room.centre = QPointF(350, 200);
+    for (const bool smallFirst : {true, false}) {
+        SCOPED_TRACE(smallFirst);
+        const PieLabelLayout::Label small{0, QStringLiteral("Small - $10"), 0.02, 0, 5, 0.05};
+        const PieLabelLayout::Label large{1, QStringLiteral("Large - $900"), 0.0, 0, 5, 2.5};
+        const QList<PieLabelLayout::Label> labels = smallFirst ? QList{small, large} : QList{large, small};
+        const PieLabelLayout::Result result = PieLabelLayout::fit(labels, room, measure, elide);
+        ASSERT_EQ(result.labels.size(), 1);
+        EXPECT_EQ(result.labels[0].text, QStringLiteral("Large - $900"));
+    }
+    // Both placed where they do not crowd: in the slices' order.
+    const PieLabelLayout::Label a{0, QStringLiteral("A - $1"), 0.0, 0, 1, 0.1};
+    const PieLabelLayout::Label b{1, QStringLiteral("B - $9"), M_PI, 0, 1, 3.0};
+    const PieLabelLayout::Result both = PieLabelLayout::fit({a, b}, room, measure, elide);
+    ASSERT_EQ(both.labels.size(), 2);
+    EXPECT_EQ(both.labels[0].index, 0);
+    EXPECT_EQ(both.labels[1].index, 1);
 }

@@ -214,3 +214,53 @@ TEST_F(PrintedReports, AllTagsReportPrintsEveryTagWithItsAmount)
     EXPECT_LT(text.indexOf("savings $1,500"), text.indexOf("unused"));
     EXPECT_LT(text.indexOf("unused"), text.indexOf("Debts"));
 }
+
+// Names in scripts the report's Latin faces lack, in the light heading font and in the
+// table's: every name is in the PDF's text layer, whole.
+TEST_F(PrintedReports, HebrewArabicAndThaiNamesPrintInHeadingsAndRows)
+{
+    const QString hebrew = QStringLiteral("חשבון חיסכון");
+    const QString arabic = QStringLiteral("حساب التوفير");
+    const QString thai = QStringLiteral("บัญชีออมทรัพย์");
+    auto model = emptyArchive();
+    model->assetscat() = {category("h", hebrew, {"th", "ta"}, QString("T")), category("a", arabic, {"th"})};
+    model->liabilitycat() = {category("t", thai, {"tt"})};
+    model->tags() = {tag("th", hebrew), tag("ta", arabic), tag("tt", thai)};
+    model->types() = {type("T", thai)};
+    model->nwLogArray() = {record(2016, 3, {{"h", 1200}, {"a", 300}}, {{"t", 50}}),
+                           record(2016, 2, {{"h", 1000}, {"a", 300}}, {{"t", 60}})};
+    install(model);
+    storePeriod(3, 2016, 2, 2016);
+    m_preferences->setValue("ReportTagIDsKey", QStringList{"th", "ta", "tt"});
+    m_preferences->setValue("ReportTypeIDKey", "T");
+    // Blanks, the direction marks a reader puts in and the contextual forms it may give
+    // Arabic letters in do not count: the letters do.
+    const auto letters = [](QString text) {
+        text = text.normalized(QString::NormalizationForm_KC);
+        text.remove(QRegularExpression(QStringLiteral("[\\s\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+        return text;
+    };
+    const struct {
+        int kind;
+        const char *key;
+        const char *id;
+        QStringList names;
+    } cases[] = {
+        {1, "ReportAssetCategoryKey", "h", {hebrew}},
+        {1, "ReportAssetCategoryKey", "a", {arabic}},
+        {2, "ReportLiabilityCategoryKey", "t", {thai}},
+        {3, nullptr, nullptr, {hebrew, arabic, thai}},
+        {4, nullptr, nullptr, {thai}},
+        {0, nullptr, nullptr, {hebrew, arabic, thai}},
+        {5, nullptr, nullptr, {hebrew, arabic, thai}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (c.key)
+            m_preferences->setValue(QString::fromLatin1(c.key), QString::fromLatin1(c.id));
+        ASSERT_TRUE(print(c.kind));
+        const QString text = letters(pdfText(pdfPath()));
+        for (const QString &name : c.names)
+            EXPECT_TRUE(text.contains(letters(name))) << name.toStdString() << " in " << text.toStdString();
+    }
+}

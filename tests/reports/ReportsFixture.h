@@ -61,11 +61,13 @@ protected:
         m_savedSettings = PrintSettings::shared();
         PrintSettings::shared().setPageSize(QPageSize(QPageSize::Letter));
         PrintOperation::setPanel(PrintOperation::pdfFilePanel(pdfPath()));
+        PrintOperation::setNotice([this](const QString &message) { m_notices << message; });
     }
 
     void TearDown() override
     {
         PrintOperation::setPanel(nullptr);
+        PrintOperation::setNotice(nullptr);
         PrintSettings::shared() = m_savedSettings;
         NWData::setShared(nullptr);
         m_store.reset();
@@ -131,4 +133,6 @@ protected:
     std::unique_ptr<NWData> m_store;
     PrintSettings m_savedSettings;
     QLocale m_savedLocale;
+    // What the print operations told the user.
+    QStringList m_notices;
 };

@@ -12,6 +12,7 @@
 #include "reports/ReportPrinter.h"
 
 #include <QImage>
+#include <QPrinter>
 #include <QTextBoundaryFinder>
 #include <QXmlStreamReader>
 
@@ -250,6 +251,7 @@ protected:
     }
 
     QStringList m_tagNames;
+    int m_offered = 0; // the pages the last panel was told the report has
 };
 
 TEST_F(ReportsOnChosenPages, EveryReportPrintsEveryRowInsideThePageTheUserChose)
@@ -339,7 +341,6 @@ TEST_F(ReportsOnChosenPages, SixtyCharacterNamesPrintTheLongestBeginningThatFits
 {
     installHousehold();
     const QFont line = PrintFonts::font(QStringLiteral("Helvetica Neue"), 12);
-    const QFont subtitle = PrintFonts::font(QStringLiteral("Helvetica Neue Light"), 14);
     for (const QString &name : {LongAsset, LongLiability, LongTag, LongType})
         ASSERT_EQ(name.size(), 60) << name.toStdString();
 
@@ -380,21 +381,34 @@ TEST_F(ReportsOnChosenPages, SixtyCharacterNamesPrintTheLongestBeginningThatFits
             ASSERT_FALSE(pages.isEmpty());
             EXPECT_TRUE(pages.first().text().contains(subtitleText)) << pages.first().text().toStdString();
         }
-        // The tags report's subtitle lists twelve tags, more than the page holds: it is cut
-        // where it still fits with the closing "...)".
+        // The tags report's subtitle lists twelve tags, more than a line holds: it wraps, at
+        // most three lines, the last cut where it still fits with the closing "...)" when the
+        // list is longer still.
         const QList<PdfPage> tags = print(3, paper);
         ASSERT_FALSE(tags.isEmpty());
-        QString printedSubtitle;
-        for (const QList<Word> &words : tags.first().lines())
-            if (words.first().text == QLatin1String("Selected")) {
-                for (const Word &word : words)
-                    printedSubtitle += (printedSubtitle.isEmpty() ? QString() : QStringLiteral(" ")) + word.text;
-            }
-        ASSERT_TRUE(printedSubtitle.endsWith(QStringLiteral("...)"))) << printedSubtitle.toStdString();
+        QStringList subtitleLines;
+        bool inSubtitle = false;
+        for (const QList<Word> &words : tags.first().lines()) {
+            if (words.first().text == QLatin1String("Selected"))
+                inSubtitle = true;
+            else if (words.first().text == QLatin1String("Log"))
+                break;
+            if (!inSubtitle)
+                continue;
+            QStringList texts;
+            for (const Word &word : words)
+                texts << word.text;
+            subtitleLines << texts.join(QLatin1Char(' '));
+        }
+        ASSERT_GE(subtitleLines.size(), 2) << subtitleLines.join('\n').toStdString();
+        ASSERT_LE(subtitleLines.size(), 3) << subtitleLines.join('\n').toStdString();
+        const QString printedSubtitle = subtitleLines.join(QLatin1Char(' '));
+        const bool cut = printedSubtitle.endsWith(QStringLiteral("...)"));
+        ASSERT_TRUE(cut || printedSubtitle.endsWith(QLatin1Char(')'))) << printedSubtitle.toStdString();
         // The words lose their spacing next to an emoji: the printed beginning of the list
         // is found by its letters.
         const QString full = QStringLiteral("Selected tags: (") + m_tagNames.join(QLatin1Char(',')) + QLatin1Char(')');
-        const QString letters = printedSubtitle.chopped(4).remove(QLatin1Char(' '));
+        const QString letters = printedSubtitle.chopped(cut ? 4 : 0).remove(QLatin1Char(' '));
         qsizetype end = 0;
         for (qsizetype matched = 0; end < full.size() && matched < letters.size(); ++end) {
             if (full.at(end) == QLatin1Char(' '))
@@ -402,9 +416,9 @@ TEST_F(ReportsOnChosenPages, SixtyCharacterNamesPrintTheLongestBeginningThatFits
             ASSERT_EQ(full.at(end), letters.at(matched)) << printedSubtitle.toStdString();
             ++matched;
         }
-        const double pageWidth = (paper.landscapeA4 ? 842 : 612) - 36;
-        EXPECT_LE(TextMeasure::device().size(full.left(end) + QStringLiteral("...)"), subtitle).width(), pageWidth - 10);
-        EXPECT_GT(end, 40);
+        if (!cut)
+            EXPECT_EQ(end, full.size()) << printedSubtitle.toStdString();
+        EXPECT_GT(end, 100);
     }
 }
 
@@ -453,14 +467,25 @@ struct DialogPaper {
     const char *name;
     QPageSize::PageSizeId size;
     QPageLayout::Orientation orientation;
-    double marginMillimetres; // 0: the margins the reports set
+    double marginMillimetres; // below 0: the margins the reports set
 };
 
+// Every paper the dialog offers a user here, at no margins and at wide ones, and a few at
+// the reports' own margins.
 const DialogPaper DialogPapers[] = {
+    {"a4-portrait-0mm", QPageSize::A4, QPageLayout::Portrait, 0},
+    {"a4-portrait-25mm", QPageSize::A4, QPageLayout::Portrait, 25},
+    {"letter-portrait-0mm", QPageSize::Letter, QPageLayout::Portrait, 0},
     {"letter-portrait-25mm", QPageSize::Letter, QPageLayout::Portrait, 25},
+    {"a5-portrait-0mm", QPageSize::A5, QPageLayout::Portrait, 0},
+    {"a5-portrait-25mm", QPageSize::A5, QPageLayout::Portrait, 25},
+    {"legal-portrait-0mm", QPageSize::Legal, QPageLayout::Portrait, 0},
+    {"legal-portrait-25mm", QPageSize::Legal, QPageLayout::Portrait, 25},
+    {"a4-landscape-0mm", QPageSize::A4, QPageLayout::Landscape, 0},
+    {"a4-landscape-25mm", QPageSize::A4, QPageLayout::Landscape, 25},
     {"a5-portrait-5mm", QPageSize::A5, QPageLayout::Portrait, 5},
-    {"a4-landscape", QPageSize::A4, QPageLayout::Landscape, 0},
-    {"legal-portrait", QPageSize::Legal, QPageLayout::Portrait, 0},
+    {"a4-landscape", QPageSize::A4, QPageLayout::Landscape, -1},
+    {"legal-portrait", QPageSize::Legal, QPageLayout::Portrait, -1},
 };
 
 PrintOperation::PageChoice choiceOf(const DialogPaper &paper)
@@ -468,7 +493,7 @@ PrintOperation::PageChoice choiceOf(const DialogPaper &paper)
     return [paper](QPageLayout &layout) {
         layout.setPageSize(QPageSize(paper.size));
         layout.setOrientation(paper.orientation);
-        if (paper.marginMillimetres > 0) {
+        if (paper.marginMillimetres >= 0) {
             const double m = paper.marginMillimetres * 72.0 / 25.4;
             layout.setMargins(QMarginsF(m, m, m, m));
         }
@@ -509,6 +534,19 @@ TEST_F(ReportsOnChosenPages, EveryReportKeepsEveryColumnOnAnyPaperTheDialogChose
             SCOPED_TRACE(std::string(paper.name) + " kind " + std::to_string(kind));
             const QList<PdfPage> pages = print(kind, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(paper)));
             ASSERT_FALSE(pages.isEmpty());
+            // The title whole on the first page, however many lines it takes.
+            const QString firstPage = pages[0].text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const char *titles[] = {"NET WORTH STATEMENT - JUNE 2016", "Assets report", "Liability report",
+                                    "Tags report", "Type report", "ALL TAGS REPORT - JUNE 2016"};
+            EXPECT_TRUE(firstPage.contains(QString::fromLatin1(titles[kind]))) << firstPage.toStdString();
+            if (kind >= 1 && kind <= 4)
+                EXPECT_TRUE(firstPage.contains(QStringLiteral("Jun 2016 - Jan 2014"))) << firstPage.toStdString();
+            // A long category or type name wraps whole in its subtitle, with nothing after it.
+            if (kind == 1 || kind == 4) {
+                const QString subtitle = kind == 1 ? QStringLiteral("Category: ") + LongAsset : QStringLiteral("Type: ") + LongType;
+                EXPECT_TRUE(firstPage.contains(subtitle)) << firstPage.toStdString();
+                EXPECT_FALSE(firstPage.contains(QStringLiteral("..."))) << firstPage.toStdString();
+            }
             QStringList lines;
             for (int k = 0; k < pages.size(); ++k) {
                 for (const Word &word : pages[k].words)
@@ -599,4 +637,73 @@ TEST_F(ReportsOnChosenPages, OnlyThePagesChosenInTheDialogPrintAndKeepTheirNumbe
     QPageRanges beyond;
     beyond.addRange(5, 9);
     EXPECT_TRUE(print(1, PrintOperation::pdfFilePanel(pdfPath(), a5, beyond)).isEmpty());
+}
+
+TEST_F(ReportsOnChosenPages, CopiesToAFileComeAsChosenAndARangePastTheEndIsSaid)
+{
+    installHousehold();
+    // The asset report on A5 runs to three pages; the dialog's printer writes a PDF file,
+    // which makes no copies of its own.
+    const auto printerPanel = [this](int copies, bool collate, std::optional<std::pair<int, int>> range) {
+        return [this, copies, collate, range](const QString &jobTitle, const PrintSettings &settings, int pageCount) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdfPath());
+            printer->setDocName(jobTitle);
+            QPageLayout layout = settings.pageLayout();
+            layout.setPageSize(QPageSize(QPageSize::A5));
+            printer->setPageLayout(layout);
+            printer->setCopyCount(copies);
+            printer->setCollateCopies(collate);
+            if (range) {
+                printer->setPrintRange(QPrinter::PageRange);
+                printer->setFromTo(range->first, range->second);
+            }
+            m_offered = pageCount;
+            return PrintOperation::Device{std::move(printer), pdfPath()};
+        };
+    };
+    const QList<PdfPage> once = print(1, printerPanel(1, true, std::nullopt));
+    ASSERT_EQ(once.size(), 3);
+    // The dialog was offered the pages of the report on the page it started from (Letter).
+    EXPECT_EQ(m_offered, 2);
+    const struct {
+        const char *name;
+        int copies;
+        bool collate;
+        std::optional<std::pair<int, int>> range;
+        QList<int> pages; // from 1
+    } cases[] = {
+        {"two collated", 2, true, std::nullopt, {1, 2, 3, 1, 2, 3}},
+        {"two uncollated", 2, false, std::nullopt, {1, 1, 2, 2, 3, 3}},
+        {"three of pages 2 to 3", 3, true, std::pair{2, 3}, {2, 3, 2, 3, 2, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<PdfPage> printed = print(1, printerPanel(c.copies, c.collate, c.range));
+        ASSERT_EQ(printed.size(), c.pages.size());
+        for (int k = 0; k < printed.size(); ++k)
+            EXPECT_EQ(printed[k].text(), once[c.pages[k] - 1].text()) << "page " << k + 1;
+    }
+    EXPECT_TRUE(m_notices.isEmpty());
+
+    // "20 to 30" of a report of three pages: nothing printed, and the user told; a file
+    // already at the chosen path is left as it was.
+    EXPECT_TRUE(print(1, printerPanel(2, true, std::pair{20, 30})).isEmpty());
+    EXPECT_FALSE(QFile::exists(pdfPath()));
+    {
+        QFile earlier(pdfPath());
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the user's own file");
+    }
+    PrintOperation::setPanel(printerPanel(1, true, std::pair{20, 30}));
+    const ReportPrinter printer(*m_store, *m_preferences, PrintSettings::shared(), TextMeasure::device());
+    EXPECT_FALSE(printer.print(1));
+    QFile kept(pdfPath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the user's own file"));
+    m_notices.removeLast();
+    ASSERT_EQ(m_notices.size(), 1);
+    EXPECT_EQ(m_notices.first(), PrintOperation::noPagesMessage(3));
+    EXPECT_TRUE(m_notices.first().contains(QStringLiteral("3 pages"))) << m_notices.first().toStdString();
 }

@@ -2,12 +2,15 @@
 // each chart's print button writes one page (a PDF in place of the print dialog) with the
 // page's orientation, and each copy button puts a picture of that chart on the clipboard.
 #include "ShellFixture.h"
+#include "StoreRecords.h"
+#include "StoreWaits.h"
 
 #include "charts/pie/AnnualViewController.h"
 #include "charts/pie/BigPieChartViewController2.h"
 #include "charts/pie/CompareViewController.h"
 #include "plot/GraphHostView.h"
 #include "plot/PlotAnimation.h"
+#include "reports/PrintOperation.h"
 #include "reports/PrintSettings.h"
 #include "widgets/ZududerGraphHost.h"
 
@@ -158,4 +161,48 @@ TEST_F(ChartOutputThroughTheWindow, EachComparisonChartPrintsInLandscapeAndCopie
     page->chartHost(0)->setPrintRect(std::nullopt);
     print[1]->click();
     EXPECT_FALSE(page->chartHost(0)->printRect().has_value());
+}
+
+// The asset donut of a household with two large categories and many small ones, printed on
+// A5: the largest slices are labelled, each with (the beginning of) its name, and no label
+// is an amount alone.
+TEST_F(ChartOutputThroughTheWindow, ADonutPrintedOnA5NamesItsLargestSlices)
+{
+    m_store->getApplicationData();
+    m_store->appData()->setBaseCurrency(QStringLiteral("USD"));
+    QList<QLX_CategoryLogPtr> logs;
+    const auto add = [&](const QString &name, double value) {
+        auto log = std::make_shared<QLX_CategoryLog>();
+        log->setCategoryID(m_store->insertNewAssetCategory(name, QString())->ID());
+        log->setValue(value);
+        logs << log;
+    };
+    for (int i = 0; i < 14; ++i)
+        add(QStringLiteral("Small account %1").arg(i + 1), 9000 + 500 * i);
+    add(QStringLiteral("Family house"), 420000);
+    add(QStringLiteral("Retirement fund"), 260000);
+    testsupport::addMonthlyRecord(*m_store, 2016, 5, logs, {});
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
+    AppDelegate &delegate = launch();
+    auto *page = open<BigPieChartViewController2>(delegate, SidebarItem::PieChart);
+    ASSERT_NE(page, nullptr);
+    page->mainChartTabView()->setCurrentIndex(PieChartModel::AssetPie);
+    QCoreApplication::processEvents();
+    PrintOperation::setPanel(PrintOperation::pdfFilePanel(
+        printedPdfPath(), [](QPageLayout &layout) { layout.setPageSize(QPageSize(QPageSize::A5)); }));
+    QFile::remove(printedPdfPath());
+    buttons(page, "Print chart")[0]->click();
+    ASSERT_TRUE(QFile::exists(printedPdfPath()));
+    GraphHostView *host = page->host(BigPieChartViewController2::Pie(PieChartModel::AssetPie));
+    ASSERT_TRUE(host->printRect().has_value());
+    const GraphScene printed = host->graph().layout(*host->printRect());
+    const QStringList labels = printed.textsOf(page->pie(BigPieChartViewController2::Pie(PieChartModel::AssetPie))->identifier());
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QString name : {QStringLiteral("Family house"), QStringLiteral("Retirement fund")})
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QString &label) {
+            const QString shown = label.section(QLatin1Char('-'), -1);
+            return shown == name || (shown.endsWith(QChar(0x2026)) && shown.size() > 1 && name.startsWith(shown.chopped(1)));
+        })) << name.toStdString() << " in " << labels.join(" | ").toStdString();
+    for (const QString &label : labels)
+        EXPECT_TRUE(std::any_of(label.begin(), label.end(), [](QChar c) { return c.isLetter(); })) << label.toStdString();
 }

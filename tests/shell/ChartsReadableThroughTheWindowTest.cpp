@@ -53,7 +53,8 @@ protected:
     }
 
     // A pie's labels as drawn: each is its slice's label whole, with only its name cut
-    // short ("…" after a beginning of the name), or its figures alone, the figures untouched.
+    // short ("…" after a beginning of the name), or its name alone (whole or cut short), the
+    // figures untouched; never figures that name no slice.
     static void checkPieLabels(const Graph &graph, const GraphScene &scene)
     {
         for (const Plot *plot : graph.constPlots()) {
@@ -65,12 +66,14 @@ protected:
                 given << pie->labelText(slice.index);
             for (const QString &shown : scene.textsOf(pie->identifier())) {
                 const bool whole = std::any_of(given.begin(), given.end(), [&](const PieLabelText &label) {
-                    const PieLabelLayout::Label laid{0, label.text, 0.0, label.nameStart, label.nameLength};
-                    if (shown == label.text || (label.nameLength > 0 && shown == laid.figuresAlone()))
+                    const QString name = label.text.mid(label.nameStart, label.nameLength);
+                    if (shown == label.text || (label.nameLength > 0 && shown == name))
+                        return true;
+                    if (label.nameLength > 0 && shown.size() > 1 && shown.endsWith(QChar(0x2026))
+                        && name.startsWith(shown.chopped(1)))
                         return true;
                     const QString lead = label.text.left(label.nameStart);
                     const QString tail = label.text.mid(label.nameStart + label.nameLength);
-                    const QString name = label.text.mid(label.nameStart, label.nameLength);
                     if (!shown.startsWith(lead) || !shown.endsWith(tail) || shown.size() < lead.size() + tail.size() + 2)
                         return false;
                     const QString middle = shown.mid(lead.size(), shown.size() - lead.size() - tail.size());
@@ -199,10 +202,22 @@ TEST_P(ChartsReadableThroughTheWindow, EveryChartIsReadableAtBothSizes)
             // default size, most of them in the small window, and always the merged rest.
             const PieChart *donut = totals->pieChart();
             const QStringList labels = totals->hostView()->scene().textsOf(donut->identifier());
+            // A household of many small categories has more slices than room for labels (the
+            // merged rest holds at most half the ring): the largest are named, a dozen at least.
+            const qsizetype slices = donut->slices().size();
             if (size.width() == 1280)
-                EXPECT_EQ(labels.size(), donut->slices().size()) << labels.join(" | ").toStdString();
+                EXPECT_EQ(labels.size(), slices > 12 ? std::max<qsizetype>(labels.size(), 12) : slices)
+                    << labels.join(" | ").toStdString();
             else
-                EXPECT_GT(labels.size() * 2, donut->slices().size()) << labels.join(" | ").toStdString();
+                EXPECT_GT(labels.size() * 2, std::min<qsizetype>(slices, 16)) << labels.join(" | ").toStdString();
+            // Every category label names its slice: none is an amount alone (the net-worth
+            // donut's three slices are labelled by their amounts).
+            if (totals->donutModel().pieChartType() != TotalsDonutModel::NetWorth)
+            for (const QString &label : labels)
+                EXPECT_TRUE(std::any_of(label.begin(), label.end(), [](QChar c) { return c.isLetter(); }))
+                    << label.toStdString();
+            if (totals->donutModel().categorySlices().size() > 6)
+                EXPECT_LE(totals->donutModel().totalInSmallPercent(), TotalsDonutModel::MergedShareLimit);
             if (totals->donutModel().smallPercntIsActive())
                 EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
                                         [](const QString &l) { return l.endsWith(QStringLiteral("All other")); }))

@@ -157,8 +157,16 @@ TEST_F(PrintThroughTheWindow, AssetTabPrintsTheCategoryReport)
     period[1]->setCurrentText("2015");
     period[2]->setCurrentIndex(2); // Mar
     period[3]->setCurrentText("2016");
+    // The print dialog comes up with the report panel out of its way.
+    bool panelShownUnderDialog = true;
+    const PrintOperation::Panel pdf = PrintOperation::pdfFilePanel(printedPdfPath());
+    PrintOperation::setPanel([&](const QString &title, const PrintSettings &settings, int pages) {
+        panelShownUnderDialog = delegate.reportSelection() && delegate.reportSelection()->shown();
+        return pdf(title, settings, pages);
+    });
     panel->findChild<QPushButton *>("printButton")->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return QFile::exists(printedPdfPath()); }));
+    EXPECT_FALSE(panelShownUnderDialog);
     const QString text = pdfText(printedPdfPath());
     EXPECT_TRUE(text.contains("Assets report")) << text.toStdString();
     EXPECT_TRUE(text.contains("Category: Cash"));

@@ -281,20 +281,24 @@ TEST_F(TotalsModels, WhereEveryCategoryIsSmallTheLargestKeepSlicesOfTheirOwn)
         total += value;
     }
     addRecord(2026, 1, logs);
-    ASSERT_EQ(donut().categorySlices().size(), TotalsDonutModel::MinimumSlices);
-    // The six largest, in the list's order, then the rest merged.
+    // The largest, in the list's order, as many as leave "All other" at most half of the
+    // ring, and no more: one fewer would leave it over half.
     QList<double> sorted;
     for (const QLX_CategoryLogPtr &log : logs)
         sorted << *log->value();
     std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    const qsizetype count = donut().categorySlices().size();
+    ASSERT_GT(count, 6);
     double shown = 0;
     for (const QLX_CategoryLogPtr &slice : donut().categorySlices()) {
-        EXPECT_GE(*slice->value(), sorted[TotalsDonutModel::MinimumSlices - 1]);
+        EXPECT_GE(*slice->value(), sorted[count - 1]);
         shown += *slice->value();
     }
     EXPECT_TRUE(donut().smallPercntIsActive());
     EXPECT_NEAR(donut().totalInSmallPercentValue(), total - shown, 1e-6);
-    EXPECT_EQ(donut().numberOfRecords(), TotalsDonutModel::MinimumSlices + 1);
+    EXPECT_LE(donut().totalInSmallPercent(), TotalsDonutModel::MergedShareLimit);
+    EXPECT_GT((total - shown + sorted[count - 1]) * 100.0 / total, TotalsDonutModel::MergedShareLimit);
+    EXPECT_EQ(donut().numberOfRecords(), count + 1);
     EXPECT_TRUE(labels().last().endsWith(QStringLiteral("-All other")));
 
     // Small categories that leave most of the donut to larger ones still merge.

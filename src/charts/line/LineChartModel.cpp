@@ -238,7 +238,8 @@ std::optional<double> LineChartModel::numberFor(const QString &plot, int index) 
     if (plot == StackedLiabilitiesPlot)
         return k == NetWorth && m_displayStack ? std::optional<double>(-p.liabilities) : std::nullopt;
     if (plot == GoalPlot)
-        return k == NetWorth && m_showGoal && !m_displayChanges ? std::optional<double>(m_goal) : std::nullopt;
+        return k == NetWorth && m_showGoal && !m_displayChanges && !goalAboveRange() ? std::optional<double>(m_goal)
+                                                                                    : std::nullopt;
     if (plot == AssetsPlot)
         return k == AssetCategory ? p.nw : k == AssetsLiabilities ? p.assets : 0.0;
     if (plot == LiabilitiesPlot)
@@ -294,10 +295,13 @@ QString LineChartModel::yLabelText(double value) const
     return NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat).stringFromNumber(value);
 }
 
-std::optional<LineChartModel::YAxis> LineChartModel::yAxis() const
+QString LineChartModel::goalMarkText() const
 {
-    if (m_dataArray.isEmpty())
-        return std::nullopt;
+    return QStringLiteral("Goal %1").arg(yLabelText(m_goal));
+}
+
+std::pair<double, double> LineChartModel::figuresExtent() const
+{
     double maximum = -99999999.0;
     double minimum = 0.0;
     for (const NWChartLog &p : m_dataArray) {
@@ -315,7 +319,28 @@ std::optional<LineChartModel::YAxis> LineChartModel::yAxis() const
             minimum = std::min(minimum, v);
         }
     }
-    if (m_kind == NetWorth && m_showGoal && !m_displayChanges && m_goal > maximum)
+    return {minimum, maximum};
+}
+
+std::optional<double> LineChartModel::goalAboveRange() const
+{
+    if (m_dataArray.isEmpty() || m_kind != NetWorth || !m_showGoal || m_displayChanges)
+        return std::nullopt;
+    // The range is the person's own figures': a goal within reach of them joins it, one far
+    // above is marked at the top edge instead of squashing them onto the bottom.
+    const double maximum = figuresExtent().second;
+    if (maximum > 0.0 && m_goal > maximum * GoalReach)
+        return m_goal;
+    return std::nullopt;
+}
+
+std::optional<LineChartModel::YAxis> LineChartModel::yAxis() const
+{
+    if (m_dataArray.isEmpty())
+        return std::nullopt;
+    auto [minimum, maximum] = figuresExtent();
+    const std::optional<double> goalAbove = goalAboveRange();
+    if (m_kind == NetWorth && m_showGoal && !m_displayChanges && m_goal > maximum && !goalAbove)
         maximum = m_goal * 1.05;
     // Whether anything stands above 0: the headroom below keeps an all-negative chart's
     // top off its zero line, but labels nothing there.
@@ -342,6 +367,7 @@ std::optional<LineChartModel::YAxis> LineChartModel::yAxis() const
 
     YAxis axis;
     axis.step = step;
+    axis.goalAbove = goalAbove;
     // Labels up to 1.1 × the top and down to the lowest value; across zero, 0 and both sides.
     const ValueAxisLabels labels = ValueAxisLabels::make(minimum, reachesAbove ? maximum * 1.1 : 0.0, unit);
     axis.labelUnit = labels.unit;

@@ -50,7 +50,18 @@ public:
         double step = 0.0;
         double labelUnit = 0.0; // L: labels fall on its multiples
         PlotRange range;
+        // The goal, when shown and so far above the figures that the range leaves it out:
+        // it is marked at the top edge with its amount.
+        std::optional<double> goalAbove;
     };
+    // How far above the highest figure a goal may stand and still set the range: the
+    // figures then keep at least half of the plot's height.
+    static constexpr double GoalReach = 1.6;
+    // "Goal $2,500,000" for the mark at the top edge.
+    QString goalMarkText() const;
+    // The goal, when it shows and stands beyond GoalReach times the highest figure: the
+    // range leaves it out and its own line has no points; the top edge marks it.
+    std::optional<double> goalAboveRange() const;
 
     LineChartModel(NWData &store, platform::Preferences &preferences, const platform::Clock &clock);
 
@@ -120,6 +131,8 @@ public:
     // Step, labels and range of the y axis; none when the step would be below 0.01 (all
     // values smaller than 3), and the previous range then stays.
     std::optional<YAxis> yAxis() const;
+    // The lowest (at most 0) and highest of the figures the chart shows.
+    std::pair<double, double> figuresExtent() const;
     QString yLabelText(double value) const;
     // The visible x window (start, length) and the global range, both expanded by 1.03.
     struct Window {

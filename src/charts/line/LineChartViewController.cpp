@@ -2,6 +2,8 @@
 
 #include "widgets/NamedColors.h"
 
+#include "charts/line/GoalMarkPlot.h"
+#include "widgets/ReversedInk.h"
 #include "charts/line/LineChartAxes.h"
 #include "charts/line/LineChartColors.h"
 #include "model/NWData.h"
@@ -36,7 +38,11 @@ TextStyle greyText(double size)
     TextStyle style;
     style.fontFamily = FontFamily;
     style.fontSize = size;
-    style.color = WindowAppearance::isDark(QApplication::palette()) ? rgba(0.78, 0.78, 0.78, 1.0) : rgba(0.3, 0.3, 0.3, 1.0);
+    // The dark look's thin strokes need a light grey and a regular face to stand out.
+    const bool dark = WindowAppearance::isDark(QApplication::palette());
+    style.color = dark ? rgba(0.88, 0.88, 0.88, 1.0) : rgba(0.3, 0.3, 0.3, 1.0);
+    if (dark)
+        style.weight = QFont::Normal;
     return style;
 }
 } // namespace
@@ -255,7 +261,6 @@ void LineChartViewController::configureGraph()
     graph.labelsOutsidePlotArea = true;
     graph.titleTextStyle.fontFamily = FontFamily;
     graph.titleTextStyle.fontSize = 16;
-    graph.titleTextStyle.color = rgba(0.5, 0.5, 0.5, 1.0);
     graph.titleDisplacement = QPointF(0, 0);
     graph.setTitle(platform::localized("NetWorth History"));
     placeTitle();
@@ -285,6 +290,21 @@ void LineChartViewController::applyAxisColors()
     y.labelTextStyle = greyText(11.0);
     y.titleTextStyle = greyText(14.0);
     y.labelShadowColor = WindowAppearance::isDark(QApplication::palette()) ? QColor(0, 0, 0, 64) : QColor(255, 255, 255, 64);
+    // The title in the grey of the labels' look, a size larger.
+    const TextStyle title = greyText(16.0);
+    graph.titleTextStyle.color = WindowAppearance::isDark(QApplication::palette()) ? title.color : rgba(0.5, 0.5, 0.5, 1.0);
+    graph.titleTextStyle.weight = title.weight;
+    if (m_goalMark)
+        m_goalMark->setTextStyle(greyText(11.0));
+    // The print and copy images are drawn for a light ground: light ink on a dark one.
+    const bool dark = WindowAppearance::isDark(QApplication::palette());
+    const std::pair<QToolButton *, const char *> buttons[] = {{m_printButton, "PrintN"}, {m_copyButton, "DocumentN"}};
+    for (const auto &[button, name] : buttons) {
+        if (!button)
+            continue;
+        const QIcon drawn = ImageStateButton::image(QString::fromLatin1(name));
+        button->setIcon(dark ? QIcon(ReversedInk::of(drawn, button->iconSize(), button->devicePixelRatioF())) : drawn);
+    }
 }
 
 void LineChartViewController::configureAxes()
@@ -321,6 +341,7 @@ void LineChartViewController::configureAxes()
         graph.plotSpace().setYRange(axis->range);
         graph.plotSpace().setGlobalYRange(axis->range);
     }
+    m_goalMark->setText(m_model.goalMarkText());
     // The window and the symbols apply even when the values were too small for y labels.
     if (const std::optional<LineChartModel::Window> window = m_model.xRangeFromScale()) {
         graph.plotSpace().setXRange(window->visible);
@@ -394,6 +415,9 @@ void LineChartViewController::configurePlots()
         m_goal->setDataSource(count, number);
         m_goal->setDataLineStyle({1.5, LineChartColors::goal(), {5.0, 5.0}});
     }
+    m_goalMark = graph.addPlot(std::make_unique<GoalMarkPlot>(QStringLiteral("GOAL MARK")));
+    m_goalMark->setLineStyle({1.5, LineChartColors::goal(), {5.0, 5.0}});
+    m_goalMark->setGoalSource([this] { return m_model.goalAboveRange(); });
     m_assets = makeLine(LineChartModel::AssetsPlot, LineChartColors::assets());
     m_liabilities = makeLine(LineChartModel::LiabilitiesPlot, LineChartColors::liabilities());
 
@@ -423,6 +447,7 @@ void LineChartViewController::applyVisibility(double fadeFrom)
             PlotAnimation::animate(m_hostView, fadeFrom, 1.0, FadeMs, [plot](double v) { plot->setOpacity(v); });
     }
     m_goal->setHidden(!m_model.plotVisible(LineChartModel::GoalPlot));
+    m_goalMark->setHidden(!m_model.plotVisible(LineChartModel::GoalPlot));
 }
 
 void LineChartViewController::switchNWPlotColorToTag(bool tag)

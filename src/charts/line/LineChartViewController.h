@@ -16,6 +16,7 @@ class NWData;
 #include "widgets/PopoverController.h"
 class QToolButton;
 class ScatterPlot;
+class GoalMarkPlot;
 class SegmentedControl;
 namespace platform {
 class Clock;
@@ -131,6 +132,7 @@ private:
 
     ScatterPlot *m_netWorth = nullptr;
     ScatterPlot *m_goal = nullptr;
+    GoalMarkPlot *m_goalMark = nullptr; // the goal above the range, at the top edge
     ScatterPlot *m_assets = nullptr;
     ScatterPlot *m_liabilities = nullptr;
     BarPlot *m_stackAssets = nullptr;

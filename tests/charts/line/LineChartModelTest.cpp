@@ -169,10 +169,23 @@ TEST_F(LineChartModelTest, AxesAndWindowOfFixtureFWithItsTrend)
     prefs().setValue("NWGoalTypeKey", 1);
     prefs().setValue("nwGoalAmount", 2500000.0);
     loaded();
+    // A goal more than ten times the figures leaves the range to them: it is marked at the
+    // top edge with its amount, and its own line has no points.
     y = m.yAxis();
     ASSERT_TRUE(y);
-    EXPECT_EQ(texts(y->labels), (QStringList{"$800,000", "$1,600,000", "$2,400,000"}));
-    EXPECT_EQ(m.numberFor(LineChartModel::GoalPlot, 3), 2500000.0);
+    EXPECT_EQ(texts(y->labels), (QStringList{"$70,000", "$140,000", "$210,000"}));
+    EXPECT_EQ(y->goalAbove, 2500000.0);
+    EXPECT_EQ(m.goalAboveRange(), 2500000.0);
+    EXPECT_EQ(m.goalMarkText(), "Goal $2,500,000");
+    EXPECT_EQ(m.numberFor(LineChartModel::GoalPlot, 3), std::nullopt);
+    // A goal within reach of the figures joins the range, drawn as its line.
+    prefs().setValue("nwGoalAmount", 300000.0);
+    loaded();
+    y = m.yAxis();
+    ASSERT_TRUE(y);
+    EXPECT_FALSE(y->goalAbove);
+    EXPECT_GE(y->range.end(), 300000.0);
+    EXPECT_EQ(m.numberFor(LineChartModel::GoalPlot, 3), 300000.0);
 
     m.setTimeScale(LineChartModel::Last12Months);
     const std::optional<LineChartModel::Window> w = m.xRangeFromScale();
@@ -386,4 +399,28 @@ TEST_F(LineChartModelTest, PanStopsAtBothEndsAndNeedsAWidth)
     EXPECT_DOUBLE_EQ(m.xStartLocation(), last - 12 + 0.1);
     EXPECT_NEAR(p->global.length, 12 * 1.03, 1e-12);
     EXPECT_DOUBLE_EQ(p->dx, -10000);
+}
+
+// A new user's first three months of about $1,600 under the goal a first start sets
+// ($2,500,000, shown): the range is theirs, the figures stand in the upper part of the plot
+// rather than on its bottom edge, and the goal is named at the top.
+TEST_F(LineChartModelTest, ANewUsersFewFiguresSetTheRangeUnderAFarGoal)
+{
+    const QLX_CategoryPtr cash = addAsset(QStringLiteral("Cash"));
+    const double values[] = {1580, 1610, 1655};
+    for (int i = 0; i < 3; ++i)
+        addRecord(2024, 1 + i, {makeLog(cash, values[i])});
+    prefs().setValue("nwShowGoal", true);
+    prefs().setValue("NWGoalTypeKey", 1);
+    prefs().setValue("nwGoalAmount", 2500000.0);
+    LineChartModel &m = loaded();
+    const std::optional<LineChartModel::YAxis> y = m.yAxis();
+    ASSERT_TRUE(y);
+    EXPECT_EQ(y->goalAbove, 2500000.0);
+    EXPECT_EQ(m.goalMarkText(), "Goal $2,500,000");
+    for (double value : values)
+        EXPECT_GT(y->range.fractionOf(value), 0.5) << value;
+    EXPECT_LT(y->range.end(), 10000.0);
+    for (const LineChartModel::AxisLabel &label : y->labels)
+        EXPECT_LT(label.location, 10000.0) << label.text.toStdString();
 }

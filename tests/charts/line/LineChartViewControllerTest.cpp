@@ -1,6 +1,7 @@
 #include "ChartFixture.h"
 
 #include "charts/line/LineChartColors.h"
+#include "charts/line/GoalMarkPlot.h"
 #include "charts/line/LineChartViewController.h"
 #include "charts/line/LnChartMenuViewController.h"
 #include "plot/GraphHostView.h"
@@ -238,7 +239,7 @@ TEST_F(LineChartViewControllerTest, AGoalChangeReloadsOnceAndShowsTheNewGoal)
     QLineEdit *amount = menu->nwGoalAmount();
     amount->setFocus(Qt::MouseFocusReason);
     amount->selectAll();
-    QTest::keyClicks(amount, QStringLiteral("750000"));
+    QTest::keyClicks(amount, QStringLiteral("250000"));
     QTest::keyClick(amount, Qt::Key_Return);
     QTest::mouseClick(shown->menuButton(), Qt::LeftButton);
     EXPECT_FALSE(shown->menuPopover() && shown->menuPopover()->shown());
@@ -248,5 +249,26 @@ TEST_F(LineChartViewControllerTest, AGoalChangeReloadsOnceAndShowsTheNewGoal)
     ASSERT_NE(goal, nullptr);
     EXPECT_FALSE(goal->isHidden());
     ASSERT_GT(goal->recordCount(), 0);
-    EXPECT_EQ(goal->yAt(0), 750000.0);
+    EXPECT_EQ(goal->yAt(0), 250000.0);
+    const auto *mark = dynamic_cast<const GoalMarkPlot *>(shown->hostView()->graph().plotWithIdentifier(QStringLiteral("GOAL MARK")));
+    ASSERT_NE(mark, nullptr);
+    const double top = shown->hostView()->graph().plotSpace().yRange().maxLimit();
+    EXPECT_GE(top, 250000.0);
+    EXPECT_FALSE(mark->marks(top));
+
+    // A goal far above the figures: the range stays theirs, and the top edge names the goal.
+    QTest::mouseClick(shown->menuButton(), Qt::LeftButton);
+    menu = qobject_cast<LnChartMenuViewController *>(shown->menuPopover()->contentView());
+    ASSERT_TRUE(menu);
+    amount = menu->nwGoalAmount();
+    amount->setFocus(Qt::MouseFocusReason);
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("2500000"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    QTest::mouseClick(shown->menuButton(), Qt::LeftButton);
+    EXPECT_EQ(goal->yAt(0), std::nullopt);
+    const double dataTop = shown->hostView()->graph().plotSpace().yRange().maxLimit();
+    EXPECT_LT(dataTop, 500000.0);
+    EXPECT_TRUE(mark->marks(dataTop));
+    EXPECT_EQ(mark->text(), "Goal $2,500,000");
 }
