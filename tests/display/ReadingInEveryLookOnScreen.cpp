@@ -16,6 +16,7 @@
 #include "widgets/ModalOverlay.h"
 #include "widgets/ZududerGraphHost.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
