@@ -84,12 +84,19 @@ std::unique_ptr<icu::DecimalFormat> build(const MoneyFormatCache::Spec &spec)
     if (!format)
         return nullptr;
 
-    if (spec.negativePattern && !spec.negativePattern->isEmpty()) {
+    if (spec.negativeInParentheses || (spec.negativePattern && !spec.negativePattern->isEmpty())) {
         icu::UnicodeString pattern;
         format->toPattern(pattern);
-        icu::UnicodeString combined = positiveSubpattern(pattern);
+        const icu::UnicodeString positive = positiveSubpattern(pattern);
+        icu::UnicodeString combined = positive;
         combined += u';';
-        combined += toIcu(*spec.negativePattern);
+        if (spec.negativeInParentheses) {
+            combined += u'(';
+            combined += positive;
+            combined += u')';
+        } else {
+            combined += toIcu(*spec.negativePattern);
+        }
         UErrorCode status = U_ZERO_ERROR;
         format->applyPattern(combined, status);
         if (U_FAILURE(status)) {
@@ -164,7 +171,7 @@ size_t qHash(const MoneyFormatCache::Spec &spec, size_t seed)
     return qHashMulti(seed, spec.localeId, spec.currencyCode, spec.currencySymbol.has_value(),
                       spec.currencySymbol.value_or(QString()), spec.maxFractionDigits,
                       spec.negativePattern.has_value(), spec.negativePattern.value_or(QString()),
-                      spec.lenient, spec.decimal, spec.group, spec.minus, spec.zeroDigit);
+                      spec.negativeInParentheses, spec.lenient, spec.decimal, spec.group, spec.minus, spec.zeroDigit);
 }
 
 QString MoneyFormatCache::format(const Spec &spec, double value)

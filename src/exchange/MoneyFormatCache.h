@@ -17,6 +17,9 @@ public:
         std::optional<QString> currencySymbol;  // replaces the symbol ICU would show
         int maxFractionDigits = -1;             // -1 keeps the currency's usual digits
         std::optional<QString> negativePattern; // number pattern for negative amounts
+        // Negative amounts as the locale writes positive ones, in parentheses ("(1.234 €)",
+        // "($1,234)"); takes the place of negativePattern.
+        bool negativeInParentheses = false;
         bool lenient = false;                   // parsing only
         // The number marks that replace the locale's own in ICU's data (empty: ICU's): the
         // application writes amounts with the marks the rest of its texts have.

@@ -26,7 +26,12 @@ QString NWCurrencyFormatter::userLocaleIdentifier()
 MoneyFormatCache::Spec NWCurrencyFormatter::spec(bool forParsing) const
 {
     MoneyFormatCache::Spec spec;
-    spec.negativePattern = m_negativeFormat;
+    // The application's negative form puts the amount in parentheses; where the symbol
+    // stands follows the user's locale, as it does for positive amounts.
+    if (m_negativeFormat == ApplicationNegativeFormat)
+        spec.negativeInParentheses = true;
+    else
+        spec.negativePattern = m_negativeFormat;
     spec.maxFractionDigits = m_numDigits;
     // Every amount is written in the person's own number format (digits, marks, grouping,
     // minus sign, where the symbol stands); the currency only brings its symbol and its

@@ -19,7 +19,8 @@
 // shared and cached.
 class NWCurrencyFormatter {
 public:
-    // Negative amounts in parentheses with the symbol before the digits and no minus sign.
+    // Negative amounts in parentheses and no minus sign, the symbol where the user's locale
+    // puts it for positive amounts: "($1,234)", "(1.234 €)".
     static inline const QString ApplicationNegativeFormat = QStringLiteral(u"(\u00A400.0)");
 
     // The platform's defaults: the locale's own negative form and fraction digits.

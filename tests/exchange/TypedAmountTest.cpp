@@ -165,6 +165,9 @@ TEST_F(TypedAmounts, AmountsAreWrittenInTheUsersOwnFormatWhateverTheCurrency)
         {"en_US.UTF-8", "EUR", 1234.56, QStringLiteral("€1,234.56")},
         {"en_IN.UTF-8", "INR", 1234567.0, QStringLiteral("₹12,34,567.00")},
         {"fr_FR.UTF-8", "EUR", 1234.56, QStringLiteral(u"1\u202F234,56\u00A0€")},
+        // Negative amounts in parentheses, the symbol where the locale puts it.
+        {"de_DE.UTF-8", "EUR", -1234.56, QStringLiteral("(1.234,56") + nbsp + QStringLiteral("€)")},
+        {"en_US.UTF-8", "EUR", -1234.56, QStringLiteral("(€1,234.56)")},
     };
     for (const Case &c : cases) {
         SystemLocalePin pin(c.locale);
