@@ -3,23 +3,31 @@
 // data. A save's wall time includes the background write; its CPU time is the main
 // thread's alone. The growth benchmarks run the first save after an edit of one value over
 // 1, 2, 4 and 8 times the months in one run: its main-thread part must follow the edit,
-// not the archive.
+// not the archive. BM_FirstSaveInAFreshProcess measures that first save as a person meets
+// it, in a process that has done nothing else since it loaded the archive: five children
+// per size, their median and largest main-thread CPU and wall.
 #include "support/ArchiveGenerator.h"
 #include "support/BareJson.h"
 #include "support/BenchMain.h"
 
 #include "model/NWData.h"
+#include "platform/ThreadCpuTime.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -146,6 +154,65 @@ void BM_FirstSaveAfterOneEdit(benchmark::State &state)
     state.counters["records"] = benchmark::Counter(double(store->appData()->nwLogArray().size()));
 }
 
+const char kFirstSaveChild[] = "--first-save-child";
+constexpr int kFreshProcesses = 5;
+
+// In a child: loads `factor` times the months, edits one value and prints the first save's
+// main-thread part, CPU and wall in milliseconds.
+int runFirstSaveChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
+    const int factor = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    StoreSetting setting(ArchiveGenerator::makeBytes(scaled(factor)));
+    std::unique_ptr<NWData> store = setting.makeStore();
+    if (!store->getApplicationData().isEmpty())
+        return 1;
+    QElapsedTimer wall;
+    wall.start();
+    const qint64 cpu0 = platform::threadCpuNs();
+    editOneValue(*store, 1234.5);
+    NWData::PreparedSave save = store->prepareSave();
+    const double cpuMs = (platform::threadCpuNs() - cpu0) / 1e6;
+    const double wallMs = wall.nsecsElapsed() / 1e6;
+    if (!save.error.isEmpty())
+        return 1;
+    std::printf("%.4f\t%.4f\n", cpuMs, wallMs);
+    return 0;
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void BM_FirstSaveInAFreshProcess(benchmark::State &state)
+{
+    const int factor = int(state.range(0));
+    std::vector<double> cpu, wall;
+    for (auto _ : state) {
+        for (int i = 0; i < kFreshProcesses; ++i) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QLatin1String(kFirstSaveChild), QString::number(factor)});
+            const QList<QByteArray> fields = child.waitForFinished(600000) && child.exitCode() == 0
+                                                 ? child.readAllStandardOutput().trimmed().split('\t')
+                                                 : QList<QByteArray>();
+            if (fields.size() != 2) {
+                state.SkipWithError("a child did not report its save");
+                return;
+            }
+            cpu.push_back(fields[0].toDouble());
+            wall.push_back(fields[1].toDouble());
+        }
+    }
+    state.counters["first_cpu_ms"] = medianOf(cpu);
+    state.counters["first_cpu_max"] = cpu.empty() ? 0.0 : *std::max_element(cpu.begin(), cpu.end());
+    state.counters["first_wall_ms"] = medianOf(wall);
+    state.counters["first_wall_max"] = wall.empty() ? 0.0 : *std::max_element(wall.begin(), wall.end());
+}
+
 // The main-thread part of a backup (0) and of a CSV export (1): the call returns once the
 // snapshot is taken; the text is made and written on the store's writer, outside the timing.
 void BM_BackupAndExportMainThreadPart(benchmark::State &state)
@@ -186,8 +253,11 @@ BENCHMARK(BM_StoreSaveMainThreadPart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareJsonSerialisation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupAndExportMainThreadPart)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSaveAfterOneEdit)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSaveInAFreshProcess)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], kFirstSaveChild) == 0)
+        return runFirstSaveChild(argc, argv);
     return runBenchmarks(argc, argv, ArchiveGenerator::describeSharedBytes);
 }
