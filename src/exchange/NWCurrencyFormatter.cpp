@@ -148,7 +148,8 @@ std::optional<double> NWCurrencyFormatter::readTyped(const QString &text) const
 {
     const MoneyFormatCache::Spec shown = spec(false);
     const MoneyFormatCache::Look look = MoneyFormatCache::look(shown);
-    const QLocale user = platform::UserLocale::locale();
+    const platform::UserLocale::Format &format = platform::UserLocale::format();
+    const QLocale &user = format.locale;
 
     // The user's own marks, as Qt and as the screen's amounts write them: where the two
     // group differently (a locale whose money groups with "." and its other numbers with a
@@ -168,7 +169,7 @@ std::optional<double> NWCurrencyFormatter::readTyped(const QString &text) const
     reader.minusSigns = user.negativeSign();
     const QString code = currencyCode();
     QStringList affixes = look.affixes;
-    affixes << code << MoneyFormatCache::symbolIn(platform::UserLocale::identifier(), code)
+    affixes << code << MoneyFormatCache::symbolIn(format.identifier, code)
             << MoneyFormatCache::symbolIn(MoneyStore::current().localeForCurrency(code), code);
     if (const std::optional<QString> symbol = MoneyStore::current().currencySymbol(code))
         affixes << *symbol;
@@ -243,7 +244,7 @@ int NWCurrencyFormatter::rateDecimals(double rate, int userDecimals)
 
 QString NWCurrencyFormatter::toDecimalExchRateString(double rate, int decimals)
 {
-    QLocale locale = platform::UserLocale::locale();
+    QLocale locale = platform::UserLocale::format().locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     QString text = locale.toString(rate, 'f', qMax(0, decimals));
     // Trailing zeros of the fraction are not shown, nor a bare decimal separator.

@@ -255,9 +255,10 @@ private:
         }
         if (!NumberText::isNumber(field)) {
             // "1234,56" or "1.234,56": a spreadsheet that writes a decimal comma.
-            const qsizetype comma = field.lastIndexOf(u',');
-            const bool decimalComma = comma > field.lastIndexOf(u'.') && field.trimmed().size() - 1 - comma != 3
-                                      && NumberText::isNumber(QString(field).remove(u'.').replace(u',', u'.'));
+            const QString trimmed = field.trimmed();
+            const qsizetype comma = trimmed.lastIndexOf(u',');
+            const bool decimalComma = comma > trimmed.lastIndexOf(u'.') && trimmed.size() - 1 - comma != 3
+                                      && NumberText::isNumber(QString(trimmed).remove(u'.').replace(u',', u'.'));
             if (decimalComma)
                 return failOnField("Line %1 of the file has \"%2\" where an amount belongs: amounts must be written "
                                    "with \".\" as the decimal mark, not a decimal comma.",

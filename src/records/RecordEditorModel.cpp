@@ -418,6 +418,11 @@ QString amountText(const EntryCategoryValue &r, bool foreign)
 
 } // namespace
 
+bool RecordEditorModel::isAsShown(const EntryCategoryValue &row, const QString &text, bool foreign)
+{
+    return !row.unreadValueText && text == amountText(row, foreign);
+}
+
 QString RecordEditorModel::valueText(Side side, int row) const
 {
     const EntryCategoryValue *r = row >= 0 && row < records(side).size() ? &records(side)[row] : nullptr;
@@ -433,7 +438,7 @@ std::optional<double> RecordEditorModel::typedAmount(const EntryCategoryValue &r
 {
     // The field left as it was shown stands for the row's amount itself, not for its
     // rounded text read back (nor for that text read in another locale's marks).
-    if (!row.unreadValueText && text == amountText(row, foreign))
+    if (isAsShown(row, text, foreign))
         return foreign && row.foreignValue ? *row.foreignValue : row.categoryValue;
     return RecordEditorText::readAmount(text, foreign ? row.currencyName : QString());
 }
@@ -461,7 +466,7 @@ RecordEditorModel::RateField RecordEditorModel::applyValueEdit(Side side, int ro
         // CSV, or made before its category became foreign) keeps that value until an amount
         // is typed, and a row keeps its amounts however the rate has moved since; only an
         // amount still waiting for its rate is counted once one is known.
-        if (!r.unreadValueText && text == amountText(r, isForeignRow(r)) && !isUncounted(r)) {
+        if (isAsShown(r, text, isForeignRow(r)) && !isUncounted(r)) {
             updateTotals();
             RateField field;
             field.enabled = rateEditable(r) || r.unreadRateText.has_value();

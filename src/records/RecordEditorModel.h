@@ -198,6 +198,8 @@ private:
     // 0 and the rate field waits for the user's rate.
     RateField applyEdit(Side side, int row, const QString &valueText,
                         const std::function<std::optional<double>(const EntryCategoryValue &)> &rateOf);
+    // Whether a value field's text is just what the field showed for the row.
+    static bool isAsShown(const EntryCategoryValue &row, const QString &text, bool foreign);
     // The amount a value field's text stands for; nothing when it is not a number.
     std::optional<double> typedAmount(const EntryCategoryValue &row, const QString &text, bool foreign) const;
     // The store's rate for `code` when a source has set it; a built-in placeholder (gold,

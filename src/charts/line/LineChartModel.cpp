@@ -468,7 +468,7 @@ QString LineChartModel::percentText(double value, bool negativeInParentheses)
 {
     // One to two decimals: "5.0%", "3.18%", in the user's own digits, marks and signs, as
     // the amounts beside them are written.
-    QLocale user = platform::UserLocale::locale();
+    QLocale user = platform::UserLocale::format().locale;
     user.setNumberOptions(user.numberOptions() | QLocale::OmitGroupSeparator);
     QString digits = user.toString(std::fabs(value), 'f', 2);
     const QString point = user.decimalPoint();
