@@ -3,7 +3,8 @@
 // months x 200 categories): a first launch with no preferences, then a later launch that
 // plays every page, a resize drag on six pages, the record editor opened from the table,
 // two edits saved through the editor, CSV Choose and Import, backup, CSV export, restore,
-// delete-all and a 22,000-rate answer of the rate service from a loopback server.
+// a 22,000-rate answer of the rate service from a loopback server (on a thread of the
+// parent process, as a host elsewhere) and delete-all.
 //
 // A 1 ms timer ticks on the main thread through every action; an action's stall is the
 // longest stretch between two ticks, in main-thread CPU and in wall time (which counts a
@@ -63,6 +64,7 @@
 #include "widgets/ImageStateButton.h"
 #include "widgets/PopoverController.h"
 #include "widgets/ProgressHUD.h"
+#include "widgets/SimpleAlertViewController.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -92,6 +94,8 @@ const char kFirstLaunch[] = "first-launch";
 const char kLaterLaunch[] = "later-launch";
 // A later launch that plays only the CSV import.
 const char kImportOnly[] = "import-only";
+// The rate server's address, for the child.
+const char kRateServerVariable[] = "QUILL_SESSION_RATE_SERVER";
 
 qint64 mainEnteredNs = 0;
 
@@ -119,9 +123,10 @@ public:
                       httptest::key(QStringLiteral("localhost")));
                   const auto json = [](const QByteArray &body) { return TestHttpServer::Response{200, "application/json", body}; };
                   server->route("/xchange/xrate/eur", json(euroList(22000)));
-                  server->route("/xchange/xrate/xau/USD",
-                                json(R"({"codeFrom":"XAU","codeTo":"USD","exchangeRate":2150.5,"year":2024,"month":3,"day":7})"));
-                  server->route("/v1/bpi/currentprice/USD.json", json(R"({"bpi":{"USD":{"rate_float":65000}}})"));
+                  // The archive's base is the euro.
+                  server->route("/xchange/xrate/xau/EUR",
+                                json(R"({"codeFrom":"XAU","codeTo":"EUR","exchangeRate":1980.5,"year":2024,"month":3,"day":7})"));
+                  server->route("/v1/bpi/currentprice/EUR.json", json(R"({"bpi":{"EUR":{"rate_float":60000}}})"));
                   return server;
               },
               QStringLiteral("rate server"))
@@ -134,7 +139,7 @@ private:
     // 0.6 MB, under the answer's 1 MB bound.
     static QByteArray euroList(int count)
     {
-        static const char *const real[] = {"USD", "JPY", "GBP", "CHF", "SEK", "NOK", "DKK", "PLN", "CZK", "AUD", "CAD"};
+        static const char *const real[] = {"EUR", "USD", "JPY", "GBP", "CHF", "SEK", "NOK", "DKK", "PLN", "CZK", "AUD", "CAD"};
         QJsonArray values;
         for (int i = 0; i < count; ++i) {
             const QString code = i < int(std::size(real)) ? QString::fromLatin1(real[i])
@@ -266,10 +271,20 @@ struct Session {
         auto *e = popover ? qobject_cast<NWEntryViewController *>(popover->contentView()) : nullptr;
         return e && e->isVisible() ? e : nullptr;
     }
-    bool messageShown() { return delegate.SimpleAlert()->shown(); }
+    // The message popover on show, looked for without making it: the application makes it
+    // when it first has something to say, within the action's clock.
+    PopoverController *shownMessage() const
+    {
+        for (PopoverController *popover : delegate.findChildren<PopoverController *>(Qt::FindDirectChildrenOnly))
+            if (qobject_cast<SimpleAlertViewController *>(popover->contentView()) && popover->shown())
+                return popover;
+        return nullptr;
+    }
+    bool messageShown() const { return shownMessage() != nullptr; }
     void closeMessage()
     {
-        delegate.SimpleAlert()->forceClosePopover();
+        if (PopoverController *message = shownMessage())
+            message->forceClosePopover();
         idle(50);
     }
     bool overlayGone() const
@@ -375,23 +390,29 @@ struct Session {
         documentCommand(name, [dialog] { dialog->okButton()->click(); });
     }
 
-    void rateAnswer(RateServer &server)
+    void rateAnswer(const QString &serverUrl)
     {
         auto &preferences = platform::Preferences::standard();
-        preferences.setValue(ExchangeRates::ServiceBaseURLKey, server.url());
+        preferences.setValue(ExchangeRates::ServiceBaseURLKey, serverUrl);
         preferences.setValue(ExchangeRates::ServiceKeyKey, QStringLiteral("k3yForLoopbackTests0123456789abcdefGHIJ"));
-        preferences.setValue(ExchangeRates::BitcoinBaseURLKey, server.url());
-        bool ended = false;
+        preferences.setValue(ExchangeRates::BitcoinBaseURLKey, serverUrl);
+        bool ended = false, updated = false;
         QObject owner;
         auto &center = platform::NotificationCenter::defaultCenter();
         for (const QString &name : {ExchangeRates::UpdatedNotification, ExchangeRates::DoneUnknownNotification})
-            center.addObserver(&owner, name, [&](const platform::Notification &) { ended = true; });
+            center.addObserver(&owner, name, [&](const platform::Notification &n) {
+                ended = true;
+                updated = updated || n.name == ExchangeRates::UpdatedNotification;
+            });
         idle(100);
         player.play("rates.answer_22000", [] { ExchangeRates::shared().runTimedCode(); }, [&] { return ended; }, 300);
         center.removeObserver(&owner);
+        if (!updated)
+            std::fprintf(stderr, "rates.answer_22000 ended without rates: %s\n",
+                         qPrintable(ExchangeRates::shared().lastRatesError()));
     }
 
-    void play(RateServer &server)
+    void play(const QString &rateServerUrl)
     {
         visitPages("page.first.");
         Player::value("peak_mb_after_pages", peakMemoryMB());
@@ -424,8 +445,9 @@ struct Session {
         documentCommand("csv.export", [&] { delegate.exportToCSV(); });
         FileChooser::setOpen([backup](QWidget *, const QString &) { return backup; });
         confirmed("restore", [&] { delegate.restoreClick(nullptr); });
+        // The rates are asked for in the base currency of an archive: an emptied one has none.
+        rateAnswer(rateServerUrl);
         confirmed("delete_all", [&] { delegate.deleteAllDataClick(nullptr); });
-        rateAnswer(server);
         Player::value("peak_mb", peakMemoryMB());
     }
 };
@@ -439,17 +461,13 @@ int runSessionChild(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
     platform::AppPaths::configureApplication();
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    http::SecurityPolicy::setAdditionalSystemAnchors({httptest::certificate(QStringLiteral("root"))});
+    // The loopback server's root is read when the application first asks for its anchors,
+    // so that no certificate is parsed, and no TLS library loaded, before the clock.
+    http::SecurityPolicy::setAdditionalSystemAnchors([] { return QList{httptest::certificate(QStringLiteral("root"))}; });
     platform::KeychainInMemory keychain;
     platform::Keychain::setShared(&keychain);
-    // The server is up before the clock starts: it stands for a host elsewhere.
-    std::unique_ptr<RateServer> server;
-    if (wholeSession) {
-        // Nor does its making count towards the first frame.
-        const qint64 made0 = StallProbe::wallNs();
-        server = std::make_unique<RateServer>();
-        mainEnteredNs += StallProbe::wallNs() - made0;
-    }
+    // The rate server runs in the parent process, as a host elsewhere would.
+    const QString rateServerUrl = qEnvironmentVariable(kRateServerVariable);
 
     FirstFrameWatch watch;
     app.installEventFilter(&watch);
@@ -464,16 +482,17 @@ int runSessionChild(int argc, char **argv)
         Player::report("launch.start_call", (StallProbe::threadCpuNs() - cpu0) / 1e6, (StallProbe::wallNs() - wall0) / 1e6);
         StallProbe::runUntil([&] { return watch.frameNs != 0; }, 10000);
         // The frame is there once the turn that began drawing it has ended.
-        Player::value("launch.first_frame_ms", (StallProbe::wallNs() - mainEnteredNs) / 1e6);
+        const qint64 frameEndNs = StallProbe::wallNs();
+        Player::value("launch.first_frame_ms", (frameEndNs - mainEnteredNs) / 1e6);
         // The turns up to and with the first frame, whose bound is the first frame's own.
         probe.stop();
         Player::report("launch.until_first_frame", probe.longestStallMs(), probe.longestWallStallMs());
         if (qEnvironmentVariableIsSet("QUILL_SESSION_TRACE"))
             std::fprintf(stderr, "T\tlaunch.first_second\t%.6f\n", StallProbe::wallNs() / 1e9);
-        // The rest of the first second: the archive read, the dashboard built, its first
-        // paints with the data.
+        // The first second after the first frame: the archive read, the dashboard built, its
+        // first paints with the data.
         probe.start();
-        StallProbe::runUntil([&] { return StallProbe::wallNs() - wall0 > 1000000000LL; });
+        StallProbe::runUntil([&] { return StallProbe::wallNs() - frameEndNs > 1000000000LL; });
         probe.stop();
         PerfControl::shared().disable("launch.first_second");
         Player::report("launch.first_second", probe.longestStallMs(), probe.longestWallStallMs());
@@ -482,18 +501,15 @@ int runSessionChild(int argc, char **argv)
             return 1;
         if (wholeSession) {
             Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
-            delegate.SimpleAlert();
-            session.play(*server);
+            session.play(rateServerUrl);
         } else if (importOnly) {
             Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
-            delegate.SimpleAlert();
             Session::idle(500);
             session.csvImport();
         }
         delegate.applicationWillTerminate();
     }
     platform::runShutdownHooks();
-    server.reset();
     platform::Keychain::setShared(nullptr);
     return 0;
 }
@@ -566,7 +582,7 @@ struct Platform {
 };
 
 bool runLaunch(const QString &folder, const char *mode, const QString &prefix, std::map<QString, Occurrences> &actions,
-               std::map<QString, std::vector<double>> &values, const Platform &platform)
+               std::map<QString, std::vector<double>> &values, const Platform &platform, const QString &rateServerUrl = {})
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -575,6 +591,8 @@ bool runLaunch(const QString &folder, const char *mode, const QString &prefix, s
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform.name);
     if (!platform.display.isEmpty())
         env.insert(QStringLiteral("DISPLAY"), platform.display);
+    if (!rateServerUrl.isEmpty())
+        env.insert(QLatin1String(kRateServerVariable), rateServerUrl);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kSessionChild), QLatin1String(mode)});
@@ -650,6 +668,10 @@ int runParent(int argc, char **argv)
             }
         }
     }
+    // One rate server for every session, on a thread of this process: a host elsewhere.
+    std::unique_ptr<RateServer> rateServer;
+    if (scales.isEmpty())
+        rateServer = std::make_unique<RateServer>();
     for (int s = 0; s < (scales.isEmpty() ? sessions : 0); ++s) {
         for (const auto &[prefix, platform] : platforms) {
             QTemporaryDir folder;
@@ -660,7 +682,7 @@ int runParent(int argc, char **argv)
             file.close();
             // The first launch finds no preferences; the later one finds what the first wrote.
             if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values, platform) ||
-                !runLaunch(folder.path(), kLaterLaunch, prefix, actions, values, platform)) {
+                !runLaunch(folder.path(), kLaterLaunch, prefix, actions, values, platform, rateServer->url())) {
                 std::fprintf(stderr, "session %d on %s failed\n", s + 1, qPrintable(platform.name));
                 return 1;
             }

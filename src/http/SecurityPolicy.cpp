@@ -16,9 +16,20 @@ QMutex &additionalAnchorsMutex()
     return mutex;
 }
 
+// Read under the mutex: a pending loader is run once, when the anchors are first asked for.
+std::function<QList<QSslCertificate>()> &pendingAnchors()
+{
+    static std::function<QList<QSslCertificate>()> load;
+    return load;
+}
+
 QList<QSslCertificate> &additionalAnchors()
 {
     static QList<QSslCertificate> anchors;
+    if (auto &load = pendingAnchors()) {
+        anchors = load();
+        load = nullptr;
+    }
     return anchors;
 }
 
@@ -98,7 +109,14 @@ QList<QSslCertificate> SecurityPolicy::anchorCertificates() const
 void SecurityPolicy::setAdditionalSystemAnchors(const QList<QSslCertificate> &anchors)
 {
     QMutexLocker locker(&additionalAnchorsMutex());
+    pendingAnchors() = nullptr;
     additionalAnchors() = anchors;
+}
+
+void SecurityPolicy::setAdditionalSystemAnchors(std::function<QList<QSslCertificate>()> load)
+{
+    QMutexLocker locker(&additionalAnchorsMutex());
+    pendingAnchors() = std::move(load);
 }
 
 void SecurityPolicy::setAnchorCertificates(const QList<QSslCertificate> &anchors)

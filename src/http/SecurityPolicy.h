@@ -5,6 +5,7 @@
 #include <QSslCertificate>
 #include <QSslError>
 #include <QSslKey>
+#include <functional>
 #include <memory>
 
 namespace http {
@@ -54,6 +55,9 @@ public:
     // Certificates every policy trusts as though the system's store held them; none unless
     // set. Tests trust the root of their loopback servers this way, before any request.
     static void setAdditionalSystemAnchors(const QList<QSslCertificate> &anchors);
+    // The same, read by `load` when a policy first asks for its anchors, so that whoever
+    // sets them parses no certificate (and loads no TLS library) before that.
+    static void setAdditionalSystemAnchors(std::function<QList<QSslCertificate>()> load);
 
     // What sets the policy's checks apart: policies with the same key check alike and may
     // share pooled connections.

@@ -111,6 +111,31 @@ TEST(SecurityPolicyTable, DefaultsCheckHostNamesAndTrustTheSystemStore)
     EXPECT_TRUE(p.pinnedPublicKeys().isEmpty());
 }
 
+// Anchors given as a loader are read once, when a policy first asks, and a list set later
+// replaces a loader not yet run.
+TEST(SecurityPolicyTable, AdditionalAnchorsFromALoaderAreReadOnceWhenFirstAsked)
+{
+    int loads = 0;
+    SecurityPolicy::setAdditionalSystemAnchors([&loads] {
+        ++loads;
+        return QList<QSslCertificate>{certificate("root")};
+    });
+    EXPECT_EQ(loads, 0);
+    const auto policy = SecurityPolicy::defaultPolicy();
+    EXPECT_TRUE(policy->anchorCertificates().contains(certificate("root")));
+    EXPECT_TRUE(policy->anchorCertificates().contains(certificate("root")));
+    EXPECT_EQ(loads, 1);
+
+    SecurityPolicy::setAdditionalSystemAnchors([&loads] {
+        ++loads;
+        return QList<QSslCertificate>{certificate("other.test")};
+    });
+    SecurityPolicy::setAdditionalSystemAnchors(QList<QSslCertificate>{});
+    EXPECT_FALSE(policy->anchorCertificates().contains(certificate("root")));
+    EXPECT_FALSE(policy->anchorCertificates().contains(certificate("other.test")));
+    EXPECT_EQ(loads, 1);
+}
+
 // Over TLS against the HTTPS test server: what was refused sends nothing.
 class SecureRequestTest : public ::testing::Test {
 protected:
