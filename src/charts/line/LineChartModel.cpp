@@ -107,6 +107,7 @@ void LineChartModel::reload()
     rebuildTitle();
 
     m_dataArray.clear();
+    m_extent.reset();
     if (m_displayChanges) {
         for (qsizetype i = 0; i < m_changes.size(); ++i) {
             NWChartLog point;
@@ -302,24 +303,30 @@ QString LineChartModel::goalMarkText() const
 
 std::pair<double, double> LineChartModel::figuresExtent() const
 {
+    if (m_extent && m_extent->kind == m_kind && m_extent->stack == m_displayStack && m_extent->changes == m_displayChanges)
+        return m_extent->range;
     double maximum = -99999999.0;
     double minimum = 0.0;
+    const auto take = [&](double v) {
+        if (!std::isfinite(v))
+            return;
+        maximum = std::max(maximum, v);
+        minimum = std::min(minimum, v);
+    };
+    const bool stacked = m_displayStack && m_kind == NetWorth && !m_displayChanges;
     for (const NWChartLog &p : m_dataArray) {
-        QList<double> values;
-        if (showAssets())
-            values = {p.assets, p.liabilities};
-        else if (m_displayStack && m_kind == NetWorth && !m_displayChanges)
-            values = {p.assets, -p.liabilities};
-        else
-            values = {p.nw};
-        for (double v : values) {
-            if (!std::isfinite(v))
-                continue;
-            maximum = std::max(maximum, v);
-            minimum = std::min(minimum, v);
+        if (showAssets()) {
+            take(p.assets);
+            take(p.liabilities);
+        } else if (stacked) {
+            take(p.assets);
+            take(-p.liabilities);
+        } else {
+            take(p.nw);
         }
     }
-    return {minimum, maximum};
+    m_extent = Extent{m_kind, m_displayStack, m_displayChanges, {minimum, maximum}};
+    return m_extent->range;
 }
 
 std::optional<double> LineChartModel::goalAboveRange() const

@@ -184,5 +184,14 @@ private:
     QList<NWChartLog> m_logArray;
     QList<ChangesItem> m_changes;
     QList<NWChartLog> m_dataArray;
+    // The extent of m_dataArray's figures as last worked out, with the choices it was
+    // worked out for: the goal's plot asks for it at every point it draws.
+    struct Extent {
+        int kind = -1;
+        bool stack = false;
+        bool changes = false;
+        std::pair<double, double> range;
+    };
+    mutable std::optional<Extent> m_extent;
     QString m_title;
 };

@@ -302,6 +302,33 @@ TEST_F(LineChartModelTest, ANetWorthCrossingZeroUnderAFarGoalLabelsZeroAndBothSi
     EXPECT_LE(labels.size(), 8);
 }
 
+// One model through a session: its range follows a month recorded since the last reload,
+// and the stacked choice (assets above, liabilities below zero) without a reload.
+TEST_F(LineChartModelTest, TheRangeFollowsNewFiguresAndTheStackedChoice)
+{
+    const QLX_CategoryPtr house = addAsset("House");
+    const QLX_CategoryPtr loan = addLiability("Loan");
+    addRecord(2024, 1, {makeLog(house, 300000)}, {makeLog(loan, 250000)});
+    addRecord(2024, 2, {makeLog(house, 310000)}, {makeLog(loan, 245000)});
+    LineChartModel &m = loaded();
+    std::optional<LineChartModel::YAxis> y = m.yAxis();
+    ASSERT_TRUE(y);
+    EXPECT_LT(y->range.end(), 100000.0);
+
+    addRecord(2024, 3, {makeLog(house, 900000)}, {makeLog(loan, 240000)});
+    m.reload();
+    y = m.yAxis();
+    ASSERT_TRUE(y);
+    EXPECT_GE(y->range.end(), 660000.0);
+
+    prefs().setValue("nwStackedChart", true);
+    m.loadChartTypeSettings();
+    y = m.yAxis();
+    ASSERT_TRUE(y);
+    EXPECT_GE(y->range.end(), 900000.0);
+    EXPECT_LE(y->range.location, -240000.0);
+}
+
 TEST_F(LineChartModelTest, KindsTitlesAndPlotNumbers)
 {
     addFixtureF();
