@@ -349,6 +349,111 @@ TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
     EXPECT_EQ(filesInFolder(), filesBefore);
 }
 
+// A backup as a person's years of use leave it: many months, categories in both lists with
+// tags and types, texts that need escapes, amounts with fractions, signs and large values.
+QByteArray yearsOfRecords(bool withGoal)
+{
+    QJsonArray assets, liabilities, records;
+    for (int c = 0; c < 24; ++c) {
+        QJsonObject category{{"ID", QString("A%1").arg(c)}, {"name", QString("Konto \"%1\" \u00e9\u20ac\\").arg(c)},
+                             {"tags", QJsonArray{"T1"}}, {"type", "Y1"}, {"currency", c % 3 ? "EUR" : "USD"}};
+        (c < 18 ? assets : liabilities).append(category);
+    }
+    for (int m = 0; m < 120; ++m) {
+        const int year = 2010 + m / 12, month = m % 12 + 1;
+        QJsonArray aLogs, lLogs;
+        for (int c = 0; c < 24; ++c) {
+            const double value = (c % 5 == 0 ? -1 : 1) * (1234.56 * (c + 1) + m * 0.01) + (c == 7 ? 9.0e15 : 0);
+            (c < 18 ? aLogs : lLogs).append(QJsonObject{{"cat", QString("A%1").arg(c)}, {"year", year},
+                                                        {"month", month}, {"value", value}});
+        }
+        records.append(QJsonObject{{"year", year}, {"month", month}, {"TS", 1}, {"assets", 10.5 * m},
+                                   {"liabilities", 2.25 * m}, {"nw", 8.25 * m}, {"a_logs", aLogs},
+                                   {"l_logs", lLogs}, {"note", QString("Monat %1\n\t\u00fc").arg(m)}});
+    }
+    QJsonObject root{{"version", "1.0"}, {"base_currency", "EUR"}, {"update_ts", "2020-01-01"},
+                     {"a_cat", assets}, {"l_cat", liabilities},
+                     {"tags", QJsonArray{QJsonObject{{"ID", "T1"}, {"name", "Bank"}, {"color", "blue"}}}},
+                     {"types", QJsonArray{QJsonObject{{"ID", "Y1"}, {"name", "Cash"}}}}, {"nw_logs", records}};
+    if (withGoal)
+        root.insert("net_worth_goal", 1500000.5);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+// A restore writes the archive it installs, byte for byte what the application writes for
+// it: from a backup the application made, the data file comes back as that very backup.
+TEST_F(NWDataFiles, ARestoreOfAYearsLongBackupWritesItByteForByte)
+{
+    ASSERT_EQ(loadFile(yearsOfRecords(true)), "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
+    const QString backup = pathInFolder("quillBackup_9_3_2024.json");
+    ASSERT_EQ(testsupport::backupAndWait(store(), backup), "");
+    const QByteArray backupBytes = readFile(backup);
+    ASSERT_EQ(jsonOf(backupBytes)["nw_logs"].toArray().size(), 120);
+    // The person goes on: the archive in the file is no longer the backup's.
+    store().insertNewAssetCategory("Later", "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
+    ASSERT_NE(readFile(dataFilePath()), backupBytes);
+    m_posted.clear();
+
+    EXPECT_EQ(testsupport::restoreAndWait(store(), backup), "");
+    EXPECT_EQ(readFile(dataFilePath()), backupBytes);
+    EXPECT_EQ(*DataFileWriter::serialize(*store().appData()), backupBytes);
+    EXPECT_EQ(store().appData()->assetscat().size(), 18);
+    EXPECT_EQ(store().chartNwLogArray().size(), 120);
+    EXPECT_EQ(m_posted, QStringList{"dataReFetched"});
+    EXPECT_EQ(readFile(backup), backupBytes);
+
+    // A backup without a goal keeps the person's: the file says so too, and holds the rest
+    // of the backup as it was.
+    const QByteArray goalless = yearsOfRecords(false);
+    writeFile(backup, goalless);
+    EXPECT_EQ(testsupport::restoreAndWait(store(), backup), "");
+    QJsonObject saved = jsonOf(readFile(dataFilePath()));
+    EXPECT_EQ(saved["net_worth_goal"].toDouble(), 1500000.5);
+    EXPECT_EQ(readFile(dataFilePath()), *DataFileWriter::serialize(*store().appData()));
+    saved.remove("net_worth_goal");
+    saved.remove("version");
+    QJsonObject expected = jsonOf(goalless);
+    expected.remove("version");
+    // Records come newest first, as the application keeps them.
+    QJsonArray newestFirst;
+    for (const QJsonValue &record : expected["nw_logs"].toArray())
+        newestFirst.prepend(record);
+    expected["nw_logs"] = newestFirst;
+    for (auto list : {"nw_logs", "a_cat", "l_cat"})
+        EXPECT_EQ(saved[list].toArray().size(), expected[list].toArray().size()) << list;
+    const auto firstLogs = [](const QJsonObject &root) { return root["nw_logs"].toArray().first()["a_logs"].toArray(); };
+    ASSERT_EQ(firstLogs(saved).size(), 18);
+    for (int c = 0; c < 18; ++c)
+        EXPECT_EQ(firstLogs(saved)[c].toObject()["value"].toDouble(), firstLogs(expected)[c].toObject()["value"].toDouble()) << c;
+}
+
+// A years-long backup with one amount beyond what a double holds (which no save could
+// write) is refused as it is read, before the archive or the file is touched.
+TEST_F(NWDataFiles, AYearsLongBackupWithAnAmountBeyondADoubleChangesNothing)
+{
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    const QLX_ModelPtr before = store().appData();
+    const QByteArray fileBefore = readFile(dataFilePath());
+    const QStringList filesBefore = filesInFolder();
+    m_posted.clear();
+    QByteArray beyond = yearsOfRecords(true);
+    const int at = beyond.indexOf("\"value\":");
+    ASSERT_GT(at, 0);
+    beyond.insert(at + 8, "1e400,\"x\":");
+    const QString backup = pathInFolder("beyond.json");
+    writeFile(backup, beyond);
+
+    const QString error = testsupport::restoreAndWait(store(), backup);
+    EXPECT_TRUE(error.endsWith(" Nothing was changed.")) << error.toStdString();
+    EXPECT_EQ(store().appData(), before);
+    EXPECT_EQ(readFile(dataFilePath()), fileBefore);
+    EXPECT_TRUE(m_posted.isEmpty());
+    QFile::remove(backup);
+    EXPECT_EQ(filesInFolder(), filesBefore);
+}
+
 TEST_F(NWDataFiles, ASaveTheDeviceRefusesKeepsThePreviousFileByteForByte)
 {
     ASSERT_EQ(loadFile(kTwoRecords), "");
