@@ -60,10 +60,17 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes)
 
 ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Preferences *preferences)
 {
+    return readBytes(bytes, preferences, {});
+}
+
+ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Preferences *preferences,
+                                           const std::function<void(qsizetype offset)> &passed)
+{
     try {
         JSONConversionScope scope;
         platform::Error error;
-        QLX_ModelPtr model = JSONStreamReader::modelOfClass<QLX_Model>(bytes, &error);
+        QLX_ModelPtr model = std::static_pointer_cast<QLX_Model>(
+            JSONStreamReader::modelOfClass(QLX_Model::staticModelClass(), bytes, &error, passed));
         if (!model)
             return importFailure(error.isNull() ? QStringLiteral("Error opening data file.") : error.localizedDescription(),
                            DataFileFault::describe(bytes), error);

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace platform {
 class Preferences;
@@ -50,6 +51,11 @@ public:
     // Reads data-file bytes (for load, restore and tests).
     static Result readBytes(const QByteArray &bytes, platform::Preferences *preferences);
     static Result readBytes(const QByteArray &bytes);
+    // The same, telling `passed` as the reader moves on the offset before which it will read
+    // no byte again (JSONStreamReader). Should the caller let go of those bytes, the fault of
+    // a failed read is to be described afresh from the whole text.
+    static Result readBytes(const QByteArray &bytes, platform::Preferences *preferences,
+                            const std::function<void(qsizetype offset)> &passed);
 
     // Stores the archive's goal (0.0 without one) under the preference "nwGoalAmount".
     static void storeGoal(const QLX_Model &model, platform::Preferences &preferences);

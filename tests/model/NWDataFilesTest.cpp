@@ -7,6 +7,7 @@
 
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
+#include "model/mapping/JSONStreamReader.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/WholeFileReader.h"
 #include "TestSupport.h"
@@ -351,7 +352,7 @@ TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
 
 // A backup as a person's years of use leave it: many months, categories in both lists with
 // tags and types, texts that need escapes, amounts with fractions, signs and large values.
-QByteArray yearsOfRecords(bool withGoal)
+QByteArray yearsOfRecords(bool withGoal, int months = 120)
 {
     QJsonArray assets, liabilities, records;
     for (int c = 0; c < 24; ++c) {
@@ -359,7 +360,7 @@ QByteArray yearsOfRecords(bool withGoal)
                              {"tags", QJsonArray{"T1"}}, {"type", "Y1"}, {"currency", c % 3 ? "EUR" : "USD"}};
         (c < 18 ? assets : liabilities).append(category);
     }
-    for (int m = 0; m < 120; ++m) {
+    for (int m = 0; m < months; ++m) {
         const int year = 2010 + m / 12, month = m % 12 + 1;
         QJsonArray aLogs, lLogs;
         for (int c = 0; c < 24; ++c) {
@@ -381,15 +382,17 @@ QByteArray yearsOfRecords(bool withGoal)
 }
 
 // A restore writes the archive it installs, byte for byte what the application writes for
-// it: from a backup the application made, the data file comes back as that very backup.
+// it: from a backup the application made, the data file comes back as that very backup. The
+// backup is megabytes long, so that the reader lets go of its text as it goes.
 TEST_F(NWDataFiles, ARestoreOfAYearsLongBackupWritesItByteForByte)
 {
-    ASSERT_EQ(loadFile(yearsOfRecords(true)), "");
+    ASSERT_EQ(loadFile(yearsOfRecords(true, 2400)), "");
     ASSERT_EQ(testsupport::saveAndWait(store()), "");
     const QString backup = pathInFolder("quillBackup_9_3_2024.json");
     ASSERT_EQ(testsupport::backupAndWait(store(), backup), "");
     const QByteArray backupBytes = readFile(backup);
-    ASSERT_EQ(jsonOf(backupBytes)["nw_logs"].toArray().size(), 120);
+    ASSERT_EQ(jsonOf(backupBytes)["nw_logs"].toArray().size(), 2400);
+    ASSERT_GT(backupBytes.size(), 3 * JSONStreamReader::PassedStep);
     // The person goes on: the archive in the file is no longer the backup's.
     store().insertNewAssetCategory("Later", "");
     ASSERT_EQ(testsupport::saveAndWait(store()), "");
@@ -400,7 +403,7 @@ TEST_F(NWDataFiles, ARestoreOfAYearsLongBackupWritesItByteForByte)
     EXPECT_EQ(readFile(dataFilePath()), backupBytes);
     EXPECT_EQ(*DataFileWriter::serialize(*store().appData()), backupBytes);
     EXPECT_EQ(store().appData()->assetscat().size(), 18);
-    EXPECT_EQ(store().chartNwLogArray().size(), 120);
+    EXPECT_EQ(store().chartNwLogArray().size(), 2400);
     EXPECT_EQ(m_posted, QStringList{"dataReFetched"});
     EXPECT_EQ(readFile(backup), backupBytes);
 
@@ -429,26 +432,38 @@ TEST_F(NWDataFiles, ARestoreOfAYearsLongBackupWritesItByteForByte)
         EXPECT_EQ(firstLogs(saved)[c].toObject()["value"].toDouble(), firstLogs(expected)[c].toObject()["value"].toDouble()) << c;
 }
 
-// A years-long backup with one amount beyond what a double holds (which no save could
-// write) is refused as it is read, before the archive or the file is touched.
-TEST_F(NWDataFiles, AYearsLongBackupWithAnAmountBeyondADoubleChangesNothing)
+// A years-long backup spoilt late in its text (an amount beyond what a double holds, which
+// no save could write; a copy cut off) is refused with its own fault, though the reader let
+// go of the text it had passed, and before the archive or the file is touched.
+TEST_F(NWDataFiles, AYearsLongBackupSpoiltLateChangesNothing)
 {
     ASSERT_EQ(loadFile(kTwoRecords), "");
     const QLX_ModelPtr before = store().appData();
     const QByteArray fileBefore = readFile(dataFilePath());
     const QStringList filesBefore = filesInFolder();
     m_posted.clear();
-    QByteArray beyond = yearsOfRecords(true);
-    const int at = beyond.indexOf("\"value\":");
-    ASSERT_GT(at, 0);
-    beyond.insert(at + 8, "1e400,\"x\":");
-    const QString backup = pathInFolder("beyond.json");
-    writeFile(backup, beyond);
-
-    const QString error = testsupport::restoreAndWait(store(), backup);
-    EXPECT_TRUE(error.endsWith(" Nothing was changed.")) << error.toStdString();
-    EXPECT_EQ(store().appData(), before);
-    EXPECT_EQ(readFile(dataFilePath()), fileBefore);
+    const QByteArray whole = yearsOfRecords(true, 2400);
+    ASSERT_GT(whole.size(), 3 * JSONStreamReader::PassedStep);
+    QByteArray beyond = whole;
+    beyond.insert(beyond.lastIndexOf("\"value\":") + 8, "1e400,\"x\":");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"beyond a double", beyond, "The file is not a data file of this application. Nothing was changed."},
+        {"cut off", whole.first(whole.size() - 1000),
+         "The file is cut off before its end; it was not saved or copied whole. Nothing was changed."},
+    };
+    const QString backup = pathInFolder("spoilt.json");
+    for (const Case &c : cases) {
+        writeFile(backup, c.bytes);
+        EXPECT_EQ(testsupport::restoreAndWait(store(), backup), QString::fromUtf8(c.error)) << c.name;
+        EXPECT_EQ(store().appData(), before) << c.name;
+        EXPECT_EQ(readFile(dataFilePath()), fileBefore) << c.name;
+        EXPECT_EQ(readFile(backup), c.bytes) << c.name;
+    }
     EXPECT_TRUE(m_posted.isEmpty());
     QFile::remove(backup);
     EXPECT_EQ(filesInFolder(), filesBefore);
