@@ -50,20 +50,9 @@ BackupReader::Result BackupReader::read(const QString &path)
         return failure(nothingChanged(DataFileFault::couldNotRead(readError)));
     if (contents->size() > MaxFileSize)
         return failure(checkFile(path));
-    // The parsed part of the text goes back to the system while the archive is built, so
-    // that the text and the new archive are never held whole at once beside the old one.
-    bool released = false;
-    ImportModel::Result parsed = ImportModel::readBytes(*contents, nullptr, [&](qsizetype passed) {
-        platform::WholeFileReader::releasePagesBefore(*contents, passed);
-        released = true;
-    });
-    if (!parsed.model && released) {
-        // The fault is told from the whole text: the refused file is read once more.
-        contents = platform::WholeFileReader::read(path, &readError, MaxFileSize);
-        if (!contents)
-            return failure(nothingChanged(DataFileFault::couldNotRead(readError)));
-        parsed = ImportModel::readBytes(*contents, nullptr);
-    }
+    // The text goes back to the system as it is parsed, so that the text and the new archive
+    // are never held whole at once beside the old one.
+    ImportModel::Result parsed = ImportModel::readText(std::move(*contents), path, MaxFileSize, nullptr);
     contents.reset();
     Result result = prepared(std::move(parsed));
     result.path = path;

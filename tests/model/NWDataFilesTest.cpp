@@ -36,6 +36,37 @@ QJsonObject jsonOf(const QByteArray &bytes)
     return QJsonDocument::fromJson(bytes).object();
 }
 
+// A backup as a person's years of use leave it: many months, categories in both lists with
+// tags and types, texts that need escapes, amounts with fractions, signs and large values.
+QByteArray yearsOfRecords(bool withGoal, int months = 120)
+{
+    QJsonArray assets, liabilities, records;
+    for (int c = 0; c < 24; ++c) {
+        QJsonObject category{{"ID", QString("A%1").arg(c)}, {"name", QString("Konto \"%1\" \u00e9\u20ac\\").arg(c)},
+                             {"tags", QJsonArray{"T1"}}, {"type", "Y1"}, {"currency", c % 3 ? "EUR" : "USD"}};
+        (c < 18 ? assets : liabilities).append(category);
+    }
+    for (int m = 0; m < months; ++m) {
+        const int year = 2010 + m / 12, month = m % 12 + 1;
+        QJsonArray aLogs, lLogs;
+        for (int c = 0; c < 24; ++c) {
+            const double value = (c % 5 == 0 ? -1 : 1) * (1234.56 * (c + 1) + m * 0.01) + (c == 7 ? 9.0e15 : 0);
+            (c < 18 ? aLogs : lLogs).append(QJsonObject{{"cat", QString("A%1").arg(c)}, {"year", year},
+                                                        {"month", month}, {"value", value}});
+        }
+        records.append(QJsonObject{{"year", year}, {"month", month}, {"TS", 1}, {"assets", 10.5 * m},
+                                   {"liabilities", 2.25 * m}, {"nw", 8.25 * m}, {"a_logs", aLogs},
+                                   {"l_logs", lLogs}, {"note", QString("Monat %1\n\t\u00fc").arg(m)}});
+    }
+    QJsonObject root{{"version", "1.0"}, {"base_currency", "EUR"}, {"update_ts", "2020-01-01"},
+                     {"a_cat", assets}, {"l_cat", liabilities},
+                     {"tags", QJsonArray{QJsonObject{{"ID", "T1"}, {"name", "Bank"}, {"color", "blue"}}}},
+                     {"types", QJsonArray{QJsonObject{{"ID", "Y1"}, {"name", "Cash"}}}}, {"nw_logs", records}};
+    if (withGoal)
+        root.insert("net_worth_goal", 1500000.5);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
 class NWDataFiles : public NWDataFixture {};
@@ -197,6 +228,9 @@ TEST_F(NWDataFiles, AFileRefusedAtStartIsDescribedAsARestoreDescribesIt)
         const char *fault;
     };
     const QByteArray whole = kTwoRecords;
+    const QByteArray years = yearsOfRecords(true, 2400);
+    QByteArray yearsBeyond = years;
+    yearsBeyond.insert(yearsBeyond.lastIndexOf("\"value\":") + 8, "1e400,\"x\":");
     const char *cutOff = "The file is cut off before its end; it was not saved or copied whole.";
     const char *notOurs = "The file is not a data file of this application.";
     const Case cases[] = {
@@ -209,6 +243,9 @@ TEST_F(NWDataFiles, AFileRefusedAtStartIsDescribedAsARestoreDescribesIt)
         {"two commas", QByteArray("{\"version\": \"2.12\",, }"), notOurs},
         {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), notOurs},
         {"a list of records as text", QByteArray(R"({"base_currency": "JPY", "nw_logs": "none"})"), notOurs},
+        // Megabytes long and spoilt late: the reader has let go of the text it passed.
+        {"years cut off near the end", years.chopped(1000), cutOff},
+        {"years with a late amount beyond a double", yearsBeyond, notOurs},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,6 +254,7 @@ TEST_F(NWDataFiles, AFileRefusedAtStartIsDescribedAsARestoreDescribesIt)
         EXPECT_EQ(store().lastLoadFault(), QString::fromUtf8(c.fault));
         const QString kept = store().movedAsidePath();
         ASSERT_FALSE(kept.isEmpty());
+        EXPECT_EQ(readFile(kept), c.bytes);
         EXPECT_EQ(testsupport::restoreAndWait(store(), kept), QString::fromUtf8(c.fault) + " Nothing was changed.");
         QFile::remove(kept);
     }
@@ -348,37 +386,6 @@ TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
     EXPECT_TRUE(m_posted.isEmpty());
     QFile::remove(corrupt);
     EXPECT_EQ(filesInFolder(), filesBefore);
-}
-
-// A backup as a person's years of use leave it: many months, categories in both lists with
-// tags and types, texts that need escapes, amounts with fractions, signs and large values.
-QByteArray yearsOfRecords(bool withGoal, int months = 120)
-{
-    QJsonArray assets, liabilities, records;
-    for (int c = 0; c < 24; ++c) {
-        QJsonObject category{{"ID", QString("A%1").arg(c)}, {"name", QString("Konto \"%1\" \u00e9\u20ac\\").arg(c)},
-                             {"tags", QJsonArray{"T1"}}, {"type", "Y1"}, {"currency", c % 3 ? "EUR" : "USD"}};
-        (c < 18 ? assets : liabilities).append(category);
-    }
-    for (int m = 0; m < months; ++m) {
-        const int year = 2010 + m / 12, month = m % 12 + 1;
-        QJsonArray aLogs, lLogs;
-        for (int c = 0; c < 24; ++c) {
-            const double value = (c % 5 == 0 ? -1 : 1) * (1234.56 * (c + 1) + m * 0.01) + (c == 7 ? 9.0e15 : 0);
-            (c < 18 ? aLogs : lLogs).append(QJsonObject{{"cat", QString("A%1").arg(c)}, {"year", year},
-                                                        {"month", month}, {"value", value}});
-        }
-        records.append(QJsonObject{{"year", year}, {"month", month}, {"TS", 1}, {"assets", 10.5 * m},
-                                   {"liabilities", 2.25 * m}, {"nw", 8.25 * m}, {"a_logs", aLogs},
-                                   {"l_logs", lLogs}, {"note", QString("Monat %1\n\t\u00fc").arg(m)}});
-    }
-    QJsonObject root{{"version", "1.0"}, {"base_currency", "EUR"}, {"update_ts", "2020-01-01"},
-                     {"a_cat", assets}, {"l_cat", liabilities},
-                     {"tags", QJsonArray{QJsonObject{{"ID", "T1"}, {"name", "Bank"}, {"color", "blue"}}}},
-                     {"types", QJsonArray{QJsonObject{{"ID", "Y1"}, {"name", "Cash"}}}}, {"nw_logs", records}};
-    if (withGoal)
-        root.insert("net_worth_goal", 1500000.5);
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 // A restore writes the archive it installs, byte for byte what the application writes for
