@@ -360,10 +360,18 @@ TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
     m_posted.clear();
 
     struct Case {
-        const char *bytes;
+        QByteArray bytes;
         const char *error; // what the user is told
     };
+    // Megabytes long and spoilt late (an amount beyond what a double holds, which no save
+    // could write; a copy cut off): the reader has let go of the text it had passed.
+    const QByteArray years = yearsOfRecords(true, 2400);
+    ASSERT_GT(years.size(), 3 * JSONStreamReader::PassedStep);
+    QByteArray yearsBeyond = years;
+    yearsBeyond.insert(yearsBeyond.lastIndexOf("\"value\":") + 8, "1e400,\"x\":");
     const Case cases[] = {
+        {yearsBeyond, "The file is not a data file of this application. Nothing was changed."},
+        {years.chopped(1000), "The file is cut off before its end; it was not saved or copied whole. Nothing was changed."},
         {"", "The file is empty. Nothing was changed."},
         {R"({"base_currency": "JPY", "net_worth_goal": 1, "a_cat": [)",
          "The file is cut off before its end; it was not saved or copied whole. Nothing was changed."},
@@ -373,15 +381,16 @@ TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
     };
     const QString corrupt = pathInFolder("corrupt.json");
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes.left(80).toStdString());
         writeFile(corrupt, c.bytes);
-        EXPECT_EQ(testsupport::restoreAndWait(store(), corrupt), QString::fromUtf8(c.error)) << c.bytes;
-        EXPECT_EQ(store().appData(), before) << c.bytes;
-        EXPECT_EQ(jsonOf(*DataFileWriter::serialize(*before)), modelBefore) << c.bytes;
-        EXPECT_EQ(store().exchangeRates(), ratesBefore) << c.bytes;
-        EXPECT_EQ(store().localCurrencyCode(), "EUR") << c.bytes;
-        EXPECT_EQ(readFile(dataFilePath()), fileBefore) << c.bytes;
-        EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount"), 7.0) << c.bytes;
-        EXPECT_EQ(readFile(corrupt), QByteArray(c.bytes)) << c.bytes;
+        EXPECT_EQ(testsupport::restoreAndWait(store(), corrupt), QString::fromUtf8(c.error));
+        EXPECT_EQ(store().appData(), before);
+        EXPECT_EQ(jsonOf(*DataFileWriter::serialize(*before)), modelBefore);
+        EXPECT_EQ(store().exchangeRates(), ratesBefore);
+        EXPECT_EQ(store().localCurrencyCode(), "EUR");
+        EXPECT_EQ(readFile(dataFilePath()), fileBefore);
+        EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount"), 7.0);
+        EXPECT_EQ(readFile(corrupt), c.bytes);
     }
     EXPECT_TRUE(m_posted.isEmpty());
     QFile::remove(corrupt);
@@ -437,43 +446,6 @@ TEST_F(NWDataFiles, ARestoreOfAYearsLongBackupWritesItByteForByte)
     ASSERT_EQ(firstLogs(saved).size(), 18);
     for (int c = 0; c < 18; ++c)
         EXPECT_EQ(firstLogs(saved)[c].toObject()["value"].toDouble(), firstLogs(expected)[c].toObject()["value"].toDouble()) << c;
-}
-
-// A years-long backup spoilt late in its text (an amount beyond what a double holds, which
-// no save could write; a copy cut off) is refused with its own fault, though the reader let
-// go of the text it had passed, and before the archive or the file is touched.
-TEST_F(NWDataFiles, AYearsLongBackupSpoiltLateChangesNothing)
-{
-    ASSERT_EQ(loadFile(kTwoRecords), "");
-    const QLX_ModelPtr before = store().appData();
-    const QByteArray fileBefore = readFile(dataFilePath());
-    const QStringList filesBefore = filesInFolder();
-    m_posted.clear();
-    const QByteArray whole = yearsOfRecords(true, 2400);
-    ASSERT_GT(whole.size(), 3 * JSONStreamReader::PassedStep);
-    QByteArray beyond = whole;
-    beyond.insert(beyond.lastIndexOf("\"value\":") + 8, "1e400,\"x\":");
-    struct Case {
-        const char *name;
-        QByteArray bytes;
-        const char *error;
-    };
-    const Case cases[] = {
-        {"beyond a double", beyond, "The file is not a data file of this application. Nothing was changed."},
-        {"cut off", whole.first(whole.size() - 1000),
-         "The file is cut off before its end; it was not saved or copied whole. Nothing was changed."},
-    };
-    const QString backup = pathInFolder("spoilt.json");
-    for (const Case &c : cases) {
-        writeFile(backup, c.bytes);
-        EXPECT_EQ(testsupport::restoreAndWait(store(), backup), QString::fromUtf8(c.error)) << c.name;
-        EXPECT_EQ(store().appData(), before) << c.name;
-        EXPECT_EQ(readFile(dataFilePath()), fileBefore) << c.name;
-        EXPECT_EQ(readFile(backup), c.bytes) << c.name;
-    }
-    EXPECT_TRUE(m_posted.isEmpty());
-    QFile::remove(backup);
-    EXPECT_EQ(filesInFolder(), filesBefore);
 }
 
 TEST_F(NWDataFiles, ASaveTheDeviceRefusesKeepsThePreviousFileByteForByte)
