@@ -34,6 +34,12 @@
 // QUILL_IMPORT_SCALES=1,2,4,8 plays, in place of the session, only CSV Choose and Import over
 // archives of that many times the months (fresh processes as above, "import_x<n>/" names),
 // to see how the import's main-thread cost grows with the archive.
+//
+// QUILL_RESTORE_SCALES=1,8 plays, in place of the session, only a restore of a backup that
+// holds the archive itself, over archives of that many times the months ("restore_x<n>/"
+// names), with the peak memory before and after it and the backup's size
+// ("peak_mb_before_restore", "peak_mb_after_restore", "restore_file_mb"): a restore should
+// raise the peak by no more than the file's size.
 #include "support/ArchiveGenerator.h"
 #include "support/StallProbe.h"
 
@@ -96,6 +102,8 @@ const char kLaterLaunch[] = "later-launch";
 const char kImportOnly[] = "import-only";
 // The rate server's address, for the child.
 const char kRateServerVariable[] = "QUILL_SESSION_RATE_SERVER";
+// A later launch that plays only the restore of "backup.json" beside the data file.
+const char kRestoreOnly[] = "restore-only";
 
 qint64 mainEnteredNs = 0;
 
@@ -390,6 +398,16 @@ struct Session {
         documentCommand(name, [dialog] { dialog->okButton()->click(); });
     }
 
+    // The restore of `backup`, with the session's peak memory before it and after it.
+    void restore(const QString &backup)
+    {
+        Player::value("peak_mb_before_restore", peakMemoryMB());
+        Player::value("restore_file_mb", QFileInfo(backup).size() / (1024.0 * 1024.0));
+        FileChooser::setOpen([backup](QWidget *, const QString &) { return backup; });
+        confirmed("restore", [&] { delegate.restoreClick(nullptr); });
+        Player::value("peak_mb_after_restore", peakMemoryMB());
+    }
+
     void rateAnswer(const QString &serverUrl)
     {
         auto &preferences = platform::Preferences::standard();
@@ -443,8 +461,7 @@ struct Session {
         });
         documentCommand("backup", [&] { delegate.backupClick(); });
         documentCommand("csv.export", [&] { delegate.exportToCSV(); });
-        FileChooser::setOpen([backup](QWidget *, const QString &) { return backup; });
-        confirmed("restore", [&] { delegate.restoreClick(nullptr); });
+        restore(backup);
         // The rates are asked for in the base currency of an archive: an emptied one has none.
         rateAnswer(rateServerUrl);
         confirmed("delete_all", [&] { delegate.deleteAllDataClick(nullptr); });
@@ -457,6 +474,7 @@ int runSessionChild(int argc, char **argv)
     mainEnteredNs = StallProbe::wallNs();
     const bool wholeSession = argc > 2 && qstrcmp(argv[2], kLaterLaunch) == 0;
     const bool importOnly = argc > 2 && qstrcmp(argv[2], kImportOnly) == 0;
+    const bool restoreOnly = argc > 2 && qstrcmp(argv[2], kRestoreOnly) == 0;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
     platform::AppPaths::configureApplication();
@@ -506,6 +524,10 @@ int runSessionChild(int argc, char **argv)
             Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
             Session::idle(500);
             session.csvImport();
+        } else if (restoreOnly) {
+            Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
+            Session::idle(500);
+            session.restore(QDir(session.folder).filePath(QStringLiteral("backup.json")));
         }
         delegate.applicationWillTerminate();
     }
@@ -622,6 +644,36 @@ bool runLaunch(const QString &folder, const char *mode, const QString &prefix, s
     return true;
 }
 
+// QUILL_RESTORE_SCALES: per scale, `sessions` fresh folders whose data file and backup are
+// the same archive of that many times the months; a first launch, then a restore-only one,
+// on each platform.
+bool runRestoreScales(const QByteArray &scales, int sessions, const std::vector<std::pair<QString, Platform>> &platforms,
+                      std::map<QString, Occurrences> &actions, std::map<QString, std::vector<double>> &values)
+{
+    for (const QByteArray &scale : scales.isEmpty() ? QList<QByteArray>() : scales.split(',')) {
+        ArchiveGenerator::Options options;
+        options.months *= scale.toInt();
+        const QByteArray bytes = ArchiveGenerator::makeBytes(options);
+        for (int s = 0; s < sessions * int(platforms.size()); ++s) {
+            const auto &[platformPrefix, platform] = platforms[s % platforms.size()];
+            QTemporaryDir folder;
+            QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
+            for (const char *name : {"data/Quillmere/quill.json", "data/Quillmere/backup.json"}) {
+                QFile file(folder.filePath(QString::fromLatin1(name)));
+                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                    return false;
+            }
+            const QString prefix = platformPrefix + QStringLiteral("restore_x%1/").arg(QString::fromLatin1(scale));
+            if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values, platform) ||
+                !runLaunch(folder.path(), kRestoreOnly, prefix, actions, values, platform)) {
+                std::fprintf(stderr, "restore at %s x failed\n", scale.constData());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 int runParent(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -668,11 +720,14 @@ int runParent(int argc, char **argv)
             }
         }
     }
+    const QByteArray restoreScales = qgetenv("QUILL_RESTORE_SCALES");
+    if (!runRestoreScales(restoreScales, sessions, platforms, actions, values))
+        return 1;
     // One rate server for every session, on a thread of this process: a host elsewhere.
     std::unique_ptr<RateServer> rateServer;
-    if (scales.isEmpty())
+    if (scales.isEmpty() && restoreScales.isEmpty())
         rateServer = std::make_unique<RateServer>();
-    for (int s = 0; s < (scales.isEmpty() ? sessions : 0); ++s) {
+    for (int s = 0; s < (scales.isEmpty() && restoreScales.isEmpty() ? sessions : 0); ++s) {
         for (const auto &[prefix, platform] : platforms) {
             QTemporaryDir folder;
             QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));

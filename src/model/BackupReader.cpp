@@ -1,7 +1,6 @@
 #include "model/BackupReader.h"
 
 #include "model/DataFileFault.h"
-#include "model/DataFileWriter.h"
 #include "model/ImportModel.h"
 #include "model/NWData.h"
 #include "platform/Strings.h"
@@ -46,26 +45,33 @@ BackupReader::Result BackupReader::read(const QString &path)
         return failure(refusal);
     // No more than the bound is read, should the file have grown since it was checked.
     QString readError;
-    const std::optional<QByteArray> contents = platform::WholeFileReader::read(path, &readError, MaxFileSize);
+    std::optional<QByteArray> contents = platform::WholeFileReader::read(path, &readError, MaxFileSize);
     if (!contents)
         return failure(nothingChanged(DataFileFault::couldNotRead(readError)));
-    const QByteArray &bytes = *contents;
-    if (bytes.size() > MaxFileSize)
+    if (contents->size() > MaxFileSize)
         return failure(checkFile(path));
-    Result result = readBytes(bytes);
+    // The text goes back to the system as it is parsed, so that the text and the new archive
+    // are never held whole at once beside the old one.
+    ImportModel::Result parsed = ImportModel::readText(std::move(*contents), path, MaxFileSize, nullptr);
+    contents.reset();
+    Result result = prepared(std::move(parsed));
     result.path = path;
     return result;
 }
 
 BackupReader::Result BackupReader::readBytes(const QByteArray &bytes)
 {
+    return prepared(ImportModel::readBytes(bytes, nullptr));
+}
+
+BackupReader::Result BackupReader::prepared(ImportModel::Result read)
+{
     // The goal goes into the preferences once the restore is saved, on the main thread.
-    ImportModel::Result read = ImportModel::readBytes(bytes, nullptr);
     if (!read.model)
         return failure(nothingChanged(read.fault));
 
     QLX_Model &model = *read.model;
-    // What installing an archive does, done here so that the bytes written are those of the
+    // What installing an archive does, done here so that what the writer writes is the
     // archive installed: editors append tag IDs to present lists, records go newest first.
     for (auto *categories : {&model.assetscat(), &model.liabilitycat()}) {
         for (const QLX_CategoryPtr &category : *categories) {
@@ -77,14 +83,8 @@ BackupReader::Result BackupReader::readBytes(const QByteArray &bytes)
     model.setNwLogArray(QList<QLX_NWLogPtr>(oldestFirst.crbegin(), oldestFirst.crend()));
     model.setVersion(QLX_Model::applicationVersion());
 
-    QString error;
-    std::optional<QByteArray> serialized = DataFileWriter::serialize(model, &error);
-    if (!serialized)
-        return failure(nothingChanged(error));
-
     Result result;
     result.model = std::move(read.model);
-    result.bytes = std::move(*serialized);
     result.droppedElements = read.droppedElements + read.repairedValues;
     return result;
 }

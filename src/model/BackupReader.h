@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ImportModel.h"
 #include "model/QLX_Model.h"
 
 #include <QByteArray>
@@ -7,20 +8,23 @@
 
 // Reads a backup for a restore, whole or not at all, on a worker thread: it touches nothing
 // of the store. The archive comes back ready to install (tag lists present, records newest
-// first, the application's version) together with its data-file bytes, so that the main
-// thread only swaps it in and hands the bytes to the store's writer.
+// first, the application's version), so that the main thread only swaps it in and the
+// store's writer writes it a piece at a time. The backup's text is let go as soon as it is
+// parsed and the archive's own text is never held whole: a restore holds the file and the
+// new archive beside the old one, never a second text as well. (A parsed file holds no
+// number the writer refuses; were a write to fail all the same, the store puts the old
+// archive back, as for a full disk.)
 //
 // A file that is not a backup is refused with a message in the user's words that names its
 // fault (too large, or as DataFileFault says) and says that nothing was changed.
 class BackupReader {
 public:
     // The largest backup read, the same bound as the CSV import's: far beyond any real one,
-    // and the reader holds the file, its parse and the archive at once.
+    // and the reader holds the file and the archive it parses at once.
     static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
     struct Result {
         QLX_ModelPtr model;     // null on failure
-        QByteArray bytes;       // the data-file bytes of `model`
         QString error;          // "" on success
         int droppedElements = 0; // elements and values left out or repaired, as the reader counts them
         QString path;           // the file read ("" when read from bytes)
@@ -29,8 +33,12 @@ public:
     // Refuses a path that is no readable file or is larger than MaxFileSize, before any of it
     // is read; "" when it may be read. Cheap enough for the main thread.
     static QString checkFile(const QString &path);
-    // Reads, checks, prepares and serialises the backup at `path`.
+    // Reads, checks and prepares the backup at `path`.
     static Result read(const QString &path);
     // The same over a backup's bytes.
     static Result readBytes(const QByteArray &bytes);
+
+private:
+    // A parsed backup made ready to install, or refused.
+    static Result prepared(ImportModel::Result read);
 };

@@ -23,6 +23,16 @@ ImportModel::Result importFailure(QString text, QString fault, platform::Error c
     return result;
 }
 
+// Nothing to parse: the converter reports the missing dictionary, with the reason the file
+// could not be read underneath.
+ImportModel::Result unreadable(const QString &readError)
+{
+    platform::Error error = ModelErrors::missingDictionaryError(QLX_Model::staticModelClass().name(),
+                                                                QStringLiteral("nothing"));
+    error.userInfo.insert(platform::Error::UnderlyingErrorKey, readError);
+    return importFailure(error.localizedDescription(), DataFileFault::couldNotRead(readError), error);
+}
+
 } // namespace
 
 QLX_ModelPtr ImportModel::open(const QString &path, QString &error)
@@ -41,16 +51,10 @@ ImportModel::Result ImportModel::readFile(const QString &path)
 ImportModel::Result ImportModel::readFile(const QString &path, platform::Preferences *preferences)
 {
     QString readError;
-    const std::optional<QByteArray> bytes = platform::WholeFileReader::read(path, &readError);
-    if (!bytes) {
-        // Nothing to parse: the converter reports the missing dictionary, with the reason
-        // the file could not be read underneath.
-        platform::Error error = ModelErrors::missingDictionaryError(QLX_Model::staticModelClass().name(),
-                                                                    QStringLiteral("nothing"));
-        error.userInfo.insert(platform::Error::UnderlyingErrorKey, readError);
-        return importFailure(error.localizedDescription(), DataFileFault::couldNotRead(readError), error);
-    }
-    return readBytes(*bytes, preferences);
+    std::optional<QByteArray> bytes = platform::WholeFileReader::read(path, &readError);
+    if (!bytes)
+        return unreadable(readError);
+    return readText(std::move(*bytes), path, -1, preferences);
 }
 
 ImportModel::Result ImportModel::readBytes(const QByteArray &bytes)
@@ -60,10 +64,35 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes)
 
 ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Preferences *preferences)
 {
+    return readBytes(bytes, preferences, {});
+}
+
+ImportModel::Result ImportModel::readText(QByteArray text, const QString &path, qint64 limit,
+                                          platform::Preferences *preferences)
+{
+    bool released = false;
+    Result result = readBytes(text, preferences, [&](qsizetype passed) {
+        platform::WholeFileReader::releasePagesBefore(text, passed);
+        released = true;
+    });
+    text = QByteArray();
+    if (result.model || !released)
+        return result;
+    QString readError;
+    const std::optional<QByteArray> whole = platform::WholeFileReader::read(path, &readError, limit);
+    if (!whole)
+        return unreadable(readError);
+    return readBytes(*whole, preferences);
+}
+
+ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Preferences *preferences,
+                                           const JSONStreamReader::PassedObserver &passed)
+{
     try {
         JSONConversionScope scope;
         platform::Error error;
-        QLX_ModelPtr model = JSONStreamReader::modelOfClass<QLX_Model>(bytes, &error);
+        QLX_ModelPtr model = std::static_pointer_cast<QLX_Model>(
+            JSONStreamReader::modelOfClass(QLX_Model::staticModelClass(), bytes, &error, passed));
         if (!model)
             return importFailure(error.isNull() ? QStringLiteral("Error opening data file.") : error.localizedDescription(),
                            DataFileFault::describe(bytes), error);

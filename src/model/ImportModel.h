@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace platform {
 class Preferences;
@@ -50,6 +51,11 @@ public:
     // Reads data-file bytes (for load, restore and tests).
     static Result readBytes(const QByteArray &bytes, platform::Preferences *preferences);
     static Result readBytes(const QByteArray &bytes);
+    // Reads `text`, the bytes of the file at `path` as WholeFileReader read them with `limit`,
+    // giving the pages of the text back to the system as the reader passes them, so that the
+    // text and the archive it describes are never held whole at once. A read that fails is
+    // done again over the file read anew, so that its fault is told from the whole text.
+    static Result readText(QByteArray text, const QString &path, qint64 limit, platform::Preferences *preferences);
 
     // Stores the archive's goal (0.0 without one) under the preference "nwGoalAmount".
     static void storeGoal(const QLX_Model &model, platform::Preferences &preferences);
@@ -61,5 +67,9 @@ public:
     static void stampRecordDays(const QLX_Model &model);
 
 private:
+    // readBytes, telling `passed` the offsets before which the reader reads no byte again.
+    static Result readBytes(const QByteArray &bytes, platform::Preferences *preferences,
+                            const std::function<void(qsizetype offset)> &passed);
+
     int m_droppedElements = 0;
 };

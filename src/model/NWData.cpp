@@ -342,7 +342,7 @@ void NWData::restoreBackup(const BackupReader::Result &backup, SaveCompletion co
         return;
     }
     auto result = std::make_shared<QString>();
-    m_writer.async([save = prepareRestoredSave(backup), result] { *result = writePreparedSave(save); },
+    m_writer.async([save = prepareRestoredSave(), result] { *result = writePreparedSave(save); },
                    [this, alive = std::weak_ptr<void>(m_lifetime), backup, previous, result,
                     completion = std::move(completion)] {
                        if (alive.expired())
@@ -361,25 +361,24 @@ QString NWData::installRestoredBackup(const BackupReader::Result &backup, QLX_Mo
     queueCopyAside(QStringLiteral("before-restore"));
     previous = m_appData;
     m_ratesBeforeReplace = m_rates;
-    // Read, repaired, ordered and serialised on the reader's thread: only the swap is left.
+    // Read, repaired and ordered on the reader's thread: only the swap is left.
     m_appData = backup.model;
-    m_restoreKeptGoal = keepGoalOf(previous, *m_appData);
+    keepGoalOf(previous, *m_appData);
     m_chartNwLogArray = QList<QLX_NWLogPtr>(m_appData->nwLogArray().crbegin(), m_appData->nwLogArray().crend());
     rebuildRatesForArchive();
     return QString();
 }
 
-NWData::PreparedSave NWData::prepareRestoredSave(const BackupReader::Result &backup)
+NWData::PreparedSave NWData::prepareRestoredSave()
 {
     PreparedSave save;
     save.path = dataFilePath();
     save.copyFirst = std::exchange(m_copyBeforeNextSave, nullptr);
     save.error = m_guard.prepareForWrite();
-    // A backup that carries no goal gets the user's: its own bytes would drop it.
-    if (save.error.isEmpty() && m_restoreKeptGoal)
+    // The archive as installed (with the user's goal when the backup carries none), written
+    // by the writer a piece at a time: its whole text is never held.
+    if (save.error.isEmpty())
         save.snapshot = ArchiveSnapshot::take(*m_appData);
-    else if (save.error.isEmpty())
-        save.bytes = backup.bytes;
     return save;
 }
 

@@ -280,7 +280,7 @@ private:
     void restoreBackup(const BackupReader::Result &backup, SaveCompletion completion);
     // The halves of a restore around its write.
     QString installRestoredBackup(const BackupReader::Result &backup, QLX_ModelPtr &previous);
-    PreparedSave prepareRestoredSave(const BackupReader::Result &backup);
+    PreparedSave prepareRestoredSave();
     void finishRestore(const QString &saveError, const BackupReader::Result &backup, QLX_ModelPtr previous);
     // Puts back an archive that a failed save of a restore or an import replaced, with its
     // rates and order. Posts nothing: the views still show the archive put back.
@@ -309,8 +309,8 @@ private:
     // Lets go of an archive that was replaced, on a worker: the last reference frees it there.
     static void releaseOffMainThread(QLX_ModelPtr archive);
     // A command that brings an archive without a goal (a CSV import, a backup without one)
-    // keeps the goal the user set: `replacement` takes `previous`'s goal. Whether it did.
-    static bool keepGoalOf(const QLX_ModelPtr &previous, QLX_Model &replacement);
+    // keeps the goal the user set: `replacement` takes `previous`'s goal.
+    static void keepGoalOf(const QLX_ModelPtr &previous, QLX_Model &replacement);
     // Queues a copy of the data file aside as `what` on the writer, behind every save queued
     // before it, and makes the next save depend on it.
     void queueCopyAside(const QString &what);
@@ -340,8 +340,6 @@ private:
     QString m_lastCopyAsidePath;
     std::shared_ptr<const PreparedSave::CopyAside> m_copyBeforeNextSave;
     bool m_loading = false;
-    // Whether the restore being saved kept the user's goal in a backup without one.
-    bool m_restoreKeptGoal = false;
 
     // Expires with the store: a write's completion that arrives later finds it gone.
     std::shared_ptr<void> m_lifetime = std::make_shared<int>();

@@ -77,12 +77,10 @@ QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_Mode
     return QString();
 }
 
-bool NWData::keepGoalOf(const QLX_ModelPtr &previous, QLX_Model &replacement)
+void NWData::keepGoalOf(const QLX_ModelPtr &previous, QLX_Model &replacement)
 {
-    if (replacement.netWorthGoal() || !previous || !previous->netWorthGoal())
-        return false;
-    replacement.setNetWorthGoal(previous->netWorthGoal());
-    return true;
+    if (!replacement.netWorthGoal() && previous && previous->netWorthGoal())
+        replacement.setNetWorthGoal(previous->netWorthGoal());
 }
 
 void NWData::queueCopyAside(const QString &what)

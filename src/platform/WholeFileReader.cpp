@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QMutex>
 #include <algorithm>
+#include <cstdint>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -56,6 +60,17 @@ std::optional<QByteArray> WholeFileReader::read(const QString &path, QString *er
     if (!rest.isEmpty())
         bytes += rest;
     return bytes;
+}
+
+void WholeFileReader::releasePagesBefore(const QByteArray &bytes, qsizetype offset)
+{
+    // Only pages wholly inside the bytes: the allocator's own records lie outside them.
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.constData());
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t end = (begin + std::uintptr_t(std::clamp<qsizetype>(offset, 0, bytes.size()))) / page * page;
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_DONTNEED);
 }
 
 void WholeFileReader::setPieceObserver(PieceObserver observer)

@@ -18,6 +18,12 @@ public:
     // shows as longer than it without being read whole.
     static std::optional<QByteArray> read(const QString &path, QString *error, qint64 limit = -1);
 
+    // Gives the whole pages of `bytes` that lie before `offset` back to the system, so that a
+    // text parsed front to back need not stay in memory whole while what it describes is
+    // built. `bytes` must be read's answer, held by the caller alone; the bytes given back
+    // read as zeros afterwards.
+    static void releasePagesBefore(const QByteArray &bytes, qsizetype offset);
+
     // For tests: called after each piece read, with the bytes read so far (nullptr: none).
     using PieceObserver = std::function<void(qint64 bytesRead)>;
     static void setPieceObserver(PieceObserver observer);

@@ -7,6 +7,7 @@
 
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
+#include "model/mapping/JSONStreamReader.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/WholeFileReader.h"
 #include "TestSupport.h"
@@ -33,6 +34,37 @@ const QByteArray kTwoRecords = R"({
 QJsonObject jsonOf(const QByteArray &bytes)
 {
     return QJsonDocument::fromJson(bytes).object();
+}
+
+// A backup as a person's years of use leave it: many months, categories in both lists with
+// tags and types, texts that need escapes, amounts with fractions, signs and large values.
+QByteArray yearsOfRecords(bool withGoal, int months = 120)
+{
+    QJsonArray assets, liabilities, records;
+    for (int c = 0; c < 24; ++c) {
+        QJsonObject category{{"ID", QString("A%1").arg(c)}, {"name", QString("Konto \"%1\" \u00e9\u20ac\\").arg(c)},
+                             {"tags", QJsonArray{"T1"}}, {"type", "Y1"}, {"currency", c % 3 ? "EUR" : "USD"}};
+        (c < 18 ? assets : liabilities).append(category);
+    }
+    for (int m = 0; m < months; ++m) {
+        const int year = 2010 + m / 12, month = m % 12 + 1;
+        QJsonArray aLogs, lLogs;
+        for (int c = 0; c < 24; ++c) {
+            const double value = (c % 5 == 0 ? -1 : 1) * (1234.56 * (c + 1) + m * 0.01) + (c == 7 ? 9.0e15 : 0);
+            (c < 18 ? aLogs : lLogs).append(QJsonObject{{"cat", QString("A%1").arg(c)}, {"year", year},
+                                                        {"month", month}, {"value", value}});
+        }
+        records.append(QJsonObject{{"year", year}, {"month", month}, {"TS", 1}, {"assets", 10.5 * m},
+                                   {"liabilities", 2.25 * m}, {"nw", 8.25 * m}, {"a_logs", aLogs},
+                                   {"l_logs", lLogs}, {"note", QString("Monat %1\n\t\u00fc").arg(m)}});
+    }
+    QJsonObject root{{"version", "1.0"}, {"base_currency", "EUR"}, {"update_ts", "2020-01-01"},
+                     {"a_cat", assets}, {"l_cat", liabilities},
+                     {"tags", QJsonArray{QJsonObject{{"ID", "T1"}, {"name", "Bank"}, {"color", "blue"}}}},
+                     {"types", QJsonArray{QJsonObject{{"ID", "Y1"}, {"name", "Cash"}}}}, {"nw_logs", records}};
+    if (withGoal)
+        root.insert("net_worth_goal", 1500000.5);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -196,6 +228,9 @@ TEST_F(NWDataFiles, AFileRefusedAtStartIsDescribedAsARestoreDescribesIt)
         const char *fault;
     };
     const QByteArray whole = kTwoRecords;
+    const QByteArray years = yearsOfRecords(true, 2400);
+    QByteArray yearsBeyond = years;
+    yearsBeyond.insert(yearsBeyond.lastIndexOf("\"value\":") + 8, "1e400,\"x\":");
     const char *cutOff = "The file is cut off before its end; it was not saved or copied whole.";
     const char *notOurs = "The file is not a data file of this application.";
     const Case cases[] = {
@@ -208,6 +243,9 @@ TEST_F(NWDataFiles, AFileRefusedAtStartIsDescribedAsARestoreDescribesIt)
         {"two commas", QByteArray("{\"version\": \"2.12\",, }"), notOurs},
         {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), notOurs},
         {"a list of records as text", QByteArray(R"({"base_currency": "JPY", "nw_logs": "none"})"), notOurs},
+        // Megabytes long and spoilt late: the reader has let go of the text it passed.
+        {"years cut off near the end", years.chopped(1000), cutOff},
+        {"years with a late amount beyond a double", yearsBeyond, notOurs},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,6 +254,7 @@ TEST_F(NWDataFiles, AFileRefusedAtStartIsDescribedAsARestoreDescribesIt)
         EXPECT_EQ(store().lastLoadFault(), QString::fromUtf8(c.fault));
         const QString kept = store().movedAsidePath();
         ASSERT_FALSE(kept.isEmpty());
+        EXPECT_EQ(readFile(kept), c.bytes);
         EXPECT_EQ(testsupport::restoreAndWait(store(), kept), QString::fromUtf8(c.fault) + " Nothing was changed.");
         QFile::remove(kept);
     }
@@ -321,10 +360,18 @@ TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
     m_posted.clear();
 
     struct Case {
-        const char *bytes;
+        QByteArray bytes;
         const char *error; // what the user is told
     };
+    // Megabytes long and spoilt late (an amount beyond what a double holds, which no save
+    // could write; a copy cut off): the reader has let go of the text it had passed.
+    const QByteArray years = yearsOfRecords(true, 2400);
+    ASSERT_GT(years.size(), 3 * JSONStreamReader::PassedStep);
+    QByteArray yearsBeyond = years;
+    yearsBeyond.insert(yearsBeyond.lastIndexOf("\"value\":") + 8, "1e400,\"x\":");
     const Case cases[] = {
+        {yearsBeyond, "The file is not a data file of this application. Nothing was changed."},
+        {years.chopped(1000), "The file is cut off before its end; it was not saved or copied whole. Nothing was changed."},
         {"", "The file is empty. Nothing was changed."},
         {R"({"base_currency": "JPY", "net_worth_goal": 1, "a_cat": [)",
          "The file is cut off before its end; it was not saved or copied whole. Nothing was changed."},
@@ -334,19 +381,71 @@ TEST_F(NWDataFiles, RestoreFromACorruptBackupChangesNothing)
     };
     const QString corrupt = pathInFolder("corrupt.json");
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes.left(80).toStdString());
         writeFile(corrupt, c.bytes);
-        EXPECT_EQ(testsupport::restoreAndWait(store(), corrupt), QString::fromUtf8(c.error)) << c.bytes;
-        EXPECT_EQ(store().appData(), before) << c.bytes;
-        EXPECT_EQ(jsonOf(*DataFileWriter::serialize(*before)), modelBefore) << c.bytes;
-        EXPECT_EQ(store().exchangeRates(), ratesBefore) << c.bytes;
-        EXPECT_EQ(store().localCurrencyCode(), "EUR") << c.bytes;
-        EXPECT_EQ(readFile(dataFilePath()), fileBefore) << c.bytes;
-        EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount"), 7.0) << c.bytes;
-        EXPECT_EQ(readFile(corrupt), QByteArray(c.bytes)) << c.bytes;
+        EXPECT_EQ(testsupport::restoreAndWait(store(), corrupt), QString::fromUtf8(c.error));
+        EXPECT_EQ(store().appData(), before);
+        EXPECT_EQ(jsonOf(*DataFileWriter::serialize(*before)), modelBefore);
+        EXPECT_EQ(store().exchangeRates(), ratesBefore);
+        EXPECT_EQ(store().localCurrencyCode(), "EUR");
+        EXPECT_EQ(readFile(dataFilePath()), fileBefore);
+        EXPECT_EQ(m_preferences->doubleValue("nwGoalAmount"), 7.0);
+        EXPECT_EQ(readFile(corrupt), c.bytes);
     }
     EXPECT_TRUE(m_posted.isEmpty());
     QFile::remove(corrupt);
     EXPECT_EQ(filesInFolder(), filesBefore);
+}
+
+// A restore writes the archive it installs, byte for byte what the application writes for
+// it: from a backup the application made, the data file comes back as that very backup. The
+// backup is megabytes long, so that the reader lets go of its text as it goes.
+TEST_F(NWDataFiles, ARestoreOfAYearsLongBackupWritesItByteForByte)
+{
+    ASSERT_EQ(loadFile(yearsOfRecords(true, 2400)), "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
+    const QString backup = pathInFolder("quillBackup_9_3_2024.json");
+    ASSERT_EQ(testsupport::backupAndWait(store(), backup), "");
+    const QByteArray backupBytes = readFile(backup);
+    ASSERT_EQ(jsonOf(backupBytes)["nw_logs"].toArray().size(), 2400);
+    ASSERT_GT(backupBytes.size(), 3 * JSONStreamReader::PassedStep);
+    // The person goes on: the archive in the file is no longer the backup's.
+    store().insertNewAssetCategory("Later", "");
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
+    ASSERT_NE(readFile(dataFilePath()), backupBytes);
+    m_posted.clear();
+
+    EXPECT_EQ(testsupport::restoreAndWait(store(), backup), "");
+    EXPECT_EQ(readFile(dataFilePath()), backupBytes);
+    EXPECT_EQ(*DataFileWriter::serialize(*store().appData()), backupBytes);
+    EXPECT_EQ(store().appData()->assetscat().size(), 18);
+    EXPECT_EQ(store().chartNwLogArray().size(), 2400);
+    EXPECT_EQ(m_posted, QStringList{"dataReFetched"});
+    EXPECT_EQ(readFile(backup), backupBytes);
+
+    // A backup without a goal keeps the person's: the file says so too, and holds the rest
+    // of the backup as it was.
+    const QByteArray goalless = yearsOfRecords(false);
+    writeFile(backup, goalless);
+    EXPECT_EQ(testsupport::restoreAndWait(store(), backup), "");
+    QJsonObject saved = jsonOf(readFile(dataFilePath()));
+    EXPECT_EQ(saved["net_worth_goal"].toDouble(), 1500000.5);
+    EXPECT_EQ(readFile(dataFilePath()), *DataFileWriter::serialize(*store().appData()));
+    saved.remove("net_worth_goal");
+    saved.remove("version");
+    QJsonObject expected = jsonOf(goalless);
+    expected.remove("version");
+    // Records come newest first, as the application keeps them.
+    QJsonArray newestFirst;
+    for (const QJsonValue &record : expected["nw_logs"].toArray())
+        newestFirst.prepend(record);
+    expected["nw_logs"] = newestFirst;
+    for (auto list : {"nw_logs", "a_cat", "l_cat"})
+        EXPECT_EQ(saved[list].toArray().size(), expected[list].toArray().size()) << list;
+    const auto firstLogs = [](const QJsonObject &root) { return root["nw_logs"].toArray().first()["a_logs"].toArray(); };
+    ASSERT_EQ(firstLogs(saved).size(), 18);
+    for (int c = 0; c < 18; ++c)
+        EXPECT_EQ(firstLogs(saved)[c].toObject()["value"].toDouble(), firstLogs(expected)[c].toObject()["value"].toDouble()) << c;
 }
 
 TEST_F(NWDataFiles, ASaveTheDeviceRefusesKeepsThePreviousFileByteForByte)

@@ -36,7 +36,10 @@ struct ClassInfo {
 
 class Parser {
 public:
-    Parser(const char *begin, const char *end) : m_begin(begin), m_p(begin), m_end(end) {}
+    Parser(const char *begin, const char *end, const JSONStreamReader::PassedObserver *passed = nullptr)
+        : m_begin(begin), m_p(begin), m_end(end), m_passed(passed), m_lastPassed(begin)
+    {
+    }
 
     ModelObjectPtr readRoot(const ModelClass &cls, platform::Error *error);
 
@@ -322,6 +325,12 @@ private:
             skipWhitespace();
             if (!first && m_p < m_end && *m_p == ']')
                 return fail("object is missing after a comma");
+            // Nothing before an element is looked at again: the keys and values read are
+            // copies, and an error names only its offset.
+            if (m_passed && m_p - m_lastPassed >= JSONStreamReader::PassedStep) {
+                m_lastPassed = m_p;
+                (*m_passed)(m_p - m_begin);
+            }
             if (!onElement())
                 return false;
             skipWhitespace();
@@ -630,6 +639,8 @@ private:
     const char *m_begin;
     const char *m_p;
     const char *m_end;
+    const JSONStreamReader::PassedObserver *m_passed;
+    const char *m_lastPassed;
     int m_depth = 0;
     int m_ignoring = 0; // inside a value that is not kept: nothing of it counts as repaired
     QHash<const ModelClass *, ClassInfo> m_classes;
@@ -686,5 +697,12 @@ ModelObjectPtr JSONStreamReader::modelOfClass(const ModelClass &modelClass, cons
                                               platform::Error *error)
 {
     Parser parser(bytes.constData(), bytes.constData() + bytes.size());
+    return parser.readRoot(modelClass, error);
+}
+
+ModelObjectPtr JSONStreamReader::modelOfClass(const ModelClass &modelClass, const QByteArray &bytes,
+                                              platform::Error *error, const PassedObserver &passed)
+{
+    Parser parser(bytes.constData(), bytes.constData() + bytes.size(), passed ? &passed : nullptr);
     return parser.readRoot(modelClass, error);
 }

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <functional>
 
 class ModelClass;
 
@@ -22,6 +23,12 @@ class JSONStreamReader {
 public:
     static ModelObjectPtr modelOfClass(const ModelClass &modelClass, const QByteArray &bytes,
                                        platform::Error *error = nullptr);
+    // The same, telling `passed` now and then (every PassedStep bytes or so, between two
+    // elements of an array) the offset before which the reader will look at no byte again.
+    using PassedObserver = std::function<void(qsizetype offset)>;
+    static ModelObjectPtr modelOfClass(const ModelClass &modelClass, const QByteArray &bytes, platform::Error *error,
+                                       const PassedObserver &passed);
+    static constexpr qsizetype PassedStep = 1024 * 1024;
     template <class T>
     static std::shared_ptr<T> modelOfClass(const QByteArray &bytes, platform::Error *error = nullptr)
     {
