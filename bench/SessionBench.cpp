@@ -33,6 +33,8 @@
 // QUILL_IMPORT_SCALES=1,2,4,8 plays, in place of the session, only CSV Choose and Import over
 // archives of that many times the months (fresh processes as above, "import_x<n>/" names),
 // to see how the import's main-thread cost grows with the archive.
+// QUILL_SAVE_SCALES=1,2,4,8 likewise plays only the first save: the editor opened from the
+// table, one value edited, Save pressed ("save_x<n>/editor.save"), on each platform asked for.
 #include "support/ArchiveGenerator.h"
 #include "support/StallProbe.h"
 
@@ -92,6 +94,8 @@ const char kFirstLaunch[] = "first-launch";
 const char kLaterLaunch[] = "later-launch";
 // A later launch that plays only the CSV import.
 const char kImportOnly[] = "import-only";
+// A later launch that plays only one edit saved through the record editor.
+const char kSaveOnly[] = "save-only";
 
 qint64 mainEnteredNs = 0;
 
@@ -335,6 +339,14 @@ struct Session {
         idle(200);
     }
 
+    // The first save of the process: one value of the third row edited in the editor.
+    void firstSave()
+    {
+        delegate.sidebarButton(SidebarItem::Dashboard)->click();
+        idle(500);
+        editAndSave("editor.save", QStringLiteral("123456.78"));
+    }
+
     void csvImport()
     {
         const QString csv = QDir(folder).filePath(QStringLiteral("import.csv"));
@@ -435,6 +447,7 @@ int runSessionChild(int argc, char **argv)
     mainEnteredNs = StallProbe::wallNs();
     const bool wholeSession = argc > 2 && qstrcmp(argv[2], kLaterLaunch) == 0;
     const bool importOnly = argc > 2 && qstrcmp(argv[2], kImportOnly) == 0;
+    const bool saveOnly = argc > 2 && qstrcmp(argv[2], kSaveOnly) == 0;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
     platform::AppPaths::configureApplication();
@@ -489,6 +502,10 @@ int runSessionChild(int argc, char **argv)
             delegate.SimpleAlert();
             Session::idle(500);
             session.csvImport();
+        } else if (saveOnly) {
+            Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
+            delegate.SimpleAlert();
+            session.firstSave();
         }
         delegate.applicationWillTerminate();
     }
@@ -604,6 +621,43 @@ bool runLaunch(const QString &folder, const char *mode, const QString &prefix, s
     return true;
 }
 
+// An archive of `scale` times the months written as the data file of a new folder.
+void writeScaledArchive(const QTemporaryDir &folder, int scale)
+{
+    static std::map<int, QByteArray> made;
+    QByteArray &bytes = made[scale];
+    if (bytes.isEmpty()) {
+        ArchiveGenerator::Options options;
+        options.months *= scale;
+        bytes = ArchiveGenerator::makeBytes(options);
+    }
+    QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
+    QFile file(folder.filePath(QStringLiteral("data/Quillmere/quill.json")));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+}
+
+// The first save over archives of each scale in QUILL_SAVE_SCALES, fresh processes.
+bool runSaveScales(const QByteArray &scales, int sessions, const std::vector<std::pair<QString, Platform>> &platforms,
+                   std::map<QString, Occurrences> &actions, std::map<QString, std::vector<double>> &values)
+{
+    for (const QByteArray &scale : scales.split(',')) {
+        for (int s = 0; s < sessions; ++s) {
+            for (const auto &[platformPrefix, platform] : platforms) {
+                QTemporaryDir folder;
+                writeScaledArchive(folder, scale.toInt());
+                const QString prefix = platformPrefix + QStringLiteral("save_x%1/").arg(QString::fromLatin1(scale));
+                if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values, platform) ||
+                    !runLaunch(folder.path(), kSaveOnly, prefix, actions, values, platform)) {
+                    std::fprintf(stderr, "save at %s x failed\n", scale.constData());
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 int runParent(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -650,7 +704,10 @@ int runParent(int argc, char **argv)
             }
         }
     }
-    for (int s = 0; s < (scales.isEmpty() ? sessions : 0); ++s) {
+    const QByteArray saveScales = qgetenv("QUILL_SAVE_SCALES");
+    if (!saveScales.isEmpty() && !runSaveScales(saveScales, sessions, platforms, actions, values))
+        return 1;
+    for (int s = 0; s < (scales.isEmpty() && saveScales.isEmpty() ? sessions : 0); ++s) {
         for (const auto &[prefix, platform] : platforms) {
             QTemporaryDir folder;
             QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
