@@ -14,7 +14,7 @@ QList<std::shared_ptr<T>> copied(const QList<std::shared_ptr<T>> &list)
 
 } // namespace
 
-QLX_ModelPtr ArchiveSnapshot::take(const QLX_Model &model)
+std::shared_ptr<const QLX_Model> ArchiveSnapshot::take(const QLX_Model &model)
 {
     // The copy constructors keep each list's "absent" apart from "empty"; only the elements
     // are replaced by copies below.

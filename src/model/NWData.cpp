@@ -286,7 +286,7 @@ void NWData::writeSnapshot(std::function<QString(const QLX_Model &)> write, cons
 {
     // Serialising the whole archive takes tens of milliseconds: only the snapshot is taken
     // here, and the text is made on the writer, after the saves queued before it.
-    QLX_ModelPtr snapshot = m_appData ? ArchiveSnapshot::take(*m_appData) : nullptr;
+    std::shared_ptr<const QLX_Model> snapshot = m_appData ? ArchiveSnapshot::take(*m_appData) : nullptr;
     auto result = std::make_shared<QString>();
     m_writer.async(
         [snapshot = std::move(snapshot), write = std::move(write), missing, result] {

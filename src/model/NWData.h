@@ -54,7 +54,7 @@ public:
     // reason there is nothing to write.
     struct PreparedSave {
         QString path;
-        QLX_ModelPtr snapshot;
+        std::shared_ptr<const QLX_Model> snapshot;
         QByteArray bytes;
         QString error;
         // A copy aside the write must find made before it replaces the file (restore,

@@ -58,6 +58,19 @@ public:
     void setLiabilityLogs(QList<QLX_CategoryLogPtr> value) { m_liabilityLogs.set(std::move(value)); }
     void clearLiabilityLogs() { m_liabilityLogs.clear(); }
 
+    // Puts a copy of the log at `index` changed by `edit` in its place (the logs are shared
+    // with saves being written, see QLX_CategoryLog).
+    template <class Edit>
+    void editAssetLog(qsizetype index, Edit &&edit)
+    {
+        m_assetLogs.items[index] = edited(*m_assetLogs.items.at(index), std::forward<Edit>(edit));
+    }
+    template <class Edit>
+    void editLiabilityLog(qsizetype index, Edit &&edit)
+    {
+        m_liabilityLogs.items[index] = edited(*m_liabilityLogs.items.at(index), std::forward<Edit>(edit));
+    }
+
     const QJsonValue &gold() const { return m_gold; }
     void setGold(QJsonValue value) { m_gold = std::move(value); }
 

@@ -75,7 +75,7 @@ TEST_F(NWDataBackground, ASnapshotSharesTheLogsAndWritesWhatItTookWhateverIsEdit
 {
     ASSERT_EQ(loadFile(kTwoRecordsWithDebt), "");
     QLX_Model &live = *store().appData();
-    const QLX_ModelPtr snapshot = ArchiveSnapshot::take(live);
+    const auto snapshot = ArchiveSnapshot::take(live);
     const QByteArray taken = *DataFileWriter::serialize(live);
     EXPECT_EQ(*DataFileWriter::serialize(*snapshot), taken);
     EXPECT_FALSE(snapshot->hasTypes()) << "an absent list stays absent";
@@ -171,10 +171,10 @@ TEST_F(NWDataBackground, ASaveThatFailsPartWayThroughLeavesTheFileAsItWas)
         // An edit, so that the file would change.
         const QLX_NWLogPtr newest = store().appData()->currentLog();
         newest->setNote(QStringLiteral("not kept ✗"));
-        const QLX_CategoryLogPtr oldestLog = store().chartNwLogArray().first()->assetLogs().first();
-        const double oldestValue = oldestLog->value().value_or(0.0);
+        const QLX_NWLogPtr oldest = store().chartNwLogArray().first();
+        const QLX_CategoryLogPtr oldestLog = oldest->assetLogs().first();
         if (c.lateNaN)
-            oldestLog->setValue(std::numeric_limits<double>::quiet_NaN());
+            oldest->editAssetLog(0, [](QLX_CategoryLog &log) { log.setValue(std::numeric_limits<double>::quiet_NaN()); });
         QString error;
         {
             std::optional<ScopedFileSizeLimit> full;
@@ -190,7 +190,7 @@ TEST_F(NWDataBackground, ASaveThatFailsPartWayThroughLeavesTheFileAsItWas)
             EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(readFile(dataFilePath()), before);
         EXPECT_EQ(filesInFolder(), files) << "no temporary is left";
-        oldestLog->setValue(oldestValue);
+        oldest->assetLogs()[0] = oldestLog;
         newest->setNote(QString());
     }
 

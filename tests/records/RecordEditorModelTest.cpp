@@ -942,7 +942,7 @@ TEST_F(RecordEditorModelTest, SavingKeepsLogsOfHiddenCategoriesThatAreNotShown)
     model->setSelectedMonthRow(5);
     // An earlier save may still be writing the archive: the kept logs it holds must keep
     // their month, while the record moves to June.
-    const QLX_ModelPtr beingWritten = ArchiveSnapshot::take(*store().appData());
+    const auto beingWritten = ArchiveSnapshot::take(*store().appData());
     ASSERT_EQ(model->saveRecord(), QString());
     ASSERT_TRUE(logOf(record->assetLogs(), dormant));
     EXPECT_EQ(logOf(record->assetLogs(), dormant)->value(), -3);
