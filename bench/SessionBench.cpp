@@ -469,7 +469,7 @@ int runSessionChild(int argc, char **argv)
     StallProbe probe;
     {
         AppDelegate delegate;
-        PerfControl::shared().setPrefix(wholeSession ? QString() : QStringLiteral("first_launch/"));
+        PerfControl::shared().setPrefix(qstrcmp(argv[2], kFirstLaunch) == 0 ? QStringLiteral("first_launch/") : QString());
         PerfControl::shared().enable("launch.first_second");
         probe.start();
         const qint64 cpu0 = StallProbe::threadCpuNs(), wall0 = StallProbe::wallNs();

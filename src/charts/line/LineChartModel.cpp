@@ -107,6 +107,7 @@ void LineChartModel::reload()
     rebuildTitle();
 
     m_dataArray.clear();
+    ++m_dataGeneration;
     if (m_displayChanges) {
         for (qsizetype i = 0; i < m_changes.size(); ++i) {
             NWChartLog point;
@@ -302,21 +303,34 @@ QString LineChartModel::goalMarkText() const
 
 std::pair<double, double> LineChartModel::figuresExtent() const
 {
+    const auto keptFits = [this](const KeptExtent &kept) {
+        return kept.generation == m_dataGeneration && kept.kind == m_kind && kept.stack == m_displayStack &&
+               kept.changes == m_displayChanges;
+    };
+    if (!m_keptExtent || !keptFits(*m_keptExtent))
+        m_keptExtent = KeptExtent{m_dataGeneration, m_kind, m_displayStack, m_displayChanges, computeFiguresExtent()};
+    return m_keptExtent->extent;
+}
+
+std::pair<double, double> LineChartModel::computeFiguresExtent() const
+{
     double maximum = -99999999.0;
     double minimum = 0.0;
+    const auto take = [&](double v) {
+        if (!std::isfinite(v))
+            return;
+        maximum = std::max(maximum, v);
+        minimum = std::min(minimum, v);
+    };
     for (const NWChartLog &p : m_dataArray) {
-        QList<double> values;
-        if (showAssets())
-            values = {p.assets, p.liabilities};
-        else if (m_displayStack && m_kind == NetWorth && !m_displayChanges)
-            values = {p.assets, -p.liabilities};
-        else
-            values = {p.nw};
-        for (double v : values) {
-            if (!std::isfinite(v))
-                continue;
-            maximum = std::max(maximum, v);
-            minimum = std::min(minimum, v);
+        if (showAssets()) {
+            take(p.assets);
+            take(p.liabilities);
+        } else if (m_displayStack && m_kind == NetWorth && !m_displayChanges) {
+            take(p.assets);
+            take(-p.liabilities);
+        } else {
+            take(p.nw);
         }
     }
     return {minimum, maximum};

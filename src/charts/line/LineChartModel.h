@@ -184,5 +184,18 @@ private:
     QList<NWChartLog> m_logArray;
     QList<ChangesItem> m_changes;
     QList<NWChartLog> m_dataArray;
+    // Counts the reloads of m_dataArray, which the kept extent is for.
+    quint64 m_dataGeneration = 0;
     QString m_title;
+
+    // figuresExtent() of the data and display it was worked out for: every point of the goal
+    // line asks for it, so it is worked out once per reload, not once per point.
+    struct KeptExtent {
+        quint64 generation;
+        int kind;
+        bool stack, changes;
+        std::pair<double, double> extent;
+    };
+    mutable std::optional<KeptExtent> m_keptExtent;
+    std::pair<double, double> computeFiguresExtent() const;
 };
