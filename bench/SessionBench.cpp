@@ -239,6 +239,27 @@ private:
     StallProbe m_probe;
 };
 
+// Main-thread CPU of each repaint of a window (the turn that draws it), to tell a save's own
+// work from the drawing of what it changed.
+struct RepaintClock : QObject {
+    double longestMs = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (m_inside || event->type() != QEvent::UpdateRequest || !widget || !widget->isWindow())
+            return false;
+        m_inside = true;
+        const qint64 cpu0 = StallProbe::threadCpuNs();
+        static_cast<QObject *>(widget)->event(event);
+        longestMs = std::max(longestMs, (StallProbe::threadCpuNs() - cpu0) / 1e6);
+        m_inside = false;
+        return true;
+    }
+
+private:
+    bool m_inside = false;
+};
+
 // Notes when the main window first paints.
 struct FirstFrameWatch : QObject {
     qint64 frameNs = 0;
@@ -321,7 +342,8 @@ struct Session {
         player.play(name, [&] { t->editButton()->click(); }, [&] { return editor() != nullptr; }, 400);
     }
 
-    void editAndSave(const char *name, const QString &value)
+    void editAndSave(const char *name, const QString &value,
+                     const std::function<void(QAbstractButton *)> &pressSave = [](QAbstractButton *save) { save->click(); })
     {
         openEditorFromTable("editor.open_for_edit");
         NWEntryViewController *e = editor();
@@ -335,16 +357,29 @@ struct Session {
         QTest::keyClicks(field, value);
         QTest::keyClick(field, Qt::Key_Tab);
         idle(50);
-        player.play(name, [&] { e->saveButton()->click(); }, [&] { return editor() == nullptr && overlayGone(); }, 400);
+        player.play(name, [&] { pressSave(e->saveButton()); }, [&] { return editor() == nullptr && overlayGone(); }, 400);
         idle(200);
     }
 
-    // The first save of the process: one value of the third row edited in the editor.
+    // The first save of the process: one value of the third row edited in the editor. Besides
+    // the save's longest stall, the CPU of the Save button's own turn (the record filled, the
+    // snapshot taken) and of the longest repaint of the window while the save plays.
     void firstSave()
     {
         delegate.sidebarButton(SidebarItem::Dashboard)->click();
         idle(500);
-        editAndSave("editor.save", QStringLiteral("123456.78"));
+        RepaintClock repaints;
+        double clickMs = 0;
+        QApplication::instance()->installEventFilter(&repaints);
+        editAndSave("editor.save", QStringLiteral("123456.78"), [&](QAbstractButton *save) {
+            repaints.longestMs = 0;
+            const qint64 cpu0 = StallProbe::threadCpuNs();
+            save->click();
+            clickMs = (StallProbe::threadCpuNs() - cpu0) / 1e6;
+        });
+        QApplication::instance()->removeEventFilter(&repaints);
+        Player::value("editor.save.click_cpu_ms", clickMs);
+        Player::value("editor.save.longest_repaint_cpu_ms", repaints.longestMs);
     }
 
     void csvImport()

@@ -121,6 +121,8 @@ NWData::ReadArchive NWData::readArchiveFile(const QString &path)
     read.error = std::move(result.error);
     read.fault = std::move(result.fault);
     read.droppedElements = result.droppedElements + result.repairedValues;
+    if (read.model)
+        read.snapshots.prime(*read.model);
     return read;
 }
 
@@ -190,6 +192,7 @@ QString NWData::installLoadedArchive(ReadArchive read, bool found)
     }
 
     m_appData = std::move(read.model);
+    m_snapshots = std::move(read.snapshots);
     ImportModel::storeGoal(*m_appData, m_preferences);
     m_lastLoadDroppedElements = read.droppedElements;
     if (m_lastLoadDroppedElements > 0)
@@ -228,7 +231,7 @@ NWData::PreparedSave NWData::prepareSave()
     m_appData->setVersion(QLX_Model::applicationVersion());
     save.error = m_guard.prepareForWrite();
     if (save.error.isEmpty())
-        save.snapshot = ArchiveSnapshot::take(*m_appData);
+        save.snapshot = m_snapshots.next(*m_appData);
     return save;
 }
 
@@ -286,7 +289,7 @@ void NWData::writeSnapshot(std::function<QString(const QLX_Model &)> write, cons
 {
     // Serialising the whole archive takes tens of milliseconds: only the snapshot is taken
     // here, and the text is made on the writer, after the saves queued before it.
-    std::shared_ptr<const QLX_Model> snapshot = m_appData ? ArchiveSnapshot::take(*m_appData) : nullptr;
+    std::shared_ptr<const QLX_Model> snapshot = m_appData ? m_snapshots.next(*m_appData) : nullptr;
     auto result = std::make_shared<QString>();
     m_writer.async(
         [snapshot = std::move(snapshot), write = std::move(write), missing, result] {
@@ -377,7 +380,7 @@ NWData::PreparedSave NWData::prepareRestoredSave(const BackupReader::Result &bac
     save.error = m_guard.prepareForWrite();
     // A backup that carries no goal gets the user's: its own bytes would drop it.
     if (save.error.isEmpty() && m_restoreKeptGoal)
-        save.snapshot = ArchiveSnapshot::take(*m_appData);
+        save.snapshot = m_snapshots.next(*m_appData);
     else if (save.error.isEmpty())
         save.bytes = backup.bytes;
     return save;
@@ -489,6 +492,29 @@ QList<QLX_NWLogPtr> NWData::oldestFirst(const QList<QLX_NWLogPtr> &records)
 
 void NWData::sortNWArray(const QList<QLX_NWLogPtr> &records)
 {
+    // Every save sorts, and the list is nearly always in order already: records that stand
+    // newest first, no two of one month (whose order a sort would turn), are left as they are,
+    // and so is the chart's list when it holds them the other way round.
+    const auto inOrder = [&records] {
+        // An empty list still goes the long way, which makes an absent one present.
+        if (records.isEmpty())
+            return false;
+        for (qsizetype i = 1; i < records.size(); ++i)
+            if (!(monthKey(*records[i - 1]) > monthKey(*records[i])))
+                return false;
+        return true;
+    };
+    if (inOrder()) {
+        const qsizetype count = records.size();
+        bool chartMatches = m_chartNwLogArray.size() == count;
+        for (qsizetype i = 0; chartMatches && i < count; ++i)
+            chartMatches = m_chartNwLogArray.at(i) == records.at(count - 1 - i);
+        if (!chartMatches)
+            m_chartNwLogArray = QList<QLX_NWLogPtr>(records.crbegin(), records.crend());
+        if (m_appData && !m_appData->nwLogArray().isSharedWith(records))
+            m_appData->setNwLogArray(records);
+        return;
+    }
     // A copy first: `records` is usually the archive's own list, which is replaced below.
     QList<QLX_NWLogPtr> oldestFirst = NWData::oldestFirst(records);
     QList<QLX_NWLogPtr> newestFirst(oldestFirst.crbegin(), oldestFirst.crend());

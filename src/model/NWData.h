@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ArchiveSnapshot.h"
 #include "model/BackupReader.h"
 #include "model/DataFileGuard.h"
 #include "model/QLX_Category.h"
@@ -295,6 +296,8 @@ private:
         QString error;
         QString fault;
         int droppedElements = 0;
+        // The records' copies for the first save's snapshot, made on the reader's thread.
+        ArchiveSnapshot snapshots;
     };
     // Reads a data file, on any thread.
     static ReadArchive readArchiveFile(const QString &path);
@@ -345,6 +348,9 @@ private:
 
     // Expires with the store: a write's completion that arrives later finds it gone.
     std::shared_ptr<void> m_lifetime = std::make_shared<int>();
+
+    // Snapshots for the writer, each sharing the last one's copies of unchanged records.
+    ArchiveSnapshot m_snapshots;
 
     // Declared last: destroyed first, so queued writes finish while the rest still exists.
     platform::SerialQueue m_writer;

@@ -77,6 +77,12 @@ public:
     const QJsonValue &bitcoin() const { return m_bitcoin; }
     void setBitcoin(QJsonValue value) { m_bitcoin = std::move(value); }
 
+    // Whether every property holds what `other`'s holds, to the bit for numbers (a 0 and a -0
+    // are written differently) and to the object for logs (a log is never changed in place,
+    // so the same log holds the same values). It costs a few comparisons, not one per log,
+    // while the two share their lists.
+    bool holdsTheSameAs(const QLX_NWLog &other) const;
+
     // The JSON array transformers of the two log lists.
     static std::shared_ptr<ValueTransformer> assetLogsJSONTransformer();
     static std::shared_ptr<ValueTransformer> liabilityLogsJSONTransformer();
