@@ -34,7 +34,9 @@
 // archives of that many times the months (fresh processes as above, "import_x<n>/" names),
 // to see how the import's main-thread cost grows with the archive.
 // QUILL_SAVE_SCALES=1,2,4,8 likewise plays only the first save: the editor opened from the
-// table, one value edited, Save pressed ("save_x<n>/editor.save"), on each platform asked for.
+// table, one value edited, Save pressed ("save_x<n>/editor.save"), on each platform asked for;
+// "editor.save.click_cpu_ms" is the Save button's own turn (the record filled, the snapshot
+// taken) and "editor.save.longest_repaint_cpu_ms" the longest repaint of the window after it.
 #include "support/ArchiveGenerator.h"
 #include "support/StallProbe.h"
 
