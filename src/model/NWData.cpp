@@ -192,6 +192,7 @@ QString NWData::installLoadedArchive(ReadArchive read, bool found)
     }
 
     m_appData = std::move(read.model);
+    releaseSnapshotCopies();
     m_snapshots = std::move(read.snapshots);
     ImportModel::storeGoal(*m_appData, m_preferences);
     m_lastLoadDroppedElements = read.droppedElements;
@@ -366,6 +367,7 @@ QString NWData::installRestoredBackup(const BackupReader::Result &backup, QLX_Mo
     m_ratesBeforeReplace = m_rates;
     // Read, repaired, ordered and serialised on the reader's thread: only the swap is left.
     m_appData = backup.model;
+    releaseSnapshotCopies();
     m_restoreKeptGoal = keepGoalOf(previous, *m_appData);
     m_chartNwLogArray = QList<QLX_NWLogPtr>(m_appData->nwLogArray().crbegin(), m_appData->nwLogArray().crend());
     rebuildRatesForArchive();
@@ -450,6 +452,7 @@ void NWData::deleteAllRecords(SaveCompletion completion)
                                                       model.liabilitycat(), model.tags(), model.types()});
             model.nwLogArray().clear();
             m_chartNwLogArray.clear();
+            releaseSnapshotCopies();
             model.assetscat().clear();
             model.liabilitycat().clear();
             model.tags().clear();

@@ -311,6 +311,9 @@ private:
     void installImport(QLX_ModelPtr model, SaveCompletion completion);
     // Lets go of an archive that was replaced, on a worker: the last reference frees it there.
     static void releaseOffMainThread(QLX_ModelPtr archive);
+    // Forgets the snapshots' copies of the records of an archive that is being replaced: they
+    // share its logs, which they would otherwise keep, and free on the main thread later.
+    void releaseSnapshotCopies();
     // A command that brings an archive without a goal (a CSV import, a backup without one)
     // keeps the goal the user set: `replacement` takes `previous`'s goal. Whether it did.
     static bool keepGoalOf(const QLX_ModelPtr &previous, QLX_Model &replacement);

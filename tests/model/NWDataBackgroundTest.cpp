@@ -167,6 +167,31 @@ TEST_F(NWDataBackground, ASnapshotCopiesOnlyTheRecordsChangedSinceTheLastAndWrit
     EXPECT_EQ(*DataFileWriter::serialize(*last), before);
 }
 
+// The copies a snapshot keeps for the next share the archive's logs: an archive replaced by a
+// restore, or emptied by a delete-all, does not live on through them once the store has let
+// it go.
+TEST_F(NWDataBackground, AReplacedArchiveLeavesNoLogsOfTheOldOneBehindInTheSnapshots)
+{
+    const QString backup = pathInFolder("backup.json");
+    struct Case {
+        const char *name;
+        std::function<QString()> replace;
+    };
+    const Case cases[] = {
+        {"a restore", [&] { return restore(backup); }},
+        {"a delete-all", [&] { return testsupport::deleteAllRecordsAndWait(store()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(loadFile(kTwoRecordsWithDebt), "");
+        ASSERT_EQ(testsupport::backupAndWait(store(), backup), "");
+        ASSERT_EQ(save(), "");
+        const std::weak_ptr<const QLX_CategoryLog> oldLog = store().appData()->currentLog()->assetLogs().first();
+        ASSERT_EQ(c.replace(), "");
+        EXPECT_TRUE(testsupport::waitUntil([&] { return oldLog.expired(); })) << "the old archive's log is still held";
+    }
+}
+
 // A restore reads the backup on the application's own threads: Qt's global pool, which
 // painting the progress overlay may hold on one core, does not keep it waiting.
 TEST_F(NWDataBackground, ARestoreReadsWhileQtsGlobalPoolIsBusy)
