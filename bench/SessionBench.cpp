@@ -40,6 +40,11 @@
 // names), with the peak memory before and after it and the backup's size
 // ("peak_mb_before_restore", "peak_mb_after_restore", "restore_file_mb"): a restore should
 // raise the peak by no more than the file's size.
+//
+// QUILL_SAVE_SCALES=1,2,4,8 likewise plays only the first save: the editor opened from the
+// table, one value edited, Save pressed ("save_x<n>/editor.save"), on each platform asked for;
+// "editor.save.click_cpu_ms" is the Save button's own turn (the record filled, the snapshot
+// taken) and "editor.save.longest_repaint_cpu_ms" the longest repaint of the window after it.
 #include "support/ArchiveGenerator.h"
 #include "support/StallProbe.h"
 
@@ -104,6 +109,8 @@ const char kImportOnly[] = "import-only";
 const char kRateServerVariable[] = "QUILL_SESSION_RATE_SERVER";
 // A later launch that plays only the restore of "backup.json" beside the data file.
 const char kRestoreOnly[] = "restore-only";
+// A later launch that plays only one edit saved through the record editor.
+const char kSaveOnly[] = "save-only";
 
 qint64 mainEnteredNs = 0;
 
@@ -248,6 +255,27 @@ private:
     StallProbe m_probe;
 };
 
+// Main-thread CPU of each repaint of a window (the turn that draws it), to tell a save's own
+// work from the drawing of what it changed.
+struct RepaintClock : QObject {
+    double longestMs = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (m_inside || event->type() != QEvent::UpdateRequest || !widget || !widget->isWindow())
+            return false;
+        m_inside = true;
+        const qint64 cpu0 = StallProbe::threadCpuNs();
+        static_cast<QObject *>(widget)->event(event);
+        longestMs = std::max(longestMs, (StallProbe::threadCpuNs() - cpu0) / 1e6);
+        m_inside = false;
+        return true;
+    }
+
+private:
+    bool m_inside = false;
+};
+
 // Notes when the main window first paints.
 struct FirstFrameWatch : QObject {
     qint64 frameNs = 0;
@@ -340,7 +368,8 @@ struct Session {
         player.play(name, [&] { t->editButton()->click(); }, [&] { return editor() != nullptr; }, 400);
     }
 
-    void editAndSave(const char *name, const QString &value)
+    void editAndSave(const char *name, const QString &value,
+                     const std::function<void(QAbstractButton *)> &pressSave = [](QAbstractButton *save) { save->click(); })
     {
         openEditorFromTable("editor.open_for_edit");
         NWEntryViewController *e = editor();
@@ -354,8 +383,29 @@ struct Session {
         QTest::keyClicks(field, value);
         QTest::keyClick(field, Qt::Key_Tab);
         idle(50);
-        player.play(name, [&] { e->saveButton()->click(); }, [&] { return editor() == nullptr && overlayGone(); }, 400);
+        player.play(name, [&] { pressSave(e->saveButton()); }, [&] { return editor() == nullptr && overlayGone(); }, 400);
         idle(200);
+    }
+
+    // The first save of the process: one value of the third row edited in the editor. Besides
+    // the save's longest stall, the CPU of the Save button's own turn (the record filled, the
+    // snapshot taken) and of the longest repaint of the window while the save plays.
+    void firstSave()
+    {
+        delegate.sidebarButton(SidebarItem::Dashboard)->click();
+        idle(500);
+        RepaintClock repaints;
+        double clickMs = 0;
+        QApplication::instance()->installEventFilter(&repaints);
+        editAndSave("editor.save", QStringLiteral("123456.78"), [&](QAbstractButton *save) {
+            repaints.longestMs = 0;
+            const qint64 cpu0 = StallProbe::threadCpuNs();
+            save->click();
+            clickMs = (StallProbe::threadCpuNs() - cpu0) / 1e6;
+        });
+        QApplication::instance()->removeEventFilter(&repaints);
+        Player::value("editor.save.click_cpu_ms", clickMs);
+        Player::value("editor.save.longest_repaint_cpu_ms", repaints.longestMs);
     }
 
     void csvImport()
@@ -475,6 +525,7 @@ int runSessionChild(int argc, char **argv)
     const bool wholeSession = argc > 2 && qstrcmp(argv[2], kLaterLaunch) == 0;
     const bool importOnly = argc > 2 && qstrcmp(argv[2], kImportOnly) == 0;
     const bool restoreOnly = argc > 2 && qstrcmp(argv[2], kRestoreOnly) == 0;
+    const bool saveOnly = argc > 2 && qstrcmp(argv[2], kSaveOnly) == 0;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
     platform::AppPaths::configureApplication();
@@ -492,7 +543,7 @@ int runSessionChild(int argc, char **argv)
     StallProbe probe;
     {
         AppDelegate delegate;
-        PerfControl::shared().setPrefix(wholeSession ? QString() : QStringLiteral("first_launch/"));
+        PerfControl::shared().setPrefix(qstrcmp(argv[2], kFirstLaunch) == 0 ? QStringLiteral("first_launch/") : QString());
         PerfControl::shared().enable("launch.first_second");
         probe.start();
         const qint64 cpu0 = StallProbe::threadCpuNs(), wall0 = StallProbe::wallNs();
@@ -528,6 +579,9 @@ int runSessionChild(int argc, char **argv)
             Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
             Session::idle(500);
             session.restore(QDir(session.folder).filePath(QStringLiteral("backup.json")));
+        } else if (saveOnly) {
+            Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
+            session.firstSave();
         }
         delegate.applicationWillTerminate();
     }
@@ -674,6 +728,43 @@ bool runRestoreScales(const QByteArray &scales, int sessions, const std::vector<
     return true;
 }
 
+// An archive of `scale` times the months written as the data file of a new folder.
+void writeScaledArchive(const QTemporaryDir &folder, int scale)
+{
+    static std::map<int, QByteArray> made;
+    QByteArray &bytes = made[scale];
+    if (bytes.isEmpty()) {
+        ArchiveGenerator::Options options;
+        options.months *= scale;
+        bytes = ArchiveGenerator::makeBytes(options);
+    }
+    QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
+    QFile file(folder.filePath(QStringLiteral("data/Quillmere/quill.json")));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+}
+
+// The first save over archives of each scale in QUILL_SAVE_SCALES, fresh processes.
+bool runSaveScales(const QByteArray &scales, int sessions, const std::vector<std::pair<QString, Platform>> &platforms,
+                   std::map<QString, Occurrences> &actions, std::map<QString, std::vector<double>> &values)
+{
+    for (const QByteArray &scale : scales.split(',')) {
+        for (int s = 0; s < sessions; ++s) {
+            for (const auto &[platformPrefix, platform] : platforms) {
+                QTemporaryDir folder;
+                writeScaledArchive(folder, scale.toInt());
+                const QString prefix = platformPrefix + QStringLiteral("save_x%1/").arg(QString::fromLatin1(scale));
+                if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values, platform) ||
+                    !runLaunch(folder.path(), kSaveOnly, prefix, actions, values, platform)) {
+                    std::fprintf(stderr, "save at %s x failed\n", scale.constData());
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 int runParent(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -723,11 +814,15 @@ int runParent(int argc, char **argv)
     const QByteArray restoreScales = qgetenv("QUILL_RESTORE_SCALES");
     if (!runRestoreScales(restoreScales, sessions, platforms, actions, values))
         return 1;
+    const QByteArray saveScales = qgetenv("QUILL_SAVE_SCALES");
+    if (!saveScales.isEmpty() && !runSaveScales(saveScales, sessions, platforms, actions, values))
+        return 1;
+    const bool wholeSessions = scales.isEmpty() && restoreScales.isEmpty() && saveScales.isEmpty();
     // One rate server for every session, on a thread of this process: a host elsewhere.
     std::unique_ptr<RateServer> rateServer;
-    if (scales.isEmpty() && restoreScales.isEmpty())
+    if (wholeSessions)
         rateServer = std::make_unique<RateServer>();
-    for (int s = 0; s < (scales.isEmpty() && restoreScales.isEmpty() ? sessions : 0); ++s) {
+    for (int s = 0; s < (wholeSessions ? sessions : 0); ++s) {
         for (const auto &[prefix, platform] : platforms) {
             QTemporaryDir folder;
             QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));

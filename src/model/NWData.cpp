@@ -121,6 +121,8 @@ NWData::ReadArchive NWData::readArchiveFile(const QString &path)
     read.error = std::move(result.error);
     read.fault = std::move(result.fault);
     read.droppedElements = result.droppedElements + result.repairedValues;
+    if (read.model)
+        read.snapshots.prime(*read.model);
     return read;
 }
 
@@ -190,6 +192,8 @@ QString NWData::installLoadedArchive(ReadArchive read, bool found)
     }
 
     m_appData = std::move(read.model);
+    releaseSnapshotCopies();
+    m_snapshots = std::move(read.snapshots);
     ImportModel::storeGoal(*m_appData, m_preferences);
     m_lastLoadDroppedElements = read.droppedElements;
     if (m_lastLoadDroppedElements > 0)
@@ -228,7 +232,7 @@ NWData::PreparedSave NWData::prepareSave()
     m_appData->setVersion(QLX_Model::applicationVersion());
     save.error = m_guard.prepareForWrite();
     if (save.error.isEmpty())
-        save.snapshot = ArchiveSnapshot::take(*m_appData);
+        save.snapshot = m_snapshots.next(*m_appData);
     return save;
 }
 
@@ -286,7 +290,7 @@ void NWData::writeSnapshot(std::function<QString(const QLX_Model &)> write, cons
 {
     // Serialising the whole archive takes tens of milliseconds: only the snapshot is taken
     // here, and the text is made on the writer, after the saves queued before it.
-    QLX_ModelPtr snapshot = m_appData ? ArchiveSnapshot::take(*m_appData) : nullptr;
+    std::shared_ptr<const QLX_Model> snapshot = m_appData ? m_snapshots.next(*m_appData) : nullptr;
     auto result = std::make_shared<QString>();
     m_writer.async(
         [snapshot = std::move(snapshot), write = std::move(write), missing, result] {
@@ -363,6 +367,7 @@ QString NWData::installRestoredBackup(const BackupReader::Result &backup, QLX_Mo
     m_ratesBeforeReplace = m_rates;
     // Read, repaired and ordered on the reader's thread: only the swap is left.
     m_appData = backup.model;
+    releaseSnapshotCopies();
     keepGoalOf(previous, *m_appData);
     m_chartNwLogArray = QList<QLX_NWLogPtr>(m_appData->nwLogArray().crbegin(), m_appData->nwLogArray().crend());
     rebuildRatesForArchive();
@@ -378,7 +383,7 @@ NWData::PreparedSave NWData::prepareRestoredSave()
     // The archive as installed (with the user's goal when the backup carries none), written
     // by the writer a piece at a time: its whole text is never held.
     if (save.error.isEmpty())
-        save.snapshot = ArchiveSnapshot::take(*m_appData);
+        save.snapshot = m_snapshots.next(*m_appData);
     return save;
 }
 
@@ -446,6 +451,7 @@ void NWData::deleteAllRecords(SaveCompletion completion)
                                                       model.liabilitycat(), model.tags(), model.types()});
             model.nwLogArray().clear();
             m_chartNwLogArray.clear();
+            releaseSnapshotCopies();
             model.assetscat().clear();
             model.liabilitycat().clear();
             model.tags().clear();
@@ -488,6 +494,29 @@ QList<QLX_NWLogPtr> NWData::oldestFirst(const QList<QLX_NWLogPtr> &records)
 
 void NWData::sortNWArray(const QList<QLX_NWLogPtr> &records)
 {
+    // Every save sorts, and the list is nearly always in order already: records that stand
+    // newest first, no two of one month (whose order a sort would turn), are left as they are,
+    // and so is the chart's list when it holds them the other way round.
+    const auto inOrder = [&records] {
+        // An empty list still goes the long way, which makes an absent one present.
+        if (records.isEmpty())
+            return false;
+        for (qsizetype i = 1; i < records.size(); ++i)
+            if (!(monthKey(*records[i - 1]) > monthKey(*records[i])))
+                return false;
+        return true;
+    };
+    if (inOrder()) {
+        const qsizetype count = records.size();
+        bool chartMatches = m_chartNwLogArray.size() == count;
+        for (qsizetype i = 0; chartMatches && i < count; ++i)
+            chartMatches = m_chartNwLogArray.at(i) == records.at(count - 1 - i);
+        if (!chartMatches)
+            m_chartNwLogArray = QList<QLX_NWLogPtr>(records.crbegin(), records.crend());
+        if (m_appData && !m_appData->nwLogArray().isSharedWith(records))
+            m_appData->setNwLogArray(records);
+        return;
+    }
     // A copy first: `records` is usually the archive's own list, which is replaced below.
     QList<QLX_NWLogPtr> oldestFirst = NWData::oldestFirst(records);
     QList<QLX_NWLogPtr> newestFirst(oldestFirst.crbegin(), oldestFirst.crend());

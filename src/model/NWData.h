@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ArchiveSnapshot.h"
 #include "model/BackupReader.h"
 #include "model/DataFileGuard.h"
 #include "model/QLX_Category.h"
@@ -54,7 +55,7 @@ public:
     // reason there is nothing to write.
     struct PreparedSave {
         QString path;
-        QLX_ModelPtr snapshot;
+        std::shared_ptr<const QLX_Model> snapshot;
         QByteArray bytes;
         QString error;
         // A copy aside the write must find made before it replaces the file (restore,
@@ -295,6 +296,8 @@ private:
         QString error;
         QString fault;
         int droppedElements = 0;
+        // The records' copies for the first save's snapshot, made on the reader's thread.
+        ArchiveSnapshot snapshots;
     };
     // Reads a data file, on any thread.
     static ReadArchive readArchiveFile(const QString &path);
@@ -308,6 +311,9 @@ private:
     void installImport(QLX_ModelPtr model, SaveCompletion completion);
     // Lets go of an archive that was replaced, on a worker: the last reference frees it there.
     static void releaseOffMainThread(QLX_ModelPtr archive);
+    // Forgets the snapshots' copies of the records of an archive that is being replaced: they
+    // share its logs, which they would otherwise keep, and free on the main thread later.
+    void releaseSnapshotCopies();
     // A command that brings an archive without a goal (a CSV import, a backup without one)
     // keeps the goal the user set: `replacement` takes `previous`'s goal.
     static void keepGoalOf(const QLX_ModelPtr &previous, QLX_Model &replacement);
@@ -343,6 +349,9 @@ private:
 
     // Expires with the store: a write's completion that arrives later finds it gone.
     std::shared_ptr<void> m_lifetime = std::make_shared<int>();
+
+    // Snapshots for the writer, each sharing the last one's copies of unchanged records.
+    ArchiveSnapshot m_snapshots;
 
     // Declared last: destroyed first, so queued writes finish while the rest still exists.
     platform::SerialQueue m_writer;

@@ -50,6 +50,13 @@ void NWData::installImport(QLX_ModelPtr model, SaveCompletion completion)
     });
 }
 
+void NWData::releaseSnapshotCopies()
+{
+    platform::WorkerPool::run([held = std::make_shared<ArchiveSnapshot>(std::exchange(m_snapshots, ArchiveSnapshot()))] {
+        *held = ArchiveSnapshot();
+    });
+}
+
 void NWData::releaseOffMainThread(QLX_ModelPtr archive)
 {
     // Tens of thousands of objects: freeing them takes longer than a frame. Nothing on the
@@ -72,6 +79,7 @@ QString NWData::installArchive(QLX_ModelPtr model, const QString &what, QLX_Mode
     if (!model->baseCurrency() && previous && previous->baseCurrency())
         model->setBaseCurrency(previous->baseCurrency());
     m_appData = std::move(model);
+    releaseSnapshotCopies();
     rebuildRatesForArchive();
     prepareLoadedArchive();
     return QString();
@@ -102,6 +110,7 @@ void NWData::putArchiveBack(QLX_ModelPtr previous)
     // The file still holds the old data: the memory must match it again. Nothing is
     // announced: the views were never told of the new archive, and still show the old one.
     m_appData = std::move(previous);
+    releaseSnapshotCopies();
     m_rates = m_ratesBeforeReplace;
     if (m_appData)
         sortNWArray(m_appData->nwLogArray());

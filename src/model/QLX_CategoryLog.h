@@ -13,8 +13,10 @@
 // and month, and no exchange rate or foreign value.
 //
 // A log that belongs to an archive's record is never changed in place: a save may be
-// writing it on another thread (ArchiveSnapshot). An edit puts a new log, or a changed copy,
-// into the record's list instead; the setters are for logs that are still being made.
+// writing it on another thread (ArchiveSnapshot). The records hold their logs as
+// QLX_CategoryLogPtr, a pointer to a const log, so no code can; an edit puts a new log, or a
+// changed copy (edited()), into the record's list instead. The setters are for logs that are
+// still being made (QLX_MutableCategoryLogPtr).
 class QLX_CategoryLog : public ModelObject {
     QUILL_MODEL_CLASS(QLX_CategoryLog)
 
@@ -55,4 +57,16 @@ private:
     std::optional<double> m_foreignValue;
 };
 
-using QLX_CategoryLogPtr = std::shared_ptr<QLX_CategoryLog>;
+// A log as records hold it: shared with snapshots that saves write, and so immutable.
+using QLX_CategoryLogPtr = std::shared_ptr<const QLX_CategoryLog>;
+// A log still being made, before it goes into a record.
+using QLX_MutableCategoryLogPtr = std::shared_ptr<QLX_CategoryLog>;
+
+// A copy of `log` changed by `edit`, to put in the record's list in place of `log`.
+template <class Edit>
+QLX_CategoryLogPtr edited(const QLX_CategoryLog &log, Edit &&edit)
+{
+    auto copy = std::make_shared<QLX_CategoryLog>(log);
+    edit(*copy);
+    return copy;
+}

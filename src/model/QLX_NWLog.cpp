@@ -2,6 +2,8 @@
 
 #include "model/mapping/ReversibleValueTransformer.h"
 
+#include <bit>
+
 std::shared_ptr<ValueTransformer> QLX_NWLog::assetLogsJSONTransformer()
 {
     return ValueTransformer::JSONArrayTransformerWithModelClass(QLX_CategoryLog::staticModelClass());
@@ -10,6 +12,41 @@ std::shared_ptr<ValueTransformer> QLX_NWLog::assetLogsJSONTransformer()
 std::shared_ptr<ValueTransformer> QLX_NWLog::liabilityLogsJSONTransformer()
 {
     return ValueTransformer::JSONArrayTransformerWithModelClass(QLX_CategoryLog::staticModelClass());
+}
+
+namespace {
+
+bool sameBits(const std::optional<double> &a, const std::optional<double> &b)
+{
+    return a.has_value() == b.has_value() && (!a || std::bit_cast<quint64>(*a) == std::bit_cast<quint64>(*b));
+}
+
+bool sameText(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    return a.has_value() == b.has_value() && (!a || (a->isNull() == b->isNull() && *a == *b));
+}
+
+bool sameJSON(const QJsonValue &a, const QJsonValue &b)
+{
+    if (a.isDouble() && b.isDouble())
+        return std::bit_cast<quint64>(a.toDouble()) == std::bit_cast<quint64>(b.toDouble());
+    return a.type() == b.type() && a == b;
+}
+
+bool sameLogs(const OptionalList<QLX_CategoryLogPtr> &a, const OptionalList<QLX_CategoryLogPtr> &b)
+{
+    return a.isAbsent() == b.isAbsent() && (a.items.isSharedWith(b.items) || a.items == b.items);
+}
+
+} // namespace
+
+bool QLX_NWLog::holdsTheSameAs(const QLX_NWLog &other) const
+{
+    return sameBits(m_year, other.m_year) && sameBits(m_month, other.m_month) && sameBits(m_TS, other.m_TS) &&
+           sameText(m_note, other.m_note) && sameBits(m_assets, other.m_assets) &&
+           sameBits(m_liabilities, other.m_liabilities) && sameBits(m_nw, other.m_nw) &&
+           sameLogs(m_assetLogs, other.m_assetLogs) && sameLogs(m_liabilityLogs, other.m_liabilityLogs) &&
+           sameJSON(m_gold, other.m_gold) && sameJSON(m_bitcoin, other.m_bitcoin);
 }
 
 const ModelClass &QLX_NWLog::staticModelClass()

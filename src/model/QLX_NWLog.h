@@ -58,11 +58,30 @@ public:
     void setLiabilityLogs(QList<QLX_CategoryLogPtr> value) { m_liabilityLogs.set(std::move(value)); }
     void clearLiabilityLogs() { m_liabilityLogs.clear(); }
 
+    // Puts a copy of the log at `index` changed by `edit` in its place (the logs are shared
+    // with saves being written, see QLX_CategoryLog).
+    template <class Edit>
+    void editAssetLog(qsizetype index, Edit &&edit)
+    {
+        m_assetLogs.items[index] = edited(*m_assetLogs.items.at(index), std::forward<Edit>(edit));
+    }
+    template <class Edit>
+    void editLiabilityLog(qsizetype index, Edit &&edit)
+    {
+        m_liabilityLogs.items[index] = edited(*m_liabilityLogs.items.at(index), std::forward<Edit>(edit));
+    }
+
     const QJsonValue &gold() const { return m_gold; }
     void setGold(QJsonValue value) { m_gold = std::move(value); }
 
     const QJsonValue &bitcoin() const { return m_bitcoin; }
     void setBitcoin(QJsonValue value) { m_bitcoin = std::move(value); }
+
+    // Whether every property holds what `other`'s holds, to the bit for numbers (a 0 and a -0
+    // are written differently) and to the object for logs (a log is never changed in place,
+    // so the same log holds the same values). It costs a few comparisons, not one per log,
+    // while the two share their lists.
+    bool holdsTheSameAs(const QLX_NWLog &other) const;
 
     // The JSON array transformers of the two log lists.
     static std::shared_ptr<ValueTransformer> assetLogsJSONTransformer();

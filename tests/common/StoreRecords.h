@@ -17,19 +17,23 @@ inline QLX_NWLogPtr addMonthlyRecord(NWData &store, int year, int month, const Q
     QLX_NWLogPtr record = store.insertNewNWLog();
     record->setYear(year);
     record->setMonth(month);
-    const auto stamp = [&](const QList<QLX_CategoryLogPtr> &logs) {
-        double sum = 0;
+    double sum = 0;
+    const auto stamped = [&](const QList<QLX_CategoryLogPtr> &logs) {
+        sum = 0;
+        QList<QLX_CategoryLogPtr> out;
         for (const auto &log : logs) {
-            log->setYear(year);
-            log->setMonth(month);
+            out.append(edited(*log, [&](QLX_CategoryLog &made) {
+                made.setYear(year);
+                made.setMonth(month);
+            }));
             sum += log->value().value_or(0);
         }
-        return sum;
+        return out;
     };
-    const double assets = stamp(assetLogs);
-    const double liabilities = stamp(liabilityLogs);
-    record->setAssetLogs(assetLogs);
-    record->setLiabilityLogs(liabilityLogs);
+    record->setAssetLogs(stamped(assetLogs));
+    const double assets = sum;
+    record->setLiabilityLogs(stamped(liabilityLogs));
+    const double liabilities = sum;
     record->setAssets(assets);
     record->setLiabilities(liabilities);
     record->setNw(assets - liabilities);

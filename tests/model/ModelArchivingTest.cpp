@@ -55,7 +55,7 @@ QLX_ModelPtr fixtureWithOddNumbers()
     const QLX_NWLogPtr record = model->nwLogArray().first();
     record->setAssets(kNaN);
     record->setNw(-std::numeric_limits<double>::infinity());
-    record->assetLogs().first()->setValue(kNaN);
+    record->editAssetLog(0, [](QLX_CategoryLog &log) { log.setValue(kNaN); });
     model->setNetWorthGoal(-0.0);
     return model;
 }

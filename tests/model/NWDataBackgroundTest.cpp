@@ -75,7 +75,7 @@ TEST_F(NWDataBackground, ASnapshotSharesTheLogsAndWritesWhatItTookWhateverIsEdit
 {
     ASSERT_EQ(loadFile(kTwoRecordsWithDebt), "");
     QLX_Model &live = *store().appData();
-    const QLX_ModelPtr snapshot = ArchiveSnapshot::take(live);
+    const auto snapshot = ArchiveSnapshot::take(live);
     const QByteArray taken = *DataFileWriter::serialize(live);
     EXPECT_EQ(*DataFileWriter::serialize(*snapshot), taken);
     EXPECT_FALSE(snapshot->hasTypes()) << "an absent list stays absent";
@@ -100,6 +100,96 @@ TEST_F(NWDataBackground, ASnapshotSharesTheLogsAndWritesWhatItTookWhateverIsEdit
     ASSERT_NE(*DataFileWriter::serialize(live), taken);
 
     EXPECT_EQ(*DataFileWriter::serialize(*snapshot), taken);
+}
+
+// A save after an edit copies only the records that changed; every other record's copy is
+// the one the last save's snapshot holds. Whatever the edit, down to a 0 made -0 or a note
+// made empty, what the snapshot writes is what the archive holds.
+TEST_F(NWDataBackground, ASnapshotCopiesOnlyTheRecordsChangedSinceTheLastAndWritesTheArchive)
+{
+    ASSERT_EQ(loadFile(kTwoRecordsWithDebt), "");
+    QLX_Model &live = *store().appData();
+    for (int month = 1; month <= 4; ++month) {
+        const QLX_NWLogPtr record = store().insertNewNWLog();
+        record->setYear(1990);
+        record->setMonth(month);
+        record->setAssets(0.0);
+        record->setAssetLogs({});
+    }
+    ASSERT_EQ(save(), "");
+    struct Case {
+        const char *name;
+        std::function<QLX_NWLogPtr()> edit; // returns the record changed, null for none
+    };
+    const auto oldest = [&] { return store().chartNwLogArray().first(); };
+    const Case cases[] = {
+        {"nothing", [] { return QLX_NWLogPtr(); }},
+        {"a note", [&] { oldest()->setNote(QStringLiteral("n")); return oldest(); }},
+        {"a note made empty", [&] { oldest()->setNote(QString(QLatin1String(""))); return oldest(); }},
+        {"a total of 0 made -0", [&] { oldest()->setAssets(-0.0); return oldest(); }},
+        {"a log's value",
+         [&] {
+             const QLX_NWLogPtr newest = live.currentLog();
+             newest->editAssetLog(0, [](QLX_CategoryLog &log) { log.setValue(-0.0); });
+             return newest;
+         }},
+        {"a log added",
+         [&] {
+             oldest()->assetLogs().append(edited(QLX_CategoryLog(), [](QLX_CategoryLog &log) { log.setValue(1.0); }));
+             return oldest();
+         }},
+        {"a gold value as read", [&] { oldest()->setGold(QJsonValue(-0.0)); return oldest(); }},
+    };
+    std::shared_ptr<const QLX_Model> last = store().prepareSave().snapshot;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray lastBytes = *DataFileWriter::serialize(*last);
+        const QLX_NWLogPtr changed = c.edit();
+        const std::shared_ptr<const QLX_Model> next = store().prepareSave().snapshot;
+        ASSERT_TRUE(next);
+        EXPECT_EQ(*DataFileWriter::serialize(*next), *DataFileWriter::serialize(live));
+        EXPECT_EQ(*DataFileWriter::serialize(*last), lastBytes) << "the last snapshot is as it was";
+        ASSERT_EQ(next->nwLogArray().size(), live.nwLogArray().size());
+        for (qsizetype i = 0; i < live.nwLogArray().size(); ++i) {
+            if (live.nwLogArray()[i] == changed)
+                EXPECT_NE(next->nwLogArray()[i], last->nwLogArray()[i]) << "record " << i << " is copied again";
+            else
+                EXPECT_EQ(next->nwLogArray()[i], last->nwLogArray()[i]) << "record " << i << " keeps its copy";
+        }
+        last = next;
+    }
+
+    // Records that move (one inserted before the others) are copied again, and still right.
+    const QByteArray before = *DataFileWriter::serialize(*last);
+    store().insertNewNWLog()->setYear(2031);
+    const std::shared_ptr<const QLX_Model> moved = store().prepareSave().snapshot;
+    EXPECT_EQ(*DataFileWriter::serialize(*moved), *DataFileWriter::serialize(live));
+    EXPECT_EQ(*DataFileWriter::serialize(*last), before);
+}
+
+// The copies a snapshot keeps for the next share the archive's logs: an archive replaced by a
+// restore, or emptied by a delete-all, does not live on through them once the store has let
+// it go.
+TEST_F(NWDataBackground, AReplacedArchiveLeavesNoLogsOfTheOldOneBehindInTheSnapshots)
+{
+    const QString backup = pathInFolder("backup.json");
+    struct Case {
+        const char *name;
+        std::function<QString()> replace;
+    };
+    const Case cases[] = {
+        {"a restore", [&] { return restore(backup); }},
+        {"a delete-all", [&] { return testsupport::deleteAllRecordsAndWait(store()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(loadFile(kTwoRecordsWithDebt), "");
+        ASSERT_EQ(testsupport::backupAndWait(store(), backup), "");
+        ASSERT_EQ(save(), "");
+        const std::weak_ptr<const QLX_CategoryLog> oldLog = store().appData()->currentLog()->assetLogs().first();
+        ASSERT_EQ(c.replace(), "");
+        EXPECT_TRUE(testsupport::waitUntil([&] { return oldLog.expired(); })) << "the old archive's log is still held";
+    }
 }
 
 // A restore reads the backup on the application's own threads: Qt's global pool, which
@@ -171,10 +261,10 @@ TEST_F(NWDataBackground, ASaveThatFailsPartWayThroughLeavesTheFileAsItWas)
         // An edit, so that the file would change.
         const QLX_NWLogPtr newest = store().appData()->currentLog();
         newest->setNote(QStringLiteral("not kept ✗"));
-        const QLX_CategoryLogPtr oldestLog = store().chartNwLogArray().first()->assetLogs().first();
-        const double oldestValue = oldestLog->value().value_or(0.0);
+        const QLX_NWLogPtr oldest = store().chartNwLogArray().first();
+        const QLX_CategoryLogPtr oldestLog = oldest->assetLogs().first();
         if (c.lateNaN)
-            oldestLog->setValue(std::numeric_limits<double>::quiet_NaN());
+            oldest->editAssetLog(0, [](QLX_CategoryLog &log) { log.setValue(std::numeric_limits<double>::quiet_NaN()); });
         QString error;
         {
             std::optional<ScopedFileSizeLimit> full;
@@ -190,7 +280,7 @@ TEST_F(NWDataBackground, ASaveThatFailsPartWayThroughLeavesTheFileAsItWas)
             EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(readFile(dataFilePath()), before);
         EXPECT_EQ(filesInFolder(), files) << "no temporary is left";
-        oldestLog->setValue(oldestValue);
+        oldest->assetLogs()[0] = oldestLog;
         newest->setNote(QString());
     }
 

@@ -693,7 +693,7 @@ TEST_F(NWDataFiles, AmountsBeyondThe64BitRangeSurviveTwoSavesAndTwoStarts)
     const QLX_NWLogPtr record = store().appData()->nwLogArray().first();
     record->setAssets(huge);
     record->setNw(-huge);
-    record->assetLogs().first()->setValue(huge);
+    record->editAssetLog(0, [huge](QLX_CategoryLog &log) { log.setValue(huge); });
     record->setGold(QJsonValue(huge));
     store().appData()->setNetWorthGoal(9.2e19);
 

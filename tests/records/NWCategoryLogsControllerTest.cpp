@@ -92,7 +92,7 @@ TEST_F(NWCategoryLogsControllerTest, NoCategoryOrNoLogsShowsEmptyTableAndChart)
 
 TEST_F(NWCategoryLogsControllerTest, ALogWithoutADateIsSkipped)
 {
-    m_store->appData()->nwLogArray().first()->assetLogs().first()->setMonth(14);
+    m_store->appData()->nwLogArray().first()->editAssetLog(0, [](QLX_CategoryLog &log) { log.setMonth(14); });
     NWCategoryLogsController popover(*m_store);
     popover.setCategory(cash, true);
     EXPECT_EQ(popover.tableView()->count(), 2);

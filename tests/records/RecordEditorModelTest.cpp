@@ -2,6 +2,7 @@
 #include "RecordsFixture.h"
 
 #include "model/ArchiveSnapshot.h"
+#include "model/DataFileWriter.h"
 #include "exchange/NWCurrencyFormatter.h"
 #include "model/DateUtilities.h"
 #include "records/RecordEditorModel.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <QTemporaryDir>
 #include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -942,7 +944,7 @@ TEST_F(RecordEditorModelTest, SavingKeepsLogsOfHiddenCategoriesThatAreNotShown)
     model->setSelectedMonthRow(5);
     // An earlier save may still be writing the archive: the kept logs it holds must keep
     // their month, while the record moves to June.
-    const QLX_ModelPtr beingWritten = ArchiveSnapshot::take(*store().appData());
+    const auto beingWritten = ArchiveSnapshot::take(*store().appData());
     ASSERT_EQ(model->saveRecord(), QString());
     ASSERT_TRUE(logOf(record->assetLogs(), dormant));
     EXPECT_EQ(logOf(record->assetLogs(), dormant)->value(), -3);
@@ -956,6 +958,99 @@ TEST_F(RecordEditorModelTest, SavingKeepsLogsOfHiddenCategoriesThatAreNotShown)
     EXPECT_EQ(logOf(written.assetLogs(), dormant)->month(), 1);
     EXPECT_EQ(logOf(written.liabilityLogs(), oldCard)->month(), 1);
     EXPECT_EQ(logOf(written.assetLogs(), cash)->value(), 100);
+}
+
+// ---- Logs shared with a save being written -------------------------------------------------
+
+// A save's snapshot holds the archive's own category logs while the writer serialises them on
+// its thread. No code can change such a log: the records hold pointers to const logs, and the
+// snapshot itself is const. Only a log still being made has setters within reach.
+template <class LogPtr>
+concept SettableLog = requires(LogPtr log) { log->setValue(1.0); };
+static_assert(!SettableLog<QLX_CategoryLogPtr>);
+static_assert(SettableLog<QLX_MutableCategoryLogPtr>);
+static_assert(std::is_same_v<std::remove_cvref_t<decltype(std::declval<QLX_NWLog &>().assetLogs().first())>,
+                             QLX_CategoryLogPtr>);
+static_assert(std::is_same_v<std::remove_cvref_t<decltype(std::declval<QLX_NWLog &>().liabilityLogs().first())>,
+                             QLX_CategoryLogPtr>);
+static_assert(std::is_const_v<decltype(ArchiveSnapshot::take(std::declval<const QLX_Model &>()))::element_type>);
+
+// Every way the editor and the category lists change values, made while a save's snapshot is
+// waiting for the writer: the snapshot, and the file the writer makes from it, stay what the
+// archive was when the save began; the live archive has the edit.
+TEST_F(RecordEditorModelTest, EditsAfterASaveBeganLeaveWhatItWritesAsItWas)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    const auto dollars = addForeignAsset(QStringLiteral("Dollars"), QStringLiteral("USD"));
+    const auto dormant = addAsset(QStringLiteral("Dormant"));
+    dormant->setIsHidden(true);
+    const auto card = addLiability(QStringLiteral("Card"));
+    addRecord(2026, 1, {makeLog(cash, 100), makeLog(dollars, 150, 100, 1.5), makeLog(dormant, 0.004)}, {makeLog(card, 20)});
+    const QLX_NWLogPtr record =
+        addRecord(2026, 2, {makeLog(cash, 110), makeLog(dollars, 165, 110, 1.5), makeLog(dormant, 0.004)}, {makeLog(card, 30)});
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
+
+    const auto rowOf = [](const RecordEditorModel &model, Side side, const QLX_CategoryPtr &category) {
+        const auto &rows = model.records(side);
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            if (rows[r].categoryID == category->ID())
+                return int(r);
+        return -1;
+    };
+    const auto editAndSave = [&](const std::function<void(RecordEditorModel &)> &edit) {
+        auto model = openExisting(record);
+        edit(*model);
+        ASSERT_EQ(model->saveRecord(), QString());
+        model->recordSaved();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"an asset's value typed",
+         [&] { editAndSave([&](RecordEditorModel &m) { m.applyValueEdit(Side::Assets, rowOf(m, Side::Assets, cash), QStringLiteral("999")); }); }},
+        {"a foreign amount and its rate typed",
+         [&] {
+             editAndSave([&](RecordEditorModel &m) {
+                 m.applyRateEdit(Side::Assets, rowOf(m, Side::Assets, dollars), QStringLiteral("200"), QStringLiteral("2.5"));
+             });
+         }},
+        {"a liability's value typed",
+         [&] {
+             editAndSave([&](RecordEditorModel &m) { m.applyValueEdit(Side::Liabilities, rowOf(m, Side::Liabilities, card), QStringLiteral("5")); });
+         }},
+        {"the record moved to another month, its hidden logs with it",
+         [&] { editAndSave([](RecordEditorModel &m) { m.setSelectedMonthRow(m.selectedMonthRow() + 3); }); }},
+        {"a category added, with a log in every record", [&] { addAsset(QStringLiteral("Late")); }},
+        {"a category deleted, with its logs", [&] { store().deleteAssetCategory(store().getAsset(*dormant->ID())); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = *DataFileWriter::serialize(*store().appData());
+        const NWData::PreparedSave save = store().prepareSave();
+        ASSERT_TRUE(save.snapshot);
+        QList<std::optional<double>> valuesTaken;
+        for (const QLX_NWLogPtr &taken : save.snapshot->nwLogArray())
+            for (const QLX_CategoryLogPtr &log : taken->assetLogs() + taken->liabilityLogs())
+                valuesTaken << log->value() << log->month();
+
+        c.edit();
+        ASSERT_NE(*DataFileWriter::serialize(*store().appData()), before) << "the edit reached the archive";
+
+        QList<std::optional<double>> valuesNow;
+        for (const QLX_NWLogPtr &taken : save.snapshot->nwLogArray())
+            for (const QLX_CategoryLogPtr &log : taken->assetLogs() + taken->liabilityLogs())
+                valuesNow << log->value() << log->month();
+        EXPECT_EQ(valuesNow, valuesTaken);
+        EXPECT_EQ(*DataFileWriter::serialize(*save.snapshot), before);
+        ASSERT_EQ(NWData::writePreparedSave(save), "");
+        QFile written(store().dataFilePath());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), before);
+        // The edit is the file's after the next save.
+        ASSERT_EQ(testsupport::saveAndWait(store()), "");
+    }
 }
 
 } // namespace

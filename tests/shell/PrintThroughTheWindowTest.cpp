@@ -137,8 +137,8 @@ TEST_F(PrintThroughTheWindow, AssetTabPrintsTheCategoryReport)
     for (int i = 0; i < 15; ++i) {
         const QLX_NWLogPtr &record = records[i];
         const double value = i == 13 ? 35266 : i == 14 ? 34032 : 30000;
-        for (const QLX_CategoryLogPtr &log : record->assetLogs())
-            log->setValue(value);
+        for (qsizetype l = 0; l < record->assetLogs().size(); ++l)
+            record->editAssetLog(l, [value](QLX_CategoryLog &log) { log.setValue(value); });
         record->setAssets(value);
         record->setNw(value);
     }

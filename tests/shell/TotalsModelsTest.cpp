@@ -260,8 +260,8 @@ TEST_F(TotalsModels, TwoPercentMergesAndTwoPointZeroOnePercentDoesNot)
     EXPECT_TRUE(donut().smallPercntIsActive());
     EXPECT_EQ(donut().categorySlices().size(), 1);
 
-    record->liabilityLogs()[0]->setValue(97.99);
-    record->liabilityLogs()[1]->setValue(2.01);
+    record->editLiabilityLog(0, [](QLX_CategoryLog &log) { log.setValue(97.99); });
+    record->editLiabilityLog(1, [](QLX_CategoryLog &log) { log.setValue(2.01); });
     EXPECT_EQ(donut().categorySlices().size(), 2);
     EXPECT_FALSE(donut().smallPercntIsActive());
     EXPECT_EQ(donut().numberOfRecords(), 2);

@@ -107,7 +107,7 @@ void LineChartModel::reload()
     rebuildTitle();
 
     m_dataArray.clear();
-    m_extent.reset();
+    ++m_dataGeneration;
     if (m_displayChanges) {
         for (qsizetype i = 0; i < m_changes.size(); ++i) {
             NWChartLog point;
@@ -303,8 +303,17 @@ QString LineChartModel::goalMarkText() const
 
 std::pair<double, double> LineChartModel::figuresExtent() const
 {
-    if (m_extent && m_extent->kind == m_kind && m_extent->stack == m_displayStack && m_extent->changes == m_displayChanges)
-        return m_extent->range;
+    const auto keptFits = [this](const KeptExtent &kept) {
+        return kept.generation == m_dataGeneration && kept.kind == m_kind && kept.stack == m_displayStack &&
+               kept.changes == m_displayChanges;
+    };
+    if (!m_keptExtent || !keptFits(*m_keptExtent))
+        m_keptExtent = KeptExtent{m_dataGeneration, m_kind, m_displayStack, m_displayChanges, computeFiguresExtent()};
+    return m_keptExtent->extent;
+}
+
+std::pair<double, double> LineChartModel::computeFiguresExtent() const
+{
     double maximum = -99999999.0;
     double minimum = 0.0;
     const auto take = [&](double v) {
@@ -313,20 +322,18 @@ std::pair<double, double> LineChartModel::figuresExtent() const
         maximum = std::max(maximum, v);
         minimum = std::min(minimum, v);
     };
-    const bool stacked = m_displayStack && m_kind == NetWorth && !m_displayChanges;
     for (const NWChartLog &p : m_dataArray) {
         if (showAssets()) {
             take(p.assets);
             take(p.liabilities);
-        } else if (stacked) {
+        } else if (m_displayStack && m_kind == NetWorth && !m_displayChanges) {
             take(p.assets);
             take(-p.liabilities);
         } else {
             take(p.nw);
         }
     }
-    m_extent = Extent{m_kind, m_displayStack, m_displayChanges, {minimum, maximum}};
-    return m_extent->range;
+    return {minimum, maximum};
 }
 
 std::optional<double> LineChartModel::goalAboveRange() const

@@ -184,14 +184,18 @@ private:
     QList<NWChartLog> m_logArray;
     QList<ChangesItem> m_changes;
     QList<NWChartLog> m_dataArray;
-    // The extent of m_dataArray's figures as last worked out, with the choices it was
-    // worked out for: the goal's plot asks for it at every point it draws.
-    struct Extent {
-        int kind = -1;
-        bool stack = false;
-        bool changes = false;
-        std::pair<double, double> range;
-    };
-    mutable std::optional<Extent> m_extent;
+    // Counts the reloads of m_dataArray, which the kept extent is for.
+    quint64 m_dataGeneration = 0;
     QString m_title;
+
+    // figuresExtent() of the data and display it was worked out for: every point of the goal
+    // line asks for it, so it is worked out once per reload, not once per point.
+    struct KeptExtent {
+        quint64 generation;
+        int kind;
+        bool stack, changes;
+        std::pair<double, double> extent;
+    };
+    mutable std::optional<KeptExtent> m_keptExtent;
+    std::pair<double, double> computeFiguresExtent() const;
 };

@@ -227,8 +227,10 @@ public:
                 return QVariant();
             ModelObjectList out;
             out.reserve(list.items.size());
+            // Lists of immutable objects (category logs) come out as the framework's generic
+            // pointers, for the serialisers and comparisons, which only read them.
             for (const auto &e : list.items)
-                out.append(e);
+                out.append(std::const_pointer_cast<std::remove_const_t<E>>(e));
             return QVariant::fromValue(out);
         };
         p.set = [member, k, cls](ModelObject &o, const QVariant &v, ModelErrors::Failure *f) {

@@ -255,6 +255,37 @@ TEST_F(LineChartModelTest, SmallValuesGiveNoYLabelsButTheWindowAndSymbolsStillAp
     EXPECT_EQ(m.symbolSize(), 11.0);
 }
 
+// Every point of the goal line asks for the figures' extent, which is kept between reloads:
+// it still follows new data and a display changed without a reload, and so the goal too.
+TEST_F(LineChartModelTest, TheFiguresExtentFollowsEachReloadAndEachDisplayChange)
+{
+    const QLX_CategoryPtr cash = addAsset("Cash");
+    const QLX_CategoryPtr loan = addLiability("Loan");
+    const QLX_NWLogPtr january = addRecord(2024, 1, {makeLog(cash, 1000)}, {makeLog(loan, 4000)});
+    addRecord(2024, 2, {makeLog(cash, 3000)}, {makeLog(loan, 500)});
+    prefs().setValue("nwShowGoal", true);
+    prefs().setValue("NWGoalTypeKey", 1);
+    prefs().setValue("nwGoalAmount", 30000.0);
+    LineChartModel &m = loaded();
+    using Extent = std::pair<double, double>;
+    EXPECT_EQ(m.figuresExtent(), Extent(-3000, 2500));
+    EXPECT_EQ(m.goalAboveRange(), 30000.0) << "far above the figures";
+    EXPECT_EQ(m.numberFor(LineChartModel::GoalPlot, 1), std::nullopt);
+
+    m.setChartDisplayType(LineChartModel::AssetsLiabilities);
+    EXPECT_EQ(m.figuresExtent(), Extent(0, 4000));
+    m.setChartDisplayType(LineChartModel::NetWorth);
+    EXPECT_EQ(m.figuresExtent(), Extent(-3000, 2500));
+
+    // The saved record has new totals: the next reload's extent is theirs.
+    january->setAssets(29000);
+    january->setNw(25000);
+    m.reload();
+    EXPECT_EQ(m.figuresExtent(), Extent(0, 25000));
+    EXPECT_EQ(m.goalAboveRange(), std::nullopt) << "within reach now";
+    EXPECT_EQ(m.numberFor(LineChartModel::GoalPlot, 1), 30000.0);
+}
+
 TEST_F(LineChartModelTest, NegativeNetWorthLabelsBelowZero)
 {
     const QLX_CategoryPtr debt = addLiability("Debt");
