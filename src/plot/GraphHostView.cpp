@@ -123,9 +123,9 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         m_redrawQueued = false;
     const platform::WindowLiveResize *live = m_liveResize;
     if (onWindow && live && live->isResizing() && !m_picture.isNull()) {
-        // A step of a drag: the graph as last shown, scaled to the view.
+        // A step of a drag: the graph as last shown, scaled to the view (pixel for pixel,
+        // without smoothing, which would cost as much as drawing the graph).
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(rect()), m_picture);
         m_showsPicture = true;
         return;
