@@ -3,16 +3,38 @@
 #include "plot/BarPlot.h"
 #include "plot/PieChart.h"
 #include "plot/ScatterPlot.h"
+#include "platform/WindowLiveResize.h"
 
 #include <QBackingStore>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <cstring>
 #include <utility>
 
 namespace {
 // A press that moves further than this is a drag, not a click.
 constexpr double DragThreshold = 3.0;
+
+// An image of `pixels` in `format`, a view of the top-left corner of `store`, its contents
+// undefined. A window edge dragged resizes the view at every step; a new image each time
+// would have the system hand over (and clear) fresh memory for every step. The pixels live
+// in a store that only grows, in steps, or shrinks when far too large.
+QImage &imageInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format)
+{
+    if (view.size() == pixels && view.format() == format)
+        return view;
+    constexpr int Step = 128;
+    const qint64 needed = qint64(pixels.width()) * pixels.height();
+    const bool tooSmall = store.width() < pixels.width() || store.height() < pixels.height();
+    const bool farTooLarge = qint64(store.width()) * store.height() > 4 * (needed + Step * Step);
+    view = QImage();
+    if (tooSmall || farTooLarge || store.format() != format)
+        store = QImage((pixels.width() + Step - 1) / Step * Step, (pixels.height() + Step - 1) / Step * Step, format);
+    view = QImage(store.bits(), pixels.width(), pixels.height(), store.bytesPerLine(), format);
+    return view;
+}
 } // namespace
 
 GraphHostView::GraphHostView(QWidget *parent)
@@ -27,6 +49,12 @@ GraphHostView::~GraphHostView() = default;
 void GraphHostView::invalidate()
 {
     m_layerValid = false;
+    // Outside a drag the picture no longer shows the graph. During one it stands in until
+    // the drag ends, whatever changed (the pages' own layouts follow every step), and the
+    // graph is then drawn exactly.
+    const platform::WindowLiveResize *live = m_liveResize;
+    if (!live || !live->isResizing())
+        m_picture = QImage();
     // Drawn in a turn of its own rather than in the one that changed the graph: a change
     // that redraws much of the window at once (new data reaching every pane of the dashboard)
     // then takes two shorter turns instead of one long one.
@@ -80,27 +108,6 @@ QPointF GraphHostView::plotAreaPointToView(const QPointF &plotAreaPoint, const Q
     return target->mapFromGlobal(mapToGlobal(here));
 }
 
-QImage &GraphHostView::layerOfSize(const QSize &pixels)
-{
-    if (m_layer.size() == pixels)
-        return m_layer;
-    // A window edge dragged resizes the view at every step; a new image each time would
-    // have the system hand over (and clear) fresh memory for every step. The pixels live in
-    // a store that only grows, in steps, or shrinks when far too large; the layer is the
-    // store's top-left corner at the view's size.
-    constexpr int Step = 128;
-    const qint64 needed = qint64(pixels.width()) * pixels.height();
-    const bool tooSmall = m_layerStore.width() < pixels.width() || m_layerStore.height() < pixels.height();
-    const bool farTooLarge = qint64(m_layerStore.width()) * m_layerStore.height() > 4 * (needed + Step * Step);
-    m_layer = QImage();
-    if (tooSmall || farTooLarge)
-        m_layerStore = QImage((pixels.width() + Step - 1) / Step * Step, (pixels.height() + Step - 1) / Step * Step,
-                              QImage::Format_ARGB32_Premultiplied);
-    m_layer = QImage(m_layerStore.bits(), pixels.width(), pixels.height(), m_layerStore.bytesPerLine(),
-                     QImage::Format_ARGB32_Premultiplied);
-    return m_layer;
-}
-
 void GraphHostView::paintEvent(QPaintEvent *event)
 {
     const qreal ratio = devicePixelRatioF();
@@ -110,20 +117,41 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     // A whole paint on the screen shows the graph as it is now: a redraw still queued has
     // nothing to add. (Not a render into a picture: the screen still waits for that redraw.)
     QBackingStore *store = backingStore();
-    if (whole && store && redirected(nullptr) == store->paintDevice())
+    QPoint offset;
+    const bool onWindow = store && redirected(&offset) == store->paintDevice();
+    if (whole && onWindow)
         m_redrawQueued = false;
+    const platform::WindowLiveResize *live = m_liveResize;
+    if (onWindow && live && live->isResizing() && !m_picture.isNull()) {
+        // A step of a drag: the graph as last shown, scaled to the view (pixel for pixel,
+        // without smoothing, which would cost as much as drawing the graph).
+        QPainter painter(this);
+        painter.drawImage(QRectF(rect()), m_picture);
+        m_showsPicture = true;
+        return;
+    }
     if (!layerCurrent && whole) {
-        // The whole view is painted afresh (a first showing, new data, a resize step): the
-        // graph goes straight into the window's backing store. Drawing it into the layer
+        // The whole view is painted afresh (a first showing, new data, the end of a drag):
+        // the graph goes straight into the window's backing store. Drawing it into the layer
         // first would clear and copy megabytes for nothing, and first touch fresh memory on
         // a first showing; the layer is made when a part of the view is painted again, as
         // under a popover, where one copy from it beats drawing the whole graph.
-        QPainter painter(this);
-        m_graph->draw(painter, rect());
+        {
+            QPainter painter(this);
+            m_graph->draw(painter, rect());
+        }
+        // What the window holds of the view now, before the widgets above it paint, is
+        // the graph over what lies under it: the picture a drag shows.
+        QPaintDevice *device = store ? store->paintDevice() : nullptr;
+        if (onWindow) {
+            m_showsPicture = false;
+            if (device->devType() == QInternal::Image)
+                keepPicture(*static_cast<QImage *>(device), -offset);
+        }
         return;
     }
     if (!layerCurrent) {
-        QImage &layer = layerOfSize(pixels);
+        QImage &layer = imageInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
         layer.setDevicePixelRatio(ratio);
         layer.fill(Qt::transparent);
         QPainter layerPainter(&layer);
@@ -134,10 +162,57 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     painter.drawImage(QPointF(0, 0), m_layer);
 }
 
+void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
+{
+    const qreal ratio = shown.devicePixelRatio();
+    const QRect source(QPoint(qRound(at.x() * ratio), qRound(at.y() * ratio)),
+                       (QSizeF(size()) * ratio).toSize());
+    if (source.isEmpty() || !shown.rect().contains(source)) {
+        m_picture = QImage();
+        return;
+    }
+    QImage &picture = imageInStore(m_picture, m_pictureStore, source.size(), shown.format());
+    const int bytes = source.width() * shown.depth() / 8;
+    const int skip = source.x() * shown.depth() / 8;
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(picture.scanLine(y), shown.constScanLine(source.y() + y) + skip, size_t(bytes));
+    picture.setDevicePixelRatio(ratio);
+}
+
+void GraphHostView::windowSettled()
+{
+    if (m_showsPicture)
+        update();
+}
+
 void GraphHostView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_layerValid = false;
+}
+
+void GraphHostView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window's drags, followed from before the first of them (and again in another
+    // window after a move).
+    platform::WindowLiveResize *live = platform::WindowLiveResize::of(this);
+    if (live != m_liveResize) {
+        if (m_liveResize)
+            disconnect(m_liveResize, nullptr, this, nullptr);
+        m_liveResize = live;
+        connect(live, &platform::WindowLiveResize::settled, this, &GraphHostView::windowSettled);
+    }
+}
+
+void GraphHostView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Shown again, the view is painted whole and keeps a new picture; the memory is freed
+    // meanwhile.
+    m_picture = QImage();
+    m_pictureStore = QImage();
+    m_showsPicture = false;
 }
 
 void GraphHostView::mousePressEvent(QMouseEvent *event)

@@ -7,8 +7,13 @@
 #include <QWidget>
 #include <optional>
 
+namespace platform {
+class WindowLiveResize;
+}
+
 // The widget that hosts one graph: paints it (straight into the window when the whole view
-// is painted, from a cached layer when a part is painted again), turns clicks into the
+// is painted, from a cached layer when a part is painted again, from a kept picture while
+// the window is dragged to another size), turns clicks into the
 // plots' selection callbacks and horizontal drags into pan requests on the plot space, and
 // converts plot points to any widget's coordinates for popover anchors. Plot-area coordinates are y-up; this is the one place
 // that turns them into the widget's y-down coordinates.
@@ -40,14 +45,18 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void invalidate();
-    // The layer at `pixels`, its contents undefined.
-    QImage &layerOfSize(const QSize &pixels);
+    // Keeps what the window's image `shown` holds of this view at `at` (window pixels).
+    void keepPicture(const QImage &shown, const QPoint &at);
+    // The window's size drag has ended: the graph is drawn exactly at the size it stopped at.
+    void windowSettled();
 
     Graph *m_graph;
     std::optional<QRectF> m_printRect;
@@ -55,6 +64,15 @@ private:
     QImage m_layer;
     QImage m_layerStore;
     bool m_layerValid = false;
+    // The graph as the window last showed it whole, over what lies under it: shown scaled
+    // to the view while the window's size is dragged, drawn exactly again once the drag
+    // ends. A view of the top-left corner of m_pictureStore; null when the graph has
+    // changed since (outside a drag) or the view was hidden.
+    QImage m_picture;
+    QImage m_pictureStore;
+    // The window shows the picture rather than the graph drawn exactly.
+    bool m_showsPicture = false;
+    QPointer<platform::WindowLiveResize> m_liveResize;
     bool m_redrawQueued = false;
     QPointF m_pressPoint;
     QPointF m_lastDragPoint;

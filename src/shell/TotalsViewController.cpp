@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
+#include "platform/WindowLiveResize.h"
 #include "plot/PieChart.h"
 #include "plot/PlotAnimation.h"
 #include "shell/TotalsBarChart.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 // The donut's radius as a share of its host's height, by occasion: first drawn, labels with
@@ -162,6 +164,24 @@ void TotalsViewController::setTitleMeasure(TotalsTitleLine::Measure measure)
 }
 
 // ---- title line and goal ----------------------------------------------------------------
+
+void TotalsViewController::titleResized()
+{
+    // Fitting the line tries a handful of sizes, each a font made at its first use: while
+    // the window's edge is dragged the line keeps its size, and it is fitted to the width
+    // the drag ends at.
+    platform::WindowLiveResize *live = platform::WindowLiveResize::of(this);
+    if (!live || !live->isResizing() || !isVisible()) {
+        setNWTitleValues(true);
+        return;
+    }
+    if (std::exchange(m_titleRefitQueued, true))
+        return;
+    connect(live, &platform::WindowLiveResize::settled, this, [this] {
+        m_titleRefitQueued = false;
+        setNWTitleValues(true);
+    }, Qt::SingleShotConnection);
+}
 
 void TotalsViewController::setNWTitleValues(bool showGoal)
 {
@@ -312,7 +332,7 @@ bool TotalsViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && m_isInitialized) {
         if (watched == m_title)
-            setNWTitleValues(true);
+            titleResized();
         else if (watched == m_hostView)
             resizedSplit();
     }

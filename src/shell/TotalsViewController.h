@@ -98,6 +98,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The title field took a new width: the line is fitted to it, at once or after a drag.
+    void titleResized();
     void buildView();
     void registerObservers();
     void configureGraph();
@@ -138,6 +140,8 @@ private:
     bool m_dragging = false;
     bool m_isInitialized = false;
     bool m_refreshOnShow = false;
+    // The title line is fitted again once the window's size drag ends.
+    bool m_titleRefitQueued = false;
     bool m_welcomeScreenAlreadyShown = false;
     bool m_welcomeWaitsForMessages = false;
 };

@@ -1,5 +1,6 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 
+#include "widgets/BackingStoreReserve.h"
 #include "widgets/DefensiveTitleBarWindow.h"
 #include "widgets/LegacyTitleBarWindow.h"
 #include "widgets/TitleBarWindowDelegate.h"
@@ -73,6 +74,7 @@ AdaptiveTitleBarWindow::AdaptiveTitleBarWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     new WindowEdgeResizer(this);
+    new BackingStoreReserve(this);
 }
 
 AdaptiveTitleBarWindow::~AdaptiveTitleBarWindow() = default;

@@ -30,6 +30,7 @@ NWColoredView::NWColoredView(QWidget *parent)
     : QWidget(parent)
     , m_color(QColor(Qt::white))
 {
+    updateOpacity();
 }
 
 NWColoredView::NWColoredView(Plain, QWidget *parent)
@@ -40,7 +41,15 @@ NWColoredView::NWColoredView(Plain, QWidget *parent)
 void NWColoredView::setBackgroundColor(std::optional<QColor> color)
 {
     m_color = std::move(color);
+    updateOpacity();
     update();
+}
+
+void NWColoredView::updateOpacity()
+{
+    // An opaque colour covers the whole view: what lies under it (the window's own ground)
+    // need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_color && m_color->alpha() == 255);
 }
 
 void NWColoredView::setBackgroundImageName(const QString &name)

@@ -31,6 +31,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void updateOpacity();
+
     std::optional<QColor> m_color;
     QString m_imageName;
     QImage m_tile;

@@ -12,6 +12,8 @@ TallTitleBarView::TallTitleBarView(TallTitleBarWindow *window)
     : QWidget(window), m_window(window), m_drag(this)
 {
     m_drag.setThreshold(QApplication::startDragDistance());
+    // The bar's opaque gradient covers it whole: the window's ground is not painted under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     connect(window, &AdaptiveTitleBarWindow::windowStateLooksChanged, this, qOverload<>(&QWidget::update));
 }
 

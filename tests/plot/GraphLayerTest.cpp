@@ -4,9 +4,12 @@
 #include "plot/GraphHostView.h"
 #include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
+#include "platform/WindowLiveResize.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -208,4 +211,112 @@ TEST(GraphLayer, AChangeIsDrawnOnTheWindowOnceInATurnOfItsOwn)
         settle();
         EXPECT_EQ(counted->draws, before + c.draws);
     }
+}
+
+namespace {
+// A window whose only content is the graph view, filling it as a page's graph does.
+struct GraphWindow {
+    QWidget window;
+    GraphHostView *view = new GraphHostView(&window);
+
+    GraphWindow(const GraphState &state)
+    {
+        window.setAutoFillBackground(true);
+        configure(*view, state);
+        applyColours(*view, state);
+        view->graph().reloadData();
+        resize(state.size);
+        window.show();
+    }
+    void fit() { view->setGeometry(window.rect().adjusted(10, 10, -10, -10)); }
+    void resize(const QSize &size)
+    {
+        window.resize(size);
+        fit();
+    }
+    // What the window shows: its backing store, as the screen gets it.
+    QImage onScreen() const
+    {
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    // The window drawn afresh, every widget exactly.
+    QImage rendered() { return window.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+};
+
+void turns(int ms)
+{
+    testsupport::waitUntil([] { return false; }, ms);
+}
+} // namespace
+
+// While the window's size is dragged the graph is shown from the picture of its last exact
+// drawing, scaled, and not drawn at every step; once the drag ends the screen shows the graph
+// drawn exactly at the size the drag stopped at, as a window made afresh shows it. A render
+// (a grab, a print) is exact even in the middle of a drag.
+TEST(GraphLayer, ADraggedWindowShowsThePictureThenTheExactGraph)
+{
+    GraphState state;
+    state.size = {500, 360};
+    GraphWindow shown(state);
+    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    turns(100);
+    ASSERT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+
+    struct Drag {
+        const char *what;
+        QList<QSize> steps;
+    };
+    const Drag drags[] = {
+        {"outwards", {{520, 372}, {540, 384}, {560, 396}, {580, 408}}},
+        {"inwards", {{560, 396}, {520, 372}, {480, 350}, {430, 320}}},
+        {"back and forth", {{450, 330}, {470, 300}, {430, 380}, {500, 360}}},
+    };
+    for (const Drag &drag : drags) {
+        SCOPED_TRACE(drag.what);
+        const int drawsBefore = counted->draws;
+        for (const QSize &step : drag.steps) {
+            shown.resize(step);
+            turns(20);
+        }
+        EXPECT_EQ(counted->draws, drawsBefore) << "a step drew the graph";
+        // Scaled from the picture, the steps show the graph roughly, not exactly.
+        EXPECT_GT(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+        EXPECT_GT(counted->draws, drawsBefore) << "a render draws exactly, even during the drag";
+        const int drawsRendered = counted->draws;
+        turns(platform::WindowLiveResize::SettleMs + 150);
+        EXPECT_EQ(counted->draws, drawsRendered + 1) << "the end of the drag draws the graph once";
+        EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+    }
+}
+
+// A graph changed just before a drag shows its new state from the drag's first step, never
+// the picture of the graph before the change; one changed during a drag shows exactly once
+// the drag ends.
+TEST(GraphLayer, AChangeBeforeOrDuringADragShows)
+{
+    GraphState state;
+    GraphWindow shown(state);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    turns(100);
+
+    state.values = {400.0, -90.0, 30.0};
+    shown.view->graph().reloadData();
+    shown.resize(state.size + QSize(20, 12));
+    turns(20);
+    EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0)
+        << "the first step draws the changed graph exactly";
+
+    shown.resize(state.size + QSize(40, 24));
+    turns(20);
+    const QImage beforeChange = shown.rendered();
+    state.values = {10.0, 20.0, 30.0, 40.0};
+    shown.view->graph().reloadData();
+    turns(20);
+    shown.resize(state.size + QSize(40, 24));
+    turns(platform::WindowLiveResize::SettleMs + 150);
+    const QImage settled = shown.onScreen();
+    EXPECT_EQ(testsupport::meanChannelDifference(settled, shown.rendered()), 0.0);
+    EXPECT_GT(testsupport::meanChannelDifference(settled, beforeChange), 0.0) << "the change shows";
 }

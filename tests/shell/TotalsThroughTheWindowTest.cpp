@@ -17,6 +17,7 @@
 #include "shell/DashboardController.h"
 #include "shell/TotalsBarChart.h"
 #include "shell/TotalsTitleField.h"
+#include "platform/WindowLiveResize.h"
 #include "shell/TotalsViewController.h"
 #include "shell/TotalsWelcomeView.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
@@ -341,6 +342,23 @@ TEST_F(TotalsThroughTheWindow, InASmallWindowTheTotalsLineKeepsTheWholeNetWorth)
     const double width = TotalsTitleLine::measureWithFonts(field->runs(), field->pointSize());
     EXPECT_LE(width, field->width()) << field->text().toStdString();
     window->grab().save(testsupport::outputPath("totals-line-980.png"));
+
+    // The window's edge dragged out and back in steps: the line keeps its size while the
+    // drag goes on and is fitted to the width the drag ends at, as a fresh fit is.
+    for (const QSize end : {QSize(1500, 820), QSize(980, 620), QSize(1240, 700)}) {
+        SCOPED_TRACE(end.width());
+        const QSize start = window->size();
+        const float sizeBefore = field->pointSize();
+        for (int step = 1; step <= 10; ++step) {
+            window->resize(start + (end - start) * step / 10);
+            QTest::qWait(15);
+        }
+        EXPECT_EQ(field->pointSize(), sizeBefore) << "fitted during the drag";
+        QTest::qWait(platform::WindowLiveResize::SettleMs + 100);
+        EXPECT_EQ(field->pointSize(),
+                  TotalsTitleLine::fittedSize(field->runs(), field->width(), &TotalsTitleLine::measureWithFonts));
+        EXPECT_LE(TotalsTitleLine::measureWithFonts(field->runs(), field->pointSize()), field->width());
+    }
 }
 
 // The goal lives in the data file and in the preferences. A CSV file carries no goal, and a
