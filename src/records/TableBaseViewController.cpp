@@ -4,6 +4,7 @@
 #include "exchange/RateSource.h"
 #include "exchange/ReferenceRateDownload.h"
 #include "model/NWData.h"
+#include "platform/IdleTurns.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "records/AskDeleteContentViewController.h"
@@ -59,6 +60,12 @@ TableBaseViewController::TableBaseViewController(QWidget *parent)
         exchangeRateNotificationHandler(*ended);
 
     NWEntryViewController::prepareRows();
+    // After the rows, in the turns the user leaves idle: the first Add or Edit then only
+    // fills the editor and shows it.
+    platform::IdleTurns::run(this, [this] {
+        keptEditorPopover();
+        return false;
+    });
 
     // The delete confirmation is one popover for the run.
     m_askDeletePopover = new PopoverController(new AskDeleteContentViewController, this);
@@ -230,6 +237,12 @@ void TableBaseViewController::nwDataReFetchedHandler()
     const QLX_NWLogPtr selected = m_selectedRecord.lock();
     m_model->reload();
     NWEntryViewController::prepareRows();
+    // After the rows, in the turns the user leaves idle: the first Add or Edit then only
+    // fills the editor and shows it.
+    platform::IdleTurns::run(this, [this] {
+        keptEditorPopover();
+        return false;
+    });
     const int row = rowOfRecord(selected);
     if (row >= 0)
         m_tableView->setRowSelected(row);
