@@ -91,6 +91,7 @@ public:
     // True once every row shows the record loaded last; rows out of sight at the opening are
     // filled in the turns after it.
     bool allRowsFilled() const;
+    // The category table of `side`; nullptr while a kept editor is closed (the pool has it).
     HoverEditTableView *tableFor(RecordEditorModel::Side side) const;
 
     // Save: checks the period, fills the record and saves the store under the progress

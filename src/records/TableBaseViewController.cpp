@@ -60,10 +60,12 @@ TableBaseViewController::TableBaseViewController(QWidget *parent)
         exchangeRateNotificationHandler(*ended);
 
     NWEntryViewController::prepareRows();
-    // After the rows, in the turns the user leaves idle: the first Add or Edit then only
-    // fills the editor and shows it.
+    // After the rows, in a turn the user leaves idle (some three milliseconds): the first Add
+    // or Edit then only fills the editor and shows it.
     platform::IdleTurns::run(this, [this] {
-        keptEditorPopover();
+        // Styled now rather than at the first opening.
+        if (PopoverWindow *popoverWindow = keptEditorPopover()->popoverWindow())
+            popoverWindow->ensurePolished();
         return false;
     });
 
@@ -237,12 +239,6 @@ void TableBaseViewController::nwDataReFetchedHandler()
     const QLX_NWLogPtr selected = m_selectedRecord.lock();
     m_model->reload();
     NWEntryViewController::prepareRows();
-    // After the rows, in the turns the user leaves idle: the first Add or Edit then only
-    // fills the editor and shows it.
-    platform::IdleTurns::run(this, [this] {
-        keptEditorPopover();
-        return false;
-    });
     const int row = rowOfRecord(selected);
     if (row >= 0)
         m_tableView->setRowSelected(row);

@@ -64,22 +64,20 @@ void TableBaseViewController::editTheNWLogRecord(const QLX_NWLogPtr &record)
 
 PopoverController *TableBaseViewController::keptEditorPopover()
 {
-    if (m_keptEditorPopover && m_keptEditor)
+    if (m_keptEditorPopover && m_keptEditor && m_keptEditorPopover->contentView() == m_keptEditor)
         return m_keptEditorPopover;
-    // The editor went with a window that was closed: both are made again.
+    // Made now, or again after the window it stood in was closed with it.
     delete m_keptEditorPopover.data();
-    auto *editor = new NWEntryViewController(nullptr, NWEntryViewController::Opening::Later);
-    m_keptEditor = editor;
-    m_keptEditorPopover = new PopoverController(editor, this);
+    if (!m_keptEditor)
+        m_keptEditor = new NWEntryViewController(nullptr, NWEntryViewController::Opening::Later);
+    m_keptEditorPopover = new PopoverController(m_keptEditor, this);
     m_keptEditorPopover->setDefaultPropertiesItemEdit();
-    // In the window it will show in, hidden, and styled there now rather than at the first
-    // opening.
+    // In the window it will show in, hidden.
     PopoverWindow *popoverWindow = m_keptEditorPopover->popoverWindow();
     if (window() != this) {
         popoverWindow->setParent(window());
         popoverWindow->hide();
     }
-    popoverWindow->ensurePolished();
     return m_keptEditorPopover;
 }
 

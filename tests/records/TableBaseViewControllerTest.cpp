@@ -1,6 +1,7 @@
 #include "RecordsFixture.h"
 
 #include "TestSupport.h"
+#include "platform/IdleTurns.h"
 #include "records/AskDeleteContentViewController.h"
 #include "records/CategoryTablePool.h"
 #include "records/HoverEditTableView.h"
@@ -661,4 +662,16 @@ TEST_F(KeptEditor, ItsCategoryTablesGoBackToThePoolWhileItIsClosed)
     ASSERT_EQ(editRow(1), editor);
     EXPECT_EQ(pool->parkedRowCount(CategoryTablePool::Assets), 0);
     EXPECT_EQ(editor->model().records(RecordEditorModel::Side::Liabilities).first().categoryValue, 2);
+}
+
+TEST_F(KeptEditor, IsMadeInIdleTurnsSoThatTheFirstOpeningOnlyShowsIt)
+{
+    platform::IdleTurns::finishAll();
+    auto *prepared = window.findChild<NWEntryViewController *>();
+    ASSERT_TRUE(prepared);
+    EXPECT_FALSE(prepared->isVisible());
+    // It holds no category tables until it opens: other editors find them in the pool.
+    EXPECT_EQ(prepared->tableFor(RecordEditorModel::Side::Assets), nullptr);
+    EXPECT_EQ(editRow(0), prepared);
+    EXPECT_EQ(prepared->nwLogRecord(), march);
 }
