@@ -1,7 +1,6 @@
 #include "widgets/ImageStateButton.h"
 
 #include "platform/NotificationCenter.h"
-#include "widgets/DeferredIconEngine.h"
 #include "widgets/ImageStateButtonGroup.h"
 #include "widgets/NamedColors.h"
 #include "widgets/ReversedInk.h"
@@ -54,9 +53,8 @@ QIcon ImageStateButton::image(const QString &name)
     const auto found = parsed.constFind(name);
     if (found != parsed.constEnd())
         return *found;
-    // Read when first drawn: most states' images never are.
     const QString path = QStringLiteral(":/images/%1.svg").arg(name);
-    return *parsed.insert(name, QFile::exists(path) ? QIcon(new DeferredIconEngine(path)) : QIcon());
+    return *parsed.insert(name, QFile::exists(path) ? QIcon(path) : QIcon());
 }
 
 bool ImageStateButton::hasImage(const QString &name)

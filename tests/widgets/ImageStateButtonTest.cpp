@@ -12,48 +12,6 @@ namespace {
 const QStringList kTitleBarBases = {"Lock", "Settings", "Info", "Share2", "Document", "Print", "Help"};
 const QStringList kCommandBarBases = {"Add", "Edit", "Delete"};
 
-// The images are read only when first drawn; drawn, they are the file's own icon to the
-// pixel, at every size, ratio and mode a button or a menu asks for.
-TEST(ButtonImages, ReadWhenDrawnTheyDrawAsTheFilesOwnIcon)
-{
-    for (const QString name : {QStringLiteral("LockN"), QStringLiteral("AddH"), QStringLiteral("EditI")}) {
-        const QIcon deferred = ImageStateButton::image(name);
-        const QIcon file(QStringLiteral(":/images/%1.svg").arg(name));
-        ASSERT_FALSE(deferred.isNull());
-        for (const qreal ratio : {1.0, 2.0}) {
-            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
-                SCOPED_TRACE(qPrintable(QStringLiteral("%1 at %2, mode %3").arg(name).arg(ratio).arg(int(mode))));
-                const QSize size(23, 21);
-                const QPixmap got = deferred.pixmap(size, ratio, mode);
-                const QPixmap want = file.pixmap(size, ratio, mode);
-                EXPECT_EQ(got.devicePixelRatio(), want.devicePixelRatio());
-                EXPECT_EQ(got.toImage().convertToFormat(QImage::Format_ARGB32), want.toImage().convertToFormat(QImage::Format_ARGB32));
-                EXPECT_EQ(deferred.actualSize(size, mode), file.actualSize(size, mode));
-                // Painted into a rectangle of another shape, as a tag cell does.
-                QImage painted[2];
-                for (int which = 0; which < 2; ++which) {
-                    painted[which] = QImage(QSize(40, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
-                    painted[which].setDevicePixelRatio(ratio);
-                    painted[which].fill(Qt::transparent);
-                    QPainter painter(&painted[which]);
-                    (which ? file : deferred).paint(&painter, QRect(0, 0, 40, 24), Qt::AlignCenter, mode);
-                }
-                EXPECT_EQ(painted[0], painted[1]);
-            }
-        }
-    }
-    // A copy given an image of its own for a state keeps the file's for the others.
-    QIcon changed = ImageStateButton::image(QStringLiteral("LockN"));
-    QPixmap red(23, 21);
-    red.fill(Qt::red);
-    changed.addPixmap(red, QIcon::Selected);
-    EXPECT_EQ(changed.pixmap(QSize(23, 21), 1.0, QIcon::Selected).toImage().pixelColor(5, 5), QColor(Qt::red));
-    EXPECT_EQ(changed.pixmap(QSize(23, 21), 1.0).toImage(),
-              QIcon(QStringLiteral(":/images/LockN.svg")).pixmap(QSize(23, 21), 1.0).toImage());
-    EXPECT_NE(ImageStateButton::image(QStringLiteral("LockN")).pixmap(QSize(23, 21), 1.0, QIcon::Selected).toImage().pixelColor(5, 5),
-              QColor(Qt::red));
-}
-
 TEST(ButtonImages, EverySetIsCompiledInAndItsStatesDrawDifferently)
 {
     const struct { QString base; QString states; } sets[] = {
