@@ -43,21 +43,16 @@ QLabel *captionLabel(const QString &text, QWidget *parent)
 
 } // namespace
 
-NWEntryViewController::NWEntryViewController(QWidget *parent)
+NWEntryViewController::NWEntryViewController(QWidget *parent, Opening opening)
     : QWidget(parent)
     , m_model(std::make_unique<RecordEditorModel>(NWData::shared()))
 {
     buildView();
     buildShortcuts();
-
-    auto &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, kCategoryValueEditFinished,
-                       [this](const platform::Notification &n) { categoryValueEditFinished(n); });
-    center.addObserver(this, kTableTextFieldEditFinished,
-                       [this](const platform::Notification &n) { tableTextFieldEditFinished(n); });
-    // The editor works with the rates the store has; the shell fetches newer ones.
-    if (!NWData::shared().exchangeRateIsUpToDate())
-        center.post(kExchangeRateFetchAgain);
+    if (opening == Opening::Now) {
+        takeTables();
+        startListening();
+    }
 }
 
 NWEntryViewController::~NWEntryViewController()
@@ -69,6 +64,78 @@ NWEntryViewController::~NWEntryViewController()
         m_tablePool->giveBack(CategoryTablePool::Assets, m_assetsTableView);
         m_tablePool->giveBack(CategoryTablePool::Liabilities, m_liabilitiesTableView);
     }
+}
+
+void NWEntryViewController::startListening()
+{
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    center.addObserver(this, kCategoryValueEditFinished,
+                       [this](const platform::Notification &n) { categoryValueEditFinished(n); });
+    center.addObserver(this, kTableTextFieldEditFinished,
+                       [this](const platform::Notification &n) { tableTextFieldEditFinished(n); });
+    // The editor works with the rates the store has; the shell fetches newer ones.
+    if (!NWData::shared().exchangeRateIsUpToDate())
+        center.post(kExchangeRateFetchAgain);
+}
+
+void NWEntryViewController::prepareForOpening()
+{
+    ++m_openings;
+    m_model = std::make_unique<RecordEditorModel>(NWData::shared());
+    m_saving = false;
+    m_focusGiven = false;
+    m_rowProblemShown.clear();
+    m_errorLabel->clear();
+    m_errorLabel->hide();
+    takeTables();
+    startListening();
+}
+
+void NWEntryViewController::popoverDidClose()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    giveTablesBack();
+}
+
+void NWEntryViewController::takeTables()
+{
+    if (m_assetsTableView && m_liabilitiesTableView)
+        return;
+    // The category tables come with their rows from the pool, and go back to it.
+    m_tablePool = CategoryTablePool::shared();
+    m_assetsTableView = m_tablePool ? m_tablePool->take(CategoryTablePool::Assets) : CategoryTablePool::makeTable();
+    m_liabilitiesTableView =
+        m_tablePool ? m_tablePool->take(CategoryTablePool::Liabilities) : CategoryTablePool::makeTable();
+    // No stretch: each table takes the height its rows ask for while the editor has room.
+    m_tablesLayout->insertWidget(1, m_assetsTableView);
+    m_tablesLayout->insertWidget(3, m_liabilitiesTableView);
+    m_assetsTableView->show();
+    m_liabilitiesTableView->show();
+    m_assetRows = static_cast<QStandardItemModel *>(m_assetsTableView->model());
+    m_liabilityRows = static_cast<QStandardItemModel *>(m_liabilitiesTableView->model());
+    // A row scrolled into sight shows the record at once.
+    int side = 0;
+    for (HoverEditTableView *table : {m_assetsTableView, m_liabilitiesTableView})
+        m_tableScrolls[side++] =
+            connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fillAllRows(); });
+}
+
+void NWEntryViewController::giveTablesBack()
+{
+    m_rowFiller->stop();
+    // Without the pool (the application quitting) the tables stay as this editor's children.
+    if (!m_tablePool)
+        return;
+    for (const QMetaObject::Connection &scroll : m_tableScrolls)
+        disconnect(scroll);
+    m_tablePool->giveBack(CategoryTablePool::Assets, m_assetsTableView);
+    m_tablePool->giveBack(CategoryTablePool::Liabilities, m_liabilitiesTableView);
+    m_assetsTableView = nullptr;
+    m_liabilitiesTableView = nullptr;
+    m_assetRows = nullptr;
+    m_liabilityRows = nullptr;
+    m_filledRows = {};
 }
 
 void NWEntryViewController::prepareRows()
@@ -121,26 +188,12 @@ void NWEntryViewController::buildView()
 
     buildPeriodLists();
 
-    // The category tables come with their rows from the pool, and go back to it.
-    m_tablePool = CategoryTablePool::shared();
-    m_assetsTableView = m_tablePool ? m_tablePool->take(CategoryTablePool::Assets) : CategoryTablePool::makeTable();
-    m_liabilitiesTableView =
-        m_tablePool ? m_tablePool->take(CategoryTablePool::Liabilities) : CategoryTablePool::makeTable();
-    m_assetsTableView->setParent(this);
-    m_liabilitiesTableView->setParent(this);
-    m_assetsTableView->show();
-    m_liabilitiesTableView->show();
-    m_assetRows = static_cast<QStandardItemModel *>(m_assetsTableView->model());
-    m_liabilityRows = static_cast<QStandardItemModel *>(m_liabilitiesTableView->model());
     m_rowFiller = new QTimer(this);
     m_rowFiller->setInterval(0);
     connect(m_rowFiller, &QTimer::timeout, this, [this] {
         if (!fillMoreRows(RowsFilledPerTurn))
             m_rowFiller->stop();
     });
-    // A row scrolled into sight shows the record at once.
-    for (HoverEditTableView *table : {m_assetsTableView, m_liabilitiesTableView})
-        connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fillAllRows(); });
 
     m_noteLabel = new NWTextField(this);
     m_noteLabel->setPlaceholderText(platform::localized("Note"));
@@ -177,22 +230,21 @@ void NWEntryViewController::buildView()
     periods->addWidget(m_monthTableView, 0, Qt::AlignTop);
     periods->addWidget(m_yearTableView, 0, Qt::AlignTop);
 
+    // The category tables go in at 1 and 3 (takeTables()).
     auto *tables = new QVBoxLayout;
+    m_tablesLayout = tables;
     auto *assetsCaption = new QHBoxLayout;
     assetsCaption->addWidget(captionLabel(platform::localized("ASSETS"), this));
     assetsCaption->addStretch(1);
     assetsCaption->addWidget(m_assetNoticeLabel, 10);
     assetsCaption->addWidget(m_totalAssetLabel);
     tables->addLayout(assetsCaption);
-    // No stretch: each table takes the height its rows ask for while the editor has room.
-    tables->addWidget(m_assetsTableView);
     auto *liabilitiesCaption = new QHBoxLayout;
     liabilitiesCaption->addWidget(captionLabel(platform::localized("LIABILITIES"), this));
     liabilitiesCaption->addStretch(1);
     liabilitiesCaption->addWidget(m_liabilityNoticeLabel, 10);
     liabilitiesCaption->addWidget(m_totalLiabilityLabel);
     tables->addLayout(liabilitiesCaption);
-    tables->addWidget(m_liabilitiesTableView);
 
     auto *middle = new QHBoxLayout;
     middle->addLayout(periods);
@@ -313,6 +365,7 @@ void NWEntryViewController::showEvent(QShowEvent *event)
 
 void NWEntryViewController::setValuesForNWLog(QLX_NWLogPtr record, int, int)
 {
+    takeTables();
     m_model->setValuesForNWLog(std::move(record));
     m_titleLabel->setText(platform::localized(m_model->isExistingRecord() ? "EDIT" : "NEW"));
     m_noteLabel->setText(m_model->note());
@@ -375,7 +428,7 @@ void NWEntryViewController::commitOpenEdits()
     // field being edited in place: its edit is ended here before the rows are read.
     for (auto side : {RecordEditorModel::Side::Assets, RecordEditorModel::Side::Liabilities}) {
         HoverEditTableView *table = tableFor(side);
-        for (int row = 0; row < table->model()->rowCount(); ++row) {
+        for (int row = 0; table && row < table->model()->rowCount(); ++row) {
             if (NWCategoryLogCellView *cell = table->cellAt(row)) {
                 cell->valueLabel()->commitEditing();
                 cell->exchangeRateField()->commitEditing();
@@ -402,8 +455,8 @@ void NWEntryViewController::saveButtonHandler()
     QPointer<NWEntryViewController> self(this);
     // Posts "dataReFetched", then "nwRecordSave" when the file was written, on which the
     // opener closes the popover.
-    SaveProgress::saveWithProgress(this, kRecordSave, [self](const QString &saveError) {
-        if (self)
+    SaveProgress::saveWithProgress(this, kRecordSave, [self, opening = m_openings](const QString &saveError) {
+        if (self && self->m_openings == opening)
             self->finishSave(saveError);
     });
 }

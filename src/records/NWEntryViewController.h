@@ -21,21 +21,37 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTimer;
+class QVBoxLayout;
 
 // The monthly record editor, shown in a popover: a month and a year list for the record's
 // period, an asset and a liability table with one row per category, a note, the running
 // totals, an error line, and Save and Cancel. It makes a new record (pre-filled from the
 // newest one) or edits an existing one; the rules live in RecordEditorModel.
 //
-// An opener makes a new editor for every opening; for a new record it calls
-// setPreviousEntry() with the newest record, then setValuesForNWLog() when the popover is
-// about to show. A successful save posts "dataReFetched" then "nwRecordSave", on which the
-// opener closes the popover.
+// An opener either makes a new editor for an opening, or keeps one editor (made with
+// Opening::Later) in a popover of its own and calls prepareForOpening() before every opening
+// and popoverDidClose() after every close. For a new record it calls setPreviousEntry() with
+// the newest record, then setValuesForNWLog() when the popover is about to show. A
+// successful save posts "dataReFetched" then "nwRecordSave", on which the opener closes the
+// popover.
 class NWEntryViewController : public QWidget {
     Q_OBJECT
 public:
-    explicit NWEntryViewController(QWidget *parent = nullptr);
+    // Now: the editor is made for the opening that follows, with its category tables.
+    // Later: an editor kept for openings to come; it holds no tables until one begins.
+    enum class Opening { Now, Later };
+
+    explicit NWEntryViewController(QWidget *parent = nullptr, Opening opening = Opening::Now);
     ~NWEntryViewController() override;
+
+    // A kept editor before each opening: it starts as a new editor would, with a new record
+    // model, nothing typed or refused, its category tables taken from the pool, listening
+    // to its fields, and the keyboard given to the first value when it shows.
+    void prepareForOpening();
+    // A kept editor after each close: it stops listening, and its tables go back to the pool
+    // for other editors. A save of that opening still running answers it until the next
+    // opening begins.
+    void popoverDidClose();
 
     // Has the rows for every category of the shared store's archive made ahead, in idle
     // turns of the event loop, so that an opening finds them ready.
@@ -75,6 +91,7 @@ public:
     // True once every row shows the record loaded last; rows out of sight at the opening are
     // filled in the turns after it.
     bool allRowsFilled() const;
+    // The category table of `side`; nullptr while a kept editor is closed (the pool has it).
     HoverEditTableView *tableFor(RecordEditorModel::Side side) const;
 
     // Save: checks the period, fills the record and saves the store under the progress
@@ -123,6 +140,10 @@ protected:
 private:
     void buildView();
     void buildShortcuts();
+    void startListening();
+    // Takes the category tables from the pool into the layout, unless it holds them.
+    void takeTables();
+    void giveTablesBack();
     void focusStop(QWidget *stop, bool forward);
     // The month and year lists, every row's value field, the note, Save and Cancel, in
     // reading order, whether they can take the keyboard now or not.
@@ -171,6 +192,11 @@ private:
     HoverEditTableView *m_liabilitiesTableView = nullptr;
     // Where the two tables came from and go back to, while it exists.
     QPointer<CategoryTablePool> m_tablePool;
+    // The layout the tables stand in (captions at 0 and 2, tables at 1 and 3).
+    QVBoxLayout *m_tablesLayout = nullptr;
+    std::array<QMetaObject::Connection, 2> m_tableScrolls;
+    // Counts the openings of a kept editor: a save answers only the opening that made it.
+    int m_openings = 0;
     QStandardItemModel *m_monthRows = nullptr;
     QStandardItemModel *m_yearRows = nullptr;
     QStandardItemModel *m_assetRows = nullptr;

@@ -19,7 +19,7 @@ namespace {
 // The category row whose cell holds `widget`, or -1.
 int rowHolding(const HoverEditTableView *table, const QWidget *widget)
 {
-    for (int row = 0; table->model() && row < table->model()->rowCount(); ++row) {
+    for (int row = 0; table && table->model() && row < table->model()->rowCount(); ++row) {
         const NWCategoryLogCellView *cell = table->cellAt(row);
         if (cell && (cell == widget || cell->isAncestorOf(widget)))
             return row;
@@ -50,7 +50,7 @@ QList<QWidget *> NWEntryViewController::tabChain() const
     QList<QWidget *> chain{m_monthTableView, m_yearTableView};
     for (Side side : {Side::Assets, Side::Liabilities}) {
         const HoverEditTableView *table = tableFor(side);
-        for (int row = 0; table->model() && row < table->model()->rowCount(); ++row) {
+        for (int row = 0; table && table->model() && row < table->model()->rowCount(); ++row) {
             if (NWCategoryLogCellView *cell = table->cellAt(row))
                 chain << cell->valueLabel();
         }
@@ -138,7 +138,7 @@ void NWEntryViewController::focusFirstValue()
 {
     for (Side side : {Side::Assets, Side::Liabilities}) {
         HoverEditTableView *table = tableFor(side);
-        if (NWCategoryLogCellView *cell = table->cellAt(0); cell && canTakeKeyboard(cell->valueLabel())) {
+        if (NWCategoryLogCellView *cell = table ? table->cellAt(0) : nullptr; cell && canTakeKeyboard(cell->valueLabel())) {
             table->startEditModeForRow(0);
             return;
         }

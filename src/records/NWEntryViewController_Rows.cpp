@@ -23,13 +23,15 @@ HoverEditTableView *NWEntryViewController::tableFor(Side side) const
 NWCategoryLogCellView *NWEntryViewController::cellAt(Side side, int row) const
 {
     fillAllRows();
-    return tableFor(side)->cellAt(row);
+    const HoverEditTableView *table = tableFor(side);
+    return table ? table->cellAt(row) : nullptr;
 }
 
 bool NWEntryViewController::allRowsFilled() const
 {
     for (Side side : {Side::Assets, Side::Liabilities}) {
-        if (m_filledRows[int(side)] < tableFor(side)->model()->rowCount())
+        const HoverEditTableView *table = tableFor(side);
+        if (table && m_filledRows[int(side)] < table->model()->rowCount())
             return false;
     }
     return true;
@@ -71,6 +73,8 @@ bool NWEntryViewController::fillMoreRows(int rows) const
 {
     for (Side side : {Side::Assets, Side::Liabilities}) {
         HoverEditTableView *table = tableFor(side);
+        if (!table)
+            continue;
         int &filled = m_filledRows[int(side)];
         const int count = table->model()->rowCount();
         if (filled >= count)

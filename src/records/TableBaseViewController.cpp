@@ -4,6 +4,7 @@
 #include "exchange/RateSource.h"
 #include "exchange/ReferenceRateDownload.h"
 #include "model/NWData.h"
+#include "platform/IdleTurns.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "records/AskDeleteContentViewController.h"
@@ -59,6 +60,14 @@ TableBaseViewController::TableBaseViewController(QWidget *parent)
         exchangeRateNotificationHandler(*ended);
 
     NWEntryViewController::prepareRows();
+    // After the rows, in a turn the user leaves idle (some three milliseconds): the first Add
+    // or Edit then only fills the editor and shows it.
+    platform::IdleTurns::run(this, [this] {
+        // Styled now rather than at the first opening.
+        if (PopoverWindow *popoverWindow = keptEditorPopover()->popoverWindow())
+            popoverWindow->ensurePolished();
+        return false;
+    });
 
     // The delete confirmation is one popover for the run.
     m_askDeletePopover = new PopoverController(new AskDeleteContentViewController, this);

@@ -12,6 +12,7 @@ struct Notification;
 class HoverTableView;
 class ImageStateButton;
 class NWCellDelegate;
+class NWEntryViewController;
 class NoiseLinearGradientView;
 class PopoverController;
 class RecordsTableModel;
@@ -45,6 +46,9 @@ public:
     PopoverController *AskDeletePopover() const;
     PopoverController *SimpleAlert() const;
     PopoverController *CategoryWarningPopover() const;
+    // The record editor's popover while it is open or closing, else nullptr. One editor in
+    // one popover serves every Add and Edit: it is made in an idle turn after the table (or
+    // at the first opening when none came), and each opening fills it afresh.
     PopoverController *EditNWRecordPopover() const;
 
     // ---- Commands ----------------------------------------------------------------------
@@ -82,6 +86,8 @@ private:
     void buildView();
     void buildCommandBar();
     void openEditor(const QLX_NWLogPtr &record, const QRect &anchor, QWidget *anchorView);
+    // The kept editor's popover, made when there is none (or its window went).
+    PopoverController *keptEditorPopover();
     void closeEditorOf(const QLX_NWLogPtr &record);
     // The row of exactly this record object in the store's list, or -1.
     static int rowOfRecord(const QLX_NWLogPtr &record);
@@ -105,4 +111,6 @@ private:
     QPointer<PopoverController> m_simpleAlert;
     QPointer<PopoverController> m_categoryWarningPopover;
     QPointer<PopoverController> m_editPopover;
+    QPointer<PopoverController> m_keptEditorPopover;
+    QPointer<NWEntryViewController> m_keptEditor;
 };

@@ -62,18 +62,43 @@ void TableBaseViewController::editTheNWLogRecord(const QLX_NWLogPtr &record)
     openEditor(record, rowRect, m_tableView->viewport());
 }
 
+PopoverController *TableBaseViewController::keptEditorPopover()
+{
+    if (m_keptEditorPopover && m_keptEditor && m_keptEditorPopover->contentView() == m_keptEditor)
+        return m_keptEditorPopover;
+    // Made now, or again after the window it stood in was closed with it.
+    delete m_keptEditorPopover.data();
+    if (!m_keptEditor)
+        m_keptEditor = new NWEntryViewController(nullptr, NWEntryViewController::Opening::Later);
+    m_keptEditorPopover = new PopoverController(m_keptEditor, this);
+    m_keptEditorPopover->setDefaultPropertiesItemEdit();
+    // In the window it will show in, hidden.
+    PopoverWindow *popoverWindow = m_keptEditorPopover->popoverWindow();
+    if (window() != this) {
+        popoverWindow->setParent(window());
+        popoverWindow->hide();
+    }
+    return m_keptEditorPopover;
+}
+
 void TableBaseViewController::openEditor(const QLX_NWLogPtr &record, const QRect &anchor, QWidget *anchorView)
 {
     // One slot for Add and Edit: a second press of either closes the editor that is open.
     if (PopoverController::closeIfShown(m_editPopover))
         return;
-    if (m_editPopover)
-        m_editPopover->forceClosePopover();
-
-    auto *editor = new NWEntryViewController;
-    m_editPopover = PopoverController::createItemEdit(editor, this);
-    QPointer<NWEntryViewController> guardedEditor(editor);
-    m_editPopover->setWillShowBlock([guardedEditor, record](PopoverController *) {
+    PopoverController *popover = keptEditorPopover();
+    if (popover->shown()) {
+        // A close still fading out ends now, so that the same editor can open again.
+        popover->forceClosePopover();
+        if (PopoverWindow *window = popover->popoverWindow())
+            window->finishAnimations();
+        if (popover->shown())
+            return;
+    }
+    QPointer<NWEntryViewController> guardedEditor(m_keptEditor);
+    guardedEditor->prepareForOpening();
+    m_editPopover = popover;
+    popover->setWillShowBlock([guardedEditor, record](PopoverController *) {
         if (!guardedEditor)
             return;
         if (record) {
@@ -87,11 +112,16 @@ void TableBaseViewController::openEditor(const QLX_NWLogPtr &record, const QRect
         const QDate today = platform::Clock::current().now().date();
         guardedEditor->setValuesForNWLog(nullptr, today.year(), today.month());
     });
-    m_editPopover->setWillCloseBlock([guardedEditor](PopoverController *) {
+    popover->setWillCloseBlock([guardedEditor](PopoverController *) {
         if (guardedEditor)
             guardedEditor->popoverWillClose();
     });
-    m_editPopover->showRelativeToRect(anchor, anchorView, 1);
+    popover->setDidCloseBlock([this, guardedEditor](PopoverController *) {
+        m_editPopover.clear();
+        if (guardedEditor)
+            guardedEditor->popoverDidClose();
+    });
+    popover->showRelativeToRect(anchor, anchorView, 1);
 }
 
 void TableBaseViewController::nwrecordSave()

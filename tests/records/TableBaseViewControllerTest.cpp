@@ -1,7 +1,9 @@
 #include "RecordsFixture.h"
 
 #include "TestSupport.h"
+#include "platform/IdleTurns.h"
 #include "records/AskDeleteContentViewController.h"
+#include "records/CategoryTablePool.h"
 #include "records/HoverEditTableView.h"
 #include "records/HoverTableView.h"
 #include "records/NWCategoryLogCellView.h"
@@ -524,3 +526,152 @@ TEST_F(RecordsTable, FirstRecordSurvivesARestart)
 }
 
 } // namespace
+
+// ---- One editor for every opening ------------------------------------------------------
+
+class KeptEditor : public RecordsTable {
+protected:
+    void SetUp() override
+    {
+        RecordsTable::SetUp();
+        cash = addAsset(QStringLiteral("Cash"));
+        card = addLiability(QStringLiteral("Card"));
+        january = addRecord(2026, 1, {makeLog(cash, 10)}, {makeLog(card, 1)});
+        addRecord(2026, 2, {makeLog(cash, 20)}, {makeLog(card, 2)});
+        march = addRecord(2026, 3, {makeLog(cash, 30)}, {makeLog(card, 3)});
+        reload();
+    }
+
+    // Edit on the row, and the editor that opened.
+    NWEntryViewController *editRow(int row)
+    {
+        selectRow(row);
+        table->editButton()->click();
+        if (!shown(table->EditNWRecordPopover()))
+            return nullptr;
+        table->EditNWRecordPopover()->popoverWindow()->finishAnimations();
+        return openEditor();
+    }
+    void cancel(NWEntryViewController *editor)
+    {
+        editor->cancelButton()->click();
+        ASSERT_TRUE(testsupport::waitUntil([this] { return !table->EditNWRecordPopover(); }));
+    }
+    static QStringList shownTexts(NWEntryViewController *editor)
+    {
+        QStringList texts{editor->titleLabel()->text(), editor->noteLabel()->text(), editor->totalNWLabel()->text()};
+        for (auto side : {RecordEditorModel::Side::Assets, RecordEditorModel::Side::Liabilities})
+            for (int row = 0; row < editor->tableFor(side)->model()->rowCount(); ++row)
+                texts << editor->cellAt(side, row)->valueLabel()->text();
+        texts << QString::number(editor->monthTableView()->selectedRow())
+              << QString::number(editor->yearTableView()->selectedRow());
+        return texts;
+    }
+
+    // The assets the store holds for that month.
+    static double assetsOf(int month) { return NWData::shared().nwLogWithYear(2026, month)->assets().value_or(-1); }
+
+    QLX_CategoryPtr cash, card;
+    QLX_NWLogPtr january, march;
+};
+
+TEST_F(KeptEditor, EachOpeningShowsItsOwnRecordInTheSameEditorAndWindow)
+{
+    NWEntryViewController *editor = editRow(0);
+    ASSERT_TRUE(editor);
+    PopoverController *popover = table->EditNWRecordPopover();
+    PopoverWindow *layer = popover->popoverWindow();
+    EXPECT_EQ(editor->nwLogRecord(), march);
+    NWTableTextField *field = editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    // Typed and given up; another period chosen that a record holds, and refused for it.
+    QTest::keyClicks(field, QStringLiteral("999"));
+    editor->monthTableView()->setRowSelected(1);
+    EXPECT_TRUE(editor->errorLabel()->isVisible());
+    cancel(editor);
+    EXPECT_EQ(assetsOf(3), 30);
+
+    // January, in the same editor and popover, shows what a fresh editor shows for it.
+    ASSERT_EQ(editRow(2), editor);
+    EXPECT_EQ(table->EditNWRecordPopover(), popover);
+    EXPECT_EQ(popover->popoverWindow(), layer);
+    EXPECT_EQ(editor->nwLogRecord(), january);
+    EXPECT_EQ(editor->model().records(RecordEditorModel::Side::Assets).first().categoryValue, 10);
+    EXPECT_FALSE(editor->errorLabel()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel());
+    {
+        NWEntryViewController fresh;
+        fresh.setValuesForNWLog(january);
+        EXPECT_EQ(shownTexts(editor), shownTexts(&fresh));
+    }
+
+    // Saved through the kept editor: that record only, and the popover closes.
+    field = editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("15"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    editor->saveButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([this] { return m_posted.contains(QStringLiteral("nwRecordSave")); }));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !table->EditNWRecordPopover(); }));
+    EXPECT_EQ(assetsOf(1), 15);
+    EXPECT_EQ(assetsOf(3), 30);
+
+    // Add opens it once more, for a new record that starts from the newest.
+    table->addButton()->click();
+    ASSERT_TRUE(shown(table->EditNWRecordPopover()));
+    EXPECT_EQ(openEditor(), editor);
+    EXPECT_FALSE(editor->nwLogRecord());
+    EXPECT_EQ(editor->previousEntry(), march);
+    EXPECT_EQ(editor->titleLabel()->text(), QStringLiteral("NEW"));
+    EXPECT_EQ(editor->model().records(RecordEditorModel::Side::Assets).first().categoryValue, 30);
+}
+
+TEST_F(KeptEditor, PressedAgainWhileItsCloseFadesItOpensForTheNewRow)
+{
+    NWEntryViewController *editor = editRow(0);
+    ASSERT_TRUE(editor);
+    PopoverWindow *layer = table->EditNWRecordPopover()->popoverWindow();
+    // Edit again closes it; a third press comes while it still fades out.
+    table->editButton()->click();
+    ASSERT_EQ(table->EditNWRecordPopover(), nullptr);
+    ASSERT_TRUE(layer->isAnimating());
+    ASSERT_EQ(editRow(2), editor);
+    EXPECT_EQ(editor->nwLogRecord(), january);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(layer->alphaValue(), 1.0);
+    EXPECT_EQ(QApplication::focusWidget(), editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel());
+}
+
+TEST_F(KeptEditor, ItsCategoryTablesGoBackToThePoolWhileItIsClosed)
+{
+    CategoryTablePool *pool = CategoryTablePool::shared();
+    ASSERT_TRUE(pool);
+    NWEntryViewController *editor = editRow(1);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(pool->parkedRowCount(CategoryTablePool::Assets), 0);
+    cancel(editor);
+    // Another editor (a category's page, a chart) finds the rows made.
+    EXPECT_EQ(pool->parkedRowCount(CategoryTablePool::Assets), 1);
+    EXPECT_EQ(pool->parkedRowCount(CategoryTablePool::Liabilities), 1);
+    EXPECT_EQ(editor->tableFor(RecordEditorModel::Side::Assets), nullptr);
+    {
+        NWEntryViewController other;
+        EXPECT_EQ(other.assetsTableView()->model()->rowCount(), 1);
+    }
+    // And the kept editor takes them again at its next opening.
+    ASSERT_EQ(editRow(1), editor);
+    EXPECT_EQ(pool->parkedRowCount(CategoryTablePool::Assets), 0);
+    EXPECT_EQ(editor->model().records(RecordEditorModel::Side::Liabilities).first().categoryValue, 2);
+}
+
+TEST_F(KeptEditor, IsMadeInIdleTurnsSoThatTheFirstOpeningOnlyShowsIt)
+{
+    platform::IdleTurns::finishAll();
+    auto *prepared = window.findChild<NWEntryViewController *>();
+    ASSERT_TRUE(prepared);
+    EXPECT_FALSE(prepared->isVisible());
+    // It holds no category tables until it opens: other editors find them in the pool.
+    EXPECT_EQ(prepared->tableFor(RecordEditorModel::Side::Assets), nullptr);
+    EXPECT_EQ(editRow(0), prepared);
+    EXPECT_EQ(prepared->nwLogRecord(), march);
+}

@@ -122,7 +122,8 @@ TEST_F(RecordDeletedWhileEdited, DeletingTheEditedRecordClosesItsEditorAndDropsI
     QPointer<NWEntryViewController> watched(editor);
 
     deleteSelectedRecord();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !table->EditNWRecordPopover() && !watched; }))
+    // The editor is kept for the next opening, closed.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !table->EditNWRecordPopover() && watched && !watched->isVisible(); }))
         << "the editor of the deleted record stays open";
     EXPECT_EQ(postedCount(QStringLiteral("nwRecordSave")), 0);
     EXPECT_EQ(m_store->appData()->nwLogArray(), (QList<QLX_NWLogPtr>{records[2], records[0]}));
