@@ -97,6 +97,8 @@
 #include <map>
 #include <vector>
 
+#include <sched.h>
+
 namespace {
 
 const char kSessionChild[] = "--session-child";
@@ -618,6 +620,15 @@ public:
         for (int display = 90 + QCoreApplication::applicationPid() % 400; display < 999; ++display) {
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
                 continue;
+            // The server stands for the desktop's own, which does not run on the core the
+            // bench pins the application to: it may use every core.
+            m_server.setChildProcessModifier([] {
+                cpu_set_t all;
+                CPU_ZERO(&all);
+                for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                    CPU_SET(cpu, &all);
+                sched_setaffinity(0, sizeof all, &all);
+            });
             m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
                                                     QStringLiteral("0"), QStringLiteral("1600x1000x24"),
                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
