@@ -8,7 +8,6 @@
 #include "platform/DesktopNotifier.h"
 #include "platform/Dispatch.h"
 #include "platform/ImageMemory.h"
-#include "platform/WorkerPool.h"
 #include "platform/Keychain.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
@@ -89,9 +88,9 @@ void AppDelegate::start()
     // Before the window's first images: every resize step and page visit then reuses memory.
     platform::ImageMemory::keepFreedBlocks();
     // The system's font list is read at the first text measured. The first frame draws none,
-    // so that read (several milliseconds) is made on a worker meanwhile, while the window is
-    // built and shown; the first text after the frame finds it read.
-    platform::WorkerPool::run([] { QFontDatabase::families(); });
+    // so that read (several milliseconds) would fall in the first turn after it; read here, it
+    // delays the first frame a little instead.
+    QFontDatabase::families();
     MenusInsideWindow::install();
     loadMainInterface();
     applicationWillFinishLaunching();
