@@ -709,65 +709,33 @@ bool runLaunch(const QString &folder, const char *mode, const QString &prefix, s
     return true;
 }
 
-// QUILL_RESTORE_SCALES: per scale, `sessions` fresh folders whose data file and backup are
-// the same archive of that many times the months; a first launch, then a restore-only one,
-// on each platform.
-bool runRestoreScales(const QByteArray &scales, int sessions, const std::vector<std::pair<QString, Platform>> &platforms,
-                      std::map<QString, Occurrences> &actions, std::map<QString, std::vector<double>> &values)
+// Per scale in `scales` (QUILL_RESTORE_SCALES, QUILL_SAVE_SCALES), `sessions` fresh folders
+// whose data file is an archive of that many times the months (and, with `asBackup`, the
+// "backup.json" beside it too); a first launch, then a launch that plays only `mode`, on each
+// platform, its figures named "<label>_x<n>/".
+bool runScaledLaunches(const QByteArray &scales, const char *mode, const char *label, bool asBackup, int sessions,
+                       const std::vector<std::pair<QString, Platform>> &platforms, std::map<QString, Occurrences> &actions,
+                       std::map<QString, std::vector<double>> &values)
 {
     for (const QByteArray &scale : scales.isEmpty() ? QList<QByteArray>() : scales.split(',')) {
         ArchiveGenerator::Options options;
         options.months *= scale.toInt();
         const QByteArray bytes = ArchiveGenerator::makeBytes(options);
-        for (int s = 0; s < sessions * int(platforms.size()); ++s) {
-            const auto &[platformPrefix, platform] = platforms[s % platforms.size()];
-            QTemporaryDir folder;
-            QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
-            for (const char *name : {"data/Quillmere/quill.json", "data/Quillmere/backup.json"}) {
-                QFile file(folder.filePath(QString::fromLatin1(name)));
-                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-                    return false;
-            }
-            const QString prefix = platformPrefix + QStringLiteral("restore_x%1/").arg(QString::fromLatin1(scale));
-            if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values, platform) ||
-                !runLaunch(folder.path(), kRestoreOnly, prefix, actions, values, platform)) {
-                std::fprintf(stderr, "restore at %s x failed\n", scale.constData());
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// An archive of `scale` times the months written as the data file of a new folder.
-void writeScaledArchive(const QTemporaryDir &folder, int scale)
-{
-    static std::map<int, QByteArray> made;
-    QByteArray &bytes = made[scale];
-    if (bytes.isEmpty()) {
-        ArchiveGenerator::Options options;
-        options.months *= scale;
-        bytes = ArchiveGenerator::makeBytes(options);
-    }
-    QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
-    QFile file(folder.filePath(QStringLiteral("data/Quillmere/quill.json")));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-}
-
-// The first save over archives of each scale in QUILL_SAVE_SCALES, fresh processes.
-bool runSaveScales(const QByteArray &scales, int sessions, const std::vector<std::pair<QString, Platform>> &platforms,
-                   std::map<QString, Occurrences> &actions, std::map<QString, std::vector<double>> &values)
-{
-    for (const QByteArray &scale : scales.split(',')) {
         for (int s = 0; s < sessions; ++s) {
             for (const auto &[platformPrefix, platform] : platforms) {
                 QTemporaryDir folder;
-                writeScaledArchive(folder, scale.toInt());
-                const QString prefix = platformPrefix + QStringLiteral("save_x%1/").arg(QString::fromLatin1(scale));
+                QDir(folder.path()).mkpath(QStringLiteral("data/Quillmere"));
+                for (const char *name : {"data/Quillmere/quill.json", "data/Quillmere/backup.json"}) {
+                    if (!asBackup && qstrcmp(name, "data/Quillmere/backup.json") == 0)
+                        continue;
+                    QFile file(folder.filePath(QString::fromLatin1(name)));
+                    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                        return false;
+                }
+                const QString prefix = platformPrefix + QStringLiteral("%1_x%2/").arg(QLatin1String(label), QString::fromLatin1(scale));
                 if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values, platform) ||
-                    !runLaunch(folder.path(), kSaveOnly, prefix, actions, values, platform)) {
-                    std::fprintf(stderr, "save at %s x failed\n", scale.constData());
+                    !runLaunch(folder.path(), mode, prefix, actions, values, platform)) {
+                    std::fprintf(stderr, "%s at %s x failed\n", label, scale.constData());
                     return false;
                 }
             }
@@ -823,10 +791,10 @@ int runParent(int argc, char **argv)
         }
     }
     const QByteArray restoreScales = qgetenv("QUILL_RESTORE_SCALES");
-    if (!runRestoreScales(restoreScales, sessions, platforms, actions, values))
+    if (!runScaledLaunches(restoreScales, kRestoreOnly, "restore", true, sessions, platforms, actions, values))
         return 1;
     const QByteArray saveScales = qgetenv("QUILL_SAVE_SCALES");
-    if (!saveScales.isEmpty() && !runSaveScales(saveScales, sessions, platforms, actions, values))
+    if (!runScaledLaunches(saveScales, kSaveOnly, "save", false, sessions, platforms, actions, values))
         return 1;
     const bool wholeSessions = scales.isEmpty() && restoreScales.isEmpty() && saveScales.isEmpty();
     // One rate server for every session, on a thread of this process: a host elsewhere.
