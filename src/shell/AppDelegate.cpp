@@ -233,11 +233,13 @@ void AppDelegate::prepareImageMemoryAfterNextFrame()
         QTimer::singleShot(0, self, [self] {
             if (!self || !self->m_window)
                 return;
-            // Room for a few window-sized images: the backing store at the next sizes of a
-            // resize drag, a page's layers.
+            // Room for one window-sized image: a page's layers, or the next backing store of
+            // a resize drag where the window system makes one per size. Each more image kept
+            // touched costs its size in memory for the whole session and gained nothing
+            // measurable once the X backing store stopped growing at every step.
             const qreal ratio = self->m_window->devicePixelRatioF();
             const QSize pixels = (QSizeF(self->m_window->size()) * ratio).toSize();
-            platform::ImageMemory::prepare(std::size_t(pixels.width()) * std::size_t(pixels.height()) * 4 * 6);
+            platform::ImageMemory::prepare(std::size_t(pixels.width()) * std::size_t(pixels.height()) * 4);
         });
     }, QEvent::UpdateRequest);
 }
