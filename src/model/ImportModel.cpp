@@ -70,6 +70,9 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Pr
 ImportModel::Result ImportModel::readText(QByteArray text, const QString &path, qint64 limit,
                                           platform::Preferences *preferences)
 {
+    // The pages passed are given back to the system and read as zeros after: they must be
+    // this text's own, never shared with another array.
+    text.detach();
     bool released = false;
     Result result = readBytes(text, preferences, [&](qsizetype passed) {
         platform::WholeFileReader::releasePagesBefore(text, passed);
