@@ -245,8 +245,6 @@ QString NWData::writePreparedSave(const PreparedSave &save)
         return save.error;
     if (save.snapshot)
         return DataFileWriter::write(*save.snapshot, save.path);
-    if (!save.bytes.isEmpty())
-        return DataFileWriter::writeBytes(save.path, save.bytes);
     return QStringLiteral("There is no data to save.");
 }
 

@@ -51,12 +51,10 @@ public:
     using SaveCompletion = std::function<void(const QString &error)>;
 
     // What the main-thread half of a save produces: a snapshot of the archive for the
-    // data file (or, for a restore, the file's bytes made on the reader's thread), or the
-    // reason there is nothing to write.
+    // data file, or the reason there is nothing to write.
     struct PreparedSave {
         QString path;
         std::shared_ptr<const QLX_Model> snapshot;
-        QByteArray bytes;
         QString error;
         // A copy aside the write must find made before it replaces the file (restore,
         // import): its failure is the write's.

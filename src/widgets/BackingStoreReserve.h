@@ -36,6 +36,6 @@ protected:
 private:
     void reserveFor(QWidget *window);
 
-    // Bytes of the segment last reserved; 0 before the first.
+    // Pixels of the store last reserved; 0 before the first.
     qint64 m_reservedPixels = 0;
 };

@@ -147,6 +147,18 @@ TEST_F(SessionHooksTest, AStreamedUploadRedirectedWith307SendsItsBodyAgainFromTh
     EXPECT_EQ(server.requests().at(1).body, upload);
 }
 
+// "/private" answers 401 with a Basic challenge until it is sent ann's credential.
+void routeAsksForAnn(TestHttpServer &server)
+{
+    server.route("/private", [](const TestHttpServer::Request &r) {
+        if (r.header("Authorization") == "Basic " + QByteArray("ann:secret").toBase64())
+            return TestHttpServer::Response{200, "text/plain", "welcome"};
+        TestHttpServer::Response ask{401, "text/plain", "who are you"};
+        ask.headers.append({QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"figures\"")});
+        return ask;
+    });
+}
+
 // One row per hook: what the row sets up and sends, and what the hook must have changed or seen.
 struct HookRow {
     const char *name;
@@ -176,13 +188,7 @@ TEST_F(SessionHooksTest, EveryOtherHookIsCalledAndTakesEffect)
          }},
         {"a challenge is answered with the hook's credential",
          [](URLSessionManager &m, TestHttpServer &s, Finished &f, QStringList &seen) {
-             s.route("/private", [](const TestHttpServer::Request &r) {
-                 if (r.header("Authorization") == "Basic " + QByteArray("ann:secret").toBase64())
-                     return TestHttpServer::Response{200, "text/plain", "welcome"};
-                 TestHttpServer::Response ask{401, "text/plain", "who are you"};
-                 ask.headers.append({QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"figures\"")});
-                 return ask;
-             });
+             routeAsksForAnn(s);
              m.setTaskDidReceiveAuthenticationChallengeBlock([&seen](const auto &, QAuthenticator *authenticator, int failures) {
                  seen << QStringLiteral("%1 after %2").arg(authenticator->realm()).arg(failures);
                  authenticator->setUser(QStringLiteral("ann"));
@@ -260,13 +266,7 @@ TEST_F(SessionHooksTest, EveryOtherHookIsCalledAndTakesEffect)
 // A hook is read when its event happens: one set after the task was made still answers it.
 TEST_F(SessionHooksTest, AChallengeHookSetAfterTheTaskWasMadeAnswersItsChallenge)
 {
-    server.route("/private", [](const TestHttpServer::Request &r) {
-        if (r.header("Authorization") == "Basic " + QByteArray("ann:secret").toBase64())
-            return TestHttpServer::Response{200, "text/plain", "welcome"};
-        TestHttpServer::Response ask{401, "text/plain", "who are you"};
-        ask.headers.append({QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"figures\"")});
-        return ask;
-    });
+    routeAsksForAnn(server);
     Finished finished;
     auto task = manager.dataTaskWithRequest(request("/private"), finished.handler());
     int asked = 0;

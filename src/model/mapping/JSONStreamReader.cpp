@@ -696,8 +696,7 @@ ModelObjectPtr Parser::readRoot(const ModelClass &cls, platform::Error *error)
 ModelObjectPtr JSONStreamReader::modelOfClass(const ModelClass &modelClass, const QByteArray &bytes,
                                               platform::Error *error)
 {
-    Parser parser(bytes.constData(), bytes.constData() + bytes.size());
-    return parser.readRoot(modelClass, error);
+    return modelOfClass(modelClass, bytes, error, PassedObserver());
 }
 
 ModelObjectPtr JSONStreamReader::modelOfClass(const ModelClass &modelClass, const QByteArray &bytes,
