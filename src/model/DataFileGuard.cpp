@@ -15,12 +15,12 @@
 namespace {
 
 // How many dated copies beside the data file at `path` are names of the file `device`/`inode`.
-int ownCopiesOf(const QString &path, dev_t device, ino_t inode)
+nlink_t ownCopiesOf(const QString &path, dev_t device, ino_t inode)
 {
     // The dated copies this guard made, which nobody writes into, may share the file.
     const QFileInfo data(path);
     static const QRegularExpression dated(QStringLiteral("^.+\\.[a-z-]+-\\d{8}-\\d{6}(?:-\\d+)?$"));
-    int count = 0;
+    nlink_t count = 0;
     const QStringList names = data.absoluteDir().entryList({data.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
         struct stat info;
