@@ -33,8 +33,9 @@ public:
     // Refuses a path that is no readable file or is larger than MaxFileSize, before any of it
     // is read; "" when it may be read. Cheap enough for the main thread.
     static QString checkFile(const QString &path);
-    // Reads, checks and prepares the backup at `path`.
-    static Result read(const QString &path);
+    // Reads, checks and prepares the backup at `path`. The logs it holds as `held` (a
+    // snapshot of the archive held now, or null) holds are taken from `held` (LogSharing).
+    static Result read(const QString &path, std::shared_ptr<const QLX_Model> held = nullptr);
     // The same over a backup's bytes.
     static Result readBytes(const QByteArray &bytes);
 
