@@ -1,6 +1,8 @@
 #include "platform/StreamedFileText.h"
 #include "platform/WholeFileReader.h"
 
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -8,14 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray lettersOf(qsizetype size)
-{
-    QByteArray text(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        text[i] = char('a' + i % 26);
-    return text;
-}
 
 void writeText(const QString &path, const QByteArray &text)
 {
@@ -33,7 +27,7 @@ TEST(StreamedFileText, HoldsOnlyTheBytesBetweenTheReaderAndALittleAhead)
 {
     const qsizetype page = sysconf(_SC_PAGESIZE);
     const qsizetype size = 3 * platform::WholeFileReader::PieceSize + 123;
-    const QByteArray text = lettersOf(size);
+    const QByteArray text = testsupport::letters(size);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("text.json"));
     writeText(path, text);
@@ -71,7 +65,7 @@ TEST(StreamedFileText, HoldsOnlyTheBytesBetweenTheReaderAndALittleAhead)
 TEST(StreamedFileText, AFileChangedWhileItIsReadIsNotTakenForWhole)
 {
     const qsizetype size = 2 * platform::WholeFileReader::PieceSize;
-    const QByteArray text = lettersOf(size);
+    const QByteArray text = testsupport::letters(size);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("text.json"));
     struct Case {
