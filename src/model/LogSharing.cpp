@@ -44,25 +44,39 @@ void LogSharing::shareList(QList<QLX_CategoryLogPtr> &logs, const QList<QLX_Cate
     if (held.isEmpty())
         return;
     bool allHeld = logs.size() == held.size();
-    // Lists mostly keep their categories in the same order: the search starts at the place
-    // after the last log found.
-    qsizetype hint = 0;
     // Each held log stands for one log read at most, so that no list holds one log twice.
     std::vector<bool> taken(size_t(held.size()), false);
-    for (qsizetype i = 0; i < logs.size(); ++i) {
-        const QLX_CategoryLog *log = logs.at(i).get();
-        const QLX_CategoryLog *match = nullptr;
-        qsizetype found = -1;
-        for (qsizetype n = 0; log && log->categoryID() && n < held.size(); ++n) {
-            const qsizetype j = (hint + n) % held.size();
-            const QLX_CategoryLog *candidate = held.at(j).get();
-            if (candidate && !taken[size_t(j)] && candidate->categoryID() == log->categoryID()) {
-                match = candidate;
-                found = j;
-                break;
+    const auto holds = [&](qsizetype j, const QString &category) {
+        const QLX_CategoryLog *candidate = held.at(j).get();
+        return !taken[size_t(j)] && candidate && candidate->categoryID() == category;
+    };
+    // Lists mostly keep their categories in the same order: the place after the last log
+    // found is looked at first, and the held list is indexed only when that misses.
+    QHash<QString, qsizetype> places;
+    const auto placeOf = [&](const QString &category, qsizetype hint) -> qsizetype {
+        if (hint < held.size() && holds(hint, category))
+            return hint;
+        if (places.isEmpty()) {
+            for (qsizetype j = held.size() - 1; j >= 0; --j) {
+                if (held.at(j) && held.at(j)->categoryID())
+                    places.insert(*held.at(j)->categoryID(), j);
             }
         }
-        if (match && match->holdsTheSameAs(*log)) {
+        const qsizetype first = places.value(category, -1);
+        if (first < 0 || holds(first, category))
+            return first;
+        // A category the held list names twice: its next place not yet taken.
+        for (qsizetype j = first + 1; j < held.size(); ++j) {
+            if (holds(j, category))
+                return j;
+        }
+        return -1;
+    };
+    qsizetype hint = 0;
+    for (qsizetype i = 0; i < logs.size(); ++i) {
+        const QLX_CategoryLog *log = logs.at(i).get();
+        const qsizetype found = log && log->categoryID() ? placeOf(*log->categoryID(), hint) : -1;
+        if (found >= 0 && held.at(found)->holdsTheSameAs(*log)) {
             logs[i] = held.at(found);
             taken[size_t(found)] = true;
             allHeld = allHeld && found == i;
