@@ -39,7 +39,8 @@
 // holds the archive itself, over archives of that many times the months ("restore_x<n>/"
 // names), with the peak memory before and after it and the backup's size
 // ("peak_mb_before_restore", "peak_mb_after_restore", "restore_file_mb"): a restore should
-// raise the peak by no more than the file's size.
+// raise the peak by no more than the file's size. With QUILL_RESTORE_OTHER=1 the backup holds
+// other amounts in every log (the archive of another seed), none of which the archive holds.
 //
 // QUILL_SAVE_SCALES=1,2,4,8 likewise plays only the first save: the editor opened from the
 // table, one value edited, Save pressed ("save_x<n>/editor.save"), on each platform asked for;
@@ -721,6 +722,11 @@ bool runScaledLaunches(const QByteArray &scales, const char *mode, const char *l
         ArchiveGenerator::Options options;
         options.months *= scale.toInt();
         const QByteArray bytes = ArchiveGenerator::makeBytes(options);
+        // QUILL_RESTORE_OTHER=1: a backup of other amounts in every log, none of them the archive's.
+        ArchiveGenerator::Options other = options;
+        ++other.seed;
+        const QByteArray backupBytes =
+            asBackup && qEnvironmentVariableIsSet("QUILL_RESTORE_OTHER") ? ArchiveGenerator::makeBytes(other) : bytes;
         for (int s = 0; s < sessions; ++s) {
             for (const auto &[platformPrefix, platform] : platforms) {
                 QTemporaryDir folder;
@@ -729,7 +735,8 @@ bool runScaledLaunches(const QByteArray &scales, const char *mode, const char *l
                     if (!asBackup && qstrcmp(name, "data/Quillmere/backup.json") == 0)
                         continue;
                     QFile file(folder.filePath(QString::fromLatin1(name)));
-                    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                    const QByteArray &content = qstrcmp(name, "data/Quillmere/backup.json") == 0 ? backupBytes : bytes;
+                    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
                         return false;
                 }
                 const QString prefix = platformPrefix + QStringLiteral("%1_x%2/").arg(QLatin1String(label), QString::fromLatin1(scale));

@@ -2,9 +2,9 @@
 
 #include "model/DataFileFault.h"
 #include "model/ImportModel.h"
+#include "model/LogSharing.h"
 #include "model/NWData.h"
 #include "platform/Strings.h"
-#include "platform/WholeFileReader.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -39,21 +39,22 @@ QString BackupReader::checkFile(const QString &path)
     return QString();
 }
 
-BackupReader::Result BackupReader::read(const QString &path)
+BackupReader::Result BackupReader::read(const QString &path, std::shared_ptr<const QLX_Model> held)
 {
     if (const QString refusal = checkFile(path); !refusal.isEmpty())
         return failure(refusal);
+    // The text is read as the parser gets there and given back behind it, and the logs the
+    // held archive has already are shared with it: beside the old archive, a restore holds
+    // little of the text and only what the backup changes.
+    LogSharing sharing(std::move(held));
+    ImportModel::Result parsed =
+        ImportModel::readStreamed(path, MaxFileSize, nullptr, [&sharing](ModelObject &element) {
+            if (&element.modelClass() == &QLX_NWLog::staticModelClass())
+                sharing.share(static_cast<QLX_NWLog &>(element));
+        });
     // No more than the bound is read, should the file have grown since it was checked.
-    QString readError;
-    std::optional<QByteArray> contents = platform::WholeFileReader::read(path, &readError, MaxFileSize);
-    if (!contents)
-        return failure(nothingChanged(DataFileFault::couldNotRead(readError)));
-    if (contents->size() > MaxFileSize)
+    if (!parsed.model && QFileInfo(path).size() > MaxFileSize)
         return failure(checkFile(path));
-    // The text goes back to the system as it is parsed, so that the text and the new archive
-    // are never held whole at once beside the old one.
-    ImportModel::Result parsed = ImportModel::readText(std::move(*contents), path, MaxFileSize, nullptr);
-    contents.reset();
     Result result = prepared(std::move(parsed));
     result.path = path;
     return result;

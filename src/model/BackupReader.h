@@ -9,9 +9,10 @@
 // Reads a backup for a restore, whole or not at all, on a worker thread: it touches nothing
 // of the store. The archive comes back ready to install (tag lists present, records newest
 // first, the application's version), so that the main thread only swaps it in and the
-// store's writer writes it a piece at a time. The backup's text is let go as soon as it is
-// parsed and the archive's own text is never held whole: a restore holds the file and the
-// new archive beside the old one, never a second text as well. (A parsed file holds no
+// store's writer writes it a piece at a time. The backup's text is read just ahead of the
+// parser and given back behind it, the logs the old archive holds alike are shared with it
+// (LogSharing), and the archive's own text is never held whole: beside the old archive, a
+// restore holds a little of the text and what the backup changes. (A parsed file holds no
 // number the writer refuses; were a write to fail all the same, the store puts the old
 // archive back, as for a full disk.)
 //
@@ -20,7 +21,7 @@
 class BackupReader {
 public:
     // The largest backup read, the same bound as the CSV import's: far beyond any real one,
-    // and the reader holds the file and the archive it parses at once.
+    // and a backup of other data than the archive's is held beside it whole.
     static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
     struct Result {
@@ -33,8 +34,9 @@ public:
     // Refuses a path that is no readable file or is larger than MaxFileSize, before any of it
     // is read; "" when it may be read. Cheap enough for the main thread.
     static QString checkFile(const QString &path);
-    // Reads, checks and prepares the backup at `path`.
-    static Result read(const QString &path);
+    // Reads, checks and prepares the backup at `path`. The logs it holds as `held` (a
+    // snapshot of the archive held now, or null) holds are taken from `held` (LogSharing).
+    static Result read(const QString &path, std::shared_ptr<const QLX_Model> held = nullptr);
     // The same over a backup's bytes.
     static Result readBytes(const QByteArray &bytes);
 

@@ -6,6 +6,7 @@
 #include "model/mapping/JSONStreamReader.h"
 #include "model/mapping/JSONConversionScope.h"
 #include "platform/Preferences.h"
+#include "platform/StreamedFileText.h"
 #include "platform/WholeFileReader.h"
 
 #include <exception>
@@ -88,14 +89,42 @@ ImportModel::Result ImportModel::readText(QByteArray text, const QString &path, 
     return readBytes(*whole, preferences);
 }
 
+ImportModel::Result ImportModel::readStreamed(const QString &path, qint64 limit, platform::Preferences *preferences,
+                                              const JSONStreamReader::ElementObserver &read)
+{
+    QString openError;
+    if (auto text = platform::StreamedFileText::open(path, limit, &openError)) {
+        // A few of the reader's steps ahead: no element of an archive is nearly as long, and
+        // one that is makes the reader run into bytes not read yet, and the file read whole.
+        constexpr qsizetype ahead = 4 * JSONStreamReader::PassedStep;
+        text->advance(0, ahead);
+        Result result = readBytes(
+            text->bytes(), preferences, [&](qsizetype passed) { text->advance(passed, ahead); }, read);
+        // A reader that stopped short of the end may have stopped where the file was cut
+        // meanwhile: what the rest of it gives tells.
+        if (!result.model)
+            text->readRest();
+        if (!text->error().isEmpty())
+            return unreadable(text->error());
+        if (result.model && text->isWhole())
+            return result;
+    }
+    QString readError;
+    const std::optional<QByteArray> whole = platform::WholeFileReader::read(path, &readError, limit);
+    if (!whole)
+        return unreadable(readError);
+    return readBytes(*whole, preferences, {}, read);
+}
+
 ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Preferences *preferences,
-                                           const JSONStreamReader::PassedObserver &passed)
+                                           const JSONStreamReader::PassedObserver &passed,
+                                           const JSONStreamReader::ElementObserver &read)
 {
     try {
         JSONConversionScope scope;
         platform::Error error;
         QLX_ModelPtr model = std::static_pointer_cast<QLX_Model>(
-            JSONStreamReader::modelOfClass(QLX_Model::staticModelClass(), bytes, &error, passed));
+            JSONStreamReader::modelOfClass(QLX_Model::staticModelClass(), bytes, &error, passed, read));
         if (!model)
             return importFailure(error.isNull() ? QStringLiteral("Error opening data file.") : error.localizedDescription(),
                            DataFileFault::describe(bytes), error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/QLX_Model.h"
+#include "model/mapping/JSONStreamReader.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -56,6 +57,13 @@ public:
     // text and the archive it describes are never held whole at once. A read that fails is
     // done again over the file read anew, so that its fault is told from the whole text.
     static Result readText(QByteArray text, const QString &path, qint64 limit, platform::Preferences *preferences);
+    // Reads the file at `path`, of no more than `limit` bytes, a piece at a time as the reader
+    // gets there (StreamedFileText), so that no more than a little of its text is in memory
+    // at once; `read` is handed each list element as it is read (JSONStreamReader). A read
+    // that did not get the file whole, or whose text does not convert, is done again over
+    // the file read whole, so that its fault is told from the whole text.
+    static Result readStreamed(const QString &path, qint64 limit, platform::Preferences *preferences,
+                               const JSONStreamReader::ElementObserver &read);
 
     // Stores the archive's goal (0.0 without one) under the preference "nwGoalAmount".
     static void storeGoal(const QLX_Model &model, platform::Preferences &preferences);
@@ -69,7 +77,8 @@ public:
 private:
     // readBytes, telling `passed` the offsets before which the reader reads no byte again.
     static Result readBytes(const QByteArray &bytes, platform::Preferences *preferences,
-                            const std::function<void(qsizetype offset)> &passed);
+                            const JSONStreamReader::PassedObserver &passed,
+                            const JSONStreamReader::ElementObserver &read = {});
 
     int m_droppedElements = 0;
 };

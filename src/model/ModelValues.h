@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -41,6 +42,20 @@ inline double changeFraction(double change, double olderAmount)
 inline bool sameText(const std::optional<QString> &a, const std::optional<QString> &b)
 {
     return a && b && *a == *b;
+}
+
+// Whether a save writes the two numbers the same: both without a value, or both with the
+// same bits (a 0 and a -0 are written differently).
+inline bool sameBits(const std::optional<double> &a, const std::optional<double> &b)
+{
+    return a.has_value() == b.has_value() && (!a || std::bit_cast<quint64>(*a) == std::bit_cast<quint64>(*b));
+}
+
+// Whether a save writes the two texts the same: both without a value, or both null, or both
+// the same characters.
+inline bool sameStoredText(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    return a.has_value() == b.has_value() && (!a || (a->isNull() == b->isNull() && *a == *b));
 }
 
 } // namespace ModelValues

@@ -313,11 +313,14 @@ void NWData::writeSnapshot(std::function<QString(const QLX_Model &)> write, cons
 
 void NWData::restoreFromFilePath(const QString &path, SaveCompletion completion)
 {
-    platform::WorkerPool::run([this, alive = std::weak_ptr<void>(m_lifetime), path, completion = std::move(completion)] {
+    // The archive held now, for the reader to share the logs the backup holds again.
+    std::shared_ptr<const QLX_Model> held = m_appData ? m_snapshots.next(*m_appData) : nullptr;
+    platform::WorkerPool::run([this, alive = std::weak_ptr<void>(m_lifetime), path, held = std::move(held),
+                               completion = std::move(completion)]() mutable {
         auto backup = std::make_shared<BackupReader::Result>();
         // At a lower priority, as the launch's read: on a machine with few cores it yields to
         // the window's paints of the overlay instead of taking turns with them.
-        platform::runAtLowPriority([&] { *backup = BackupReader::read(path); });
+        platform::runAtLowPriority([&] { *backup = BackupReader::read(path, std::move(held)); });
         platform::runOnMainThreadLater([this, alive, backup, completion] {
             if (alive.expired())
                 return;

@@ -1,5 +1,7 @@
 #include "model/QLX_CategoryLog.h"
 
+#include "model/ModelValues.h"
+
 #include <cmath>
 
 const ModelClass &QLX_CategoryLog::staticModelClass()
@@ -20,4 +22,12 @@ bool QLX_CategoryLog::isUncountedForeignValue() const
     const bool hasAmount = m_foreignValue && *m_foreignValue != 0.0;
     const bool hasRate = m_exchangeRate && *m_exchangeRate > 0.0;
     return hasAmount && !hasRate && std::fabs(m_value.value_or(0.0)) < 0.005;
+}
+
+bool QLX_CategoryLog::holdsTheSameAs(const QLX_CategoryLog &other) const
+{
+    using ModelValues::sameBits;
+    return ModelValues::sameStoredText(m_categoryID, other.m_categoryID) && sameBits(m_year, other.m_year) &&
+           sameBits(m_month, other.m_month) && sameBits(m_value, other.m_value) &&
+           sameBits(m_exchangeRate, other.m_exchangeRate) && sameBits(m_foreignValue, other.m_foreignValue);
 }

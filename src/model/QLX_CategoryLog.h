@@ -48,6 +48,10 @@ public:
     // not counted rather than as a zero.
     bool isUncountedForeignValue() const;
 
+    // Whether every property holds what `other`'s holds, to the bit for numbers: a save
+    // writes the two alike, and either may stand for the other.
+    bool holdsTheSameAs(const QLX_CategoryLog &other) const;
+
 private:
     std::optional<QString> m_categoryID;
     std::optional<double> m_year;

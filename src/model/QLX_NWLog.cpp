@@ -1,5 +1,6 @@
 #include "model/QLX_NWLog.h"
 
+#include "model/ModelValues.h"
 #include "model/mapping/ReversibleValueTransformer.h"
 
 #include <bit>
@@ -15,16 +16,6 @@ std::shared_ptr<ValueTransformer> QLX_NWLog::liabilityLogsJSONTransformer()
 }
 
 namespace {
-
-bool sameBits(const std::optional<double> &a, const std::optional<double> &b)
-{
-    return a.has_value() == b.has_value() && (!a || std::bit_cast<quint64>(*a) == std::bit_cast<quint64>(*b));
-}
-
-bool sameText(const std::optional<QString> &a, const std::optional<QString> &b)
-{
-    return a.has_value() == b.has_value() && (!a || (a->isNull() == b->isNull() && *a == *b));
-}
 
 bool sameJSON(const QJsonValue &a, const QJsonValue &b)
 {
@@ -42,8 +33,9 @@ bool sameLogs(const OptionalList<QLX_CategoryLogPtr> &a, const OptionalList<QLX_
 
 bool QLX_NWLog::holdsTheSameAs(const QLX_NWLog &other) const
 {
+    using ModelValues::sameBits;
     return sameBits(m_year, other.m_year) && sameBits(m_month, other.m_month) && sameBits(m_TS, other.m_TS) &&
-           sameText(m_note, other.m_note) && sameBits(m_assets, other.m_assets) &&
+           ModelValues::sameStoredText(m_note, other.m_note) && sameBits(m_assets, other.m_assets) &&
            sameBits(m_liabilities, other.m_liabilities) && sameBits(m_nw, other.m_nw) &&
            sameLogs(m_assetLogs, other.m_assetLogs) && sameLogs(m_liabilityLogs, other.m_liabilityLogs) &&
            sameJSON(m_gold, other.m_gold) && sameJSON(m_bitcoin, other.m_bitcoin);

@@ -48,7 +48,7 @@ std::optional<QByteArray> WholeFileReader::read(const QString &path, QString *er
         if (n < 0)
             return fail(file.errorString());
         if (n == 0)
-            return fail(QStringLiteral("The file became shorter while it was read; another program may be writing it."));
+            return fail(shortenedMessage());
         done += n;
         observePiece(done);
     }
@@ -71,6 +71,16 @@ void WholeFileReader::releasePagesBefore(const QByteArray &bytes, qsizetype offs
     const std::uintptr_t end = (begin + std::uintptr_t(std::clamp<qsizetype>(offset, 0, bytes.size()))) / page * page;
     if (end > first)
         madvise(reinterpret_cast<void *>(first), end - first, MADV_DONTNEED);
+}
+
+QString WholeFileReader::shortenedMessage()
+{
+    return QStringLiteral("The file became shorter while it was read; another program may be writing it.");
+}
+
+void WholeFileReader::notePieceRead(qint64 bytesRead)
+{
+    observePiece(bytesRead);
 }
 
 void WholeFileReader::setPieceObserver(PieceObserver observer)

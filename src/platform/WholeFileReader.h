@@ -20,13 +20,17 @@ public:
 
     // Gives the whole pages of `bytes` that lie before `offset` back to the system, so that a
     // text parsed front to back need not stay in memory whole while what it describes is
-    // built. `bytes` must be read's answer, held by the caller alone; the bytes given back
-    // read as zeros afterwards.
+    // built. `bytes` must be read's answer held by the caller alone, or a block of the
+    // caller's own (StreamedFileText); the bytes given back read as zeros afterwards.
     static void releasePagesBefore(const QByteArray &bytes, qsizetype offset);
 
     // For tests: called after each piece read, with the bytes read so far (nullptr: none).
     using PieceObserver = std::function<void(qint64 bytesRead)>;
     static void setPieceObserver(PieceObserver observer);
+    // Tells that observer of a piece read by another reader of files (StreamedFileText).
+    static void notePieceRead(qint64 bytesRead);
+    // Why a file that ended before its stated size could not be read.
+    static QString shortenedMessage();
 
     // How much is read at a time: one read of megabytes into fresh memory keeps the thread in
     // the system for tens of milliseconds, where the window's painting, waiting on another

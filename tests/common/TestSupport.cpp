@@ -58,4 +58,12 @@ QPalette darkPalette(const QPalette &from)
     return dark;
 }
 
+QByteArray letters(qsizetype size, int period)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char('a' + i % period);
+    return bytes;
+}
+
 } // namespace testsupport

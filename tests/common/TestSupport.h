@@ -38,6 +38,10 @@ double meanChannelDifference(const QImage &a, const QImage &b);
 // dark hands the application.
 QPalette darkPalette(const QPalette &from);
 
+// `size` bytes of the letters from 'a' on, over and over `period` of them: a text whose every
+// stretch tells where it came from, for reads and downloads that must come back whole.
+QByteArray letters(qsizetype size, int period = 26);
+
 // Processes events until `done` holds or `timeoutMs` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 

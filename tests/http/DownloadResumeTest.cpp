@@ -4,6 +4,7 @@
 // document changed) is followed just as well. Also the task delegate operations that let a
 // caller replace, store and clear what completes a task.
 #include "HttpTestSupport.h"
+#include "TestSupport.h"
 
 #include "http/URLError.h"
 #include "http/URLSessionManager.h"
@@ -15,14 +16,6 @@
 using namespace http;
 
 namespace {
-
-QByteArray patterned(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char('a' + i % 23);
-    return bytes;
-}
 
 struct ResumeCase {
     const char *name;
@@ -59,7 +52,7 @@ protected:
         server.route("/file", rest);
     }
 
-    const QByteArray body = patterned(4000);
+    const QByteArray body = testsupport::letters(4000, 23);
     TestHttpServer server;
     URLSessionManager manager;
     QStringList resumed;

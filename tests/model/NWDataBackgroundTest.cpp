@@ -185,6 +185,8 @@ TEST_F(NWDataBackground, AReplacedArchiveLeavesNoLogsOfTheOldOneBehindInTheSnaps
         SCOPED_TRACE(c.name);
         ASSERT_EQ(loadFile(kTwoRecordsWithDebt), "");
         ASSERT_EQ(testsupport::backupAndWait(store(), backup), "");
+        // A log the backup does not hold as it is: a restore takes over those it does.
+        store().appData()->currentLog()->editAssetLog(0, [](QLX_CategoryLog &log) { log.setValue(log.value().value_or(0) + 1); });
         ASSERT_EQ(save(), "");
         const std::weak_ptr<const QLX_CategoryLog> oldLog = store().appData()->currentLog()->assetLogs().first();
         ASSERT_EQ(c.replace(), "");

@@ -7,6 +7,7 @@
 
 #include "model/DataFileWriter.h"
 #include "model/DateUtilities.h"
+#include "model/ImportModel.h"
 #include "model/mapping/JSONStreamReader.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/WholeFileReader.h"
@@ -18,6 +19,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
+
+#include <cmath>
 
 namespace {
 
@@ -446,6 +449,87 @@ TEST_F(NWDataFiles, ARestoreOfAYearsLongBackupWritesItByteForByte)
     ASSERT_EQ(firstLogs(saved).size(), 18);
     for (int c = 0; c < 18; ++c)
         EXPECT_EQ(firstLogs(saved)[c].toObject()["value"].toDouble(), firstLogs(expected)[c].toObject()["value"].toDouble()) << c;
+}
+
+// A restore takes from the archive it replaces every log the backup holds as it is there, to
+// the bit, in the record of the same month: the two archives share it. What the person
+// changed after the backup stays the backup's own: a value a bit apart, a minus zero for a
+// zero, a rate added, a record moved to another month; categories in another order share
+// their logs but not their list. The file written is the backup byte for byte, so that
+// nothing shared stands for something it does not hold.
+TEST_F(NWDataFiles, ARestoreSharesTheLogsTheArchiveHoldsAsTheBackupDoes)
+{
+    ASSERT_EQ(loadFile(yearsOfRecords(true, 2400)), "");
+    const QList<QLX_NWLogPtr> records = store().appData()->nwLogArray(); // newest first
+    records[3]->editAssetLog(2, [](QLX_CategoryLog &log) { log.setValue(0.0); });
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
+    const QString backup = pathInFolder("backup.json");
+    ASSERT_EQ(testsupport::backupAndWait(store(), backup), "");
+    const QByteArray backupBytes = readFile(backup);
+    ASSERT_GT(backupBytes.size(), 3 * JSONStreamReader::PassedStep);
+
+    records[0]->editAssetLog(0, [](QLX_CategoryLog &log) { log.setValue(std::nextafter(*log.value(), 1e300)); });
+    records[1]->editAssetLog(1, [](QLX_CategoryLog &log) { log.setExchangeRate(1.0); });
+    records[3]->editAssetLog(2, [](QLX_CategoryLog &log) { log.setValue(-0.0); });
+    records[5]->setAssetLogs(QList<QLX_CategoryLogPtr>(records[5]->assetLogs().crbegin(), records[5]->assetLogs().crend()));
+    records[6]->setYear(1999);
+    ASSERT_EQ(testsupport::saveAndWait(store()), "");
+    ASSERT_NE(readFile(dataFilePath()), backupBytes);
+
+    ASSERT_EQ(testsupport::restoreAndWait(store(), backup), "");
+    EXPECT_TRUE(readFile(dataFilePath()) == backupBytes) << "the file is not the backup byte for byte";
+    const QList<QLX_NWLogPtr> restored = store().appData()->nwLogArray();
+    ASSERT_EQ(restored.size(), records.size());
+    const auto same = [](const QLX_CategoryLogPtr &a, const QLX_CategoryLogPtr &b) { return a.get() == b.get(); };
+    EXPECT_FALSE(same(restored[0]->assetLogs()[0], records[0]->assetLogs()[0])) << "a value a bit apart";
+    EXPECT_TRUE(same(restored[0]->assetLogs()[1], records[0]->assetLogs()[1]));
+    EXPECT_FALSE(same(restored[1]->assetLogs()[1], records[1]->assetLogs()[1])) << "a rate added";
+    EXPECT_FALSE(same(restored[3]->assetLogs()[2], records[3]->assetLogs()[2])) << "a minus zero";
+    EXPECT_EQ(*restored[3]->assetLogs()[2]->value(), 0.0);
+    EXPECT_FALSE(std::signbit(*restored[3]->assetLogs()[2]->value()));
+    const qsizetype count = records[5]->assetLogs().size();
+    for (qsizetype i = 0; i < count; ++i)
+        EXPECT_TRUE(same(restored[5]->assetLogs()[i], records[5]->assetLogs()[count - 1 - i])) << "another order, log " << i;
+    EXPECT_FALSE(restored[5]->assetLogs().isSharedWith(records[5]->assetLogs()));
+    for (qsizetype i = 0; i < records[6]->assetLogs().size(); ++i)
+        EXPECT_FALSE(same(restored[6]->assetLogs()[i], records[6]->assetLogs()[i])) << "another month, log " << i;
+    for (const qsizetype r : {qsizetype(2), qsizetype(7), restored.size() - 1}) {
+        EXPECT_TRUE(restored[r]->assetLogs().isSharedWith(records[r]->assetLogs())) << r;
+        EXPECT_TRUE(restored[r]->liabilityLogs().isSharedWith(records[r]->liabilityLogs())) << r;
+    }
+    EXPECT_TRUE(restored[0]->liabilityLogs().isSharedWith(records[0]->liabilityLogs()));
+}
+
+// The restore reads the backup a little ahead of its parser: a text far longer than that
+// (a note of megabytes) makes it read the file whole instead, and the restore goes on.
+TEST_F(NWDataFiles, ARestoreReadsABackupWithATextLongerThanItReadsAhead)
+{
+    ASSERT_EQ(loadFile(kTwoRecords), "");
+    QByteArray big = kTwoRecords;
+    const QByteArray note = QByteArray(3 * platform::WholeFileReader::PieceSize, 'x');
+    big.replace(R"("TS": 1, "assets": 30,)", R"("TS": 1, "note": ")" + note + R"(", "assets": 30,)");
+    const QString backup = pathInFolder("backup.json");
+    writeFile(backup, big);
+
+    ASSERT_EQ(testsupport::restoreAndWait(store(), backup), "");
+    ASSERT_EQ(store().appData()->nwLogArray().size(), 2);
+    EXPECT_EQ(store().appData()->nwLogArray().first()->note(), QString::fromLatin1(note));
+}
+
+// A file read a little at a time and given back behind the reader still holds each category
+// ID once: a log at its end shares the text of the same ID at its start.
+TEST_F(NWDataFiles, AStreamedReadSharesEachCategoryIDFromStartToEnd)
+{
+    const QString path = pathInFolder("years.json");
+    writeFile(path, yearsOfRecords(true, 2400));
+    const ImportModel::Result read = ImportModel::readStreamed(path, -1, nullptr, {});
+    ASSERT_TRUE(read.model) << read.error.toStdString();
+    const QList<QLX_NWLogPtr> &records = read.model->nwLogArray();
+    ASSERT_EQ(records.size(), 2400);
+    const QString &first = *records.first()->assetLogs().first()->categoryID();
+    const QString &last = *records.last()->assetLogs().first()->categoryID();
+    EXPECT_EQ(first, last);
+    EXPECT_EQ(first.constData(), last.constData());
 }
 
 TEST_F(NWDataFiles, ASaveTheDeviceRefusesKeepsThePreviousFileByteForByte)

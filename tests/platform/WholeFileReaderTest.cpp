@@ -1,5 +1,7 @@
 #include "platform/WholeFileReader.h"
 
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,9 +18,7 @@ TEST(WholeFileReader, PagesBeforeAnOffsetGoBackAndTheRestStays)
     QTemporaryDir folder;
     for (const qsizetype size : {qsizetype(40 * 1024), qsizetype(3 * 1024 * 1024 + 123)}) {
         SCOPED_TRACE(size);
-        QByteArray text(size, Qt::Uninitialized);
-        for (qsizetype i = 0; i < size; ++i)
-            text[i] = char('a' + i % 26);
+        const QByteArray text = testsupport::letters(size);
         const QString path = folder.filePath(QStringLiteral("text.json"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -36,8 +37,9 @@ struct ClassInfo {
 
 class Parser {
 public:
-    Parser(const char *begin, const char *end, const JSONStreamReader::PassedObserver *passed = nullptr)
-        : m_begin(begin), m_p(begin), m_end(end), m_passed(passed), m_lastPassed(begin)
+    Parser(const char *begin, const char *end, const JSONStreamReader::PassedObserver *passed = nullptr,
+           const JSONStreamReader::ElementObserver *read = nullptr)
+        : m_begin(begin), m_p(begin), m_end(end), m_passed(passed), m_read(read), m_lastPassed(begin)
     {
     }
 
@@ -173,8 +175,8 @@ private:
 
     // A short plain text, shared with every equal one read before: the category IDs of the
     // logs, the colour names and the like repeat thousands of times in a large archive,
-    // and each would otherwise be an allocation of its own. The keys are views into the
-    // bytes being read, which outlive the parser.
+    // and each would otherwise be an allocation of its own. The keys are copies: the bytes
+    // passed may be given back to the system while the parser reads on.
     QString sharedText(const StringToken &token)
     {
         const qsizetype length = token.end - token.begin;
@@ -186,7 +188,7 @@ private:
             return found->second;
         QString text = QString::fromLatin1(token.begin, length);
         if (m_texts.size() < kMaxSharedTexts)
-            m_texts.emplace(key, text);
+            m_texts.emplace(std::string(key), text);
         return text;
     }
 
@@ -593,6 +595,8 @@ private:
                     platform::Error elementError;
                     if (!readModel(elementClass, model, elementError))
                         return false;
+                    if (model && m_read)
+                        (*m_read)(*model);
                     if (model)
                         models.append(std::move(model));
                     else
@@ -640,13 +644,19 @@ private:
     const char *m_p;
     const char *m_end;
     const JSONStreamReader::PassedObserver *m_passed;
+    const JSONStreamReader::ElementObserver *m_read;
     const char *m_lastPassed;
     int m_depth = 0;
     int m_ignoring = 0; // inside a value that is not kept: nothing of it counts as repaired
     QHash<const ModelClass *, ClassInfo> m_classes;
     static constexpr qsizetype kMaxSharedLength = 64;
     static constexpr size_t kMaxSharedTexts = 1 << 16;
-    std::unordered_map<std::string_view, QString> m_texts;
+    // Looked up by views into the bytes, without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, QString, TextHash, std::equal_to<>> m_texts;
 };
 
 ModelObjectPtr Parser::readRoot(const ModelClass &cls, platform::Error *error)
@@ -702,6 +712,14 @@ ModelObjectPtr JSONStreamReader::modelOfClass(const ModelClass &modelClass, cons
 ModelObjectPtr JSONStreamReader::modelOfClass(const ModelClass &modelClass, const QByteArray &bytes,
                                               platform::Error *error, const PassedObserver &passed)
 {
-    Parser parser(bytes.constData(), bytes.constData() + bytes.size(), passed ? &passed : nullptr);
+    return modelOfClass(modelClass, bytes, error, passed, ElementObserver());
+}
+
+ModelObjectPtr JSONStreamReader::modelOfClass(const ModelClass &modelClass, const QByteArray &bytes,
+                                              platform::Error *error, const PassedObserver &passed,
+                                              const ElementObserver &read)
+{
+    Parser parser(bytes.constData(), bytes.constData() + bytes.size(), passed ? &passed : nullptr,
+                  read ? &read : nullptr);
     return parser.readRoot(modelClass, error);
 }

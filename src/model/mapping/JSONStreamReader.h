@@ -28,7 +28,12 @@ public:
     using PassedObserver = std::function<void(qsizetype offset)>;
     static ModelObjectPtr modelOfClass(const ModelClass &modelClass, const QByteArray &bytes, platform::Error *error,
                                        const PassedObserver &passed);
-    static constexpr qsizetype PassedStep = 1024 * 1024;
+    // The same, also handing `read` each element of a list of models once it is read whole,
+    // before the next one is read: it may put equal objects in place of the element's parts.
+    using ElementObserver = std::function<void(ModelObject &element)>;
+    static ModelObjectPtr modelOfClass(const ModelClass &modelClass, const QByteArray &bytes, platform::Error *error,
+                                       const PassedObserver &passed, const ElementObserver &read);
+    static constexpr qsizetype PassedStep = 256 * 1024;
     template <class T>
     static std::shared_ptr<T> modelOfClass(const QByteArray &bytes, platform::Error *error = nullptr)
     {
