@@ -12,6 +12,8 @@
 #include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 using namespace http;
@@ -27,7 +29,7 @@ struct RedirectOutcome {
     int status = 0;
     QByteArray body;
     QList<QByteArray> seen; // method, path and body length of the requests the server saw
-    int requests = 0;       // every request, counted as the server saw them
+    int requests = 0;       // the requests the server saw, one sent again on a new connection counted once
     qint64 errorCode = 0;
 };
 
@@ -39,13 +41,27 @@ protected:
             TestHttpServer::Response moved{status, "text/plain", "moved"};
             moved.headers.append({"Location", server.url(QStringLiteral("/to")).toEncoded()});
             server.route("/from/" + QByteArray::number(status), moved);
-            TestHttpServer::Response loop{status, "text/plain", "again"};
-            loop.headers.append({"Location", server.url(QStringLiteral("/loop/%1").arg(status)).toEncoded()});
-            server.route("/loop/" + QByteArray::number(status), loop);
+            // Each hop of the loop has a number of its own, so that a request sent again on a
+            // fresh connection (which Qt does when a kept connection drops under it) is told
+            // from a hop followed.
+            server.route("/loop/" + QByteArray::number(status), [this, status](const TestHttpServer::Request &r) {
+                const int hop = QUrlQuery(QUrl(QString::fromLatin1(r.path))).queryItemValue(QStringLiteral("hop")).toInt();
+                TestHttpServer::Response loop{status, "text/plain", "again"};
+                loop.headers.append({"Location", server.url(QStringLiteral("/loop/%1?hop=%2").arg(status).arg(hop + 1)).toEncoded()});
+                return loop;
+            });
         }
         server.route("/to", [](const TestHttpServer::Request &r) {
             return TestHttpServer::Response{200, "text/plain", r.method + " " + QByteArray::number(r.body.size())};
         });
+    }
+
+    int distinctRequests() const
+    {
+        QSet<QByteArray> distinct;
+        for (const auto &r : server.requests())
+            distinct.insert(r.method + ' ' + r.path);
+        return int(distinct.size());
     }
 
     QList<QByteArray> seen() const
@@ -79,7 +95,7 @@ protected:
         outcome.body = reply->readAll();
         outcome.errorCode = reply->error() == QNetworkReply::TooManyRedirectsError ? urlerror::HTTPTooManyRedirects : 0;
         outcome.seen = seen();
-        outcome.requests = int(server.requests().size());
+        outcome.requests = distinctRequests();
         delete reply;
         return outcome;
     }
@@ -130,7 +146,7 @@ protected:
         EXPECT_TRUE(testsupport::waitUntil([&] { return done; }, 10000));
         httptest::settle(50);
         outcome.seen = seen();
-        outcome.requests = int(server.requests().size());
+        outcome.requests = distinctRequests();
         return outcome;
     }
 
@@ -157,7 +173,7 @@ protected:
         outcome.body = op->error().isNull() ? op->responseData() : QByteArray();
         outcome.errorCode = op->error().code;
         outcome.seen = seen();
-        outcome.requests = int(server.requests().size());
+        outcome.requests = distinctRequests();
         return outcome;
     }
 
