@@ -49,6 +49,7 @@ GraphHostView::~GraphHostView() = default;
 void GraphHostView::invalidate()
 {
     m_layerValid = false;
+    m_pictureExact = false;
     // Outside a drag the picture no longer shows the graph. During one it stands in until
     // the drag ends, whatever changed (the pages' own layouts follow every step), and the
     // graph is then drawn exactly.
@@ -130,6 +131,15 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         m_showsPicture = true;
         return;
     }
+    if (whole && onWindow && m_pictureExact && m_picture.size() == pixels
+        && m_pictureAt == (QPointF(-offset) * ratio).toPoint()) {
+        // Unchanged since the window last showed it whole at this place (a page shown
+        // again): the same pixels, copied rather than drawn.
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), m_picture);
+        m_showsPicture = false;
+        return;
+    }
     if (!layerCurrent && whole) {
         // The whole view is painted afresh (a first showing, new data, the end of a drag):
         // the graph goes straight into the window's backing store. Drawing it into the layer
@@ -158,8 +168,14 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         m_graph->draw(layerPainter, rect());
         m_layerValid = true;
     }
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_layer);
+    {
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), m_layer);
+    }
+    if (whole && onWindow && store->paintDevice()->devType() == QInternal::Image) {
+        m_showsPicture = false;
+        keepPicture(*static_cast<QImage *>(store->paintDevice()), -offset);
+    }
 }
 
 void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
@@ -169,6 +185,7 @@ void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
                        (QSizeF(size()) * ratio).toSize());
     if (source.isEmpty() || !shown.rect().contains(source)) {
         m_picture = QImage();
+        m_pictureExact = false;
         return;
     }
     QImage &picture = imageInStore(m_picture, m_pictureStore, source.size(), shown.format());
@@ -177,6 +194,8 @@ void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
     for (int y = 0; y < source.height(); ++y)
         std::memcpy(picture.scanLine(y), shown.constScanLine(source.y() + y) + skip, size_t(bytes));
     picture.setDevicePixelRatio(ratio);
+    m_pictureExact = true;
+    m_pictureAt = source.topLeft();
 }
 
 void GraphHostView::windowSettled()
@@ -189,6 +208,7 @@ void GraphHostView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_layerValid = false;
+    m_pictureExact = false;
 }
 
 void GraphHostView::showEvent(QShowEvent *event)
@@ -208,11 +228,23 @@ void GraphHostView::showEvent(QShowEvent *event)
 void GraphHostView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    m_showsPicture = false;
+    if (m_keepsPictureWhileHidden)
+        return;
     // Shown again, the view is painted whole and keeps a new picture; the memory is freed
     // meanwhile.
     m_picture = QImage();
+    m_pictureExact = false;
     m_pictureStore = QImage();
     m_showsPicture = false;
+}
+
+void GraphHostView::changeEvent(QEvent *event)
+{
+    // What lies under the graph may follow the palette without the graph being told.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        m_pictureExact = false;
+    QWidget::changeEvent(event);
 }
 
 void GraphHostView::mousePressEvent(QMouseEvent *event)

@@ -31,6 +31,10 @@ public:
     // rectangle when none is set.
     void setPrintRect(const std::optional<QRectF> &rect) { m_printRect = rect; }
     const std::optional<QRectF> &printRect() const { return m_printRect; }
+    // Whether the picture of the graph as last shown is kept while the view is hidden: a page
+    // the person comes back to often then shows its unchanged graph again by a copy rather
+    // than drawing it. Off by default (the picture costs the view's size in memory).
+    void setKeepsPictureWhileHidden(bool keeps) { m_keepsPictureWhileHidden = keeps; }
     // Paints the graph laid out for `rect` (the print rectangle's size when one is set).
     void renderTo(QPainter &painter, const QRectF &rect) const;
     // The graph drawn at the view's size, on a transparent background.
@@ -47,6 +51,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -72,6 +77,11 @@ private:
     QImage m_pictureStore;
     // The window shows the picture rather than the graph drawn exactly.
     bool m_showsPicture = false;
+    // The picture shows the graph as it is now, at the view's size, taken where the view
+    // lies in the window now (window pixels): a whole paint may show it as it is.
+    bool m_pictureExact = false;
+    QPoint m_pictureAt;
+    bool m_keepsPictureWhileHidden = false;
     QPointer<platform::WindowLiveResize> m_liveResize;
     bool m_redrawQueued = false;
     QPointF m_pressPoint;

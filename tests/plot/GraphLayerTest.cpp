@@ -320,3 +320,71 @@ TEST(GraphLayer, AChangeBeforeOrDuringADragShows)
     EXPECT_EQ(testsupport::meanChannelDifference(settled, shown.rendered()), 0.0);
     EXPECT_GT(testsupport::meanChannelDifference(settled, beforeChange), 0.0) << "the change shows";
 }
+
+// A graph that keeps its picture while hidden shows again by a copy of it, not drawn, when
+// nothing changed; whatever changed while it was hidden (its data, its size, its place, the
+// palette under it) shows drawn exactly, as a window made afresh shows it.
+TEST(GraphLayer, AGraphShownAgainIsCopiedOnlyWhileUnchanged)
+{
+    GraphState state;
+    state.size = {480, 340};
+    GraphWindow shown(state);
+    shown.view->setKeepsPictureWhileHidden(true);
+    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    turns(100);
+
+    struct Case {
+        const char *what;
+        std::function<void()> whileHidden;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"nothing again", [] {}, false},
+        {"new values", [&] {
+             state.values = {200.0, 20.0, -60.0, 410.0};
+             shown.view->graph().reloadData();
+         }, true},
+        {"a smaller window", [&] { shown.resize({440, 300}); }, true},
+        {"the graph moved", [&] { shown.view->setGeometry(shown.view->geometry().translated(6, 4)); }, true},
+        {"a dark palette under it", [&] {
+             QPalette dark = shown.window.palette();
+             dark.setColor(QPalette::Window, QColor(40, 40, 48));
+             shown.window.setPalette(dark);
+         }, true},
+        {"nothing after all that", [] {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.view->hide();
+        turns(30);
+        c.whileHidden();
+        turns(30);
+        const int before = counted->draws;
+        shown.view->show();
+        // (A window resized is taken for a drag of its edge until it settles.)
+        turns(platform::WindowLiveResize::SettleMs + 150);
+        EXPECT_EQ(counted->draws > before, c.drawn);
+        EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+    }
+}
+
+// Without being asked to, a hidden graph keeps no picture: shown again, it is drawn.
+TEST(GraphLayer, AGraphShownAgainIsDrawnUnlessItKeepsItsPicture)
+{
+    GraphState state;
+    GraphWindow shown(state);
+    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    turns(100);
+    shown.view->hide();
+    turns(30);
+    const int before = counted->draws;
+    shown.view->show();
+    turns(60);
+    EXPECT_GT(counted->draws, before);
+    EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+}
