@@ -3,6 +3,7 @@
 #include "plot/BarPlot.h"
 #include "plot/PieChart.h"
 #include "plot/ScatterPlot.h"
+#include "platform/IdleTurns.h"
 #include "platform/WindowLiveResize.h"
 
 #include <QBackingStore>
@@ -56,6 +57,10 @@ void GraphHostView::invalidate()
     const platform::WindowLiveResize *live = m_liveResize;
     if (!live || !live->isResizing())
         m_picture = QImage();
+    // A graph that keeps its picture while hidden is shown again soon: changed meanwhile, it
+    // is drawn ahead into its layer, and the showing only copies that.
+    if (m_drawsAheadWhileHidden && !isVisible() && window()->isVisible())
+        drawLayerWhenQuiet();
     // Drawn in a turn of its own rather than in the one that changed the graph: a change
     // that redraws much of the window at once (new data reaching every pane of the dashboard)
     // then takes two shorter turns instead of one long one.
@@ -160,14 +165,8 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         }
         return;
     }
-    if (!layerCurrent) {
-        QImage &layer = imageInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(ratio);
-        layer.fill(Qt::transparent);
-        QPainter layerPainter(&layer);
-        m_graph->draw(layerPainter, rect());
-        m_layerValid = true;
-    }
+    if (!layerCurrent)
+        drawLayer(pixels, ratio);
     {
         QPainter painter(this);
         painter.drawImage(QPointF(0, 0), m_layer);
@@ -176,6 +175,37 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         m_showsPicture = false;
         keepPicture(*static_cast<QImage *>(store->paintDevice()), -offset);
     }
+}
+
+void GraphHostView::drawLayer(const QSize &pixels, qreal ratio)
+{
+    QImage &layer = imageInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    QPainter layerPainter(&layer);
+    m_graph->draw(layerPainter, rect());
+    m_layerValid = true;
+}
+
+void GraphHostView::drawLayerWhenQuiet()
+{
+    if (!m_quietTimer) {
+        // Changes come in runs (an animation's frames, a reload's steps): the layer is drawn
+        // once they have stopped for a while, in an idle turn.
+        m_quietTimer = new QTimer(this);
+        m_quietTimer->setSingleShot(true);
+        m_quietTimer->setInterval(QuietMs);
+        connect(m_quietTimer, &QTimer::timeout, this, [this] {
+            platform::IdleTurns::run(this, [this] {
+                if (!isVisible() && !m_layerValid && window()->isVisible()) {
+                    const qreal ratio = devicePixelRatioF();
+                    drawLayer((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)), ratio);
+                }
+                return false;
+            });
+        });
+    }
+    m_quietTimer->start();
 }
 
 void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
@@ -228,15 +258,15 @@ void GraphHostView::showEvent(QShowEvent *event)
 void GraphHostView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_showsPicture = false;
-    if (m_keepsPictureWhileHidden)
-        return;
     // Shown again, the view is painted whole and keeps a new picture; the memory is freed
-    // meanwhile.
+    // meanwhile, for the images of the page shown now.
     m_picture = QImage();
     m_pictureExact = false;
     m_pictureStore = QImage();
     m_showsPicture = false;
+    // One shown again soon has its graph drawn ahead into its layer, once that page is up.
+    if (m_drawsAheadWhileHidden && !m_layerValid)
+        drawLayerWhenQuiet();
 }
 
 void GraphHostView::changeEvent(QEvent *event)

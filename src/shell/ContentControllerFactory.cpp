@@ -117,10 +117,10 @@ bool ContentControllerFactory::makeNextDashboardPane(DashboardPanes &panes)
     }
     if (!panes.totalsPanel) {
         auto *totals = new TotalsViewController;
-        // The dashboard is the page the person comes back to: its graphs, unchanged, show
-        // again from their pictures.
-        totals->hostView()->setKeepsPictureWhileHidden(true);
-        totals->hostViewB()->setKeepsPictureWhileHidden(true);
+        // The dashboard is the page the person comes back to: its graphs are drawn ahead
+        // while another page shows, and show again by a copy.
+        totals->hostView()->setDrawsAheadWhileHidden(true);
+        totals->hostViewB()->setDrawsAheadWhileHidden(true);
         panes.totalsPanel = totals;
         QPointer<TotalsViewController> totalsPanel(totals);
         panes.totalsResizedSplit = [totalsPanel] {
@@ -131,7 +131,7 @@ bool ContentControllerFactory::makeNextDashboardPane(DashboardPanes &panes)
     }
     if (!panes.lineChart) {
         LineChartViewController *lineChart = makeLineChart();
-        lineChart->hostView()->setKeepsPictureWhileHidden(true);
+        lineChart->hostView()->setDrawsAheadWhileHidden(true);
         // A chart made after the archive came in has missed its announcement: it reads the
         // archive now. One made while it loads hears of it as it comes.
         if (NWData::shared().appData() && !NWData::shared().isLoading())
