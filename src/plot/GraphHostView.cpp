@@ -3,6 +3,7 @@
 #include "plot/BarPlot.h"
 #include "plot/PieChart.h"
 #include "plot/ScatterPlot.h"
+#include "platform/IdleTurns.h"
 #include "platform/WindowLiveResize.h"
 
 #include <QBackingStore>
@@ -49,12 +50,17 @@ GraphHostView::~GraphHostView() = default;
 void GraphHostView::invalidate()
 {
     m_layerValid = false;
+    m_pictureExact = false;
     // Outside a drag the picture no longer shows the graph. During one it stands in until
     // the drag ends, whatever changed (the pages' own layouts follow every step), and the
     // graph is then drawn exactly.
     const platform::WindowLiveResize *live = m_liveResize;
     if (!live || !live->isResizing())
         m_picture = QImage();
+    // A graph that keeps its picture while hidden is shown again soon: changed meanwhile, it
+    // is drawn ahead into its layer, and the showing only copies that.
+    if (m_drawsAheadWhileHidden && !isVisible() && window()->isVisible())
+        drawLayerWhenQuiet();
     // Drawn in a turn of its own rather than in the one that changed the graph: a change
     // that redraws much of the window at once (new data reaching every pane of the dashboard)
     // then takes two shorter turns instead of one long one.
@@ -130,6 +136,15 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         m_showsPicture = true;
         return;
     }
+    if (whole && onWindow && m_pictureExact && m_picture.size() == pixels
+        && m_pictureAt == (QPointF(-offset) * ratio).toPoint()) {
+        // Unchanged since the window last showed it whole at this place (a page shown
+        // again): the same pixels, copied rather than drawn.
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), m_picture);
+        m_showsPicture = false;
+        return;
+    }
     if (!layerCurrent && whole) {
         // The whole view is painted afresh (a first showing, new data, the end of a drag):
         // the graph goes straight into the window's backing store. Drawing it into the layer
@@ -150,16 +165,47 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         }
         return;
     }
-    if (!layerCurrent) {
-        QImage &layer = imageInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(ratio);
-        layer.fill(Qt::transparent);
-        QPainter layerPainter(&layer);
-        m_graph->draw(layerPainter, rect());
-        m_layerValid = true;
+    if (!layerCurrent)
+        drawLayer(pixels, ratio);
+    {
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), m_layer);
     }
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_layer);
+    if (whole && onWindow && store->paintDevice()->devType() == QInternal::Image) {
+        m_showsPicture = false;
+        keepPicture(*static_cast<QImage *>(store->paintDevice()), -offset);
+    }
+}
+
+void GraphHostView::drawLayer(const QSize &pixels, qreal ratio)
+{
+    QImage &layer = imageInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    QPainter layerPainter(&layer);
+    m_graph->draw(layerPainter, rect());
+    m_layerValid = true;
+}
+
+void GraphHostView::drawLayerWhenQuiet()
+{
+    if (!m_quietTimer) {
+        // Changes come in runs (an animation's frames, a reload's steps): the layer is drawn
+        // once they have stopped for a while, in an idle turn.
+        m_quietTimer = new QTimer(this);
+        m_quietTimer->setSingleShot(true);
+        m_quietTimer->setInterval(QuietMs);
+        connect(m_quietTimer, &QTimer::timeout, this, [this] {
+            platform::IdleTurns::run(this, [this] {
+                if (!isVisible() && !m_layerValid && window()->isVisible()) {
+                    const qreal ratio = devicePixelRatioF();
+                    drawLayer((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)), ratio);
+                }
+                return false;
+            });
+        });
+    }
+    m_quietTimer->start();
 }
 
 void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
@@ -169,6 +215,7 @@ void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
                        (QSizeF(size()) * ratio).toSize());
     if (source.isEmpty() || !shown.rect().contains(source)) {
         m_picture = QImage();
+        m_pictureExact = false;
         return;
     }
     QImage &picture = imageInStore(m_picture, m_pictureStore, source.size(), shown.format());
@@ -177,6 +224,8 @@ void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
     for (int y = 0; y < source.height(); ++y)
         std::memcpy(picture.scanLine(y), shown.constScanLine(source.y() + y) + skip, size_t(bytes));
     picture.setDevicePixelRatio(ratio);
+    m_pictureExact = true;
+    m_pictureAt = source.topLeft();
 }
 
 void GraphHostView::windowSettled()
@@ -189,6 +238,7 @@ void GraphHostView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_layerValid = false;
+    m_pictureExact = false;
 }
 
 void GraphHostView::showEvent(QShowEvent *event)
@@ -209,10 +259,22 @@ void GraphHostView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // Shown again, the view is painted whole and keeps a new picture; the memory is freed
-    // meanwhile.
+    // meanwhile, for the images of the page shown now.
     m_picture = QImage();
+    m_pictureExact = false;
     m_pictureStore = QImage();
     m_showsPicture = false;
+    // One shown again soon has its graph drawn ahead into its layer, once that page is up.
+    if (m_drawsAheadWhileHidden && !m_layerValid)
+        drawLayerWhenQuiet();
+}
+
+void GraphHostView::changeEvent(QEvent *event)
+{
+    // What lies under the graph may follow the palette without the graph being told.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        m_pictureExact = false;
+    QWidget::changeEvent(event);
 }
 
 void GraphHostView::mousePressEvent(QMouseEvent *event)

@@ -10,6 +10,7 @@
 namespace platform {
 class WindowLiveResize;
 }
+class QTimer;
 
 // The widget that hosts one graph: paints it (straight into the window when the whole view
 // is painted, from a cached layer when a part is painted again, from a kept picture while
@@ -31,6 +32,11 @@ public:
     // rectangle when none is set.
     void setPrintRect(const std::optional<QRectF> &rect) { m_printRect = rect; }
     const std::optional<QRectF> &printRect() const { return m_printRect; }
+    // Whether the graph is drawn ahead into its layer while the view is hidden (in an idle
+    // turn, once it stops changing): a page the person comes back to often then shows its
+    // graph by a copy rather than drawing it. Off by default (the layer costs the view's
+    // size in memory while hidden).
+    void setDrawsAheadWhileHidden(bool ahead) { m_drawsAheadWhileHidden = ahead; }
     // Paints the graph laid out for `rect` (the print rectangle's size when one is set).
     void renderTo(QPainter &painter, const QRectF &rect) const;
     // The graph drawn at the view's size, on a transparent background.
@@ -47,12 +53,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void invalidate();
+    // Draws the graph into the layer, at `pixels`.
+    void drawLayer(const QSize &pixels, qreal ratio);
+    // While hidden: the layer drawn in an idle turn once the graph stops changing.
+    void drawLayerWhenQuiet();
+    static constexpr int QuietMs = 100;
     // Keeps what the window's image `shown` holds of this view at `at` (window pixels).
     void keepPicture(const QImage &shown, const QPoint &at);
     // The window's size drag has ended: the graph is drawn exactly at the size it stopped at.
@@ -72,6 +84,12 @@ private:
     QImage m_pictureStore;
     // The window shows the picture rather than the graph drawn exactly.
     bool m_showsPicture = false;
+    // The picture shows the graph as it is now, at the view's size, taken where the view
+    // lies in the window now (window pixels): a whole paint may show it as it is.
+    bool m_pictureExact = false;
+    QPoint m_pictureAt;
+    bool m_drawsAheadWhileHidden = false;
+    QTimer *m_quietTimer = nullptr;
     QPointer<platform::WindowLiveResize> m_liveResize;
     bool m_redrawQueued = false;
     QPointF m_pressPoint;

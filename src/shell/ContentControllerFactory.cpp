@@ -5,6 +5,8 @@
 #include "charts/pie/CompareViewController.h"
 #include "charts/pie/BigPieChartViewController2.h"
 #include "model/NWData.h"
+#include "plot/GraphHostView.h"
+#include "widgets/ZududerGraphHost.h"
 #include "categories/CategoryViewController.h"
 #include "categories/TagsFilterController.h"
 #include "categories/TagsViewController.h"
@@ -115,6 +117,10 @@ bool ContentControllerFactory::makeNextDashboardPane(DashboardPanes &panes)
     }
     if (!panes.totalsPanel) {
         auto *totals = new TotalsViewController;
+        // The dashboard is the page the person comes back to: its graphs are drawn ahead
+        // while another page shows, and show again by a copy.
+        totals->hostView()->setDrawsAheadWhileHidden(true);
+        totals->hostViewB()->setDrawsAheadWhileHidden(true);
         panes.totalsPanel = totals;
         QPointer<TotalsViewController> totalsPanel(totals);
         panes.totalsResizedSplit = [totalsPanel] {
@@ -125,6 +131,7 @@ bool ContentControllerFactory::makeNextDashboardPane(DashboardPanes &panes)
     }
     if (!panes.lineChart) {
         LineChartViewController *lineChart = makeLineChart();
+        lineChart->hostView()->setDrawsAheadWhileHidden(true);
         // A chart made after the archive came in has missed its announcement: it reads the
         // archive now. One made while it loads hears of it as it comes.
         if (NWData::shared().appData() && !NWData::shared().isLoading())

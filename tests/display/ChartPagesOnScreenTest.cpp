@@ -6,6 +6,10 @@
 #include "charts/pie/AnnualViewController.h"
 #include "charts/pie/CompareViewController.h"
 #include "plot/GraphHostView.h"
+#include "shell/DashboardContentViewController.h"
+#include "shell/DashboardController.h"
+#include "platform/NotificationCenter.h"
+#include "widgets/ApplicationAppearance.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 
 #include <QTabWidget>
@@ -85,4 +89,50 @@ TEST_F(ChartPagesOnScreen, PagesRefreshEachTimeTheyAreShown)
     m_delegate->showCompareView();
     ASSERT_TRUE(testsupport::waitUntil([&] { return compare->isVisible(); }));
     EXPECT_DOUBLE_EQ(compare->myCurrentNW(), 400000);
+}
+
+// The dashboard shown again after another page: its graphs, drawn ahead while it was away,
+// show on the screen as the window renders them afresh, and so after a record changed while
+// another page showed.
+TEST_F(ChartPagesOnScreen, DashboardShownAgainShowsItsGraphsAsRendered)
+{
+    ASSERT_NE(startWith(QStringLiteral("seven-years.json")), nullptr);
+    m_delegate->showDashboardView();
+    auto *dashboard = dynamic_cast<DashboardController *>(m_delegate->controller(SidebarItem::Dashboard));
+    ASSERT_NE(dashboard, nullptr);
+    QWidget *content = dashboard->dashboardContentViewController()->view();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return content->isVisible(); }));
+    testsupport::waitUntil([] { return false; }, 2000);
+    expectWidgetOnScreenAsRendered(content, "dashboard-first");
+
+    m_delegate->showAssetsView();
+    testsupport::waitUntil([] { return false; }, 500);
+    m_delegate->showDashboardView();
+    expectWidgetOnScreenAsRendered(content, "dashboard-again");
+
+    m_delegate->showTagsView();
+    testsupport::waitUntil([] { return false; }, 300);
+    QLX_NWLogPtr record = m_store->insertNewNWLog();
+    record->setYear(2027);
+    record->setMonth(2);
+    record->setAssets(-250000);
+    record->setLiabilities(100000);
+    record->setNw(-350000);
+    m_store->sortNWArray(m_store->appData()->nwLogArray());
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("dataReFetched"));
+    testsupport::waitUntil([] { return false; }, 500);
+    m_delegate->showDashboardView();
+    testsupport::waitUntil([] { return false; }, 500);
+    expectWidgetOnScreenAsRendered(content, "dashboard-after-a-change");
+    window()->grab().save(testsupport::outputPath(QStringLiteral("dashboard-after-a-change.png")));
+
+    // Dark while another page shows: the graphs recolour while hidden and are drawn ahead.
+    m_delegate->showPieChartView();
+    testsupport::waitUntil([] { return false; }, 300);
+    ApplicationAppearance::shared().setChoice(ApplicationAppearance::Dark);
+    testsupport::waitUntil([] { return false; }, 800);
+    m_delegate->showDashboardView();
+    expectWidgetOnScreenAsRendered(content, "dashboard-dark-again");
+    window()->grab().save(testsupport::outputPath(QStringLiteral("dashboard-dark-again.png")));
+    ApplicationAppearance::shared().setChoice(ApplicationAppearance::System);
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -319,4 +320,83 @@ TEST(GraphLayer, AChangeBeforeOrDuringADragShows)
     const QImage settled = shown.onScreen();
     EXPECT_EQ(testsupport::meanChannelDifference(settled, shown.rendered()), 0.0);
     EXPECT_GT(testsupport::meanChannelDifference(settled, beforeChange), 0.0) << "the change shows";
+}
+
+// A graph drawn ahead while hidden is drawn into its layer in an idle turn once its page is
+// away and the graph stops changing, and its showing copies that rather than drawing. Whatever
+// changed while it was hidden (its data, its size, its place, the palette under it), the
+// window shows it as a window made afresh does.
+TEST(GraphLayer, AGraphDrawnAheadWhileHiddenShowsByACopy)
+{
+    GraphState state;
+    state.size = {480, 340};
+    GraphWindow shown(state);
+    shown.view->setDrawsAheadWhileHidden(true);
+    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    turns(100);
+
+    struct Case {
+        const char *what;
+        std::function<void()> whileHidden;
+        // Draws while hidden and at the showing; unset where either way is right.
+        std::optional<int> drawnWhileHidden;
+        std::optional<bool> drawnAtShowing;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 1, false},
+        {"nothing again: the layer still holds", [] {}, 0, false},
+        {"new values, twice", [&] {
+             state.values = {200.0, 20.0, -60.0, 410.0};
+             shown.view->graph().reloadData();
+             turns(20);
+             state.values = {150.0, 30.0, -90.0, 380.0, 12.0};
+             shown.view->graph().reloadData();
+         }, 1, false},
+        {"a smaller window", [&] { shown.resize({440, 300}); }, {}, true},
+        {"the graph moved", [&] { shown.view->setGeometry(shown.view->geometry().translated(6, 4)); }, {}, {}},
+        {"a dark palette under it", [&] {
+             QPalette dark = shown.window.palette();
+             dark.setColor(QPalette::Window, QColor(40, 40, 48));
+             shown.window.setPalette(dark);
+         }, {}, false},
+        {"nothing after all that", [] {}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.view->hide();
+        const int beforeHidden = counted->draws;
+        c.whileHidden();
+        turns(300);
+        if (c.drawnWhileHidden)
+            EXPECT_EQ(counted->draws - beforeHidden, *c.drawnWhileHidden);
+        const int before = counted->draws;
+        shown.view->show();
+        // (A window resized is taken for a drag of its edge until it settles.)
+        turns(platform::WindowLiveResize::SettleMs + 150);
+        if (c.drawnAtShowing)
+            EXPECT_EQ(counted->draws > before, *c.drawnAtShowing);
+        EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+    }
+}
+
+// Without being asked to, a hidden graph is not drawn ahead: shown again, it is drawn then.
+TEST(GraphLayer, AGraphShownAgainIsDrawnThenUnlessDrawnAhead)
+{
+    GraphState state;
+    GraphWindow shown(state);
+    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    turns(100);
+    const int shownDraws = counted->draws;
+    shown.view->hide();
+    turns(300);
+    EXPECT_EQ(counted->draws, shownDraws) << "drawn while hidden";
+    const int before = counted->draws;
+    shown.view->show();
+    turns(60);
+    EXPECT_GT(counted->draws, before);
+    EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 }

@@ -219,13 +219,17 @@ void LineChartViewController::placeTitle()
     rightStart -= 8.0;
     const double width = QFontMetricsF(graph.titleTextStyle.font()).horizontalAdvance(graph.title());
     const double top = m_topMargin + 23.0 + 4.0;
+    const QPointF placed = graph.titleDisplacement;
     if (width <= rightStart - leftEnd) {
         const double centre = std::clamp(frame.center().x(), leftEnd + width / 2.0, rightStart - width / 2.0);
         graph.titleDisplacement = QPointF(centre - frame.center().x(), frame.top() - m_topMargin);
     } else {
         graph.titleDisplacement = QPointF(0, frame.top() - top);
     }
-    graph.setNeedsDisplay();
+    // Every layout of the dashboard places the title again; where it stays, the graph as
+    // drawn (and its kept picture) still holds.
+    if (graph.titleDisplacement != placed)
+        graph.setNeedsDisplay();
 }
 
 void LineChartViewController::setTopMenuButtonMargin(double margin)
