@@ -1,12 +1,12 @@
 #include "platform/PagePrefault.h"
 
+#include "platform/LowPriorityRun.h"
+
 #include <cstdint>
 #include <thread>
 
 #ifdef __linux__
 #include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
@@ -21,10 +21,11 @@ void prefaultPagesInBackground(const void *address, std::size_t bytes)
     const std::uintptr_t begin = std::uintptr_t(address) & ~(page - 1);
     const std::uintptr_t end = (std::uintptr_t(address) + bytes + page - 1) & ~(page - 1);
     std::thread([begin, end] {
-        // The same niceness as the archive's read: the main thread, drawing, comes first.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-        // Populating never writes the pages' contents, so a draw running meanwhile is safe;
-        // a range unmapped meanwhile only makes the call fail.
+        // As the archive's read: the main thread, drawing, comes first.
+        lowerThisThreadsPriority();
+        // Populating never writes the pages' contents, so a draw running meanwhile is safe; a
+        // range unmapped meanwhile makes the call fail, and one mapped again for something
+        // else is only made present for it.
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
     }).detach();
 #else
