@@ -1,7 +1,5 @@
 #include "platform/SystemFontConfig.h"
 
-#include "platform/LowPriorityRun.h"
-
 #include <atomic>
 #include <thread>
 
@@ -19,8 +17,9 @@ void SystemFontConfig::loadInBackground()
     if (fontConfigStarted.exchange(true))
         return;
     std::thread([] {
-        // As the archive's read: the main thread, drawing the first frames, comes first.
-        lowerThisThreadsPriority();
+        // At the main thread's own priority: where nothing keeps the main thread waiting (no
+        // display server to answer), a lower one left this read undone at the first text,
+        // which then read the configuration itself as well.
         // Makes the process's current configuration unless one is made already; two made
         // at once end with one of them kept, without either waiting for the other.
         FcInit();
