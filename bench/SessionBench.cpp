@@ -14,8 +14,10 @@
 // "worst_cpu_ms" and "worst_wall_ms" the largest stall of any occurrence. The target is one
 // frame (16.7 ms CPU, 33 ms wall) for every first occurrence, and the window's first frame
 // within 100 ms of main() ("launch.first_frame", wall from main() to the end of the turn that
-// draws it). The turns up to and with that frame ("launch.until_first_frame") are held to
-// that bound; the first second ("launch.first_second") counts from the end of that turn.
+// draws it; "launch.application_made_ms" is its part up to the application object made, the
+// connection to the display included). The turns up to and with that frame
+// ("launch.until_first_frame") are held to that bound; the first second
+// ("launch.first_second") counts from the end of that turn.
 //
 // Every session runs twice: on Qt's offscreen platform, and on a real X display (an Xvfb
 // server of the program's own, the xcb platform; its figures are named "xcb/..."), where
@@ -30,6 +32,8 @@
 // and QUILL_PERF_CTL=<control fifo>,<ack fifo> of a `perf record -D -1 --control
 // fifo:<control>,<ack>` that runs this program: the events are on only while those actions
 // play.
+//
+// QUILL_LAUNCH_ONLY=1 ends each later launch after its first second: only the launch rows.
 //
 // QUILL_IMPORT_SCALES=1,2,4,8 plays, in place of the session, only CSV Choose and Import over
 // archives of that many times the months (fresh processes as above, "import_x<n>/" names),
@@ -114,6 +118,8 @@ const char kRateServerVariable[] = "QUILL_SESSION_RATE_SERVER";
 const char kRestoreOnly[] = "restore-only";
 // A later launch that plays only one edit saved through the record editor.
 const char kSaveOnly[] = "save-only";
+// A later launch that plays nothing after its first second (QUILL_LAUNCH_ONLY=1).
+const char kLaunchOnly[] = "launch-only";
 
 qint64 mainEnteredNs = 0;
 
@@ -530,6 +536,7 @@ int runSessionChild(int argc, char **argv)
     const bool restoreOnly = argc > 2 && qstrcmp(argv[2], kRestoreOnly) == 0;
     const bool saveOnly = argc > 2 && qstrcmp(argv[2], kSaveOnly) == 0;
     QApplication app(argc, argv);
+    Player::value("launch.application_made_ms", (StallProbe::wallNs() - mainEnteredNs) / 1e6);
     QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
     platform::AppPaths::configureApplication();
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
@@ -804,6 +811,7 @@ int runParent(int argc, char **argv)
     if (!runScaledLaunches(saveScales, kSaveOnly, "save", false, sessions, platforms, actions, values))
         return 1;
     const bool wholeSessions = scales.isEmpty() && restoreScales.isEmpty() && saveScales.isEmpty();
+    const char *laterLaunch = qEnvironmentVariableIntValue("QUILL_LAUNCH_ONLY") ? kLaunchOnly : kLaterLaunch;
     // One rate server for every session, on a thread of this process: a host elsewhere.
     std::unique_ptr<RateServer> rateServer;
     if (wholeSessions)
@@ -818,7 +826,7 @@ int runParent(int argc, char **argv)
             file.close();
             // The first launch finds no preferences; the later one finds what the first wrote.
             if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values, platform) ||
-                !runLaunch(folder.path(), kLaterLaunch, prefix, actions, values, platform, rateServer->url())) {
+                !runLaunch(folder.path(), laterLaunch, prefix, actions, values, platform, rateServer->url())) {
                 std::fprintf(stderr, "session %d on %s failed\n", s + 1, qPrintable(platform.name));
                 return 1;
             }

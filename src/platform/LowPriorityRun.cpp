@@ -21,12 +21,17 @@ void runAtLowPriority(const std::function<void()> &work)
     // A thread of its own: a thread's niceness cannot be lowered again once raised, and the
     // caller's thread goes on to other jobs.
     std::thread thread([&work] {
-#ifdef __linux__
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), LowPriorityNiceness);
-#endif
+        lowerThisThreadsPriority();
         work();
     });
     thread.join();
+}
+
+void lowerThisThreadsPriority()
+{
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), LowPriorityNiceness);
+#endif
 }
 
 } // namespace platform

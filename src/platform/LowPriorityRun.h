@@ -10,4 +10,7 @@ namespace platform {
 // taking half of its core, and still get the time the main thread leaves idle.
 void runAtLowPriority(const std::function<void()> &work);
 
+// Lowers the calling thread to that priority; for a thread of its own that does nothing else.
+void lowerThisThreadsPriority();
+
 } // namespace platform

@@ -7,11 +7,13 @@
 #include "model/NWData.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/Dispatch.h"
+#include "platform/IdleTurns.h"
 #include "platform/ImageMemory.h"
 #include "platform/Keychain.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
+#include "platform/SystemFontConfig.h"
 #include "shell/PasswordOverlayWindowController.h"
 #include "widgets/FreePopover.h"
 #include "shell/ContentControllerFactory.h"
@@ -87,10 +89,10 @@ void AppDelegate::start()
 {
     // Before the window's first images: every resize step and page visit then reuses memory.
     platform::ImageMemory::keepFreedBlocks();
-    // The system's font list is read at the first text measured. The first frame draws none,
-    // so that read (several milliseconds) would fall in the first turn after it; read here, it
-    // delays the first frame a little instead.
-    QFontDatabase::families();
+    // The system's font list is read at the first text measured; the first frame draws none.
+    // The font configuration, most of that read, is made meanwhile on a thread of its own,
+    // and the list is read in an idle turn after the first frame (see readFontListWhenIdle).
+    platform::SystemFontConfig::loadInBackground();
     MenusInsideWindow::install();
     loadMainInterface();
     applicationWillFinishLaunching();
@@ -106,6 +108,20 @@ void AppDelegate::start()
         ApplicationAppearance::shared().setChoice(ApplicationAppearance::System);
     applicationWillBecomeActive();
     prepareImageMemoryAfterNextFrame();
+    afterFirstFrame([this] { readFontListWhenIdle(); });
+}
+
+void AppDelegate::readFontListWhenIdle()
+{
+    // Once the configuration's thread is done, or after some 200 idle turns without it (a
+    // text laid out before then reads the list itself, as it always could).
+    auto waited = std::make_shared<int>(0);
+    platform::IdleTurns::run(this, [waited] {
+        if (!platform::SystemFontConfig::loaded() && ++*waited < FontListIdleTurns)
+            return true;
+        QFontDatabase::families();
+        return false;
+    });
 }
 
 // ---- Start-up ----------------------------------------------------------------------------

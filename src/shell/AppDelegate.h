@@ -207,6 +207,8 @@ public:
     static constexpr int LockViewDelayMs = 400;
     // How long a read waits before the window opens anyway, when no password is marked stored.
     static constexpr int UnmarkedReadWaitMs = 1500;
+    // Idle turns after the first frame that the font list waits for its configuration.
+    static constexpr int FontListIdleTurns = 200;
     bool modalOverlayShouldClose(ModalOverlay *) override { return true; }
 
     // ---- Application commands (title bar and main menu) ----
@@ -347,6 +349,8 @@ private:
     // Runs `step` in the turn after the window's first frame is on the screen (at once when
     // the window is not shown): work a first frame can do without.
     void afterFirstFrame(std::function<void()> step);
+    // Reads the system's font list in an idle turn, once its configuration is made.
+    void readFontListWhenIdle();
     // Once the next frame is drawn, has memory for the window's next images made ready off
     // the main thread (see platform::ImageMemory).
     void prepareImageMemoryAfterNextFrame();

@@ -11,9 +11,18 @@ class QWidget;
 // segment that is kept while the window shrinks to more than half of it and replaced at
 // every size that does not fit; a drag outwards therefore made a new segment per step, and
 // the system hands over each page of a new segment at its first touch (some 15 us a page on
-// a virtual machine: 10-30 ms for every step of a window-sized store). Sized ahead, before
-// the window's first paint and whenever a size leaves the reserve, the segment takes the
-// steps of a drag, and only the few rows or columns a step adds are touched anew.
+// a virtual machine: 10-30 ms for every step of a window-sized store). Sized ahead whenever a
+// size leaves the reserve, the segment takes the steps of a drag, and only the few rows or
+// columns a step adds are touched anew.
+//
+// The first frame comes first: the store is made at the window's own size when the window
+// shows, and the reserve follows in an idle turn once the start has settled (ReserveDelayMs
+// after the first frame), or at the first resize before then. Every store made here
+// has its pages made present off the main thread (see platform::prefaultPagesInBackground),
+// so the frame that draws into it next finds them there. Each store also costs the X server
+// a picture of its size, which the server clears before it answers again: a reserve before
+// the first frame held that frame back by the clearing of twice the window's pixels, and one
+// right after it held back the frames that fill the window.
 //
 // Other platforms make a new image at every size whatever its reserve (offscreen), or manage
 // their own stores; there the reserve would only add work, so it stays off.
@@ -23,19 +32,27 @@ public:
     // Each side of the reserve as a share of the window's: the area stays just below twice the
     // window's, so that the store keeps the segment at the window's own size.
     static constexpr double SideFactor = 1.41;
+    // How long after the window's first frame the reserve is made (when not resized before).
+    static constexpr int ReserveDelayMs = 1500;
 
     // Watches `window` (a top-level widget; made its child).
     explicit BackingStoreReserve(QWidget *window);
 
     // Whether the reserve applies on this platform.
     static bool applies();
+    // Whether the reserve is made.
+    bool reserved() const { return m_reservedPixels > 0; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reserveFor(QWidget *window);
+    // Sizes the store to `size` and has its pages made present off the main thread.
+    static void sizeStore(QWidget *window, const QSize &size);
 
     // Pixels of the store last reserved; 0 before the first.
     qint64 m_reservedPixels = 0;
+    // Set once the first frame was drawn; the reserve follows in the next turn.
+    bool m_framed = false;
 };

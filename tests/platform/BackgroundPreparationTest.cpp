@@ -1,0 +1,85 @@
+// Work done ahead on threads of their own while the main thread draws the first frames: the
+// pages of a fresh store made present, and the system's font configuration read.
+#include "platform/PagePrefault.h"
+#include "platform/SystemFontConfig.h"
+
+#include "TestSupport.h"
+
+#include <QFontDatabase>
+#include <QTest>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+std::size_t residentPages(void *address, std::size_t bytes)
+{
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> state((bytes + page - 1) / page);
+    if (mincore(address, bytes, state.data()) != 0)
+        return 0;
+    std::size_t resident = 0;
+    for (unsigned char s : state)
+        resident += s & 1;
+    return resident;
+}
+
+} // namespace
+
+// A fresh shared mapping, as the window system's store is: every page is made present, and
+// what was drawn into it before or meanwhile stays as it was.
+TEST(PagePrefault, MakesEveryPagePresentAndLeavesTheirContents)
+{
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t pages = 256;
+    const std::size_t bytes = pages * page;
+    auto *memory = static_cast<unsigned char *>(
+        mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(memory, MAP_FAILED);
+    // Drawn before: the first rows.
+    std::memset(memory, 0x5a, page + 17);
+    ASSERT_LT(residentPages(memory, bytes), pages / 2);
+    // An address inside the first page and a length that ends inside the last: whole pages.
+    platform::prefaultPagesInBackground(memory + 100, bytes - 200);
+    // Drawn meanwhile: the last page.
+    memory[bytes - 1] = 0xa5;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return residentPages(memory, bytes) == pages; }, 5000))
+        << residentPages(memory, bytes) << " of " << pages;
+    for (std::size_t at = 0; at < page + 17; ++at)
+        ASSERT_EQ(memory[at], 0x5a) << at;
+    EXPECT_EQ(memory[page + 17], 0);
+    EXPECT_EQ(memory[bytes / 2], 0);
+    EXPECT_EQ(memory[bytes - 1], 0xa5);
+    munmap(memory, bytes);
+}
+
+// A store given back before the thread gets to it (a window resized at once) is skipped;
+// nothing at all is asked for an empty range.
+TEST(PagePrefault, ARangeGivenBackMeanwhileOrEmptyIsHarmless)
+{
+    const std::size_t bytes = 64 * std::size_t(sysconf(_SC_PAGESIZE));
+    for (int i = 0; i < 20; ++i) {
+        void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(memory, MAP_FAILED);
+        platform::prefaultPagesInBackground(memory, bytes);
+        munmap(memory, bytes);
+    }
+    platform::prefaultPagesInBackground(nullptr, bytes);
+    platform::prefaultPagesInBackground(&bytes, 0);
+    // The threads end by themselves; the process goes on unharmed.
+    QTest::qWait(200);
+}
+
+// The configuration is read once, in the background, and the toolkit's font list is there
+// after it, as without it.
+TEST(SystemFontConfig, ReadsTheConfigurationOnceInTheBackground)
+{
+    platform::SystemFontConfig::loadInBackground();
+    platform::SystemFontConfig::loadInBackground();
+    EXPECT_TRUE(testsupport::waitUntil([] { return platform::SystemFontConfig::loaded(); }, 20000));
+    EXPECT_FALSE(QFontDatabase::families().isEmpty());
+}
