@@ -1,16 +1,22 @@
 #include "widgets/PopoverWindow.h"
 
 #include "widgets/FadeLayer.h"
+#include "widgets/PopoverBackdrop.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverGeometry.h"
 #include "widgets/PopoverWindowFrame.h"
 #include "widgets/WidgetTree.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVariantAnimation>
 
 PopoverWindow::PopoverWindow(QWidget *parent)
@@ -21,7 +27,8 @@ PopoverWindow::PopoverWindow(QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     m_frame = new PopoverWindowFrame(this);
     m_frame->setGeometry(rect());
-
+    // Made before any content view, so that it stays beneath it.
+    m_backdrop = new PopoverBackdrop(m_frame);
 
     m_alphaAnimation = new QVariantAnimation(this);
     m_alphaAnimation->setDuration(kAnimationMs);
@@ -130,8 +137,13 @@ void PopoverWindow::coverForAlpha(bool drawBeneath)
     // of two pictures stands over the popover instead while it is see-through.
     const bool seeThrough = m_alpha < 1.0 && parentWidget() && isVisible();
     if (!seeThrough) {
-        if (m_fadeLayer && m_fadeLayer->isCovering())
+        if (m_fadeLayer && m_fadeLayer->isCovering()) {
+            // A fade in that has ended: beneath the layer nothing has been painted since it
+            // began, and its picture of what lies there is what the window would paint.
+            if (m_alpha >= 1.0 && isVisible() && m_fadeLayer->geometry() == geometry())
+                paintBeneathOnce(m_fadeLayer->beneath());
             m_fadeLayer->uncover();
+        }
         return;
     }
     if (!m_fadeLayer)
@@ -142,9 +154,46 @@ void PopoverWindow::coverForAlpha(bool drawBeneath)
         m_fadeLayer->setOpacity(m_alpha);
 }
 
+void PopoverWindow::paintBeneathOnce(const QImage &beneath)
+{
+    if (beneath.isNull() || beneath.deviceIndependentSize().toSize() != size())
+        return;
+    m_beneathOnce = beneath;
+    // Opaque for that paint: the window then leaves what lies beneath the popover as it is.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void PopoverWindow::dropBeneath()
+{
+    if (m_beneathOnce.isNull())
+        return;
+    m_beneathOnce = QImage();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PopoverWindow::paintEvent(QPaintEvent *event)
+{
+    if (m_beneathOnce.isNull())
+        return;
+    QPainter painter(this);
+    // Only the window's own pixels: a picture taken of the popover (a grab, a fade's) shows
+    // it over nothing.
+    QBackingStore *store = window()->backingStore();
+    if (!store || !painter.paintEngine() || painter.paintEngine()->paintDevice() != store->paintDevice())
+        return;
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setClipRegion(event->region());
+    painter.drawImage(0, 0, m_beneathOnce);
+    painter.end();
+    // Painted once; from here on what lies beneath paints itself under the popover again.
+    QTimer::singleShot(0, this, [this] { dropBeneath(); });
+}
+
 void PopoverWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The fill may have changed while the popover was away.
+    m_backdrop->fit(contentRectForFrameRect(QRectF(rect())).toRect());
     // Nothing of the popover is painted yet: the window's pixels beneath it are still those
     // of what it covers.
     coverForAlpha(false);
@@ -356,6 +405,8 @@ void PopoverWindow::moveEvent(QMoveEvent *event)
 
 void PopoverWindow::recoverAtNewPlace()
 {
+    // The picture of what lay beneath belongs to the old place.
+    dropBeneath();
     // Moved or resized part-way through a fade: the layer's pictures are taken again there.
     if (!m_fadeLayer || !m_fadeLayer->isCovering())
         return;
@@ -366,6 +417,7 @@ void PopoverWindow::recoverAtNewPlace()
 void PopoverWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    dropBeneath();
     if (m_fadeLayer)
         m_fadeLayer->uncover();
 }
@@ -373,6 +425,7 @@ void PopoverWindow::hideEvent(QHideEvent *event)
 void PopoverWindow::layoutContent()
 {
     m_frame->setGeometry(rect());
+    m_backdrop->fit(contentRectForFrameRect(QRectF(rect())).toRect());
     if (m_content)
         m_content->setGeometry(contentRectForFrameRect(QRectF(rect())).toRect());
 }
