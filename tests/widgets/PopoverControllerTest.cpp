@@ -490,6 +490,18 @@ protected:
     QColor shownAt(QPoint point) const { return window->grab(QRect(point, QSize(1, 1))).toImage().pixelColor(0, 0); }
     void countFieldPaints() { field()->installEventFilter(&content); }
     static void paintNow() { QTest::qWait(40); }
+    // Lets what is due paint, then counts from nothing.
+    void startCounting()
+    {
+        paintNow();
+        beneath.paints = 0;
+        content.paints = 0;
+    }
+    void repaintBeneath()
+    {
+        plain->update();
+        paintNow();
+    }
 
     PaintCount beneath, content;
 };
@@ -501,9 +513,7 @@ TEST_F(PopoverPaints, AFadeInEndsWithoutRepaintingWhatLiesBeneathThePopover)
     PopoverWindow *popoverWindow = popover->popoverWindow();
     countFieldPaints();
     popoverWindow->setAlphaValue(0.5);
-    paintNow();
-    beneath.paints = 0;
-    content.paints = 0;
+    startCounting();
 
     // The layer goes; the popover paints itself, live, over the picture the layer had of the
     // window beneath, and the window beneath is left as it is.
@@ -526,28 +536,21 @@ TEST_F(PopoverPaints, ARepaintBeneathAnOpaqueBoxLeavesTheContentAlone)
     QTest::mouseClick(opener, Qt::LeftButton);
     ASSERT_TRUE(isShown());
     countFieldPaints();
-    paintNow();
-    content.paints = 0;
-    beneath.paints = 0;
-    plain->update();
-    paintNow();
+    startCounting();
+    repaintBeneath();
     EXPECT_GT(beneath.paints, 0);
     EXPECT_EQ(content.paints, 0);
 
     // A see-through fill lets what lies beneath show through the box: the content is then
     // drawn again over every repaint beneath it.
     popover->setColor(QColor(240, 240, 240, 200));
-    paintNow();
-    content.paints = 0;
-    plain->update();
-    paintNow();
+    startCounting();
+    repaintBeneath();
     EXPECT_GT(content.paints, 0);
     // And an opaque fill once more leaves it alone again.
     popover->setColor(QColor(240, 240, 240));
-    paintNow();
-    content.paints = 0;
-    plain->update();
-    paintNow();
+    startCounting();
+    repaintBeneath();
     EXPECT_EQ(content.paints, 0);
 }
 
