@@ -8,15 +8,12 @@
 #include "widgets/WidgetTree.h"
 
 #include <QApplication>
-#include <QBackingStore>
-#include <QPaintEngine>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <QVariantAnimation>
 
 PopoverWindow::PopoverWindow(QWidget *parent)
@@ -141,8 +138,9 @@ void PopoverWindow::coverForAlpha(bool drawBeneath)
             // A fade in that has ended: beneath the layer nothing has been painted since it
             // began, and its picture of what lies there is what the window would paint.
             if (m_alpha >= 1.0 && isVisible() && m_fadeLayer->geometry() == geometry())
-                paintBeneathOnce(m_fadeLayer->beneath());
-            m_fadeLayer->uncover();
+                uncoverOverBeneath(m_fadeLayer->beneath());
+            else
+                m_fadeLayer->uncover();
         }
         return;
     }
@@ -154,19 +152,22 @@ void PopoverWindow::coverForAlpha(bool drawBeneath)
         m_fadeLayer->setOpacity(m_alpha);
 }
 
-void PopoverWindow::paintBeneathOnce(const QImage &beneath)
+void PopoverWindow::uncoverOverBeneath(const QImage &beneath)
 {
-    if (beneath.isNull() || beneath.deviceIndependentSize().toSize() != size())
+    QWidget *top = window();
+    if (beneath.isNull() || beneath.deviceIndependentSize().toSize() != size() || top == this) {
+        m_fadeLayer->uncover();
         return;
+    }
+    // Opaque for one paint, made now: the window then leaves what lies beneath the popover as
+    // it is, and no picture taken of the popover meanwhile finds it opaque.
     m_beneathOnce = beneath;
-    // Opaque for that paint: the window then leaves what lies beneath the popover as it is.
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-}
-
-void PopoverWindow::dropBeneath()
-{
-    if (m_beneathOnce.isNull())
-        return;
+    m_fadeLayer->uncover();
+    // On top of the layer gone, now: raised later, the popover would be painted again, and
+    // everything beneath it.
+    raise();
+    top->repaint(QRect(mapTo(top, QPoint(0, 0)), size()));
     m_beneathOnce = QImage();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -176,17 +177,9 @@ void PopoverWindow::paintEvent(QPaintEvent *event)
     if (m_beneathOnce.isNull())
         return;
     QPainter painter(this);
-    // Only the window's own pixels: a picture taken of the popover (a grab, a fade's) shows
-    // it over nothing.
-    QBackingStore *store = window()->backingStore();
-    if (!store || !painter.paintEngine() || painter.paintEngine()->paintDevice() != store->paintDevice())
-        return;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setClipRegion(event->region());
     painter.drawImage(0, 0, m_beneathOnce);
-    painter.end();
-    // Painted once; from here on what lies beneath paints itself under the popover again.
-    QTimer::singleShot(0, this, [this] { dropBeneath(); });
 }
 
 void PopoverWindow::showEvent(QShowEvent *event)
@@ -405,8 +398,6 @@ void PopoverWindow::moveEvent(QMoveEvent *event)
 
 void PopoverWindow::recoverAtNewPlace()
 {
-    // The picture of what lay beneath belongs to the old place.
-    dropBeneath();
     // Moved or resized part-way through a fade: the layer's pictures are taken again there.
     if (!m_fadeLayer || !m_fadeLayer->isCovering())
         return;
@@ -417,7 +408,6 @@ void PopoverWindow::recoverAtNewPlace()
 void PopoverWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    dropBeneath();
     if (m_fadeLayer)
         m_fadeLayer->uncover();
 }

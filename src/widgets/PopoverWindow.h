@@ -93,10 +93,10 @@ private:
     // popover are not those of what lies beneath it (the popover or the layer is there).
     void coverForAlpha(bool drawBeneath);
     void recoverAtNewPlace();
-    // At the end of a fade in, the popover paints the picture of what lies beneath it that
-    // the layer showed, rather than have the window paint everything beneath again.
-    void paintBeneathOnce(const QImage &beneath);
-    void dropBeneath();
+    // At the end of a fade in the layer goes and the window is painted there at once, the
+    // popover painting the layer's picture of what lies beneath it rather than have the
+    // window paint everything beneath again.
+    void uncoverOverBeneath(const QImage &beneath);
     void popAnimationDidStop();
     void dropZoomWindow();
     void alphaAnimationDidStop();
@@ -104,7 +104,7 @@ private:
 
     PopoverWindowFrame *m_frame = nullptr;
     PopoverBackdrop *m_backdrop = nullptr;
-    // What lies beneath, for the one paint that ends a fade in (null otherwise).
+    // What lies beneath, while the paint that ends a fade in lasts (null otherwise).
     QImage m_beneathOnce;
     QPointer<QWidget> m_content;
     QPointer<PopoverController> m_controller;

@@ -518,6 +518,8 @@ TEST_F(PopoverPaints, AFadeInEndsWithoutRepaintingWhatLiesBeneathThePopover)
     // The layer goes; the popover paints itself, live, over the picture the layer had of the
     // window beneath, and the window beneath is left as it is.
     popoverWindow->finishAnimations();
+    // A picture taken of it before that paint shows it over nothing, as any other.
+    EXPECT_EQ(popoverWindow->grab().toImage().pixelColor(2, 2).alpha(), 0);
     paintNow();
     EXPECT_EQ(beneath.paints, 0);
     EXPECT_GT(content.paints, 0);
