@@ -351,6 +351,8 @@ void NWEntryViewController::revealSelectedPeriod()
 void NWEntryViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Laid out now: the rows the tables have room for show the record before the first paint.
+    fillRowsInSight();
     // The lists had no height while the editor was loaded before it showed.
     if (m_yearRows->rowCount() > 0)
         revealSelectedPeriod();
@@ -369,8 +371,9 @@ void NWEntryViewController::setValuesForNWLog(QLX_NWLogPtr record, int, int)
     m_model->setValuesForNWLog(std::move(record));
     m_titleLabel->setText(platform::localized(m_model->isExistingRecord() ? "EDIT" : "NEW"));
     m_noteLabel->setText(m_model->note());
-    // Each table shows at most a window's height of rows at the opening.
-    const int rowsAtOnce = window()->height() / CategoryTablePool::RowHeight + 1;
+    // An editor on show has its rows in sight filled now (a window's height of them at
+    // most); one about to show fills those its tables have room for as it shows.
+    const int rowsAtOnce = isVisible() ? window()->height() / CategoryTablePool::RowHeight + 1 : 0;
     reloadCategoryTable(RecordEditorModel::Side::Liabilities, rowsAtOnce);
     reloadCategoryTable(RecordEditorModel::Side::Assets, rowsAtOnce);
     if (!allRowsFilled())

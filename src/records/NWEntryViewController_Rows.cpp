@@ -89,6 +89,25 @@ bool NWEntryViewController::fillMoreRows(int rows) const
     return false;
 }
 
+void NWEntryViewController::fillRowsInSight()
+{
+    for (Side side : {Side::Assets, Side::Liabilities}) {
+        HoverEditTableView *table = tableFor(side);
+        if (!table)
+            continue;
+        const int count = table->model()->rowCount();
+        // The row at the viewport's last pixel is the last in sight; none there, all are.
+        const int height = table->viewport()->height();
+        const int last = height > 0 ? table->rowAt(height - 1) : -1;
+        const int inSight = height <= 0 ? 0 : last < 0 ? count : last + 1;
+        int &filled = m_filledRows[int(side)];
+        for (; filled < std::min(count, inSight); ++filled) {
+            if (NWCategoryLogCellView *cell = table->cellAt(filled))
+                fillCell(side, filled, cell);
+        }
+    }
+}
+
 void NWEntryViewController::fillAllRows() const
 {
     while (fillMoreRows(std::numeric_limits<int>::max())) {

@@ -29,6 +29,8 @@ public:
     bool isCovering() const { return !isHidden(); }
     void setOpacity(qreal opacity);
     qreal opacity() const { return m_opacity; }
+    // What lies beneath the faded widget, as the layer shows it (null while not covering).
+    const QImage &beneath() const { return m_beneath; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,6 +8,26 @@
 #include <QWidget>
 #include <algorithm>
 
+namespace {
+
+// The layouts of `widget` and of its descendants that are not hidden (a hidden one counts
+// for no size, and a long list keeps most of its rows hidden).
+void invalidateShownLayouts(QWidget *widget)
+{
+    if (QLayout *layout = widget->layout()) {
+        for (QLayout *nested : layout->findChildren<QLayout *>())
+            nested->invalidate();
+        layout->invalidate();
+    }
+    for (QObject *child : widget->children()) {
+        auto *shown = qobject_cast<QWidget *>(child);
+        if (shown && !shown->isWindow() && !shown->isHidden())
+            invalidateShownLayouts(shown);
+    }
+}
+
+} // namespace
+
 bool closeEnclosingPopover(QWidget *content)
 {
     for (QWidget *widget = content; widget; widget = widget->parentWidget()) {
@@ -37,8 +57,7 @@ bool fitEnclosingPopover(QWidget *content)
                 return false;
             // A nested layout (a form inside the view's box) keeps the heights it worked out
             // for its rows until told: all of them are, before the height is asked for.
-            for (QLayout *layout : content->findChildren<QLayout *>())
-                layout->invalidate();
+            invalidateShownLayouts(content);
             const int width = content->width() > 0 && content->testAttribute(Qt::WA_Resized)
                 ? content->width()
                 : std::max(content->sizeHint().width(), content->minimumWidth());

@@ -1,6 +1,7 @@
 #include "widgets/PopoverWindow.h"
 
 #include "widgets/FadeLayer.h"
+#include "widgets/PopoverBackdrop.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverGeometry.h"
 #include "widgets/PopoverWindowFrame.h"
@@ -10,6 +11,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QVariantAnimation>
 
@@ -21,7 +24,8 @@ PopoverWindow::PopoverWindow(QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     m_frame = new PopoverWindowFrame(this);
     m_frame->setGeometry(rect());
-
+    // Made before any content view, so that it stays beneath it.
+    m_backdrop = new PopoverBackdrop(m_frame);
 
     m_alphaAnimation = new QVariantAnimation(this);
     m_alphaAnimation->setDuration(kAnimationMs);
@@ -130,8 +134,14 @@ void PopoverWindow::coverForAlpha(bool drawBeneath)
     // of two pictures stands over the popover instead while it is see-through.
     const bool seeThrough = m_alpha < 1.0 && parentWidget() && isVisible();
     if (!seeThrough) {
-        if (m_fadeLayer && m_fadeLayer->isCovering())
-            m_fadeLayer->uncover();
+        if (m_fadeLayer && m_fadeLayer->isCovering()) {
+            // A fade in that has ended: beneath the layer nothing has been painted since it
+            // began, and its picture of what lies there is what the window would paint.
+            if (m_alpha >= 1.0 && isVisible() && m_fadeLayer->geometry() == geometry())
+                uncoverOverBeneath(m_fadeLayer->beneath());
+            else
+                m_fadeLayer->uncover();
+        }
         return;
     }
     if (!m_fadeLayer)
@@ -142,9 +152,41 @@ void PopoverWindow::coverForAlpha(bool drawBeneath)
         m_fadeLayer->setOpacity(m_alpha);
 }
 
+void PopoverWindow::uncoverOverBeneath(const QImage &beneath)
+{
+    QWidget *top = window();
+    if (beneath.isNull() || beneath.deviceIndependentSize().toSize() != size() || top == this) {
+        m_fadeLayer->uncover();
+        return;
+    }
+    // Opaque for one paint, made now: the window then leaves what lies beneath the popover as
+    // it is, and no picture taken of the popover meanwhile finds it opaque.
+    m_beneathOnce = beneath;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    m_fadeLayer->uncover();
+    // On top of the layer gone, now: raised later, the popover would be painted again, and
+    // everything beneath it.
+    raise();
+    top->repaint(QRect(mapTo(top, QPoint(0, 0)), size()));
+    m_beneathOnce = QImage();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PopoverWindow::paintEvent(QPaintEvent *event)
+{
+    if (m_beneathOnce.isNull())
+        return;
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setClipRegion(event->region());
+    painter.drawImage(0, 0, m_beneathOnce);
+}
+
 void PopoverWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The fill may have changed while the popover was away.
+    m_backdrop->fit(contentRectForFrameRect(QRectF(rect())).toRect());
     // Nothing of the popover is painted yet: the window's pixels beneath it are still those
     // of what it covers.
     coverForAlpha(false);
@@ -373,6 +415,7 @@ void PopoverWindow::hideEvent(QHideEvent *event)
 void PopoverWindow::layoutContent()
 {
     m_frame->setGeometry(rect());
+    m_backdrop->fit(contentRectForFrameRect(QRectF(rect())).toRect());
     if (m_content)
         m_content->setGeometry(contentRectForFrameRect(QRectF(rect())).toRect());
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class FadeLayer;
+class PopoverBackdrop;
 class PopoverWindowFrame;
 
 // The layer that carries one popover over its top-level window: a borderless, transparent
@@ -83,6 +84,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void layoutContent();
@@ -91,12 +93,19 @@ private:
     // popover are not those of what lies beneath it (the popover or the layer is there).
     void coverForAlpha(bool drawBeneath);
     void recoverAtNewPlace();
+    // At the end of a fade in the layer goes and the window is painted there at once, the
+    // popover painting the layer's picture of what lies beneath it rather than have the
+    // window paint everything beneath again.
+    void uncoverOverBeneath(const QImage &beneath);
     void popAnimationDidStop();
     void dropZoomWindow();
     void alphaAnimationDidStop();
     QLabel *makeZoomWindow(const QRect &rect);
 
     PopoverWindowFrame *m_frame = nullptr;
+    PopoverBackdrop *m_backdrop = nullptr;
+    // What lies beneath, while the paint that ends a fade in lasts (null otherwise).
+    QImage m_beneathOnce;
     QPointer<QWidget> m_content;
     QPointer<PopoverController> m_controller;
     QPointer<PopoverController> m_alphaDelegate;

@@ -26,11 +26,13 @@ QColor PopoverWindowFrame::borderColor() const
 
 void PopoverWindowFrame::setColor(const QColor &color)
 {
+    const bool same = !m_colorRole && color == m_color;
     m_colorRole.reset();
-    if (color == m_color)
+    if (same)
         return;
     m_color = color;
     update();
+    emit fillChanged();
 }
 
 void PopoverWindowFrame::setBorderColor(const QColor &color)
@@ -47,6 +49,7 @@ void PopoverWindowFrame::setColorRoles(QPalette::ColorRole fill, QPalette::Color
     m_colorRole = fill;
     m_borderRole = border;
     update();
+    emit fillChanged();
 }
 
 void PopoverWindowFrame::setBorderWidth(qreal width)
@@ -55,6 +58,7 @@ void PopoverWindowFrame::setBorderWidth(qreal width)
         return;
     m_borderWidth = width;
     update();
+    emit fillChanged();
 }
 
 void PopoverWindowFrame::setCornerRadius(qreal radius)
@@ -63,6 +67,7 @@ void PopoverWindowFrame::setCornerRadius(qreal radius)
         return;
     m_cornerRadius = radius;
     update();
+    emit fillChanged();
 }
 
 void PopoverWindowFrame::setArrowDirection(quint64 direction)

@@ -58,6 +58,10 @@ public:
     // half a point when the border's whole width is odd so that it falls on whole pixels.
     QRectF pathRect() const;
 
+signals:
+    // The fill, the corners or the border changed: the box's inside may have changed too.
+    void fillChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

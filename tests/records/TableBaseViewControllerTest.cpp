@@ -675,3 +675,57 @@ TEST_F(KeptEditor, IsMadeInIdleTurnsSoThatTheFirstOpeningOnlyShowsIt)
     EXPECT_EQ(editRow(0), prepared);
     EXPECT_EQ(prepared->nwLogRecord(), march);
 }
+
+TEST_F(RecordsTable, AnOpeningShowsItsRecordInTheRowsInSightAtOnceAndFillsTheRestAfter)
+{
+    // More accounts than the editor has room for, and two months that differ in each.
+    QList<QLX_CategoryLogPtr> january, february;
+    for (int i = 0; i < 60; ++i) {
+        const QLX_CategoryPtr account = addAsset(QStringLiteral("Account %1").arg(i));
+        january << makeLog(account, 10 + i);
+        february << makeLog(account, 1000 + i);
+    }
+    const QLX_CategoryPtr card = addLiability(QStringLiteral("Card"));
+    addRecord(2026, 1, january, {makeLog(card, 1)});
+    addRecord(2026, 2, february, {makeLog(card, 2)});
+    reload();
+    using Side = RecordEditorModel::Side;
+    // The rows of the table as they show now, none filled on the way.
+    const auto shownValues = [](NWEntryViewController *editor, int rows) {
+        QStringList values;
+        for (int row = 0; row < rows; ++row)
+            values << editor->tableFor(Side::Assets)->cellAt(row)->valueLabel()->text();
+        return values;
+    };
+    const auto modelValues = [](NWEntryViewController *editor, int rows) {
+        QStringList values;
+        for (int row = 0; row < rows; ++row)
+            values << editor->model().valueText(Side::Assets, row);
+        return values;
+    };
+
+    // January first, so that every row the editor keeps shows January.
+    selectRow(1);
+    table->editButton()->click();
+    NWEntryViewController *editor = openEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return editor->allRowsFilled(); }));
+    const QStringList januaryRows = shownValues(editor, 60);
+    editor->cancelButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !table->EditNWRecordPopover(); }));
+
+    // February: as the editor shows, before any other turn, the rows in sight are February's.
+    selectRow(0);
+    table->editButton()->click();
+    ASSERT_EQ(openEditor(), editor);
+    HoverEditTableView *assets = editor->tableFor(Side::Assets);
+    const int inSight = assets->rowAt(assets->viewport()->height() - 1) + 1;
+    ASSERT_GT(inSight, 0);
+    ASSERT_LT(inSight, 60) << "the editor has room for every row";
+    ASSERT_NE(modelValues(editor, inSight), januaryRows.mid(0, inSight));
+    EXPECT_EQ(shownValues(editor, inSight), modelValues(editor, inSight));
+    EXPECT_FALSE(editor->allRowsFilled());
+    // The rest follow in the turns after, before anyone could scroll to them.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return editor->allRowsFilled(); }));
+    EXPECT_EQ(shownValues(editor, 60), modelValues(editor, 60));
+}

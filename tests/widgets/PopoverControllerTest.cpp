@@ -461,6 +461,101 @@ TEST_F(PopoverFixture, AFadeShowsPicturesOverTheWindowWhileThePopoverUnderneathS
     EXPECT_TRUE(!layer || !layer->isCovering());
 }
 
+// Counts the paints a widget gets.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A window-wide backdrop of one colour under the popover, its paints and the popover
+// field's counted.
+class PopoverPaints : public PopoverFixture {
+protected:
+    void SetUp() override
+    {
+        PopoverFixture::SetUp();
+        plain->setGeometry(0, 0, 1440, 900);
+        plain->setStyleSheet(QStringLiteral("background: rgb(30, 120, 200);"));
+        plain->lower();
+        plain->installEventFilter(&beneath);
+        QTest::qWait(50);
+    }
+    QLineEdit *field() const { return popover->contentView()->findChild<QLineEdit *>(); }
+    // What the window shows at `point` now.
+    QColor shownAt(QPoint point) const { return window->grab(QRect(point, QSize(1, 1))).toImage().pixelColor(0, 0); }
+    void countFieldPaints() { field()->installEventFilter(&content); }
+    static void paintNow() { QTest::qWait(40); }
+    // Lets what is due paint, then counts from nothing.
+    void startCounting()
+    {
+        paintNow();
+        beneath.paints = 0;
+        content.paints = 0;
+    }
+    void repaintBeneath()
+    {
+        plain->update();
+        paintNow();
+    }
+
+    PaintCount beneath, content;
+};
+
+TEST_F(PopoverPaints, AFadeInEndsWithoutRepaintingWhatLiesBeneathThePopover)
+{
+    animates = true;
+    QTest::mouseClick(opener, Qt::LeftButton);
+    PopoverWindow *popoverWindow = popover->popoverWindow();
+    countFieldPaints();
+    popoverWindow->setAlphaValue(0.5);
+    startCounting();
+
+    // The layer goes; the popover paints itself, live, over the picture the layer had of the
+    // window beneath, and the window beneath is left as it is.
+    popoverWindow->finishAnimations();
+    // A picture taken of it before that paint shows it over nothing, as any other.
+    EXPECT_EQ(popoverWindow->grab().toImage().pixelColor(2, 2).alpha(), 0);
+    paintNow();
+    EXPECT_EQ(beneath.paints, 0);
+    EXPECT_GT(content.paints, 0);
+    // Beside the box, inside the popover, the window beneath shows as before.
+    const QPoint margin = popoverWindow->geometry().topLeft() + QPoint(2, 2);
+    EXPECT_EQ(shownAt(margin), QColor(30, 120, 200));
+    // From then on what lies beneath repaints itself under the popover as usual.
+    plain->setStyleSheet(QStringLiteral("background: rgb(200, 60, 30);"));
+    paintNow();
+    EXPECT_GT(beneath.paints, 0);
+    EXPECT_EQ(shownAt(margin), QColor(200, 60, 30));
+}
+
+TEST_F(PopoverPaints, ARepaintBeneathAnOpaqueBoxLeavesTheContentAlone)
+{
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ASSERT_TRUE(isShown());
+    countFieldPaints();
+    startCounting();
+    repaintBeneath();
+    EXPECT_GT(beneath.paints, 0);
+    EXPECT_EQ(content.paints, 0);
+
+    // A see-through fill lets what lies beneath show through the box: the content is then
+    // drawn again over every repaint beneath it.
+    popover->setColor(QColor(240, 240, 240, 200));
+    startCounting();
+    repaintBeneath();
+    EXPECT_GT(content.paints, 0);
+    // And an opaque fill once more leaves it alone again.
+    popover->setColor(QColor(240, 240, 240));
+    startCounting();
+    repaintBeneath();
+    EXPECT_EQ(content.paints, 0);
+}
+
 TEST_F(PopoverFixture, PopAnimationShowsASnapshotThatCountsAsShown)
 {
     PopoverController controller(makeContent());
