@@ -51,11 +51,7 @@ ImportModel::Result ImportModel::readFile(const QString &path)
 
 ImportModel::Result ImportModel::readFile(const QString &path, platform::Preferences *preferences)
 {
-    QString readError;
-    std::optional<QByteArray> bytes = platform::WholeFileReader::read(path, &readError);
-    if (!bytes)
-        return unreadable(readError);
-    return readText(std::move(*bytes), path, -1, preferences);
+    return readStreamed(path, -1, preferences);
 }
 
 ImportModel::Result ImportModel::readBytes(const QByteArray &bytes)
@@ -66,27 +62,6 @@ ImportModel::Result ImportModel::readBytes(const QByteArray &bytes)
 ImportModel::Result ImportModel::readBytes(const QByteArray &bytes, platform::Preferences *preferences)
 {
     return readBytes(bytes, preferences, {});
-}
-
-ImportModel::Result ImportModel::readText(QByteArray text, const QString &path, qint64 limit,
-                                          platform::Preferences *preferences)
-{
-    // The pages passed are given back to the system and read as zeros after: they must be
-    // this text's own, never shared with another array.
-    text.detach();
-    bool released = false;
-    Result result = readBytes(text, preferences, [&](qsizetype passed) {
-        platform::WholeFileReader::releasePagesBefore(text, passed);
-        released = true;
-    });
-    text = QByteArray();
-    if (result.model || !released)
-        return result;
-    QString readError;
-    const std::optional<QByteArray> whole = platform::WholeFileReader::read(path, &readError, limit);
-    if (!whole)
-        return unreadable(readError);
-    return readBytes(*whole, preferences);
 }
 
 ImportModel::Result ImportModel::readStreamed(const QString &path, qint64 limit, platform::Preferences *preferences,

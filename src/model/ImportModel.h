@@ -52,18 +52,13 @@ public:
     // Reads data-file bytes (for load, restore and tests).
     static Result readBytes(const QByteArray &bytes, platform::Preferences *preferences);
     static Result readBytes(const QByteArray &bytes);
-    // Reads `text`, the bytes of the file at `path` as WholeFileReader read them with `limit`,
-    // giving the pages of the text back to the system as the reader passes them, so that the
-    // text and the archive it describes are never held whole at once. A read that fails is
-    // done again over the file read anew, so that its fault is told from the whole text.
-    static Result readText(QByteArray text, const QString &path, qint64 limit, platform::Preferences *preferences);
     // Reads the file at `path`, of no more than `limit` bytes, a piece at a time as the reader
     // gets there (StreamedFileText), so that no more than a little of its text is in memory
     // at once; `read` is handed each list element as it is read (JSONStreamReader). A read
     // that did not get the file whole, or whose text does not convert, is done again over
     // the file read whole, so that its fault is told from the whole text.
     static Result readStreamed(const QString &path, qint64 limit, platform::Preferences *preferences,
-                               const JSONStreamReader::ElementObserver &read);
+                               const JSONStreamReader::ElementObserver &read = {});
 
     // Stores the archive's goal (0.0 without one) under the preference "nwGoalAmount".
     static void storeGoal(const QLX_Model &model, platform::Preferences &preferences);

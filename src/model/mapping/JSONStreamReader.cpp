@@ -706,13 +706,7 @@ ModelObjectPtr Parser::readRoot(const ModelClass &cls, platform::Error *error)
 ModelObjectPtr JSONStreamReader::modelOfClass(const ModelClass &modelClass, const QByteArray &bytes,
                                               platform::Error *error)
 {
-    return modelOfClass(modelClass, bytes, error, PassedObserver());
-}
-
-ModelObjectPtr JSONStreamReader::modelOfClass(const ModelClass &modelClass, const QByteArray &bytes,
-                                              platform::Error *error, const PassedObserver &passed)
-{
-    return modelOfClass(modelClass, bytes, error, passed, ElementObserver());
+    return modelOfClass(modelClass, bytes, error, PassedObserver(), ElementObserver());
 }
 
 ModelObjectPtr JSONStreamReader::modelOfClass(const ModelClass &modelClass, const QByteArray &bytes,

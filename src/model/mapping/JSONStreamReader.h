@@ -24,12 +24,10 @@ public:
     static ModelObjectPtr modelOfClass(const ModelClass &modelClass, const QByteArray &bytes,
                                        platform::Error *error = nullptr);
     // The same, telling `passed` now and then (every PassedStep bytes or so, between two
-    // elements of an array) the offset before which the reader will look at no byte again.
+    // elements of an array) the offset before which the reader will look at no byte again,
+    // and handing `read` each element of a list of models once it is read whole, before the
+    // next one is read: it may put equal objects in place of the element's parts.
     using PassedObserver = std::function<void(qsizetype offset)>;
-    static ModelObjectPtr modelOfClass(const ModelClass &modelClass, const QByteArray &bytes, platform::Error *error,
-                                       const PassedObserver &passed);
-    // The same, also handing `read` each element of a list of models once it is read whole,
-    // before the next one is read: it may put equal objects in place of the element's parts.
     using ElementObserver = std::function<void(ModelObject &element)>;
     static ModelObjectPtr modelOfClass(const ModelClass &modelClass, const QByteArray &bytes, platform::Error *error,
                                        const PassedObserver &passed, const ElementObserver &read);
