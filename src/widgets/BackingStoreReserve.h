@@ -53,6 +53,6 @@ private:
 
     // Pixels of the store last reserved; 0 before the first.
     qint64 m_reservedPixels = 0;
-    // Set once the first frame was drawn; the reserve follows in the next turn.
+    // Set once the first frame was drawn; the reserve follows ReserveDelayMs later.
     bool m_framed = false;
 };

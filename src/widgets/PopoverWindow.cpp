@@ -415,7 +415,8 @@ void PopoverWindow::hideEvent(QHideEvent *event)
 void PopoverWindow::layoutContent()
 {
     m_frame->setGeometry(rect());
-    m_backdrop->fit(contentRectForFrameRect(QRectF(rect())).toRect());
+    const QRect content = contentRectForFrameRect(QRectF(rect())).toRect();
+    m_backdrop->fit(content);
     if (m_content)
-        m_content->setGeometry(contentRectForFrameRect(QRectF(rect())).toRect());
+        m_content->setGeometry(content);
 }
