@@ -58,7 +58,6 @@ void StreamedFileText::readRest()
 {
     while (!m_failed && m_read < m_size)
         advance(m_read, WholeFileReader::PieceSize);
-    readTo(m_size);
     WholeFileReader::releasePagesBefore(m_bytes, m_size);
 }
 
