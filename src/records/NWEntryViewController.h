@@ -162,7 +162,8 @@ private:
     // Fills every row still waiting: whatever reads the rows or moves the keyboard between
     // them (a scroll, Tab, Save) sees the record loaded.
     void fillAllRows() const;
-    // Fills the rows still waiting that the tables show without scrolling.
+    // Hides the cells out of sight and fills the rows still waiting that the tables show
+    // without scrolling.
     void fillRowsInSight();
     void showError(const QString &text);
     // Says in the error line, as the period is chosen (and as the editor opens), that a

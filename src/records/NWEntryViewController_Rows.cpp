@@ -95,6 +95,8 @@ void NWEntryViewController::fillRowsInSight()
         HoverEditTableView *table = tableFor(side);
         if (!table)
             continue;
+        // Cells made before the table was laid out were shown for the viewport's size then.
+        table->parkCellsOutOfSight();
         const int count = table->model()->rowCount();
         // The row at the viewport's last pixel is the last in sight; none there, all are.
         const int height = table->viewport()->height();
