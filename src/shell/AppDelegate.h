@@ -209,6 +209,9 @@ public:
     static constexpr int UnmarkedReadWaitMs = 1500;
     // Idle turns after the first frame that the font list waits for its configuration.
     static constexpr int FontListIdleTurns = 200;
+    // Turns, a millisecond apart, that the first texts after the first frame (the title's
+    // artwork, the dashboard's panes) wait for the font configuration's thread.
+    static constexpr int FontConfigWaitTurns = 150;
     bool modalOverlayShouldClose(ModalOverlay *) override { return true; }
 
     // ---- Application commands (title bar and main menu) ----
@@ -351,6 +354,9 @@ private:
     void afterFirstFrame(std::function<void()> step);
     // Reads the system's font list in an idle turn, once its configuration is made.
     void readFontListWhenIdle();
+    // Runs `step`, which lays out text, once the font configuration's thread is done (see
+    // FontConfigWaitTurns).
+    void afterFontConfiguration(std::function<void()> step, int waited = 0);
     // Once the next frame is drawn, has memory for the window's next images made ready off
     // the main thread (see platform::ImageMemory).
     void prepareImageMemoryAfterNextFrame();

@@ -112,7 +112,7 @@ void AppDelegate::setupMainWindow()
     if (!m_titleBarButtons[0]) {
         // The artwork's lettering loads a font face of its own, which with the rest of the
         // window would hold the first frame longer than a frame lasts.
-        afterFirstFrame([this] { placeTitleArtwork(); });
+        afterFirstFrame([this] { afterFontConfiguration([this] { placeTitleArtwork(); }); });
         buildTitleBarButtons();
     }
     setupSidebar();
