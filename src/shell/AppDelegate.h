@@ -302,7 +302,8 @@ public:
 
     // Configures one image button: type (5 momentary, 2 toggle), images by name, action,
     // tooltip, shortcut; every button but the lock button keeps its distance from the
-    // right edge of its superview.
+    // right edge of its superview. The images of the pointer over the button and pressing
+    // it follow the window's next frame (see setPointerImagesWhenIdle).
     void seToolbarButton(QAbstractButton *button, const QString &active, const QString &rollover,
                          const QString &pressed, const QString &inactive, const QKeySequence &hotKey,
                          std::function<void()> action, const QString &tooltip, int buttonType);
@@ -447,6 +448,18 @@ private:
     QPointer<QWidget> m_focusBeforeLock;
     // Run once the archive is in (the progress overlay over the content).
     QList<std::function<void()>> m_afterLoad;
+    // Image buttons whose rollover and pressed images are still to be read.
+    struct PointerImages {
+        QPointer<QAbstractButton> button;
+        QString rollover;
+        QString pressed;
+    };
+    QList<PointerImages> m_pendingPointerImages;
+    // Reads and sets the rollover and pressed images of `images.button` in an idle turn after
+    // the window's next frame, a button a turn: neither is drawn before the pointer comes,
+    // and read with the images shown they made the title bar's and the sidebar's making
+    // (in the turn of the keychain's answer, before the first frame) twice as long.
+    void setPointerImagesWhenIdle(PointerImages images);
     QPointer<PopoverController> m_reportSelection;
     OpenFileChooser m_openFileChooser;
 
