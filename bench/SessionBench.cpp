@@ -620,92 +620,83 @@ double largest(const std::vector<double> &values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
-// A server of the desktop's own, which does not run on the core the bench pins the
-// application to: it may use every core.
-void runOnEveryCore(QProcess &server)
-{
-    server.setChildProcessModifier([] {
-        cpu_set_t all;
-        CPU_ZERO(&all);
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-            CPU_SET(cpu, &all);
-        sched_setaffinity(0, sizeof all, &all);
-    });
-}
+// A server of the desktop's own, started by the bench and ended with it. The desktop's
+// servers do not run on the core the bench pins the application to: it may use every core.
+class OwnServer {
+protected:
+    OwnServer()
+    {
+        m_process.setChildProcessModifier([] {
+            cpu_set_t all;
+            CPU_ZERO(&all);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                CPU_SET(cpu, &all);
+            sched_setaffinity(0, sizeof all, &all);
+        });
+    }
+    ~OwnServer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000))
+                m_process.kill();
+        }
+    }
+    QProcess m_process;
+};
 
-// An X server of the bench's own for the xcb runs: a display number no other server holds,
-// ended with the bench.
-class OwnXServer {
+// An X server of the bench's own for the xcb runs: a display number no other server holds.
+class OwnXServer : OwnServer {
 public:
     bool start()
     {
         for (int display = 90 + QCoreApplication::applicationPid() % 400; display < 999; ++display) {
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
                 continue;
-            runOnEveryCore(m_server);
-            m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
-                                                    QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!m_server.waitForStarted(5000))
+            m_process.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
+                                                     QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!m_process.waitForStarted(5000))
                 return false;
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-            for (int waited = 0; waited < 5000 && m_server.state() == QProcess::Running; waited += 50) {
+            for (int waited = 0; waited < 5000 && m_process.state() == QProcess::Running; waited += 50) {
                 if (QFile::exists(socket)) {
                     m_display = QStringLiteral(":%1").arg(display);
                     return true;
                 }
                 QThread::msleep(50);
             }
-            m_server.kill();
-            m_server.waitForFinished(2000);
+            m_process.kill();
+            m_process.waitForFinished(2000);
         }
         return false;
-    }
-    ~OwnXServer()
-    {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(3000))
-                m_server.kill();
-        }
     }
     QString display() const { return m_display; }
 
 private:
-    QProcess m_server;
     QString m_display;
 };
 
 // A session bus of the bench's own for the xcb runs, as every desktop session has one beside
 // its display: the toolkit's accessibility bridge connects to it as the window is made, and
 // without an address the bus library tries to launch a bus of its own for the display
-// (a fork of the whole application) as no desktop would. Ended with the bench.
-class OwnSessionBus {
+// (a fork of the whole application) as no desktop would.
+class OwnSessionBus : OwnServer {
 public:
     bool start()
     {
-        runOnEveryCore(m_daemon);
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted(5000))
+        m_process.start(QStringLiteral("dbus-daemon"),
+                        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!m_process.waitForStarted(5000))
             return false;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
         }
-        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
+        m_address = QString::fromUtf8(m_process.readLine().trimmed());
         return !m_address.isEmpty();
-    }
-    ~OwnSessionBus()
-    {
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            if (!m_daemon.waitForFinished(3000))
-                m_daemon.kill();
-        }
     }
     QString address() const { return m_address; }
 
 private:
-    QProcess m_daemon;
     QString m_address;
 };
 
