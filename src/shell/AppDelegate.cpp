@@ -96,6 +96,12 @@ void AppDelegate::start()
     // view's status line is in its first frame: the thread starts at once.
     if (passwordMarkedStored())
         platform::SystemFontConfig::loadInBackground();
+    // The look before the window: its widgets are then made and polished once, in the style
+    // and palette they show, rather than again for a style and palette put on a shown window.
+    // A user who never chose a look gets the desktop's, its colour-scheme preference too.
+    if (!m_preferences.contains(AppearanceKey))
+        ApplicationAppearance::shared().setChoice(ApplicationAppearance::System);
+    applicationWillBecomeActive();
     MenusInsideWindow::install();
     loadMainInterface();
     applicationWillFinishLaunching();
@@ -106,10 +112,6 @@ void AppDelegate::start()
         if (state == Qt::ApplicationActive)
             applicationWillBecomeActive();
     });
-    // A user who never chose a look gets the desktop's, its colour-scheme preference too.
-    if (!m_preferences.contains(AppearanceKey))
-        ApplicationAppearance::shared().setChoice(ApplicationAppearance::System);
-    applicationWillBecomeActive();
     prepareImageMemoryAfterNextFrame();
     afterFirstFrame([this] {
         platform::SystemFontConfig::loadInBackground();
