@@ -21,7 +21,8 @@
 //
 // Every session runs twice: on Qt's offscreen platform, and on a real X display (an Xvfb
 // server of the program's own, the xcb platform; its figures are named "xcb/..."), where
-// the window's drawing goes through the X server as it does on a person's desktop.
+// the window's drawing goes through the X server as it does on a person's desktop; a session
+// bus of the program's own (dbus-daemon) stands beside it, as beside every desktop's display.
 // QUILL_SESSION_PLATFORMS=offscreen (or xcb) runs only one of them.
 //
 //   taskset -c 0 bench_SessionBench            (QUILL_SESSIONS=n for other than 5 sessions)
@@ -619,61 +620,92 @@ double largest(const std::vector<double> &values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
-// An X server of the bench's own for the xcb runs: a display number no other server holds,
-// ended with the bench.
-class OwnXServer {
+// A server of the desktop's own, started by the bench and ended with it. The desktop's
+// servers do not run on the core the bench pins the application to: it may use every core.
+class OwnServer {
+protected:
+    OwnServer()
+    {
+        m_process.setChildProcessModifier([] {
+            cpu_set_t all;
+            CPU_ZERO(&all);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                CPU_SET(cpu, &all);
+            sched_setaffinity(0, sizeof all, &all);
+        });
+    }
+    ~OwnServer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000))
+                m_process.kill();
+        }
+    }
+    QProcess m_process;
+};
+
+// An X server of the bench's own for the xcb runs: a display number no other server holds.
+class OwnXServer : OwnServer {
 public:
     bool start()
     {
         for (int display = 90 + QCoreApplication::applicationPid() % 400; display < 999; ++display) {
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
                 continue;
-            // The server stands for the desktop's own, which does not run on the core the
-            // bench pins the application to: it may use every core.
-            m_server.setChildProcessModifier([] {
-                cpu_set_t all;
-                CPU_ZERO(&all);
-                for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-                    CPU_SET(cpu, &all);
-                sched_setaffinity(0, sizeof all, &all);
-            });
-            m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
-                                                    QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!m_server.waitForStarted(5000))
+            m_process.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
+                                                     QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!m_process.waitForStarted(5000))
                 return false;
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-            for (int waited = 0; waited < 5000 && m_server.state() == QProcess::Running; waited += 50) {
+            for (int waited = 0; waited < 5000 && m_process.state() == QProcess::Running; waited += 50) {
                 if (QFile::exists(socket)) {
                     m_display = QStringLiteral(":%1").arg(display);
                     return true;
                 }
                 QThread::msleep(50);
             }
-            m_server.kill();
-            m_server.waitForFinished(2000);
+            m_process.kill();
+            m_process.waitForFinished(2000);
         }
         return false;
-    }
-    ~OwnXServer()
-    {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(3000))
-                m_server.kill();
-        }
     }
     QString display() const { return m_display; }
 
 private:
-    QProcess m_server;
     QString m_display;
 };
 
-// The platform a child runs on: Qt's platform name and, for xcb, the display.
+// A session bus of the bench's own for the xcb runs, as every desktop session has one beside
+// its display: the toolkit's accessibility bridge connects to it as the window is made, and
+// without an address the bus library tries to launch a bus of its own for the display
+// (a fork of the whole application) as no desktop would.
+class OwnSessionBus : OwnServer {
+public:
+    bool start()
+    {
+        m_process.start(QStringLiteral("dbus-daemon"),
+                        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
+        }
+        m_address = QString::fromUtf8(m_process.readLine().trimmed());
+        return !m_address.isEmpty();
+    }
+    QString address() const { return m_address; }
+
+private:
+    QString m_address;
+};
+
+// The platform a child runs on: Qt's platform name and, for xcb, the display and the
+// session bus.
 struct Platform {
     QString name;
     QString display;
+    QString sessionBus;
 };
 
 bool runLaunch(const QString &folder, const char *mode, const QString &prefix, std::map<QString, Occurrences> &actions,
@@ -686,6 +718,8 @@ bool runLaunch(const QString &folder, const char *mode, const QString &prefix, s
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform.name);
     if (!platform.display.isEmpty())
         env.insert(QStringLiteral("DISPLAY"), platform.display);
+    if (!platform.sessionBus.isEmpty())
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), platform.sessionBus);
     if (!rateServerUrl.isEmpty())
         env.insert(QLatin1String(kRateServerVariable), rateServerUrl);
     child.setProcessEnvironment(env);
@@ -774,14 +808,19 @@ int runParent(int argc, char **argv)
     const QByteArray only = qgetenv("QUILL_SESSION_PLATFORMS");
     std::vector<std::pair<QString, Platform>> platforms; // figure prefix, platform
     if (only.isEmpty() || only.contains("offscreen"))
-        platforms.push_back({QString(), {QStringLiteral("offscreen"), QString()}});
+        platforms.push_back({QString(), {QStringLiteral("offscreen"), QString(), QString()}});
     OwnXServer xserver;
+    OwnSessionBus bus;
     if (only.isEmpty() || only.contains("xcb")) {
         if (!xserver.start()) {
             std::fprintf(stderr, "no X server could be started (Xvfb)\n");
             return 1;
         }
-        platforms.push_back({QStringLiteral("xcb/"), {QStringLiteral("xcb"), xserver.display()}});
+        if (!bus.start()) {
+            std::fprintf(stderr, "no session bus could be started (dbus-daemon)\n");
+            return 1;
+        }
+        platforms.push_back({QStringLiteral("xcb/"), {QStringLiteral("xcb"), xserver.display(), bus.address()}});
     }
     const QByteArray scales = qgetenv("QUILL_IMPORT_SCALES");
     for (const QByteArray &scale : scales.isEmpty() ? QList<QByteArray>() : scales.split(',')) {
@@ -796,7 +835,7 @@ int runParent(int argc, char **argv)
             file.write(bytes);
             file.close();
             const QString prefix = QStringLiteral("import_x%1/").arg(QString::fromLatin1(scale));
-            const Platform offscreen{QStringLiteral("offscreen"), QString()};
+            const Platform offscreen{QStringLiteral("offscreen"), QString(), QString()};
             if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values, offscreen) ||
                 !runLaunch(folder.path(), kImportOnly, prefix, actions, values, offscreen)) {
                 std::fprintf(stderr, "import at %s x failed\n", scale.constData());

@@ -89,10 +89,19 @@ void AppDelegate::start()
 {
     // Before the window's first images: every resize step and page visit then reuses memory.
     platform::ImageMemory::keepFreedBlocks();
-    // The system's font list is read at the first text measured; the first frame draws none.
-    // The font configuration, most of that read, is made meanwhile on a thread of its own,
-    // and the list is read in an idle turn after the first frame (see readFontListWhenIdle).
-    platform::SystemFontConfig::loadInBackground();
+    // The system's font list is read at the first text measured. The first frame of an
+    // unlocked window draws none: the font configuration, most of that read, is made on a
+    // thread of its own once that frame is on the screen, where it no longer takes the core
+    // from the frame, and the first texts wait for it (see afterFontConfiguration). The lock
+    // view's status line is in its first frame: the thread starts at once.
+    if (passwordMarkedStored())
+        platform::SystemFontConfig::loadInBackground();
+    // The look before the window: its widgets are then made and polished once, in the style
+    // and palette they show, rather than again for a style and palette put on a shown window.
+    // A user who never chose a look gets the desktop's, its colour-scheme preference too.
+    if (!m_preferences.contains(AppearanceKey))
+        ApplicationAppearance::shared().setChoice(ApplicationAppearance::System);
+    applicationWillBecomeActive();
     MenusInsideWindow::install();
     loadMainInterface();
     applicationWillFinishLaunching();
@@ -103,12 +112,26 @@ void AppDelegate::start()
         if (state == Qt::ApplicationActive)
             applicationWillBecomeActive();
     });
-    // A user who never chose a look gets the desktop's, its colour-scheme preference too.
-    if (!m_preferences.contains(AppearanceKey))
-        ApplicationAppearance::shared().setChoice(ApplicationAppearance::System);
-    applicationWillBecomeActive();
     prepareImageMemoryAfterNextFrame();
-    afterFirstFrame([this] { readFontListWhenIdle(); });
+    afterFirstFrame([this] {
+        platform::SystemFontConfig::loadInBackground();
+        readFontListWhenIdle();
+    });
+}
+
+void AppDelegate::afterFontConfiguration(std::function<void()> step, int waited)
+{
+    // Once the configuration's thread is done, or after FontConfigWaitTurns turns a
+    // millisecond apart without it: the step then reads the configuration itself, as a text
+    // laid out before then always could. Between the turns the loop sleeps, and the thread
+    // has the core.
+    if (platform::SystemFontConfig::loaded() || waited >= FontConfigWaitTurns) {
+        step();
+        return;
+    }
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [this, step = std::move(step), waited]() mutable {
+        afterFontConfiguration(std::move(step), waited + 1);
+    });
 }
 
 void AppDelegate::readFontListWhenIdle()
@@ -222,7 +245,7 @@ void AppDelegate::showDashboardAfterFirstFrame()
         return;
     }
     m_dashboardPending = true;
-    afterFirstFrame([this] { buildPendingDashboardNextTurn(); });
+    afterFirstFrame([this] { afterFontConfiguration([this] { buildPendingDashboardNextTurn(); }); });
 }
 
 void AppDelegate::afterFirstFrame(std::function<void()> step)

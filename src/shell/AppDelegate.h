@@ -209,6 +209,9 @@ public:
     static constexpr int UnmarkedReadWaitMs = 1500;
     // Idle turns after the first frame that the font list waits for its configuration.
     static constexpr int FontListIdleTurns = 200;
+    // Turns, a millisecond apart, that the first texts after the first frame (the title's
+    // artwork, the dashboard's panes) wait for the font configuration's thread.
+    static constexpr int FontConfigWaitTurns = 150;
     bool modalOverlayShouldClose(ModalOverlay *) override { return true; }
 
     // ---- Application commands (title bar and main menu) ----
@@ -299,7 +302,8 @@ public:
 
     // Configures one image button: type (5 momentary, 2 toggle), images by name, action,
     // tooltip, shortcut; every button but the lock button keeps its distance from the
-    // right edge of its superview.
+    // right edge of its superview. The images of the pointer over the button and pressing
+    // it follow the window's next frame (see setPointerImagesWhenIdle).
     void seToolbarButton(QAbstractButton *button, const QString &active, const QString &rollover,
                          const QString &pressed, const QString &inactive, const QKeySequence &hotKey,
                          std::function<void()> action, const QString &tooltip, int buttonType);
@@ -351,6 +355,9 @@ private:
     void afterFirstFrame(std::function<void()> step);
     // Reads the system's font list in an idle turn, once its configuration is made.
     void readFontListWhenIdle();
+    // Runs `step`, which lays out text, once the font configuration's thread is done (see
+    // FontConfigWaitTurns).
+    void afterFontConfiguration(std::function<void()> step, int waited = 0);
     // Once the next frame is drawn, has memory for the window's next images made ready off
     // the main thread (see platform::ImageMemory).
     void prepareImageMemoryAfterNextFrame();
@@ -441,6 +448,18 @@ private:
     QPointer<QWidget> m_focusBeforeLock;
     // Run once the archive is in (the progress overlay over the content).
     QList<std::function<void()>> m_afterLoad;
+    // Image buttons whose rollover and pressed images are still to be read.
+    struct PointerImages {
+        QPointer<QAbstractButton> button;
+        QString rollover;
+        QString pressed;
+    };
+    QList<PointerImages> m_pendingPointerImages;
+    // Reads and sets the rollover and pressed images of `images.button` in an idle turn after
+    // the window's next frame, a button a turn: neither is drawn before the pointer comes,
+    // and read with the images shown they made the title bar's and the sidebar's making
+    // (in the turn of the keychain's answer, before the first frame) twice as long.
+    void setPointerImagesWhenIdle(PointerImages images);
     QPointer<PopoverController> m_reportSelection;
     OpenFileChooser m_openFileChooser;
 

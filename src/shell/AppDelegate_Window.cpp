@@ -4,6 +4,7 @@
 
 #include "exchange/ExchangerateVC.h"
 
+#include "platform/IdleTurns.h"
 #include "platform/Keychain.h"
 #include "platform/Strings.h"
 #include "shell/AskManualDownload.h"
@@ -112,7 +113,7 @@ void AppDelegate::setupMainWindow()
     if (!m_titleBarButtons[0]) {
         // The artwork's lettering loads a font face of its own, which with the rest of the
         // window would hold the first frame longer than a frame lasts.
-        afterFirstFrame([this] { placeTitleArtwork(); });
+        afterFirstFrame([this] { afterFontConfiguration([this] { placeTitleArtwork(); }); });
         buildTitleBarButtons();
     }
     setupSidebar();
@@ -215,14 +216,11 @@ void AppDelegate::seToolbarButton(QAbstractButton *button, const QString &active
             images->setShownImage(ImageStateButton::image(active));
             images->setActiveImage(ImageStateButton::image(active));
         }
-        if (ImageStateButton::hasImage(rollover))
-            images->setRolloverImage(ImageStateButton::image(rollover));
-        if (ImageStateButton::hasImage(pressed))
-            images->setPressedImage(ImageStateButton::image(pressed));
         if (ImageStateButton::hasImage(inactive)) {
             images->setInactiveImage(ImageStateButton::image(inactive));
             images->setActiveNotKeyWindowImage(ImageStateButton::image(inactive));
         }
+        setPointerImagesWhenIdle({images, rollover, pressed});
     }
 
     if (action)
@@ -231,6 +229,28 @@ void AppDelegate::seToolbarButton(QAbstractButton *button, const QString &active
     button->setToolTip(tooltip);
     if (!hotKey.isEmpty())
         button->setShortcut(hotKey);
+}
+
+void AppDelegate::setPointerImagesWhenIdle(PointerImages images)
+{
+    m_pendingPointerImages << std::move(images);
+    // A job under way takes this button too.
+    if (m_pendingPointerImages.size() > 1)
+        return;
+    afterFirstFrame([this] {
+        platform::IdleTurns::run(this, [this] {
+            if (m_pendingPointerImages.isEmpty())
+                return false;
+            const PointerImages next = m_pendingPointerImages.takeFirst();
+            if (auto *button = qobject_cast<ImageStateButton *>(next.button.data())) {
+                if (ImageStateButton::hasImage(next.rollover))
+                    button->setRolloverImage(ImageStateButton::image(next.rollover));
+                if (ImageStateButton::hasImage(next.pressed))
+                    button->setPressedImage(ImageStateButton::image(next.pressed));
+            }
+            return !m_pendingPointerImages.isEmpty();
+        });
+    });
 }
 
 QAbstractButton *AppDelegate::titleBarButton(TitleBarButton which) const

@@ -49,7 +49,8 @@ TEST_F(TitleBar, ButtonsSitWhereTheLayoutPutsThem)
         EXPECT_EQ(button->size(), QSize(23, 23));
         EXPECT_EQ(button->geometry().topLeft(), QPoint(place.x, 40 - place.yFromBottom - 23)) << int(place.which);
     }
-    ASSERT_NE(delegate.titleImageView(), nullptr);
+    // The artwork's lettering follows the first frame and the font configuration's thread.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return delegate.titleImageView() != nullptr; }));
     EXPECT_EQ(delegate.titleImageView()->geometry(), QRect(120, 0, 277, 40));
     EXPECT_FALSE(delegate.titleImageView()->pixmap().isNull());
 }
@@ -180,4 +181,38 @@ TEST_F(TitleBar, FullScreenKeepsEveryImageButtonReachable)
     EXPECT_FALSE(window->isFullScreen());
     for (ImageStateButton *button : shown)
         EXPECT_TRUE(button->isVisible()) << button->toolTip().toStdString();
+}
+
+// Before the window's first frame only the images shown are read; the title bar's and the
+// sidebar's images for the pointer over a button and pressing it follow in idle turns.
+TEST_F(TitleBar, PointerImagesFollowTheFirstFrame)
+{
+    m_keychain.setHoldingAnswers(true);
+    AppDelegate &delegate = makeDelegate();
+    delegate.start();
+    m_keychain.setHoldingAnswers(false);
+    m_keychain.releaseAnswers();
+    // The keychain's answer alone, which builds the title bar; no frame yet.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    auto *lock = qobject_cast<ImageStateButton *>(delegate.titleBarButton(Button::Lock));
+    auto *dashboard = qobject_cast<ImageStateButton *>(delegate.sidebarButton(SidebarItem::Dashboard));
+    ASSERT_NE(lock, nullptr);
+    ASSERT_NE(dashboard, nullptr);
+    EXPECT_EQ(lock->shownImage().cacheKey(), ImageStateButton::image("LockN").cacheKey());
+    const QString sidebarBase = SidebarItems::info(SidebarItem::Dashboard).imageBase;
+    EXPECT_EQ(dashboard->shownImage().cacheKey(), ImageStateButton::image(sidebarBase + "N").cacheKey());
+    EXPECT_TRUE(lock->rolloverImage().isNull());
+    EXPECT_TRUE(dashboard->pressedImage().isNull());
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !dashboard->pressedImage().isNull(); }));
+    EXPECT_EQ(lock->rolloverImage().cacheKey(), ImageStateButton::image("LockR").cacheKey());
+    EXPECT_EQ(lock->pressedImage().cacheKey(), ImageStateButton::image("LockH").cacheKey());
+    EXPECT_EQ(dashboard->rolloverImage().cacheKey(), ImageStateButton::image(sidebarBase + "H").cacheKey());
+    EXPECT_EQ(dashboard->pressedImage().cacheKey(), ImageStateButton::image(sidebarBase + "S").cacheKey());
+    for (Button which : AllButtons) {
+        auto *button = qobject_cast<ImageStateButton *>(delegate.titleBarButton(which));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->pressedImage().isNull()) << int(which);
+    }
+    waitForLoad();
 }
