@@ -4,6 +4,7 @@
 #include "plot/PieChart.h"
 #include "plot/ScatterPlot.h"
 #include "platform/IdleTurns.h"
+#include "platform/ImageMemory.h"
 #include "platform/WindowLiveResize.h"
 
 #include <QBackingStore>
@@ -11,31 +12,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
-#include <cstring>
 #include <utility>
 
 namespace {
 // A press that moves further than this is a drag, not a click.
 constexpr double DragThreshold = 3.0;
-
-// An image of `pixels` in `format`, a view of the top-left corner of `store`, its contents
-// undefined. A window edge dragged resizes the view at every step; a new image each time
-// would have the system hand over (and clear) fresh memory for every step. The pixels live
-// in a store that only grows, in steps, or shrinks when far too large.
-QImage &imageInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format)
-{
-    if (view.size() == pixels && view.format() == format)
-        return view;
-    constexpr int Step = 128;
-    const qint64 needed = qint64(pixels.width()) * pixels.height();
-    const bool tooSmall = store.width() < pixels.width() || store.height() < pixels.height();
-    const bool farTooLarge = qint64(store.width()) * store.height() > 4 * (needed + Step * Step);
-    view = QImage();
-    if (tooSmall || farTooLarge || store.format() != format)
-        store = QImage((pixels.width() + Step - 1) / Step * Step, (pixels.height() + Step - 1) / Step * Step, format);
-    view = QImage(store.bits(), pixels.width(), pixels.height(), store.bytesPerLine(), format);
-    return view;
-}
 } // namespace
 
 GraphHostView::GraphHostView(QWidget *parent)
@@ -179,7 +160,7 @@ void GraphHostView::paintEvent(QPaintEvent *event)
 
 void GraphHostView::drawLayer(const QSize &pixels, qreal ratio)
 {
-    QImage &layer = imageInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage &layer = platform::ImageMemory::viewInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
     QPainter layerPainter(&layer);
@@ -218,12 +199,7 @@ void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
         m_pictureExact = false;
         return;
     }
-    QImage &picture = imageInStore(m_picture, m_pictureStore, source.size(), shown.format());
-    const int bytes = source.width() * shown.depth() / 8;
-    const int skip = source.x() * shown.depth() / 8;
-    for (int y = 0; y < source.height(); ++y)
-        std::memcpy(picture.scanLine(y), shown.constScanLine(source.y() + y) + skip, size_t(bytes));
-    picture.setDevicePixelRatio(ratio);
+    platform::ImageMemory::copyInStore(m_picture, m_pictureStore, shown, source);
     m_pictureExact = true;
     m_pictureAt = source.topLeft();
 }
