@@ -31,13 +31,14 @@ GraphHostView::~GraphHostView() = default;
 void GraphHostView::invalidate()
 {
     m_layerValid = false;
+    // The picture no longer shows the graph as it is. During a drag it stands in until the
+    // drag ends, whatever changed (the pages' own layouts follow every step), and the graph
+    // is then drawn exactly; outside one, only for a part of the view painted again before
+    // the redraw queued below, and a drag begun later draws its first step exactly.
     m_pictureExact = false;
-    // Outside a drag the picture no longer shows the graph. During one it stands in until
-    // the drag ends, whatever changed (the pages' own layouts follow every step), and the
-    // graph is then drawn exactly.
     const platform::WindowLiveResize *live = m_liveResize;
     if (!live || !live->isResizing())
-        m_picture = QImage();
+        m_pictureOutdated = true;
     // A graph that keeps its picture while hidden is shown again soon: changed meanwhile, it
     // is drawn ahead into its layer, and the showing only copies that.
     if (m_drawsAheadWhileHidden && !isVisible() && window()->isVisible())
@@ -109,7 +110,7 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     if (whole && onWindow)
         m_redrawQueued = false;
     const platform::WindowLiveResize *live = m_liveResize;
-    if (onWindow && live && live->isResizing() && !m_picture.isNull()) {
+    if (onWindow && live && live->isResizing() && !m_picture.isNull() && !m_pictureOutdated) {
         // A step of a drag: the graph as last shown, scaled to the view (pixel for pixel,
         // without smoothing, which would cost as much as drawing the graph).
         QPainter painter(this);
@@ -117,8 +118,17 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         m_showsPicture = true;
         return;
     }
-    if (whole && onWindow && m_pictureExact && m_picture.size() == pixels
-        && m_pictureAt == (QPointF(-offset) * ratio).toPoint()) {
+    const bool pictureInPlace = m_picture.size() == pixels && m_pictureAt == (QPointF(-offset) * ratio).toPoint();
+    if (!whole && onWindow && m_redrawQueued && pictureInPlace) {
+        // A part of the view painted again while the graph's redraw waits for a turn of its
+        // own (the panes beside it repainting with new data in this one): the graph as last
+        // shown stands in there until that turn draws it whole, rather than drawing it whole
+        // into the layer now as well.
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), m_picture);
+        return;
+    }
+    if (whole && onWindow && m_pictureExact && pictureInPlace) {
         // Unchanged since the window last showed it whole at this place (a page shown
         // again): the same pixels, copied rather than drawn.
         QPainter painter(this);
@@ -201,6 +211,7 @@ void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
     }
     platform::ImageMemory::copyInStore(m_picture, m_pictureStore, shown, source);
     m_pictureExact = true;
+    m_pictureOutdated = false;
     m_pictureAt = source.topLeft();
 }
 
