@@ -92,9 +92,10 @@ QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixel
     return view;
 }
 
-QImage &ImageMemory::copyInStore(QImage &view, QImage &store, const QImage &from, const QRect &source)
+QImage &ImageMemory::copyInStore(QImage &view, QImage &store, const QImage &from, const QRect &source,
+                                 QImage::Format format)
 {
-    QImage &copy = viewInStore(view, store, source.size(), from.format());
+    QImage &copy = viewInStore(view, store, source.size(), format == QImage::Format_Invalid ? from.format() : format);
     const std::size_t bytes = std::size_t(source.width()) * std::size_t(from.depth()) / 8;
     const std::size_t skip = std::size_t(source.x()) * std::size_t(from.depth()) / 8;
     for (int y = 0; y < source.height(); ++y)

@@ -31,8 +31,10 @@ public:
     // lands on memory touched before rather than on fresh memory each time.
     static QImage &viewInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format);
     // `view`, a view in `store` as above, made a copy of the rectangle `source` of `from`
-    // (which it must lie within), at `from`'s pixel ratio.
-    static QImage &copyInStore(QImage &view, QImage &store, const QImage &from, const QRect &source);
+    // (which it must lie within), at `from`'s pixel ratio, in `format` (`from`'s when
+    // invalid), whose pixels must be laid out as `from`'s are, byte for byte.
+    static QImage &copyInStore(QImage &view, QImage &store, const QImage &from, const QRect &source,
+                               QImage::Format format = QImage::Format_Invalid);
 };
 
 } // namespace platform

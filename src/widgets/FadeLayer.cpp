@@ -84,7 +84,11 @@ bool FadeLayer::readStore(QImage &view, QImage &store) const
     const QRect source((QPointF(place.topLeft()) * ratio).toPoint(), place.size() * ratio);
     if (pixels->isNull() || source.isEmpty() || !pixels->rect().contains(source))
         return false;
-    platform::ImageMemory::copyInStore(view, store, *pixels, source);
+    // Opaque pixels without alpha are those of the drawn pictures, alpha full: read and drawn
+    // pictures then share one format, and the kept memory serves both.
+    const QImage::Format format = pixels->format() == QImage::Format_RGB32 ? QImage::Format_ARGB32_Premultiplied
+                                                                           : pixels->format();
+    platform::ImageMemory::copyInStore(view, store, *pixels, source, format);
     return true;
 }
 
