@@ -41,6 +41,18 @@ public:
 
     void print(qint64 endCpu, double minMs)
     {
+        // QUILL_STALL_ORDER=<ms> also lists, in the order they came, the events that took at
+        // least that long: which part of a long turn came first.
+        static const double orderMs = qEnvironmentVariableIsSet("QUILL_STALL_ORDER")
+            ? qEnvironmentVariable("QUILL_STALL_ORDER").toDouble() : -1;
+        if (orderMs >= 0) {
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const qint64 next = i + 1 < entries.size() ? entries[i + 1].cpu : endCpu;
+                if ((next - entries[i].cpu) / 1e6 >= orderMs)
+                    fprintf(stderr, "      > %.2f ms event %d to %s (in %s)\n", (next - entries[i].cpu) / 1e6,
+                            entries[i].type, entries[i].className, entries[i].parentClassName);
+            }
+        }
         // Summed by receiver class and event type, largest first.
         std::map<std::tuple<std::string, std::string, int>, std::pair<qint64, int>> sums;
         for (std::size_t i = 0; i < entries.size(); ++i) {

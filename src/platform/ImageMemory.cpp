@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -74,6 +75,33 @@ void ImageMemory::prepare(std::size_t bytes)
 bool ImageMemory::preparing()
 {
     return preparation.block != nullptr;
+}
+
+QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format)
+{
+    if (view.size() == pixels && view.format() == format)
+        return view;
+    constexpr int Step = 128;
+    const qint64 needed = qint64(pixels.width()) * pixels.height();
+    const bool tooSmall = store.width() < pixels.width() || store.height() < pixels.height();
+    const bool farTooLarge = qint64(store.width()) * store.height() > 4 * (needed + Step * Step);
+    view = QImage();
+    if (tooSmall || farTooLarge || store.format() != format)
+        store = QImage((pixels.width() + Step - 1) / Step * Step, (pixels.height() + Step - 1) / Step * Step, format);
+    view = QImage(store.bits(), pixels.width(), pixels.height(), store.bytesPerLine(), format);
+    return view;
+}
+
+QImage &ImageMemory::copyInStore(QImage &view, QImage &store, const QImage &from, const QRect &source,
+                                 QImage::Format format)
+{
+    QImage &copy = viewInStore(view, store, source.size(), format == QImage::Format_Invalid ? from.format() : format);
+    const std::size_t bytes = std::size_t(source.width()) * std::size_t(from.depth()) / 8;
+    const std::size_t skip = std::size_t(source.x()) * std::size_t(from.depth()) / 8;
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(copy.scanLine(y), from.constScanLine(source.y() + y) + skip, bytes);
+    copy.setDevicePixelRatio(from.devicePixelRatio());
+    return copy;
 }
 
 } // namespace platform

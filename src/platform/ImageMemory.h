@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <cstddef>
 
 namespace platform {
@@ -23,6 +24,17 @@ public:
     static void prepare(std::size_t bytes);
     // True while a preparation runs.
     static bool preparing();
+
+    // An image of `pixels` in `format`, a view of the top-left corner of `store`, its contents
+    // undefined. The pixels live in a store that only grows, in steps, or shrinks when far
+    // too large: an image made again and again (at every step of a drag, at every fade) then
+    // lands on memory touched before rather than on fresh memory each time.
+    static QImage &viewInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format);
+    // `view`, a view in `store` as above, made a copy of the rectangle `source` of `from`
+    // (which it must lie within), at `from`'s pixel ratio, in `format` (`from`'s when
+    // invalid), whose pixels must be laid out as `from`'s are, byte for byte.
+    static QImage &copyInStore(QImage &view, QImage &store, const QImage &from, const QRect &source,
+                               QImage::Format format = QImage::Format_Invalid);
 };
 
 } // namespace platform

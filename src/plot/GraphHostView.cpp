@@ -4,6 +4,7 @@
 #include "plot/PieChart.h"
 #include "plot/ScatterPlot.h"
 #include "platform/IdleTurns.h"
+#include "platform/ImageMemory.h"
 #include "platform/WindowLiveResize.h"
 
 #include <QBackingStore>
@@ -11,31 +12,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
-#include <cstring>
 #include <utility>
 
 namespace {
 // A press that moves further than this is a drag, not a click.
 constexpr double DragThreshold = 3.0;
-
-// An image of `pixels` in `format`, a view of the top-left corner of `store`, its contents
-// undefined. A window edge dragged resizes the view at every step; a new image each time
-// would have the system hand over (and clear) fresh memory for every step. The pixels live
-// in a store that only grows, in steps, or shrinks when far too large.
-QImage &imageInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format)
-{
-    if (view.size() == pixels && view.format() == format)
-        return view;
-    constexpr int Step = 128;
-    const qint64 needed = qint64(pixels.width()) * pixels.height();
-    const bool tooSmall = store.width() < pixels.width() || store.height() < pixels.height();
-    const bool farTooLarge = qint64(store.width()) * store.height() > 4 * (needed + Step * Step);
-    view = QImage();
-    if (tooSmall || farTooLarge || store.format() != format)
-        store = QImage((pixels.width() + Step - 1) / Step * Step, (pixels.height() + Step - 1) / Step * Step, format);
-    view = QImage(store.bits(), pixels.width(), pixels.height(), store.bytesPerLine(), format);
-    return view;
-}
 } // namespace
 
 GraphHostView::GraphHostView(QWidget *parent)
@@ -50,13 +31,14 @@ GraphHostView::~GraphHostView() = default;
 void GraphHostView::invalidate()
 {
     m_layerValid = false;
+    // The picture no longer shows the graph as it is. During a drag it stands in until the
+    // drag ends, whatever changed (the pages' own layouts follow every step), and the graph
+    // is then drawn exactly; outside one, only for a part of the view painted again before
+    // the redraw queued below, and a drag begun later draws its first step exactly.
     m_pictureExact = false;
-    // Outside a drag the picture no longer shows the graph. During one it stands in until
-    // the drag ends, whatever changed (the pages' own layouts follow every step), and the
-    // graph is then drawn exactly.
     const platform::WindowLiveResize *live = m_liveResize;
     if (!live || !live->isResizing())
-        m_picture = QImage();
+        m_pictureOutdated = true;
     // A graph that keeps its picture while hidden is shown again soon: changed meanwhile, it
     // is drawn ahead into its layer, and the showing only copies that.
     if (m_drawsAheadWhileHidden && !isVisible() && window()->isVisible())
@@ -128,7 +110,7 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     if (whole && onWindow)
         m_redrawQueued = false;
     const platform::WindowLiveResize *live = m_liveResize;
-    if (onWindow && live && live->isResizing() && !m_picture.isNull()) {
+    if (onWindow && live && live->isResizing() && !m_picture.isNull() && !m_pictureOutdated) {
         // A step of a drag: the graph as last shown, scaled to the view (pixel for pixel,
         // without smoothing, which would cost as much as drawing the graph).
         QPainter painter(this);
@@ -136,8 +118,17 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         m_showsPicture = true;
         return;
     }
-    if (whole && onWindow && m_pictureExact && m_picture.size() == pixels
-        && m_pictureAt == (QPointF(-offset) * ratio).toPoint()) {
+    const bool pictureInPlace = m_picture.size() == pixels && m_pictureAt == (QPointF(-offset) * ratio).toPoint();
+    if (!whole && onWindow && m_redrawQueued && pictureInPlace) {
+        // A part of the view painted again while the graph's redraw waits for a turn of its
+        // own (the panes beside it repainting with new data in this one): the graph as last
+        // shown stands in there until that turn draws it whole, rather than drawing it whole
+        // into the layer now as well.
+        QPainter painter(this);
+        painter.drawImage(QPointF(0, 0), m_picture);
+        return;
+    }
+    if (whole && onWindow && m_pictureExact && pictureInPlace) {
         // Unchanged since the window last showed it whole at this place (a page shown
         // again): the same pixels, copied rather than drawn.
         QPainter painter(this);
@@ -179,7 +170,7 @@ void GraphHostView::paintEvent(QPaintEvent *event)
 
 void GraphHostView::drawLayer(const QSize &pixels, qreal ratio)
 {
-    QImage &layer = imageInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage &layer = platform::ImageMemory::viewInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
     QPainter layerPainter(&layer);
@@ -218,13 +209,9 @@ void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
         m_pictureExact = false;
         return;
     }
-    QImage &picture = imageInStore(m_picture, m_pictureStore, source.size(), shown.format());
-    const int bytes = source.width() * shown.depth() / 8;
-    const int skip = source.x() * shown.depth() / 8;
-    for (int y = 0; y < source.height(); ++y)
-        std::memcpy(picture.scanLine(y), shown.constScanLine(source.y() + y) + skip, size_t(bytes));
-    picture.setDevicePixelRatio(ratio);
+    platform::ImageMemory::copyInStore(m_picture, m_pictureStore, shown, source);
     m_pictureExact = true;
+    m_pictureOutdated = false;
     m_pictureAt = source.topLeft();
 }
 

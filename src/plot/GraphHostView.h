@@ -87,6 +87,9 @@ private:
     // The picture shows the graph as it is now, at the view's size, taken where the view
     // lies in the window now (window pixels): a whole paint may show it as it is.
     bool m_pictureExact = false;
+    // The graph changed, outside a drag, since the picture was taken: it stands in only for a
+    // part painted before the queued redraw.
+    bool m_pictureOutdated = false;
     QPoint m_pictureAt;
     bool m_drawsAheadWhileHidden = false;
     QTimer *m_quietTimer = nullptr;

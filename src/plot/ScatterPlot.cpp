@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 void ScatterPlot::setDataLineStyle(const LineStyle &style)
@@ -38,6 +39,37 @@ PlotSymbol ScatterPlot::symbolAt(int index) const
     return m_symbol;
 }
 
+QList<QPointF> ScatterPlot::shapingPoints(const QList<QPointF> &run, const QTransform &toDevice)
+{
+    if (run.size() < 3)
+        return run;
+    const auto column = [&toDevice](const QPointF &point) { return std::floor(toDevice.map(point).x()); };
+    if (double(run.size()) <= std::fabs(column(run.last()) - column(run.first())) + 1.0)
+        return run;
+    QList<QPointF> kept;
+    kept.reserve(run.size());
+    qsizetype start = 0;
+    while (start < run.size()) {
+        const double here = column(run[start]);
+        qsizetype end = start + 1, top = start, bottom = start;
+        for (; end < run.size() && column(run[end]) == here; ++end) {
+            if (run[end].y() < run[top].y())
+                top = end;
+            if (run[end].y() > run[bottom].y())
+                bottom = end;
+        }
+        const qsizetype picks[] = {start, std::min(top, bottom), std::max(top, bottom), end - 1};
+        qsizetype last = -1;
+        for (qsizetype pick : picks) {
+            if (pick != last)
+                kept.append(run[pick]);
+            last = pick;
+        }
+        start = end;
+    }
+    return kept;
+}
+
 void ScatterPlot::draw(QPainter &painter, const PlotDrawContext &context) const
 {
     // Runs of consecutive points; a record without a number ends a run.
@@ -49,6 +81,16 @@ void ScatterPlot::draw(QPainter &painter, const PlotDrawContext &context) const
             continue;
         }
         runs.last().append(context.devicePoint(*m_x[i], *m_y[i]));
+    }
+    // A run denser than the pixels (decades of months across a small chart) is drawn through
+    // the points that shape it, joined without rounding: the joins of segments shorter than
+    // a pixel are hidden under the line, and rounding each of thousands of them cost the
+    // main thread a frame.
+    bool dense = false;
+    for (QList<QPointF> &run : runs) {
+        const qsizetype count = run.size();
+        run = shapingPoints(run, painter.deviceTransform());
+        dense = dense || run.size() < count;
     }
 
     painter.save();
@@ -78,7 +120,10 @@ void ScatterPlot::draw(QPainter &painter, const PlotDrawContext &context) const
             line.addPolygon(QPolygonF(run));
         }
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(PlotPainting::pen(m_line));
+        QPen pen = PlotPainting::pen(m_line);
+        if (dense)
+            pen.setJoinStyle(Qt::BevelJoin);
+        painter.setPen(pen);
         painter.drawPath(line);
     }
     for (int i = 0; i < recordCount(); ++i) {

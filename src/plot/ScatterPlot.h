@@ -3,6 +3,10 @@
 #include "plot/Plot.h"
 #include "plot/PlotStyles.h"
 
+#include <QList>
+#include <QPointF>
+#include <QTransform>
+
 // A line through the plot's points, with an optional area fill down to a base value and a
 // symbol at each point. A record without a number breaks the line.
 class ScatterPlot : public Plot {
@@ -36,6 +40,12 @@ public:
         if (m_selected)
             m_selected(index);
     }
+
+    // The points that shape the line of `run` (device-independent points, in order) where it
+    // is denser than the pixels of a device reached through `toDevice`: in each pixel column
+    // the first, the highest, the lowest and the last, in their order. A run of no more points
+    // than the pixel columns it spans is returned as it is.
+    static QList<QPointF> shapingPoints(const QList<QPointF> &run, const QTransform &toDevice);
 
     void draw(QPainter &painter, const PlotDrawContext &context) const override;
     std::optional<int> hitTest(const QPointF &plotAreaPoint, const PlotDrawContext &context) const override;

@@ -1,6 +1,9 @@
 #include "widgets/FadeLayer.h"
 
+#include "platform/ImageMemory.h"
+
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
@@ -23,10 +26,14 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
     if (parentWidget() != m_faded->parentWidget())
         setParent(m_faded->parentWidget());
     setGeometry(m_faded->geometry());
-    m_beneath = fadedOnScreen ? QImage() : readBeneath();
-    if (m_beneath.isNull())
-        m_beneath = drawBeneath();
+    m_beneath = QImage();
+    if (fadedOnScreen || !readStore(m_beneath, m_beneathStore))
+        drawBeneath();
+    // A widget on the screen is among the window's pixels already, as it is seen: read, not
+    // drawn again (a tree of many widgets, such as the record editor, takes a frame to draw).
     m_picture = QImage();
+    if (fadedOnScreen)
+        readFaded();
     m_opacity = -1;
     setOpacity(opacity);
     show();
@@ -36,6 +43,7 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
 void FadeLayer::uncover()
 {
     hide();
+    // The memory stays for the next fade: fresh, it costs milliseconds to touch.
     m_beneath = QImage();
     m_picture = QImage();
 }
@@ -48,45 +56,70 @@ void FadeLayer::setOpacity(qreal opacity)
     m_opacity = opacity;
     if (m_opacity > 0 && m_picture.isNull() && m_faded) {
         // Drawn once for the whole fade: the widget's tree does not change while it fades.
-        m_picture = emptyPicture();
+        clearImage(m_picture, m_pictureStore);
         m_faded->render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     update();
 }
 
-QImage FadeLayer::emptyPicture() const
+void FadeLayer::clearImage(QImage &view, QImage &store) const
 {
     const qreal ratio = devicePixelRatioF();
-    QImage picture(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    return picture;
+    QImage &image = platform::ImageMemory::viewInStore(view, store, size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
 }
 
-QImage FadeLayer::readBeneath() const
+bool FadeLayer::readStore(QImage &view, QImage &store) const
 {
-    // The window's own pixels, as last painted: nothing of the faded widget is among them.
+    // The window's own pixels at the layer's place, as last painted.
     QWidget *top = window();
-    QBackingStore *store = top->backingStore();
-    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    QBackingStore *backingStore = top->backingStore();
+    QPaintDevice *device = backingStore ? backingStore->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image)
-        return QImage();
+        return false;
     const auto *pixels = static_cast<const QImage *>(device);
     const qreal ratio = pixels->devicePixelRatio();
     const QRect place(mapTo(top, QPoint(0, 0)), size());
     const QRect source((QPointF(place.topLeft()) * ratio).toPoint(), place.size() * ratio);
-    if (pixels->isNull() || !pixels->rect().contains(source))
-        return QImage();
-    QImage beneath = pixels->copy(source);
-    beneath.setDevicePixelRatio(ratio);
-    return beneath;
+    if (pixels->isNull() || source.isEmpty() || !pixels->rect().contains(source))
+        return false;
+    // Opaque pixels without alpha are those of the drawn pictures, alpha full: read and drawn
+    // pictures then share one format, and the kept memory serves both.
+    const QImage::Format format = pixels->format() == QImage::Format_RGB32 ? QImage::Format_ARGB32_Premultiplied
+                                                                           : pixels->format();
+    platform::ImageMemory::copyInStore(view, store, *pixels, source, format);
+    return true;
 }
 
-QImage FadeLayer::drawBeneath() const
+void FadeLayer::readFaded()
+{
+    // Only what the faded widget alone shows: nothing else may stand over it, and the window
+    // must be on the screen for its pixels to be painted at all.
+    QWidget *top = window();
+    const QWindow *handle = top->windowHandle();
+    if (!m_faded || !m_faded->isVisible() || !handle || !handle->isExposed())
+        return;
+    const QObjectList &siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(m_faded.data()) + 1; i < siblings.size(); ++i) {
+        const auto *above = qobject_cast<QWidget *>(siblings.at(i));
+        if (above && above != this && !above->isWindow() && !above->isHidden()
+            && above->geometry().intersects(geometry()))
+            return;
+    }
+    // Whatever waits to be painted is painted first, so that the pixels are those the
+    // widget shows now.
+    QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
+    if (!readStore(m_picture, m_pictureStore))
+        m_picture = QImage();
+}
+
+void FadeLayer::drawBeneath()
 {
     // The parent's background, then each of its other shown children under this place, in
     // their order from the bottom up; the faded widget and this layer left out.
-    QImage beneath = emptyPicture();
+    QImage &beneath = m_beneath;
+    clearImage(beneath, m_beneathStore);
     QWidget *parent = parentWidget();
     const QRect place = geometry();
     parent->render(&beneath, QPoint(), QRegion(place), QWidget::DrawWindowBackground);
@@ -100,7 +133,6 @@ QImage FadeLayer::drawBeneath() const
         child->render(&beneath, overlap.topLeft() - place.topLeft(), QRegion(overlap.translated(-child->pos())),
                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-    return beneath;
 }
 
 void FadeLayer::paintEvent(QPaintEvent *)

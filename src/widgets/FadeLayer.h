@@ -13,7 +13,8 @@
 //
 // What lies beneath is read from the window's backing store when the widget is not on the
 // screen yet (nothing is painted for it), and drawn once from the widgets beneath when it
-// is. The widget's picture is drawn at the first step that shows any of it.
+// is. The widget's picture is read from the backing store when it is on the screen (a fade
+// out), and otherwise drawn at the first step that shows any of it.
 class FadeLayer : public QWidget {
     Q_OBJECT
 public:
@@ -36,12 +37,21 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage readBeneath() const;
-    QImage drawBeneath() const;
-    QImage emptyPicture() const;
+    // `view` (in `store`) made an image of the layer's size, cleared.
+    void clearImage(QImage &view, QImage &store) const;
+    // `view` (in `store`) made a copy of the window's pixels where the layer stands; false
+    // when they cannot be read.
+    bool readStore(QImage &view, QImage &store) const;
+    // The faded widget's picture read from the window's pixels; left null when they may show
+    // something else (another widget over it, a window not on the screen).
+    void readFaded();
+    void drawBeneath();
 
     QPointer<QWidget> m_faded;
+    // Both pictures are views of stores kept from fade to fade.
     QImage m_beneath;
+    QImage m_beneathStore;
     QImage m_picture;
+    QImage m_pictureStore;
     qreal m_opacity = 0.0;
 };

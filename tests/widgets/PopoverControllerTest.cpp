@@ -556,6 +556,84 @@ TEST_F(PopoverPaints, ARepaintBeneathAnOpaqueBoxLeavesTheContentAlone)
     EXPECT_EQ(content.paints, 0);
 }
 
+// Whether two pictures of one place differ by no more than rounding in any channel.
+bool nearlyEqual(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    if (x.size() != y.size())
+        return false;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row), q = y.pixel(column, row);
+            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 || std::abs(qBlue(p) - qBlue(q)) > 2)
+                return false;
+        }
+    return true;
+}
+
+TEST_F(PopoverPaints, AFadeOutShowsThePopoverAsTheWindowShowsItWithoutDrawingItsTreeAgain)
+{
+    animates = true;
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        QTest::mouseClick(opener, Qt::LeftButton);
+        PopoverWindow *popoverWindow = popover->popoverWindow();
+        popoverWindow->finishAnimations();
+        countFieldPaints();
+        const QRect place = popoverWindow->geometry();
+        startCounting();
+        const QImage shown = window->grab(place).toImage();
+
+        // The first step of the fade out: the window's own pixels of the popover stand in
+        // for it, and none of its widgets is drawn again (beyond what the close itself
+        // changed, the field's focus, painted first).
+        popover->close();
+        QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+        content.paints = 0;
+        popoverWindow->setAlphaValue(0.999);
+        const QPointer<FadeLayer> layer = window->findChild<FadeLayer *>();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(layer->isCovering());
+        EXPECT_EQ(content.paints, 0);
+        EXPECT_TRUE(nearlyEqual(layer->grab().toImage(), shown));
+        // Nearly gone, what lies beneath shows.
+        popoverWindow->setAlphaValue(0.0);
+        const QPoint onField = field()->mapTo(window, field()->rect().center()) - place.topLeft();
+        EXPECT_EQ(layer->grab().toImage().pixelColor(onField), QColor(30, 120, 200));
+        settle();
+        ASSERT_FALSE(isShown());
+        // The next opening fades in over the window as it is, on the memory the layer kept.
+        QTest::qWait(40);
+    }
+}
+
+TEST_F(PopoverPaints, AFadeOutUnderAnotherWidgetDrawsThePopoverRatherThanReadingTheWindow)
+{
+    animates = true;
+    QTest::mouseClick(opener, Qt::LeftButton);
+    PopoverWindow *popoverWindow = popover->popoverWindow();
+    popoverWindow->finishAnimations();
+    // A red mark laid over the popover's field, above it.
+    auto *mark = new QLabel(window);
+    mark->setStyleSheet(QStringLiteral("background: rgb(220, 0, 0);"));
+    const QRect onField(field()->mapTo(window, field()->rect().center()), QSize(12, 12));
+    mark->setGeometry(onField);
+    mark->show();
+    mark->raise();
+    countFieldPaints();
+    startCounting();
+
+    popover->close();
+    popoverWindow->setAlphaValue(0.999);
+    const QPointer<FadeLayer> layer = window->findChild<FadeLayer *>();
+    ASSERT_TRUE(layer && layer->isCovering());
+    // The popover is drawn for its picture, which holds nothing of the mark.
+    EXPECT_GT(content.paints, 0);
+    const QColor atMark = layer->grab().toImage().pixelColor(onField.topLeft() + QPoint(4, 4) - popoverWindow->pos());
+    EXPECT_NE(atMark, QColor(220, 0, 0));
+    settle();
+}
+
 TEST_F(PopoverFixture, PopAnimationShowsASnapshotThatCountsAsShown)
 {
     PopoverController controller(makeContent());
