@@ -99,3 +99,29 @@ TEST(IdleTurns, ALoopDrivenWithoutWaitingStillFinishesTheWork)
     IdleTurns::finishAll();
     EXPECT_EQ(left, 0);
 }
+
+TEST(IdleTurns, WhileFramesComeAtShortIntervalsOneStepFollowsEachFrame)
+{
+    // An animation: a frame of some milliseconds every 16 ms.
+    int frames = 0;
+    QTimer animation;
+    animation.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&animation, &QTimer::timeout, [&] {
+        ++frames;
+        burnCpu(2 * IdleTurns::BusyPassNs);
+    });
+    animation.start(16);
+    ASSERT_TRUE(execUntil([&] { return frames >= 2; }));
+    int stepsRun = 0;
+    QObject owner;
+    IdleTurns::run(&owner, [&] { return ++stepsRun < 1000; });
+    const int framesBefore = frames;
+    ASSERT_TRUE(execUntil([&] { return frames >= framesBefore + 20; }));
+    // One after each frame, and one more where a frame came late.
+    EXPECT_GE(stepsRun, 10);
+    EXPECT_LE(stepsRun, 2 * (frames - framesBefore) + 2);
+
+    // Once the frames stop, the steps run one per idle pass again.
+    animation.stop();
+    EXPECT_TRUE(execUntil([&] { return stepsRun == 1000; }, 2000));
+}
