@@ -249,6 +249,28 @@ void turns(int ms)
 {
     testsupport::waitUntil([] { return false; }, ms);
 }
+
+// A shown window whose graph is drawn ahead while hidden, with a line that counts its draws.
+struct DrawnAheadGraph {
+    GraphState state;
+    GraphWindow shown;
+    CountedLine *counted;
+
+    DrawnAheadGraph()
+        : state(sized({480, 340}))
+        , shown(state)
+        , counted(addCountedLine(*shown.view, state, 0.5))
+    {
+        shown.view->setDrawsAheadWhileHidden(true);
+        shown.view->graph().reloadData();
+    }
+    static GraphState sized(QSize size)
+    {
+        GraphState state;
+        state.size = size;
+        return state;
+    }
+};
 } // namespace
 
 // While the window's size is dragged the graph is shown from the picture of its last exact
@@ -329,12 +351,10 @@ TEST(GraphLayer, AChangeBeforeOrDuringADragShows)
 // window shows it as a window made afresh does.
 TEST(GraphLayer, AGraphDrawnAheadWhileHiddenShowsByACopy)
 {
-    GraphState state;
-    state.size = {480, 340};
-    GraphWindow shown(state);
-    shown.view->setDrawsAheadWhileHidden(true);
-    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
-    shown.view->graph().reloadData();
+    DrawnAheadGraph graph;
+    GraphState &state = graph.state;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
     turns(100);
 
@@ -387,12 +407,10 @@ TEST(GraphLayer, AGraphDrawnAheadWhileHiddenShowsByACopy)
 // it is drawn once the frames stop, and its showing still copies that.
 TEST(GraphLayer, AGraphDrawnAheadWaitsForTheFramesOfThePageShownToStop)
 {
-    GraphState state;
-    state.size = {480, 340};
-    GraphWindow shown(state);
-    shown.view->setDrawsAheadWhileHidden(true);
-    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
-    shown.view->graph().reloadData();
+    DrawnAheadGraph graph;
+    GraphState &state = graph.state;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
     auto *animated = new QWidget(&shown.window);
     animated->setGeometry(0, 0, 40, 40);
     animated->setAutoFillBackground(true);
