@@ -15,10 +15,6 @@ IdleTurns::IdleTurns()
     m_fallbackTimer = new QTimer(this);
     m_fallbackTimer->setInterval(FallbackIntervalMs);
     connect(m_fallbackTimer, &QTimer::timeout, this, &IdleTurns::fallback);
-    m_frameWaitTimer = new QTimer(this);
-    m_frameWaitTimer->setSingleShot(true);
-    // Its timeout is a pass of the loop that ends in aboutToWait.
-    connect(m_frameWaitTimer, &QTimer::timeout, this, [] {});
     connect(QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()),
             &QAbstractEventDispatcher::aboutToBlock, this, &IdleTurns::aboutToWait);
 }
@@ -60,23 +56,12 @@ void IdleTurns::aboutToWait()
     // round once more, and the step runs then if nothing else came in meanwhile.
     const qint64 now = threadCpuNs();
     const bool busy = now - std::exchange(m_cpuAfterLastPass, now) > BusyPassNs;
-    if (busy) {
-        m_sinceBusyPass.start();
-        m_steppedSinceBusyPass = false;
-    }
     if (m_jobs.empty())
         return;
     if (busy) {
         wakeLoop();
         return;
     }
-    // Frames come at short intervals: one step after each.
-    const qint64 sinceBusy = m_sinceBusyPass.isValid() ? m_sinceBusyPass.elapsed() : FrameIntervalMs;
-    if (m_steppedSinceBusyPass && sinceBusy < FrameIntervalMs) {
-        m_frameWaitTimer->start(int(FrameIntervalMs - sinceBusy));
-        return;
-    }
-    m_steppedSinceBusyPass = true;
     const bool more = runStep();
     m_cpuAfterLastPass = threadCpuNs();
     if (more)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <deque>
@@ -16,11 +15,6 @@ namespace platform {
 // is left to end first, so that a step never lengthens the turn that draws a frame. One
 // step per idle pass; a step should take no more than a millisecond or two.
 //
-// While busy passes come at a frame's interval or closer (an animation), one step follows
-// each of them and the next waits for the next busy pass or for FrameIntervalMs to pass:
-// steps back to back would fill the time between two frames, and the last of them would run
-// into the next frame, which then comes as late as the step is long.
-//
 // A loop driven without waiting (processEvents with a time limit, as tests do) has no idle
 // passes: steps then run from a slow timer, one at a time, so that the work still ends.
 class IdleTurns : public QObject {
@@ -30,8 +24,6 @@ public:
     static constexpr qint64 BusyPassNs = 1000000;
     // How often the timer runs a step when the loop has not waited in that time.
     static constexpr int FallbackIntervalMs = 10;
-    // A frame's interval: busy passes this close are taken for the frames of an animation.
-    static constexpr int FrameIntervalMs = 17;
 
     // Calls `step` in idle passes of the main thread's loop until it returns false or
     // `context` is gone. Jobs run one after the other, in the order they were given.
@@ -58,11 +50,6 @@ private:
     qint64 m_cpuAfterLastPass = 0;
     bool m_ranSinceFallback = false;
     QTimer *m_fallbackTimer = nullptr;
-    // Since the last busy pass, and whether a step ran since; wakes the loop when a step has
-    // waited a frame's interval.
-    QElapsedTimer m_sinceBusyPass;
-    bool m_steppedSinceBusyPass = false;
-    QTimer *m_frameWaitTimer = nullptr;
 };
 
 } // namespace platform

@@ -36,22 +36,6 @@ bool execUntil(const std::function<bool()> &done, int timeoutMs = 5000)
     return done();
 }
 
-// Frames drawn from a timer every `intervalMs` (0: in every pass of the loop), each pass a
-// busy one.
-struct Frames {
-    int count = 0;
-    QTimer timer;
-    explicit Frames(int intervalMs)
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            ++count;
-            burnCpu(2 * IdleTurns::BusyPassNs);
-        });
-        timer.start(intervalMs);
-    }
-};
-
 } // namespace
 
 TEST(IdleTurns, JobsRunInOrderToTheirEndAndAJobWhoseOwnerGoesStops)
@@ -83,15 +67,21 @@ TEST(IdleTurns, JobsRunInOrderToTheirEndAndAJobWhoseOwnerGoesStops)
 TEST(IdleTurns, NoStepRunsWhileEveryPassIsBusyAndTheyRunOnceItIsQuiet)
 {
     // A pass that always has work: a frame drawn in every turn of the loop.
-    Frames busy(0);
-    ASSERT_TRUE(execUntil([&] { return busy.count >= 2; }));
+    int busyPasses = 0;
+    QTimer busy;
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        ++busyPasses;
+        burnCpu(2 * IdleTurns::BusyPassNs);
+    });
+    busy.start(0);
+    ASSERT_TRUE(execUntil([&] { return busyPasses >= 2; }));
     int stepsRun = 0;
     QObject owner;
     IdleTurns::run(&owner, [&] { return ++stepsRun < 5; });
-    ASSERT_TRUE(execUntil([&] { return busy.count >= 40; }));
+    ASSERT_TRUE(execUntil([&] { return busyPasses >= 40; }));
     EXPECT_EQ(stepsRun, 0);
 
-    busy.timer.stop();
+    busy.stop();
     EXPECT_TRUE(execUntil([&] { return stepsRun == 5; }));
 }
 
@@ -108,23 +98,4 @@ TEST(IdleTurns, ALoopDrivenWithoutWaitingStillFinishesTheWork)
     IdleTurns::run(&owner, [&] { return --left > 0; });
     IdleTurns::finishAll();
     EXPECT_EQ(left, 0);
-}
-
-TEST(IdleTurns, WhileFramesComeAtShortIntervalsOneStepFollowsEachFrame)
-{
-    // An animation: a frame of some milliseconds every 16 ms.
-    Frames animation(16);
-    ASSERT_TRUE(execUntil([&] { return animation.count >= 2; }));
-    int stepsRun = 0;
-    QObject owner;
-    IdleTurns::run(&owner, [&] { return ++stepsRun < 1000; });
-    const int framesBefore = animation.count;
-    ASSERT_TRUE(execUntil([&] { return animation.count >= framesBefore + 20; }));
-    // One after each frame, and one more where a frame came late.
-    EXPECT_GE(stepsRun, 10);
-    EXPECT_LE(stepsRun, 2 * (animation.count - framesBefore) + 2);
-
-    // Once the frames stop, the steps run one per idle pass again.
-    animation.timer.stop();
-    EXPECT_TRUE(execUntil([&] { return stepsRun == 1000; }, 2000));
 }
