@@ -188,15 +188,42 @@ void GraphHostView::drawLayerWhenQuiet()
         m_quietTimer->setInterval(QuietMs);
         connect(m_quietTimer, &QTimer::timeout, this, [this] {
             platform::IdleTurns::run(this, [this] {
-                if (!isVisible() && !m_layerValid && window()->isVisible()) {
-                    const qreal ratio = devicePixelRatioF();
-                    drawLayer((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)), ratio);
+                if (isVisible() || m_layerValid || !window()->isVisible()) {
+                    stopWatchingWindowFrames();
+                    return false;
                 }
+                // The page shown draws frames at short intervals (an animation): drawing the
+                // whole graph between two of them would hold the next one back by as long. The
+                // layer waits for a moment without frames.
+                if (m_sinceWindowFrame.isValid() && m_sinceWindowFrame.elapsed() < QuietMs) {
+                    m_quietTimer->start();
+                    return false;
+                }
+                stopWatchingWindowFrames();
+                const qreal ratio = devicePixelRatioF();
+                drawLayer((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)), ratio);
                 return false;
             });
         });
     }
+    // The window's frames are watched from now until the layer is drawn.
+    if (!std::exchange(m_watchesWindowFrames, true))
+        window()->installEventFilter(this);
     m_quietTimer->start();
+}
+
+void GraphHostView::stopWatchingWindowFrames()
+{
+    if (std::exchange(m_watchesWindowFrames, false))
+        window()->removeEventFilter(this);
+    m_sinceWindowFrame.invalidate();
+}
+
+bool GraphHostView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_watchesWindowFrames && watched == window() && event->type() == QEvent::UpdateRequest)
+        m_sinceWindowFrame.restart();
+    return QWidget::eventFilter(watched, event);
 }
 
 void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)

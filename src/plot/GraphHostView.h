@@ -2,6 +2,7 @@
 
 #include "plot/Graph.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -57,14 +58,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void invalidate();
     // Draws the graph into the layer, at `pixels`.
     void drawLayer(const QSize &pixels, qreal ratio);
-    // While hidden: the layer drawn in an idle turn once the graph stops changing.
+    // While hidden: the layer drawn in an idle turn once the graph stops changing and the
+    // window has drawn no frame for a while.
     void drawLayerWhenQuiet();
     static constexpr int QuietMs = 100;
+    void stopWatchingWindowFrames();
     // Keeps what the window's image `shown` holds of this view at `at` (window pixels).
     void keepPicture(const QImage &shown, const QPoint &at);
     // The window's size drag has ended: the graph is drawn exactly at the size it stopped at.
@@ -93,6 +97,9 @@ private:
     QPoint m_pictureAt;
     bool m_drawsAheadWhileHidden = false;
     QTimer *m_quietTimer = nullptr;
+    // While a layer waits to be drawn ahead: the time since the window's last frame.
+    bool m_watchesWindowFrames = false;
+    QElapsedTimer m_sinceWindowFrame;
     QPointer<platform::WindowLiveResize> m_liveResize;
     bool m_redrawQueued = false;
     QPointF m_pressPoint;

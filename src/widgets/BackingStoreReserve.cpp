@@ -2,15 +2,31 @@
 
 #include "platform/IdleTurns.h"
 #include "platform/PagePrefault.h"
+#include "platform/ThreadCpuTime.h"
 
 #include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+
+#include <unistd.h>
+
+namespace {
+// Bytes of an image of `pixels` in the depth of `image`, as the store lays its rows out.
+std::size_t bytesAtSize(const QImage &image, const QSize &pixels)
+{
+    return std::size_t(pixels.width()) * std::size_t(image.depth() / 8) * std::size_t(pixels.height());
+}
+
+QSize devicePixels(const QWidget *window, const QSize &size)
+{
+    return size * window->devicePixelRatio();
+}
+} // namespace
 
 BackingStoreReserve::BackingStoreReserve(QWidget *window)
     : QObject(window)
@@ -46,8 +62,17 @@ bool BackingStoreReserve::eventFilter(QObject *watched, QEvent *event)
             m_framed = true;
             QTimer::singleShot(ReserveDelayMs, this, [this, guard = QPointer<QWidget>(window)] {
                 platform::IdleTurns::run(this, [this, guard] {
-                    if (guard && !reserved())
-                        reserveFor(guard);
+                    if (guard && !reserved() && reserveFor(guard)) {
+                        // The frame that fills the reserve waits until its pages are written.
+                        if (const QImage *image = storeImage(guard)) {
+                            m_warmWindow = guard;
+                            m_warmReserve = m_reserves;
+                            m_warmStart = image->constBits();
+                            m_warmBytes = bytesAtSize(*image, devicePixels(guard, guard->size()));
+                            m_warmed = 0;
+                            platform::IdleTurns::run(this, [this] { return warmSlice(); });
+                        }
+                    }
                     return false;
                 });
             });
@@ -59,20 +84,22 @@ bool BackingStoreReserve::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void BackingStoreReserve::reserveFor(QWidget *window)
+bool BackingStoreReserve::reserveFor(QWidget *window)
 {
     if (!window->isVisible() || !window->backingStore())
-        return;
-    const QSize pixels = window->size() * window->devicePixelRatio();
+        return false;
+    const QSize pixels = devicePixels(window, window->size());
     const qint64 needed = qint64(pixels.width()) * pixels.height();
     // The segment still fits and is not given up for one of the window's own size.
     if (needed <= m_reservedPixels && 2 * needed > m_reservedPixels)
-        return;
+        return false;
     const QSize reserve(int(std::floor(window->width() * SideFactor)), int(std::floor(window->height() * SideFactor)));
     // The window's next paint resizes the store to the window again, within this segment.
     sizeStore(window, reserve);
-    const QSize reservedPixels = reserve * window->devicePixelRatio();
+    const QSize reservedPixels = devicePixels(window, reserve);
     m_reservedPixels = qint64(reservedPixels.width()) * reservedPixels.height();
+    ++m_reserves;
+    return true;
 }
 
 void BackingStoreReserve::sizeStore(QWidget *window, const QSize &size)
@@ -81,10 +108,48 @@ void BackingStoreReserve::sizeStore(QWidget *window, const QSize &size)
     if (!store || store->size() == size)
         return;
     store->resize(size);
+    // The rows of a store of the window's own size come first in the segment.
+    if (const QImage *image = storeImage(window))
+        platform::prefaultPagesInBackground(
+            image->constBits(), std::min(std::size_t(image->sizeInBytes()), bytesAtSize(*image, devicePixels(window, window->size()))));
+}
+
+const QImage *BackingStoreReserve::storeImage(QWidget *window)
+{
+    QBackingStore *store = window->backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
     // On xcb the store paints into an image that lies in the shared segment.
-    QPaintDevice *device = store->paintDevice();
-    if (device && device->devType() == QInternal::Image) {
-        const auto *image = static_cast<const QImage *>(device);
-        platform::prefaultPagesInBackground(image->constBits(), std::size_t(image->sizeInBytes()));
+    return device && device->devType() == QInternal::Image ? static_cast<const QImage *>(device) : nullptr;
+}
+
+bool BackingStoreReserve::warmSlice()
+{
+    QWidget *window = m_warmWindow;
+    const QImage *image = window && window->isVisible() ? storeImage(window) : nullptr;
+    // The store left the segment (a size it could not take, the window closed or hidden): the
+    // store in its place, which may even lie where this one lay, is drawn whole when made.
+    // Within the segment the image starts where it did, and ends where the store's size now
+    // has it end.
+    if (!image || m_reserves != m_warmReserve || image->constBits() != m_warmStart) {
+        m_warmBytes = 0;
+        return false;
     }
+    static const std::size_t pageBytes = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(m_warmBytes, std::size_t(image->sizeInBytes()));
+    // Each page written with what it holds: only this thread draws into the store, and the
+    // X server, which reads it, finds the same pixels.
+    auto *pages = const_cast<volatile uchar *>(m_warmStart);
+    const qint64 until = platform::threadCpuNs() + WarmSliceNs;
+    for (int written = 1; m_warmed < end; ++written) {
+        pages[m_warmed] = pages[m_warmed];
+        m_warmed += pageBytes;
+        if (written % 16 == 0 && platform::threadCpuNs() >= until)
+            return true;
+    }
+    m_warmBytes = 0;
+    // Not drawn at the window's size since the reserve was made: the frame that does so draws
+    // the whole window, in a turn of its own now.
+    if (window->backingStore()->size() != window->size())
+        window->update();
+    return false;
 }

@@ -1,8 +1,12 @@
 // The main window's backing store on the real X server: made at the window's own size for its
 // first frame, and sized ahead for a resize drag only once the start has settled, or at the
-// first resize before then.
+// first resize before then. The reserve made in an idle turn has its pages written in later
+// idle turns and the window then draws itself whole into it, unasked; the real window shows
+// what it renders afterwards.
+#include "PopoverOnScreen.h"
 #include "TestSupport.h"
 
+#include "platform/IdleTurns.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/BackingStoreReserve.h"
 
@@ -45,10 +49,12 @@ TEST(BackingStoreReserveOnScreen, TheFirstFrameGetsAStoreOfTheWindowsSizeAndTheR
     }
     ASSERT_TRUE(testsupport::waitUntil([&] { return shown.reserve->reserved(); }, BackingStoreReserve::ReserveDelayMs + 3000));
     EXPECT_GE(sinceShown.elapsed(), BackingStoreReserve::ReserveDelayMs);
-    // The next frame draws at the window's size again, within the reserve.
-    shown.window->update();
-    QTest::qWait(50);
-    EXPECT_EQ(shown.storeSize(), QSize(900, 600));
+    // The store is the reserve until its pages are written; then the window draws itself at
+    // its own size again, within the reserve, with nothing else asking for a frame.
+    EXPECT_TRUE(shown.reserve->warming());
+    EXPECT_EQ(shown.storeSize(), QSize(int(900 * BackingStoreReserve::SideFactor), int(600 * BackingStoreReserve::SideFactor)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shown.reserve->warming(); }, 3000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return shown.storeSize() == QSize(900, 600); }, 1000));
     // A drag outwards within the reserve keeps it; the window shows at every size.
     for (int step = 1; step <= 5; ++step) {
         shown.window->resize(QSize(900 + 40 * step, 600 + 24 * step));
@@ -66,6 +72,47 @@ TEST(BackingStoreReserveOnScreen, AWindowResizedBeforeTheReserveGetsItAtOnce)
     ASSERT_FALSE(shown.reserve->reserved());
     shown.window->resize(QSize(960, 640));
     EXPECT_TRUE(shown.reserve->reserved());
+    // Drawn into at once by the frame of the new size: nothing is left for idle turns.
+    EXPECT_FALSE(shown.reserve->warming());
     QTest::qWait(50);
     EXPECT_EQ(shown.storeSize(), QSize(960, 640));
+}
+
+TEST(BackingStoreReserveOnScreen, AStoreGivenUpWhileItsPagesAreWrittenEndsTheWriting)
+{
+    ShownWindow shown(QSize(1000, 700));
+    ASSERT_TRUE(shown.exposed());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown.reserve->reserved(); }, BackingStoreReserve::ReserveDelayMs + 3000));
+    ASSERT_TRUE(shown.reserve->warming());
+    // Larger than the reserve: the segment whose pages were being written is gone, and the
+    // next idle turn (a few of the loop's fallback periods here) ends the writing rather than
+    // going on with memory that is no longer the store's.
+    shown.window->resize(QSize(1500, 1000));
+    QTest::qWait(5 * platform::IdleTurns::FallbackIntervalMs);
+    EXPECT_FALSE(shown.reserve->warming());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return shown.storeSize() == QSize(1500, 1000); }, 1000));
+    // And once more down to a size the new reserve gives up as well.
+    shown.window->resize(QSize(500, 400));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return shown.storeSize() == QSize(500, 400); }, 1000));
+    EXPECT_FALSE(shown.reserve->warming());
+}
+
+namespace {
+class BackingStoreReserveOfTheMainWindow : public ChartOnScreen {};
+} // namespace
+
+TEST_F(BackingStoreReserveOfTheMainWindow, TheWindowShowsWhatItRendersOnceItHasDrawnIntoTheReserve)
+{
+    ASSERT_NE(startWith(QStringLiteral("seven-years.json")), nullptr);
+    auto *reserve = window()->findChild<BackingStoreReserve *>();
+    ASSERT_NE(reserve, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reserve->reserved() && !reserve->warming(); },
+                                       BackingStoreReserve::ReserveDelayMs + 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window()->backingStore()->size() == window()->size(); }, 1000));
+    expectWidgetOnScreenAsRendered(showScreen(SidebarItem::Dashboard), "reserve-dashboard");
+    // A page shown afterwards is drawn into the reserve, as is a step outwards.
+    expectWidgetOnScreenAsRendered(showScreen(SidebarItem::LineChart), "reserve-line");
+    window()->resize(window()->size() + QSize(40, 24));
+    QTest::qWait(100);
+    expectWidgetOnScreenAsRendered(showScreen(SidebarItem::LineChart), "reserve-line-larger");
 }

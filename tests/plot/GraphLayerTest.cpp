@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 #include <optional>
@@ -248,6 +249,28 @@ void turns(int ms)
 {
     testsupport::waitUntil([] { return false; }, ms);
 }
+
+// A shown window whose graph is drawn ahead while hidden, with a line that counts its draws.
+struct DrawnAheadGraph {
+    GraphState state;
+    GraphWindow shown;
+    CountedLine *counted;
+
+    DrawnAheadGraph()
+        : state(sized({480, 340}))
+        , shown(state)
+        , counted(addCountedLine(*shown.view, state, 0.5))
+    {
+        shown.view->setDrawsAheadWhileHidden(true);
+        shown.view->graph().reloadData();
+    }
+    static GraphState sized(QSize size)
+    {
+        GraphState state;
+        state.size = size;
+        return state;
+    }
+};
 } // namespace
 
 // While the window's size is dragged the graph is shown from the picture of its last exact
@@ -328,12 +351,10 @@ TEST(GraphLayer, AChangeBeforeOrDuringADragShows)
 // window shows it as a window made afresh does.
 TEST(GraphLayer, AGraphDrawnAheadWhileHiddenShowsByACopy)
 {
-    GraphState state;
-    state.size = {480, 340};
-    GraphWindow shown(state);
-    shown.view->setDrawsAheadWhileHidden(true);
-    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
-    shown.view->graph().reloadData();
+    DrawnAheadGraph graph;
+    GraphState &state = graph.state;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
     turns(100);
 
@@ -379,6 +400,40 @@ TEST(GraphLayer, AGraphDrawnAheadWhileHiddenShowsByACopy)
             EXPECT_EQ(counted->draws > before, *c.drawnAtShowing);
         EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
     }
+}
+
+// A graph to be drawn ahead waits while the window draws frames at short intervals (an
+// animation of the page shown), whose next frame the whole graph's drawing would hold back;
+// it is drawn once the frames stop, and its showing still copies that.
+TEST(GraphLayer, AGraphDrawnAheadWaitsForTheFramesOfThePageShownToStop)
+{
+    DrawnAheadGraph graph;
+    GraphState &state = graph.state;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
+    auto *animated = new QWidget(&shown.window);
+    animated->setGeometry(0, 0, 40, 40);
+    animated->setAutoFillBackground(true);
+    animated->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    turns(100);
+
+    QTimer frames;
+    QObject::connect(&frames, &QTimer::timeout, animated, [animated] { animated->update(); });
+    frames.start(16);
+    const int beforeHidden = counted->draws;
+    shown.view->hide();
+    state.values = {200.0, 20.0, -60.0, 410.0};
+    shown.view->graph().reloadData();
+    turns(600);
+    EXPECT_EQ(counted->draws, beforeHidden) << "drawn between the frames";
+    frames.stop();
+    turns(400);
+    EXPECT_EQ(counted->draws, beforeHidden + 1) << "not drawn once the frames stopped";
+    shown.view->show();
+    turns(60);
+    EXPECT_EQ(counted->draws, beforeHidden + 1) << "drawn again at the showing";
+    EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 }
 
 // Without being asked to, a hidden graph is not drawn ahead: shown again, it is drawn then.
