@@ -3,7 +3,6 @@
 #include "plot/BarPlot.h"
 #include "plot/PieChart.h"
 #include "plot/ScatterPlot.h"
-#include "plot/PlotAnimation.h"
 #include "platform/IdleTurns.h"
 #include "platform/WindowLiveResize.h"
 
@@ -50,9 +49,6 @@ GraphHostView::~GraphHostView() = default;
 
 void GraphHostView::invalidate()
 {
-    // A step of the fade leaves its layer as it is; any other change is drawn into it again.
-    if (!m_fadeStepping && std::exchange(m_fadeLayerValid, false))
-        ++m_fadeLayersSpoilt;
     m_layerValid = false;
     m_pictureExact = false;
     // Outside a drag the picture no longer shows the graph. During one it stands in until
@@ -75,105 +71,6 @@ void GraphHostView::invalidate()
         if (std::exchange(m_redrawQueued, false))
             update();
     });
-}
-
-void GraphHostView::fadeInPlots(const QList<Plot *> &plots, double from, int durationMs)
-{
-    endFade();
-    const quint64 fade = ++m_fadeNumber;
-    m_fadePlots = plots;
-    PlotAnimation::animate(this, from, 1.0, durationMs,
-                           [this, fade, plots](double v) { setFadeOpacity(fade, plots, v); });
-}
-
-void GraphHostView::setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity)
-{
-    // A fade that a later one replaced still sets its plots' opacity, as a change of the graph.
-    const bool current = fade == m_fadeNumber && !m_fadePlots.isEmpty();
-    m_fadeStepping = current;
-    for (Plot *plot : plots)
-        plot->setOpacity(opacity);
-    m_fadeStepping = false;
-    if (!current)
-        return;
-    m_fadeOpacity = opacity;
-    if (opacity >= 1.0)
-        endFade();
-}
-
-void GraphHostView::endFade()
-{
-    m_fadePlots.clear();
-    m_fadeLayerValid = false;
-    m_fadeLayersSpoilt = 0;
-    m_fadeLayer = QImage();
-    m_fadeStore = QImage();
-}
-
-std::optional<QList<const Plot *>> GraphHostView::fadingPlots() const
-{
-    if (m_fadePlots.isEmpty())
-        return std::nullopt;
-    // Every plot of the fade is still the graph's and at the fade's opacity.
-    const QList<Plot *> plots = m_graph->allPlots();
-    QList<const Plot *> fading;
-    for (Plot *plot : m_fadePlots) {
-        if (!plots.contains(plot) || plot->opacity() != m_fadeOpacity)
-            return std::nullopt;
-        fading << plot;
-    }
-    return fading;
-}
-
-void GraphHostView::drawFadeLayer(const QSize &pixels, qreal ratio)
-{
-    if (m_fadeLayerValid && m_fadeLayer.size() == pixels)
-        return;
-    const std::optional<QList<const Plot *>> fading = fadingPlots();
-    if (!fading || m_fadeLayersSpoilt >= 2)
-        return;
-    // The window's picture no longer shows the graph while it fades: its memory holds the
-    // layer meanwhile.
-    m_picture = QImage();
-    m_pictureStore = QImage();
-    m_pictureExact = false;
-    QImage &layer = imageInStore(m_fadeLayer, m_fadeStore, pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    QPainter layerPainter(&layer);
-    m_graph->drawPlotsOpaque(layerPainter, rect(), *fading);
-    m_fadeLayerValid = true;
-}
-
-void GraphHostView::drawFadeLayerSoon()
-{
-    if (m_fadePlots.isEmpty() || m_fadeLayerValid || std::exchange(m_fadeLayerQueued, true))
-        return;
-    // In a turn of its own, before the fade's next frame: the frame then only composites it.
-    QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
-        m_fadeLayerQueued = false;
-        if (!isVisible())
-            return;
-        const qreal ratio = devicePixelRatioF();
-        drawFadeLayer((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)), ratio);
-    });
-}
-
-bool GraphHostView::paintFadeFrame(const QSize &pixels, qreal ratio)
-{
-    if (m_fadeOpacity <= 0.0 || m_fadeOpacity >= 1.0)
-        return false;
-    // Without its layer (a fade begun, changed or shown again) the frame is drawn whole, and
-    // the layer follows in a turn of its own.
-    const std::optional<QList<const Plot *>> fading = fadingPlots();
-    if (!fading || !m_fadeLayerValid || m_fadeLayer.size() != pixels)
-        return false;
-    QPainter painter(this);
-    m_graph->drawLeavingOut(painter, rect(), *fading);
-    painter.setOpacity(m_fadeOpacity);
-    painter.drawImage(QPointF(0, 0), m_fadeLayer);
-    m_showsPicture = false;
-    return true;
 }
 
 void GraphHostView::renderTo(QPainter &painter, const QRectF &rect) const
@@ -248,9 +145,6 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         m_showsPicture = false;
         return;
     }
-    // A frame of a fade, on the window; a render into a picture draws the graph itself.
-    if (onWindow && paintFadeFrame(pixels, ratio))
-        return;
     if (!layerCurrent && whole) {
         // The whole view is painted afresh (a first showing, new data, the end of a drag):
         // the graph goes straight into the window's backing store. Drawing it into the layer
@@ -268,8 +162,6 @@ void GraphHostView::paintEvent(QPaintEvent *event)
             m_showsPicture = false;
             if (device->devType() == QInternal::Image)
                 keepPicture(*static_cast<QImage *>(device), -offset);
-            // The fade's frames to come (a page shown as its plots fade in).
-            drawFadeLayerSoon();
         }
         return;
     }
@@ -372,10 +264,6 @@ void GraphHostView::hideEvent(QHideEvent *event)
     m_pictureExact = false;
     m_pictureStore = QImage();
     m_showsPicture = false;
-    // A fade goes on while hidden; its layer is drawn again once the view shows.
-    m_fadeLayer = QImage();
-    m_fadeStore = QImage();
-    m_fadeLayerValid = false;
     // One shown again soon has its graph drawn ahead into its layer, once that page is up.
     if (m_drawsAheadWhileHidden && !m_layerValid)
         drawLayerWhenQuiet();

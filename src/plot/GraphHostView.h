@@ -37,14 +37,6 @@ public:
     // graph by a copy rather than drawing it. Off by default (the layer costs the view's
     // size in memory while hidden).
     void setDrawsAheadWhileHidden(bool ahead) { m_drawsAheadWhileHidden = ahead; }
-    // Fades `plots` of the graph in, from `from` to full opacity over `durationMs` (at once
-    // when plot animations are off). While the fade runs, a frame is the graph without
-    // those plots, drawn as usual, with the plots composited over it at the fade's opacity
-    // from one layer drawn once (in a turn of its own after the view is painted whole): the
-    // whole graph is not drawn again at every frame. Where the fading plots overlap one
-    // another they blend as one picture until the fade ends; the last frame is the graph
-    // drawn whole.
-    void fadeInPlots(const QList<Plot *> &plots, double from, int durationMs);
     // Paints the graph laid out for `rect` (the print rectangle's size when one is set).
     void renderTo(QPainter &painter, const QRectF &rect) const;
     // The graph drawn at the view's size, on a transparent background.
@@ -75,17 +67,6 @@ private:
     static constexpr int QuietMs = 100;
     // Keeps what the window's image `shown` holds of this view at `at` (window pixels).
     void keepPicture(const QImage &shown, const QPoint &at);
-    // The fade's opacity for its plots; the end of the fade at 1.
-    void setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity);
-    // Paints a frame of the running fade from its layer; false where it cannot (the layer
-    // would not show the graph as it is).
-    bool paintFadeFrame(const QSize &pixels, qreal ratio);
-    // The fade's plots, when each is still the graph's and at the fade's opacity.
-    std::optional<QList<const Plot *>> fadingPlots() const;
-    // Draws the fade's layer at `pixels` unless it holds (or the graph keeps changing).
-    void drawFadeLayer(const QSize &pixels, qreal ratio);
-    void drawFadeLayerSoon();
-    void endFade();
     // The window's size drag has ended: the graph is drawn exactly at the size it stopped at.
     void windowSettled();
 
@@ -108,19 +89,6 @@ private:
     bool m_pictureExact = false;
     QPoint m_pictureAt;
     bool m_drawsAheadWhileHidden = false;
-    // The running fade: its plots, their opacity, and their layer at full opacity (a view of
-    // the top-left corner of m_fadeStore). The layer holds while only the fade changes the
-    // graph; drawn again after another change, up to twice: a fade the graph keeps changing
-    // under is drawn whole at every frame.
-    QList<Plot *> m_fadePlots;
-    double m_fadeOpacity = 1.0;
-    quint64 m_fadeNumber = 0;
-    bool m_fadeStepping = false;
-    bool m_fadeLayerValid = false;
-    bool m_fadeLayerQueued = false;
-    int m_fadeLayersSpoilt = 0;
-    QImage m_fadeLayer;
-    QImage m_fadeStore;
     QTimer *m_quietTimer = nullptr;
     QPointer<platform::WindowLiveResize> m_liveResize;
     bool m_redrawQueued = false;
