@@ -3,6 +3,7 @@
 #include "plot/BarPlot.h"
 #include "plot/PieChart.h"
 #include "plot/ScatterPlot.h"
+#include "platform/BackingStoreImage.h"
 #include "platform/IdleTurns.h"
 #include "platform/ImageMemory.h"
 #include "platform/WindowLiveResize.h"
@@ -119,21 +120,17 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         return;
     }
     const bool pictureInPlace = m_picture.size() == pixels && m_pictureAt == (QPointF(-offset) * ratio).toPoint();
-    if (!whole && onWindow && m_redrawQueued && pictureInPlace) {
-        // A part of the view painted again while the graph's redraw waits for a turn of its
-        // own (the panes beside it repainting with new data in this one): the graph as last
-        // shown stands in there until that turn draws it whole, rather than drawing it whole
-        // into the layer now as well.
+    // The picture taken where the view lies now stands for the graph on a whole paint while
+    // the graph is unchanged since the window last showed it whole there (a page shown
+    // again): the same pixels, copied rather than drawn. On a part painted again while the
+    // graph's redraw waits for a turn of its own (the panes beside it repainting with new
+    // data in this one), the graph as last shown stands in there until that turn draws it
+    // whole, rather than drawing it whole into the layer now as well.
+    if (onWindow && pictureInPlace && (whole ? m_pictureExact : m_redrawQueued)) {
         QPainter painter(this);
         painter.drawImage(QPointF(0, 0), m_picture);
-        return;
-    }
-    if (whole && onWindow && m_pictureExact && pictureInPlace) {
-        // Unchanged since the window last showed it whole at this place (a page shown
-        // again): the same pixels, copied rather than drawn.
-        QPainter painter(this);
-        painter.drawImage(QPointF(0, 0), m_picture);
-        m_showsPicture = false;
+        if (whole)
+            m_showsPicture = false;
         return;
     }
     if (!layerCurrent && whole) {
@@ -142,29 +139,20 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         // first would clear and copy megabytes for nothing, and first touch fresh memory on
         // a first showing; the layer is made when a part of the view is painted again, as
         // under a popover, where one copy from it beats drawing the whole graph.
-        {
-            QPainter painter(this);
-            m_graph->draw(painter, rect());
-        }
-        // What the window holds of the view now, before the widgets above it paint, is
-        // the graph over what lies under it: the picture a drag shows.
-        QPaintDevice *device = store ? store->paintDevice() : nullptr;
-        if (onWindow) {
-            m_showsPicture = false;
-            if (device->devType() == QInternal::Image)
-                keepPicture(*static_cast<QImage *>(device), -offset);
-        }
-        return;
-    }
-    if (!layerCurrent)
-        drawLayer(pixels, ratio);
-    {
+        QPainter painter(this);
+        m_graph->draw(painter, rect());
+    } else {
+        if (!layerCurrent)
+            drawLayer(pixels, ratio);
         QPainter painter(this);
         painter.drawImage(QPointF(0, 0), m_layer);
     }
-    if (whole && onWindow && store->paintDevice()->devType() == QInternal::Image) {
+    // What the window holds of the view after a whole paint, before the widgets above it
+    // paint, is the graph over what lies under it: the picture a drag shows.
+    if (whole && onWindow) {
         m_showsPicture = false;
-        keepPicture(*static_cast<QImage *>(store->paintDevice()), -offset);
+        if (const QImage *shown = platform::backingStoreImage(store))
+            keepPicture(*shown, -offset);
     }
 }
 

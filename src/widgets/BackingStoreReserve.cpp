@@ -1,5 +1,6 @@
 #include "widgets/BackingStoreReserve.h"
 
+#include "platform/BackingStoreImage.h"
 #include "platform/IdleTurns.h"
 #include "platform/PagePrefault.h"
 #include "platform/ThreadCpuTime.h"
@@ -62,17 +63,8 @@ bool BackingStoreReserve::eventFilter(QObject *watched, QEvent *event)
             m_framed = true;
             QTimer::singleShot(ReserveDelayMs, this, [this, guard = QPointer<QWidget>(window)] {
                 platform::IdleTurns::run(this, [this, guard] {
-                    if (guard && !reserved() && reserveFor(guard)) {
-                        // The frame that fills the reserve waits until its pages are written.
-                        if (const QImage *image = storeImage(guard)) {
-                            m_warmWindow = guard;
-                            m_warmReserve = m_reserves;
-                            m_warmStart = image->constBits();
-                            m_warmBytes = bytesAtSize(*image, devicePixels(guard, guard->size()));
-                            m_warmed = 0;
-                            platform::IdleTurns::run(this, [this] { return warmSlice(); });
-                        }
-                    }
+                    if (guard && !reserved() && reserveFor(guard))
+                        startWarming(guard);
                     return false;
                 });
             });
@@ -109,23 +101,29 @@ void BackingStoreReserve::sizeStore(QWidget *window, const QSize &size)
         return;
     store->resize(size);
     // The rows of a store of the window's own size come first in the segment.
-    if (const QImage *image = storeImage(window))
+    if (const QImage *image = platform::backingStoreImage(store))
         platform::prefaultPagesInBackground(
             image->constBits(), std::min(std::size_t(image->sizeInBytes()), bytesAtSize(*image, devicePixels(window, window->size()))));
 }
 
-const QImage *BackingStoreReserve::storeImage(QWidget *window)
+void BackingStoreReserve::startWarming(QWidget *window)
 {
-    QBackingStore *store = window->backingStore();
-    QPaintDevice *device = store ? store->paintDevice() : nullptr;
-    // On xcb the store paints into an image that lies in the shared segment.
-    return device && device->devType() == QInternal::Image ? static_cast<const QImage *>(device) : nullptr;
+    // The frame that fills the reserve waits until its pages are written.
+    const QImage *image = platform::backingStoreImage(window->backingStore());
+    if (!image)
+        return;
+    m_warmWindow = window;
+    m_warmReserve = m_reserves;
+    m_warmStart = image->constBits();
+    m_warmBytes = bytesAtSize(*image, devicePixels(window, window->size()));
+    m_warmed = 0;
+    platform::IdleTurns::run(this, [this] { return warmSlice(); });
 }
 
 bool BackingStoreReserve::warmSlice()
 {
     QWidget *window = m_warmWindow;
-    const QImage *image = window && window->isVisible() ? storeImage(window) : nullptr;
+    const QImage *image = window && window->isVisible() ? platform::backingStoreImage(window->backingStore()) : nullptr;
     // The store left the segment (a size it could not take, the window closed or hidden): the
     // store in its place, which may even lie where this one lay, is drawn whole when made.
     // Within the segment the image starts where it did, and ends where the store's size now

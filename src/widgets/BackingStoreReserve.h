@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <cstddef>
 
-class QImage;
 class QWidget;
 
 // Keeps a top-level window's backing store on the X server (xcb) larger than the window, so
@@ -68,8 +67,9 @@ private:
     // Sizes the store to `size` and has the pages that the window's own size takes of it made
     // present off the main thread.
     static void sizeStore(QWidget *window, const QSize &size);
-    // The image the store paints into (in the shared segment on xcb), or null.
-    static const QImage *storeImage(QWidget *window);
+    // Has idle turns write the pages of the reserve just made, then ask for the frame that
+    // fills it.
+    void startWarming(QWidget *window);
     // One idle turn's slice of writing the reserve's pages; false once done or given up.
     bool warmSlice();
 

@@ -1,5 +1,6 @@
 #include "widgets/FadeLayer.h"
 
+#include "platform/BackingStoreImage.h"
 #include "platform/ImageMemory.h"
 
 #include <QBackingStore>
@@ -74,11 +75,9 @@ bool FadeLayer::readStore(QImage &view, QImage &store) const
 {
     // The window's own pixels at the layer's place, as last painted.
     QWidget *top = window();
-    QBackingStore *backingStore = top->backingStore();
-    QPaintDevice *device = backingStore ? backingStore->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image)
+    const QImage *pixels = platform::backingStoreImage(top->backingStore());
+    if (!pixels)
         return false;
-    const auto *pixels = static_cast<const QImage *>(device);
     const qreal ratio = pixels->devicePixelRatio();
     const QRect place(mapTo(top, QPoint(0, 0)), size());
     const QRect source((QPointF(place.topLeft()) * ratio).toPoint(), place.size() * ratio);
