@@ -136,14 +136,13 @@ void AppDelegate::afterFontConfiguration(std::function<void()> step, int waited)
 
 void AppDelegate::readFontListWhenIdle()
 {
-    // Once the configuration's thread is done, or after some 200 idle turns without it (a
-    // text laid out before then reads the list itself, as it always could).
-    auto waited = std::make_shared<int>(0);
-    platform::IdleTurns::run(this, [waited] {
-        if (!platform::SystemFontConfig::loaded() && ++*waited < FontListIdleTurns)
-            return true;
-        QFontDatabase::families();
-        return false;
+    // In an idle turn once the configuration's thread is done, or has been waited for long
+    // enough (a text laid out before then reads the list itself, as it always could).
+    afterFontConfiguration([this] {
+        platform::IdleTurns::run(this, [] {
+            QFontDatabase::families();
+            return false;
+        });
     });
 }
 

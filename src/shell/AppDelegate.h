@@ -207,10 +207,9 @@ public:
     static constexpr int LockViewDelayMs = 400;
     // How long a read waits before the window opens anyway, when no password is marked stored.
     static constexpr int UnmarkedReadWaitMs = 1500;
-    // Idle turns after the first frame that the font list waits for its configuration.
-    static constexpr int FontListIdleTurns = 200;
     // Turns, a millisecond apart, that the first texts after the first frame (the title's
-    // artwork, the dashboard's panes) wait for the font configuration's thread.
+    // artwork, the dashboard's panes) and the reading of the font list wait for the font
+    // configuration's thread.
     static constexpr int FontConfigWaitTurns = 150;
     bool modalOverlayShouldClose(ModalOverlay *) override { return true; }
 
