@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDir>
+#include <QEvent>
 #include <QImage>
+#include <QObject>
 #include <QPalette>
 #include <QString>
 #include <functional>
@@ -44,5 +46,17 @@ QByteArray letters(qsizetype size, int period = 26);
 
 // Processes events until `done` holds or `timeoutMs` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+
+// Counts the paints of the widgets it is installed on as an event filter, to see which
+// changes ask for a redraw.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 } // namespace testsupport

@@ -71,24 +71,13 @@ TEST(NoiseView, GrainIsOneDevicePixelOnADoubleDensityScreen)
         EXPECT_EQ(qGray(image.pixel(x, 0)), tile.constScanLine(0)[x]) << "device pixel " << x;
 }
 
-// Counts the paints a widget gets, to see which changes ask for a redraw.
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 TEST(NoiseView, SettingTheSameColourAsksForNoRedraw)
 {
     NoiseView view;
     view.resize(40, 40);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    PaintCounter counter;
+    testsupport::PaintCounter counter;
     view.installEventFilter(&counter);
     view.setBackgroundColor(Qt::red);
     QTest::qWait(20);

@@ -461,17 +461,6 @@ TEST_F(PopoverFixture, AFadeShowsPicturesOverTheWindowWhileThePopoverUnderneathS
     EXPECT_TRUE(!layer || !layer->isCovering());
 }
 
-// Counts the paints a widget gets.
-struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // A window-wide backdrop of one colour under the popover, its paints and the popover
 // field's counted.
 class PopoverPaints : public PopoverFixture {
@@ -503,7 +492,7 @@ protected:
         paintNow();
     }
 
-    PaintCount beneath, content;
+    testsupport::PaintCounter beneath, content;
 };
 
 TEST_F(PopoverPaints, AFadeInEndsWithoutRepaintingWhatLiesBeneathThePopover)
