@@ -56,6 +56,8 @@
 
 #include "TestCertificates.h"
 #include "ThreadedTestHttpServer.h"
+#include "categories/CategoryDetailPane.h"
+#include "categories/CategoryViewController.h"
 #include "exchange/ExchangeRates.h"
 #include "http/SecurityPolicy.h"
 #include "model/CSVExporter.h"
@@ -90,6 +92,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListView>
 #include <QNetworkProxy>
 #include <QProcess>
 #include <QPushButton>
@@ -370,6 +373,39 @@ struct Session {
         idle(100);
     }
 
+    // The first asset category chosen, then its third month double-clicked: the editor that
+    // the category page keeps.
+    void openEditorFromCategory(const char *name)
+    {
+        delegate.sidebarButton(SidebarItem::AssetCategories)->click();
+        idle(300);
+        auto *page = qobject_cast<CategoryViewController *>(delegate.controller(SidebarItem::AssetCategories)->view());
+        QListView *categories = page->tableViewA();
+        QTest::mouseClick(categories->viewport(), Qt::LeftButton, {},
+                          categories->visualRect(categories->model()->index(0, 0)).center());
+        idle(300);
+        CategoryDetailPane *pane = page->detailPane();
+        QListView *months = pane->tableViewLog();
+        const QPoint at = months->visualRect(months->model()->index(2, 0)).center();
+        auto shown = [pane] {
+            PopoverController *popover = pane->EditNWRecordPopover();
+            auto *e = popover ? qobject_cast<NWEntryViewController *>(popover->contentView()) : nullptr;
+            return e && e->isVisible() ? e : nullptr;
+        };
+        // The first click of the two selects the month, in a turn of its own.
+        QTest::mouseClick(months->viewport(), Qt::LeftButton, {}, at);
+        idle(50);
+        player.play(name, [&] {
+            QTest::mouseDClick(months->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(months->viewport(), Qt::LeftButton, {}, at);
+        }, [&] { return shown() != nullptr; }, 400);
+        if (NWEntryViewController *e = shown())
+            e->cancelButton()->click();
+        else
+            std::fprintf(stderr, "%s: no editor opened on the category page\n", name);
+        idle(300);
+    }
+
     void openEditorFromTable(const char *name)
     {
         TableBaseViewController *t = table();
@@ -512,6 +548,8 @@ struct Session {
         idle(300);
         editAndSave("editor.save", QStringLiteral("123456.78"));
         editAndSave("editor.save", QStringLiteral("234567.89"));
+        openEditorFromCategory("editor.open_category");
+        openEditorFromCategory("editor.open_category_again");
 
         csvImport();
         const QString backup = QDir(folder).filePath(QStringLiteral("backup.json"));

@@ -10,7 +10,7 @@
 #include "platform/Strings.h"
 #include "plot/CategoryChartValues.h"
 #include "plot/CategoryChartView.h"
-#include "records/NWEntryViewController.h"
+#include "records/KeptRecordEditor.h"
 #include "records/TableBaseViewController.h"
 #include "widgets/ColorHex.h"
 #include "widgets/ElidedLabel.h"
@@ -46,6 +46,8 @@ QColor historyLineColor()
 
 CategoryDetailPane::CategoryDetailPane(bool isAsset, QWidget *parent)
     : QWidget(parent), m_isAsset(isAsset)
+    // The record editor this pane opens is kept for every opening.
+    , m_editor(new KeptRecordEditor(this, [](PopoverController *popover) { popover->setDefaultProperties(true, true, false); }))
 {
     m_hideZeroValue = new QCheckBox(platform::localized("Hide zero values"), this);
     m_heading = new ElidedLabel(this);
@@ -91,12 +93,13 @@ CategoryDetailPane::CategoryDetailPane(bool isAsset, QWidget *parent)
         logEditClickHandler();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_clickedRow = -1; });
+    // Its editor is made while the user looks at the page, so that a month opens at once.
+    m_editor->makeWhenIdle();
 }
 
 CategoryDetailPane::~CategoryDetailPane()
 {
-    if (m_editPopover)
-        m_editPopover->forceClosePopover();
+    m_editor->forceClose();
     if (m_pointPopover)
         m_pointPopover->forceClosePopover();
 }
@@ -108,7 +111,7 @@ const QList<QLX_CategoryLogPtr> &CategoryDetailPane::sortedCategoryLogs() const
 
 PopoverController *CategoryDetailPane::EditNWRecordPopover() const
 {
-    return m_editPopover.data();
+    return m_editor->shownPopover();
 }
 
 PopoverController *CategoryDetailPane::pointAnnotationPopover() const
@@ -228,36 +231,24 @@ void CategoryDetailPane::editTheNWLogRecord(const QLX_NWLogPtr &record, int row)
 {
     if (!record)
         return;
-    if (PopoverController::closeIfShown(m_editPopover))
+    if (m_editor->closeIfShown())
         return;
-    if (m_editPopover)
-        m_editPopover->forceClosePopover();
-    auto *editor = new NWEntryViewController;
-    m_editPopover = PopoverController::createWithCloseRules(editor, true, true, false, this);
-    QPointer<NWEntryViewController> guarded(editor);
-    m_editPopover->setWillShowBlock([guarded, record](PopoverController *) {
-        if (guarded)
-            guarded->setValuesForNWLog(record, int(record->year().value_or(0)), int(record->month().value_or(0)));
-    });
-    m_editPopover->setWillCloseBlock([guarded](PopoverController *) {
-        if (guarded)
-            guarded->popoverWillClose();
-    });
     // At the row that was opened, beside it on the left where the category list leaves room;
     // the popover takes another side when that one does not fit.
     const QRect rowRect = row >= 0 ? m_table->visualRect(m_model->index(row, 0)) : QRect();
     if (rowRect.isValid() && m_table->viewport()->rect().intersects(rowRect)) {
-        m_editPopover->showRelativeToRect(rowRect, m_table->viewport(), 2);
+        m_editor->open(record, rowRect, m_table->viewport(), 2);
         return;
     }
     // Otherwise below the pane's heading: the only place in the window with room for the
     // whole editor (the chart's place lies low on the right, with too little room on any
     // side of it).
-    m_editPopover->showRelativeToRect(m_heading->rect(), m_heading, 3);
+    m_editor->open(record, m_heading->rect(), m_heading, 3);
 }
 
 void CategoryDetailPane::nwrecordSave()
 {
-    if (m_editPopover && m_editPopover->shown())
-        m_editPopover->close();
+    PopoverController *popover = m_editor->shownPopover();
+    if (popover && popover->shown())
+        popover->close();
 }

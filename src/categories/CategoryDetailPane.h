@@ -10,6 +10,7 @@
 class CategoryChartView;
 class CategoryLogListModel;
 class GenericTableRowDecorator;
+class KeptRecordEditor;
 class PopoverController;
 class QCheckBox;
 class ElidedLabel;
@@ -87,7 +88,7 @@ private:
     // A long name ends in "…" rather than running into the switch beside it.
     ElidedLabel *m_heading = nullptr;
     CategoryChartView *m_chart = nullptr;
-    QPointer<PopoverController> m_editPopover;
+    KeptRecordEditor *m_editor = nullptr;
     QPointer<PopoverController> m_pointPopover;
     std::function<void()> m_willOpenRecord;
 };

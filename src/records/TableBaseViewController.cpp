@@ -4,12 +4,12 @@
 #include "exchange/RateSource.h"
 #include "exchange/ReferenceRateDownload.h"
 #include "model/NWData.h"
-#include "platform/IdleTurns.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "records/AskDeleteContentViewController.h"
 #include "records/HoverTableView.h"
 #include "records/NWCellDelegate.h"
+#include "records/KeptRecordEditor.h"
 #include "records/NWEntryViewController.h"
 #include "records/RecordsTableModel.h"
 #include "records/TableRowView.h"
@@ -19,7 +19,6 @@
 #include "widgets/ImageStateButton.h"
 #include "widgets/NoiseLinearGradientView.h"
 #include "widgets/PopoverController.h"
-#include "widgets/PopoverWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -40,6 +39,7 @@ protected:
 
 TableBaseViewController::TableBaseViewController(QWidget *parent)
     : QWidget(parent)
+    , m_editor(new KeptRecordEditor(this, [](PopoverController *popover) { popover->setDefaultPropertiesItemEdit(); }))
 {
     buildView();
 
@@ -62,12 +62,7 @@ TableBaseViewController::TableBaseViewController(QWidget *parent)
     NWEntryViewController::prepareRows();
     // After the rows, in a turn the user leaves idle (some three milliseconds): the first Add
     // or Edit then only fills the editor and shows it.
-    platform::IdleTurns::run(this, [this] {
-        // Styled now rather than at the first opening.
-        if (PopoverWindow *popoverWindow = keptEditorPopover()->popoverWindow())
-            popoverWindow->ensurePolished();
-        return false;
-    });
+    m_editor->makeWhenIdle();
 
     // The delete confirmation is one popover for the run.
     m_askDeletePopover = new PopoverController(new AskDeleteContentViewController, this);
@@ -77,10 +72,9 @@ TableBaseViewController::TableBaseViewController(QWidget *parent)
 TableBaseViewController::~TableBaseViewController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    for (QPointer<PopoverController> *slot : {&m_editPopover, &m_categoryWarningPopover}) {
-        if (*slot)
-            (*slot)->forceClosePopover();
-    }
+    m_editor->forceClose();
+    if (m_categoryWarningPopover)
+        m_categoryWarningPopover->forceClosePopover();
 }
 
 PopoverController *TableBaseViewController::AskDeletePopover() const
@@ -100,7 +94,7 @@ PopoverController *TableBaseViewController::CategoryWarningPopover() const
 
 PopoverController *TableBaseViewController::EditNWRecordPopover() const
 {
-    return m_editPopover.data();
+    return m_editor->shownPopover();
 }
 
 void TableBaseViewController::buildView()

@@ -10,6 +10,7 @@ namespace platform {
 struct Notification;
 }
 class HoverTableView;
+class KeptRecordEditor;
 class ImageStateButton;
 class NWCellDelegate;
 class NWEntryViewController;
@@ -86,8 +87,6 @@ private:
     void buildView();
     void buildCommandBar();
     void openEditor(const QLX_NWLogPtr &record, const QRect &anchor, QWidget *anchorView);
-    // The kept editor's popover, made when there is none (or its window went).
-    PopoverController *keptEditorPopover();
     void closeEditorOf(const QLX_NWLogPtr &record);
     // The row of exactly this record object in the store's list, or -1.
     static int rowOfRecord(const QLX_NWLogPtr &record);
@@ -110,7 +109,5 @@ private:
     QPointer<PopoverController> m_askDeletePopover;
     QPointer<PopoverController> m_simpleAlert;
     QPointer<PopoverController> m_categoryWarningPopover;
-    QPointer<PopoverController> m_editPopover;
-    QPointer<PopoverController> m_keptEditorPopover;
-    QPointer<NWEntryViewController> m_keptEditor;
+    KeptRecordEditor *m_editor = nullptr;
 };

@@ -3,15 +3,14 @@
 #include "records/TableBaseViewController.h"
 
 #include "model/NWData.h"
-#include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "records/HoverTableView.h"
+#include "records/KeptRecordEditor.h"
 #include "records/NWEntryViewController.h"
 #include "records/NoCategoriesWarningViewController.h"
 #include "widgets/MessagePopoverQueue.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/PopoverController.h"
-#include "widgets/PopoverWindow.h"
 #include "widgets/SaveProgress.h"
 #include "widgets/SimpleAlertViewController.h"
 
@@ -62,84 +61,31 @@ void TableBaseViewController::editTheNWLogRecord(const QLX_NWLogPtr &record)
     openEditor(record, rowRect, m_tableView->viewport());
 }
 
-PopoverController *TableBaseViewController::keptEditorPopover()
-{
-    if (m_keptEditorPopover && m_keptEditor && m_keptEditorPopover->contentView() == m_keptEditor)
-        return m_keptEditorPopover;
-    // Made now, or again after the window it stood in was closed with it.
-    delete m_keptEditorPopover.data();
-    if (!m_keptEditor)
-        m_keptEditor = new NWEntryViewController(nullptr, NWEntryViewController::Opening::Later);
-    m_keptEditorPopover = new PopoverController(m_keptEditor, this);
-    m_keptEditorPopover->setDefaultPropertiesItemEdit();
-    // In the window it will show in, hidden.
-    PopoverWindow *popoverWindow = m_keptEditorPopover->popoverWindow();
-    if (window() != this) {
-        popoverWindow->setParent(window());
-        popoverWindow->hide();
-    }
-    return m_keptEditorPopover;
-}
-
 void TableBaseViewController::openEditor(const QLX_NWLogPtr &record, const QRect &anchor, QWidget *anchorView)
 {
     // One slot for Add and Edit: a second press of either closes the editor that is open.
-    if (PopoverController::closeIfShown(m_editPopover))
+    if (m_editor->closeIfShown())
         return;
-    PopoverController *popover = keptEditorPopover();
-    if (popover->shown()) {
-        // A close still fading out ends now, so that the same editor can open again.
-        popover->forceClosePopover();
-        if (PopoverWindow *window = popover->popoverWindow())
-            window->finishAnimations();
-        if (popover->shown())
-            return;
-    }
-    QPointer<NWEntryViewController> guardedEditor(m_keptEditor);
-    guardedEditor->prepareForOpening();
-    m_editPopover = popover;
-    popover->setWillShowBlock([guardedEditor, record](PopoverController *) {
-        if (!guardedEditor)
-            return;
-        if (record) {
-            guardedEditor->setValuesForNWLog(record, int(record->year().value_or(0)),
-                                             int(record->month().value_or(0)));
-            return;
-        }
-        const QLX_ModelPtr &model = NWData::shared().appData();
-        guardedEditor->setPreviousEntry(model && !model->nwLogArray().isEmpty() ? model->nwLogArray().first()
-                                                                                : nullptr);
-        const QDate today = platform::Clock::current().now().date();
-        guardedEditor->setValuesForNWLog(nullptr, today.year(), today.month());
-    });
-    popover->setWillCloseBlock([guardedEditor](PopoverController *) {
-        if (guardedEditor)
-            guardedEditor->popoverWillClose();
-    });
-    popover->setDidCloseBlock([this, guardedEditor](PopoverController *) {
-        m_editPopover.clear();
-        if (guardedEditor)
-            guardedEditor->popoverDidClose();
-    });
-    popover->showRelativeToRect(anchor, anchorView, 1);
+    m_editor->open(record, anchor, anchorView, 1);
 }
 
 void TableBaseViewController::nwrecordSave()
 {
-    if (!m_editPopover || !m_editPopover->shown())
+    PopoverController *popover = m_editor->shownPopover();
+    if (!popover || !popover->shown())
         return;
     // A new record's row is chosen for the user, and the keyboard goes to it, so that the
     // record just entered can be checked, edited or deleted from the keys straight away.
-    auto *editor = qobject_cast<NWEntryViewController *>(m_editPopover->contentView());
+    NWEntryViewController *editor = m_editor->shownEditor();
     if (editor && editor->savedNewRecord()) {
         const int row = rowOfRecord(editor->nwLogRecord());
         if (row >= 0) {
             m_tableView->setRowSelected(row);
             m_tableView->scrollTo(m_tableView->model()->index(row, 0));
-            m_editPopover->setFocusAfterClose(m_tableView);
+            popover->setFocusAfterClose(m_tableView);
         }
     }
-    m_editPopover->close();
+    popover->close();
 }
 
 void TableBaseViewController::deleteNewRecordClickHandler()
@@ -171,9 +117,7 @@ void TableBaseViewController::closeEditorOf(const QLX_NWLogPtr &record)
 {
     // An editor left open on the deleted record would save into a record the store no longer
     // holds; it closes first, its edits dropped as its Cancel drops them.
-    if (!m_editPopover)
-        return;
-    auto *editor = qobject_cast<NWEntryViewController *>(m_editPopover->contentView());
+    NWEntryViewController *editor = m_editor->shownEditor();
     if (editor && editor->nwLogRecord() == record)
         editor->cancelButtonHandler();
 }

@@ -17,6 +17,7 @@
 #include "plot/ScatterPlot.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/NWColoredView.h"
+#include "records/KeptRecordEditor.h"
 #include "widgets/PopoverController.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/StaleUntilShown.h"
@@ -56,6 +57,9 @@ LineChartViewController::LineChartViewController(NWData &store, const platform::
     : QWidget(parent)
     , m_store(store)
     , m_model(store, store.preferences(), clock)
+    // The record editor this chart opens is kept for every opening, with the close rules of
+    // the chart's popovers.
+    , m_editor(new KeptRecordEditor(this, [](PopoverController *popover) { popover->setDefaultProperties(true, true, false); }))
 {
     m_model.loadChartTypeSettings();
     registerObservers();
@@ -83,9 +87,14 @@ LineChartViewController::~LineChartViewController()
     // The popovers are children of the chart and call back into it as they close: close
     // them while the chart is whole, not among its children after its plots are gone.
     closeChartInfoViewWithReloadData(false);
-    for (PopoverController *popover : {m_menuPopover.data(), m_editNWRecordPopover.data()})
-        if (popover)
-            popover->forceClosePopover();
+    if (m_menuPopover)
+        m_menuPopover->forceClosePopover();
+    m_editor->forceClose();
+}
+
+PopoverController *LineChartViewController::editNWRecordPopover() const
+{
+    return m_editor->shownPopover();
 }
 
 LineChartViewController::MenuFactory &LineChartViewController::tagFilterFactory()

@@ -10,6 +10,7 @@
 
 class BarPlot;
 class GraphHostView;
+class KeptRecordEditor;
 class NWColoredView;
 class ImageStateButton;
 class NWData;
@@ -56,7 +57,7 @@ public:
     SegmentedControl *timeScaleCtl() const { return m_timeScaleCtl; }
     PopoverController *menuPopover() const { return m_menuPopover; }
     PopoverController *pointAnnotationPopover() const { return m_pointAnnotationPopover; }
-    PopoverController *editNWRecordPopover() const { return m_editNWRecordPopover; }
+    PopoverController *editNWRecordPopover() const;
     int selectedIndex() const { return m_selectedIndex; }
     double lineWidth() const { return m_lineWidth; }
 
@@ -126,7 +127,7 @@ private:
     SegmentedControl *m_timeScaleCtl = nullptr;
     QPointer<PopoverController> m_menuPopover;
     QPointer<PopoverController> m_pointAnnotationPopover;
-    QPointer<PopoverController> m_editNWRecordPopover;
+    KeptRecordEditor *m_editor = nullptr;
     ChartOutput m_print;
     ChartOutput m_copy;
 

@@ -11,7 +11,7 @@
 #include "plot/BarPlot.h"
 #include "plot/GraphHostView.h"
 #include "plot/ScatterPlot.h"
-#include "records/NWEntryViewController.h"
+#include "records/KeptRecordEditor.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/NSPLotPointAnnotationController.h"
 #include "widgets/NWDetailRecordInfo.h"
@@ -141,34 +141,22 @@ void LineChartViewController::editTheNWLogRecord(const QLX_NWLogPtr &record)
 {
     if (!record)
         return;
-    if (PopoverController::closeIfShown(m_editNWRecordPopover))
+    if (m_editor->closeIfShown())
         return;
-    if (m_editNWRecordPopover)
-        m_editNWRecordPopover->forceClosePopover();
-    auto *editor = new NWEntryViewController;
-    m_editNWRecordPopover = PopoverController::createWithCloseRules(editor, true, true, false, this);
-    QPointer<NWEntryViewController> guarded(editor);
-    m_editNWRecordPopover->setWillShowBlock([guarded, record](PopoverController *) {
-        if (guarded)
-            guarded->setValuesForNWLog(record, int(record->year().value_or(0)), int(record->month().value_or(0)));
-    });
-    m_editNWRecordPopover->setWillCloseBlock([guarded](PopoverController *) {
-        if (guarded)
-            platform::NotificationCenter::defaultCenter().removeObserver(guarded.data());
-    });
     // At the point whose popover asked for it; the chart's buttons only when there is none.
     if (m_pointAnchor) {
-        m_editNWRecordPopover->showRelativeToRect(*m_pointAnchor, this, 1);
+        m_editor->open(record, *m_pointAnchor, this, 1);
         return;
     }
     QWidget *anchor = m_tagMenuBtn->isVisible() ? static_cast<QWidget *>(m_tagMenuBtn) : m_menuButton;
-    m_editNWRecordPopover->showRelativeToRect(anchor->rect(), anchor, 2);
+    m_editor->open(record, anchor->rect(), anchor, 2);
 }
 
 void LineChartViewController::nwrecordSave()
 {
-    if (m_editNWRecordPopover && m_editNWRecordPopover->shown())
-        m_editNWRecordPopover->close();
+    PopoverController *popover = m_editor->shownPopover();
+    if (popover && popover->shown())
+        popover->close();
 }
 
 void LineChartViewController::chartMenuHandler()

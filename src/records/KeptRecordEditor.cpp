@@ -1,0 +1,106 @@
+#include "records/KeptRecordEditor.h"
+
+#include "model/NWData.h"
+#include "platform/IdleTurns.h"
+#include "platform/Clock.h"
+#include "records/NWEntryViewController.h"
+#include "widgets/PopoverController.h"
+#include "widgets/PopoverWindow.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QWidget>
+
+KeptRecordEditor::KeptRecordEditor(QWidget *owner, std::function<void(PopoverController *)> configure)
+    : QObject(owner)
+    , m_owner(owner)
+    , m_configure(std::move(configure))
+{
+}
+
+KeptRecordEditor::~KeptRecordEditor()
+{
+    forceClose();
+}
+
+PopoverController *KeptRecordEditor::popover()
+{
+    if (m_popover && m_editor && m_popover->contentView() == m_editor)
+        return m_popover;
+    delete m_popover.data();
+    if (!m_editor)
+        m_editor = new NWEntryViewController(nullptr, NWEntryViewController::Opening::Later);
+    m_popover = new PopoverController(m_editor, m_owner);
+    m_configure(m_popover);
+    // In the window it will show in, hidden.
+    PopoverWindow *popoverWindow = m_popover->popoverWindow();
+    if (m_owner->window() != m_owner) {
+        popoverWindow->setParent(m_owner->window());
+        popoverWindow->hide();
+    }
+    return m_popover;
+}
+
+void KeptRecordEditor::makeWhenIdle()
+{
+    platform::IdleTurns::run(this, [this] {
+        if (PopoverWindow *popoverWindow = popover()->popoverWindow())
+            popoverWindow->ensurePolished();
+        return false;
+    });
+}
+
+NWEntryViewController *KeptRecordEditor::shownEditor() const
+{
+    return m_shown ? qobject_cast<NWEntryViewController *>(m_shown->contentView()) : nullptr;
+}
+
+bool KeptRecordEditor::closeIfShown()
+{
+    return PopoverController::closeIfShown(m_shown);
+}
+
+void KeptRecordEditor::open(const QLX_NWLogPtr &record, const QRectF &anchor, QWidget *anchorView,
+                            qint64 preferredEdge)
+{
+    PopoverController *controller = popover();
+    if (controller->shown()) {
+        // A close still fading out ends now, so that the same editor can open again.
+        controller->forceClosePopover();
+        if (PopoverWindow *window = controller->popoverWindow())
+            window->finishAnimations();
+        if (controller->shown())
+            return;
+    }
+    QPointer<NWEntryViewController> editor(m_editor);
+    editor->prepareForOpening();
+    m_shown = controller;
+    controller->setWillShowBlock([editor, record](PopoverController *) {
+        if (!editor)
+            return;
+        if (record) {
+            editor->setValuesForNWLog(record, int(record->year().value_or(0)), int(record->month().value_or(0)));
+            return;
+        }
+        const QLX_ModelPtr &model = NWData::shared().appData();
+        editor->setPreviousEntry(model && !model->nwLogArray().isEmpty() ? model->nwLogArray().first() : nullptr);
+        const QDate today = platform::Clock::current().now().date();
+        editor->setValuesForNWLog(nullptr, today.year(), today.month());
+    });
+    controller->setWillCloseBlock([editor](PopoverController *) {
+        if (editor)
+            editor->popoverWillClose();
+    });
+    controller->setDidCloseBlock([this, editor](PopoverController *) {
+        m_shown.clear();
+        if (editor)
+            editor->popoverDidClose();
+    });
+    controller->showRelativeToRect(anchor, anchorView, preferredEdge);
+}
+
+void KeptRecordEditor::forceClose()
+{
+    if (m_shown)
+        m_shown->forceClosePopover();
+}
