@@ -15,6 +15,8 @@
 #include "ChildProgram.h"
 #include "ShellFixture.h"
 
+#include "categories/CategoryDetailPane.h"
+#include "categories/CategoryListModel.h"
 #include "categories/CategoryViewController.h"
 #include "categories/EditCategoryViewController.h"
 #include "model/NWData.h"
@@ -36,6 +38,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
@@ -84,6 +87,28 @@ protected:
             ASSERT_NE(editor, nullptr);
             Fixture::typeInto(editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel(), QStringLiteral("251234"));
             shown = table->EditNWRecordPopover();
+        } else if (popover == QLatin1String("record editor of a category's month")) {
+            delegate.sidebarButton(SidebarItem::AssetCategories)->click();
+            QCoreApplication::processEvents();
+            auto *assets =
+                qobject_cast<CategoryViewController *>(delegate.controller(SidebarItem::AssetCategories)->view());
+            ASSERT_NE(assets, nullptr);
+            assets->tableViewA()->selectionModel()->select(assets->listModel()->index(0),
+                                                          QItemSelectionModel::ClearAndSelect);
+            QListView *months = assets->detailPane()->tableViewLog();
+            const QPoint at = months->visualRect(months->model()->index(0, 0)).center();
+            QTest::mouseClick(months->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(months->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(months->viewport(), Qt::LeftButton, {}, at);
+            NWEntryViewController *editor = nullptr;
+            ASSERT_TRUE(testsupport::waitUntil([&] {
+                PopoverController *open = assets->detailPane()->EditNWRecordPopover();
+                editor = open ? qobject_cast<NWEntryViewController *>(open->contentView()) : nullptr;
+                return editor && editor->isVisible();
+            }));
+            Fixture::settle(assets->detailPane()->EditNWRecordPopover());
+            Fixture::typeInto(editor->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel(), QStringLiteral("251234"));
+            shown = assets->detailPane()->EditNWRecordPopover();
         } else if (popover == QLatin1String("category editor")) {
             delegate.sidebarButton(SidebarItem::AssetCategories)->click();
             QCoreApplication::processEvents();
@@ -178,7 +203,7 @@ inline int recordsWithTheLastEdit(const QJsonObject &archive)
 // written and the window's frame in the preferences.
 inline void expectEveryWayEndsCleanly(const QString &childTest)
 {
-    for (const char *popover : {"record editor", "category editor", "message"}) {
+    for (const char *popover : {"record editor", "record editor of a category's month", "category editor", "message"}) {
         for (const char *way : {"Quit", "close button", "SIGTERM"}) {
             SCOPED_TRACE(std::string(popover) + ", " + way);
             QProcess child;
