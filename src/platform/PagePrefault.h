@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <cstddef>
 
 namespace platform {
@@ -14,5 +15,10 @@ namespace platform {
 // given back before the thread gets to it is skipped. Does nothing where the system cannot
 // populate pages without writing them.
 void prefaultPagesInBackground(const void *address, std::size_t bytes);
+
+// Writes each page of [start + written, start + bytes) with what it holds, from the calling
+// thread, until about `sliceNs` of that thread's CPU time is spent; `written` moves on past
+// the pages done. True while pages are left. Only for memory no other thread writes meanwhile.
+bool writePagesSlice(const void *start, std::size_t &written, std::size_t bytes, qint64 sliceNs);
 
 } // namespace platform

@@ -20,8 +20,10 @@
 #include "shell/WindowFrame.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ApplicationAppearance.h"
+#include "widgets/ImageStateButton.h"
 #include "widgets/MenusInsideWindow.h"
 #include "widgets/WindowAppearance.h"
+#include "widgets/WrittenStoreShow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -89,6 +91,8 @@ void AppDelegate::start()
 {
     // Before the window's first images: every resize step and page visit then reuses memory.
     platform::ImageMemory::keepFreedBlocks();
+    // The title bar's and sidebar's buttons are made with the window's content.
+    ImageStateButton::loadImageEngineInBackground();
     // The system's font list is read at the first text measured. The first frame of an
     // unlocked window draws none: the font configuration, most of that read, is made on a
     // thread of its own once that frame is on the screen, where it no longer takes the core
@@ -154,10 +158,49 @@ void AppDelegate::applicationWillFinishLaunching()
         if (const std::optional<QRect> frame = WindowFrame::fromString(*text))
             m_window->setFrame(WindowFrame::placedOnConnectedScreens(*frame), false);
     }
+    // The lock view's status line is in the first frame. Otherwise the window shows a few
+    // turns later, each its own: the content, where the keychain's answer (queued before
+    // them) lets it in; then the window's store, made and written (see WrittenStoreShow);
+    // then the window. A keychain slower than the content's turn finds the window shown with
+    // its content hidden, as before.
+    if (passwordMarkedStored()) {
+        showMainWindow();
+        return;
+    }
+    m_windowShowDue = true;
+    m_contentTurnDue = true;
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
+        m_contentTurnDue = false;
+        const std::function<void()> open = std::exchange(m_openInContentTurn, nullptr);
+        if (open)
+            open();
+        QTimer::singleShot(open ? 1 : 0, Qt::PreciseTimer, this, [this] {
+            if (m_windowShowDue)
+                WrittenStoreShow::run(m_window, [this] { showMainWindow(); });
+        });
+    });
+}
+
+void AppDelegate::showMainWindow()
+{
+    m_windowShowDue = false;
+    if (!m_window)
+        return;
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
     placeMainMenuButton();
+    // Said while the window was hidden, where no button could show them.
+    for (const auto &[message, anchor] : std::exchange(m_messagesWhenShown, {}))
+        if (anchor)
+            showAlertMessage(message, anchor);
+    if (std::exchange(m_reportLoadProblemWhenShown, false))
+        reportDataLoadProblem();
+}
+
+bool AppDelegate::windowShownOrDue() const
+{
+    return m_window && (m_window->isVisible() || m_windowShowDue);
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -186,12 +229,20 @@ void AppDelegate::runGuardedLaunchSteps()
     try {
         setInitialDefaults();
         m_initializedAfterPwd = false;
-        // The window is on the screen with its content hidden; the keychain answers later,
-        // and until it has, nothing of the data shows.
+        // The window is on the screen, or about to be, with its content hidden; the keychain
+        // answers later, and until it has, nothing of the data shows.
         lockAndReadThePassword([this](const QString &notice) {
-            openAtLaunch();
-            if (!notice.isEmpty())
-                showAlertMessage(notice, titleBarButton(TitleBarButton::Lock));
+            std::function<void()> open = [this, notice] {
+                openAtLaunch();
+                if (!notice.isEmpty())
+                    showAlertMessage(notice, titleBarButton(TitleBarButton::Lock));
+            };
+            // An answer before the window's content turn is opened in that turn, apart from
+            // the start's work, which the answer follows in the same pass of the loop.
+            if (m_contentTurnDue)
+                m_openInContentTurn = std::move(open);
+            else
+                open();
         });
         loadStore();
         removeUnfinishedWrites();
@@ -239,7 +290,7 @@ void AppDelegate::coverContentWhileLoading()
 
 void AppDelegate::showDashboardAfterFirstFrame()
 {
-    if (!m_window || !m_window->isVisible()) {
+    if (!windowShownOrDue()) {
         showDashboardView();
         return;
     }
@@ -249,7 +300,7 @@ void AppDelegate::showDashboardAfterFirstFrame()
 
 void AppDelegate::afterFirstFrame(std::function<void()> step)
 {
-    if (!m_window || !m_window->isVisible()) {
+    if (!windowShownOrDue()) {
         step();
         return;
     }
@@ -263,7 +314,7 @@ void AppDelegate::afterFirstFrame(std::function<void()> step)
 
 void AppDelegate::prepareImageMemoryAfterNextFrame()
 {
-    if (!m_window || !m_window->isVisible())
+    if (!windowShownOrDue())
         return;
     // In the turn after the repaint: a block taken while the frame is drawn would push that
     // frame's own images onto fresh memory.
@@ -345,6 +396,11 @@ void AppDelegate::storeLoaded(const QString &error)
 
 void AppDelegate::reportDataLoadProblem()
 {
+    // At the button the window shows it at.
+    if (m_windowShowDue) {
+        m_reportLoadProblemWhenShown = true;
+        return;
+    }
     // The queue shows it once the window has been laid out, and the welcome form waits for it.
     if (!m_dataLoadProblem.isEmpty())
         if (QWidget *anchor = exportAnchor())

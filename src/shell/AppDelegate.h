@@ -79,7 +79,8 @@ public:
     void loadMainInterface();
     // Hides the window's content and gives the title bar its 40 points (the first time).
     void awakeFromNib();
-    // Restores the frame stored under "mcmain" and brings the window to the front.
+    // Restores the frame stored under "mcmain" and brings the window to the front: at once
+    // where the lock view is to show, otherwise a few turns later (showMainWindow).
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
     // Applies "SelectedAppearance": 2 dark, 1 light, anything else leaves the look alone.
@@ -352,6 +353,10 @@ private:
     // Runs `step` in the turn after the window's first frame is on the screen (at once when
     // the window is not shown): work a first frame can do without.
     void afterFirstFrame(std::function<void()> step);
+    // Shows the window and brings it to the front, unless it was shown meanwhile.
+    void showMainWindow();
+    // Whether the window is shown, or about to be.
+    bool windowShownOrDue() const;
     // Reads the system's font list in an idle turn, once its configuration is made.
     void readFontListWhenIdle();
     // Runs `step`, which lays out text, once the font configuration's thread is done (see
@@ -476,5 +481,14 @@ private:
     // window then has nobody left to tell.
     bool m_tearingDown = false;
     bool m_dashboardPending = false;
+    // The window is to show in a later turn (see applicationWillFinishLaunching); what is
+    // said meanwhile waits for it.
+    bool m_windowShowDue = false;
+    bool m_reportLoadProblemWhenShown = false;
+    // Before the window shows, its content is put in a turn of its own (see
+    // applicationWillFinishLaunching): due until then, and what the keychain's answer opens.
+    bool m_contentTurnDue = false;
+    std::function<void()> m_openInContentTurn;
+    QList<QPair<QString, QPointer<QWidget>>> m_messagesWhenShown;
     QString m_dataLoadProblem;
 };

@@ -302,6 +302,10 @@ MessagePopoverQueue *AppDelegate::messages()
 
 void AppDelegate::showAlertMessage(const QString &message, QWidget *anchor)
 {
+    if (m_windowShowDue) {
+        m_messagesWhenShown.append({message, anchor});
+        return;
+    }
     // Shown whole, after any message before it.
     messages()->show(message, anchor);
 }

@@ -3,7 +3,6 @@
 #include "platform/BackingStoreImage.h"
 #include "platform/IdleTurns.h"
 #include "platform/PagePrefault.h"
-#include "platform/ThreadCpuTime.h"
 
 #include <QBackingStore>
 #include <QEvent>
@@ -14,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <unistd.h>
 
 namespace {
 // Bytes of an image of `pixels` in the depth of `image`, as the store lays its rows out.
@@ -132,18 +130,11 @@ bool BackingStoreReserve::warmSlice()
         m_warmBytes = 0;
         return false;
     }
-    static const std::size_t pageBytes = std::size_t(sysconf(_SC_PAGESIZE));
     const std::size_t end = std::min(m_warmBytes, std::size_t(image->sizeInBytes()));
     // Each page written with what it holds: only this thread draws into the store, and the
     // X server, which reads it, finds the same pixels.
-    auto *pages = const_cast<volatile uchar *>(m_warmStart);
-    const qint64 until = platform::threadCpuNs() + WarmSliceNs;
-    for (int written = 1; m_warmed < end; ++written) {
-        pages[m_warmed] = pages[m_warmed];
-        m_warmed += pageBytes;
-        if (written % 16 == 0 && platform::threadCpuNs() >= until)
-            return true;
-    }
+    if (platform::writePagesSlice(m_warmStart, m_warmed, end, WarmSliceNs))
+        return true;
     m_warmBytes = 0;
     // Not drawn at the window's size since the reserve was made: the frame that does so draws
     // the whole window, in a turn of its own now.

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QWindowStateChangeEvent>
+#include <atomic>
+#include <thread>
 
 ImageStateButton::ImageStateButton(QWidget *parent)
     : QAbstractButton(parent)
@@ -55,6 +57,18 @@ QIcon ImageStateButton::image(const QString &name)
         return *found;
     const QString path = QStringLiteral(":/images/%1.svg").arg(name);
     return *parsed.insert(name, QFile::exists(path) ? QIcon(path) : QIcon());
+}
+
+void ImageStateButton::loadImageEngineInBackground()
+{
+    static std::atomic<bool> started = false;
+    if (started.exchange(true))
+        return;
+    std::thread([] {
+        // An image made and dropped: the plugin, found and loaded once, stays for the run. The
+        // icon itself is the thread's own; the shared cache of image() is left to the main thread.
+        QIcon(QStringLiteral(":/images/LockN.svg"));
+    }).detach();
 }
 
 bool ImageStateButton::hasImage(const QString &name)

@@ -29,6 +29,10 @@ public:
     // The compiled-in image ":/images/<name>.svg" (a null icon when there is none).
     static QIcon image(const QString &name);
     static bool hasImage(const QString &name);
+    // Loads, on a thread of its own, what reading a first image takes (the image engine's
+    // plugin and the library it draws with: milliseconds at the start), so that the first
+    // buttons made on the main thread find it loaded. Once per process; later calls do nothing.
+    static void loadImageEngineInBackground();
 
     // The image sets of the program's two kinds of button. Title bar: normal image for
     // active, inactive and not-active-window, "R" for rollover (or "H" where the set has no

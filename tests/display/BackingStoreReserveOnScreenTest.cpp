@@ -9,6 +9,10 @@
 #include "platform/IdleTurns.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/BackingStoreReserve.h"
+#include "widgets/WrittenStoreShow.h"
+#include "platform/BackingStoreImage.h"
+
+#include <QPainter>
 
 #include <QBackingStore>
 #include <QElapsedTimer>
@@ -115,4 +119,35 @@ TEST_F(BackingStoreReserveOfTheMainWindow, TheWindowShowsWhatItRendersOnceItHasD
     window()->resize(window()->size() + QSize(40, 24));
     QTest::qWait(100);
     expectWidgetOnScreenAsRendered(showScreen(SidebarItem::LineChart), "reserve-line-larger");
+}
+
+// The main window's way onto the screen at start: its store, a segment shared with the X
+// server, made and written while the window is hidden; the window then shows, its first frame
+// drawn into that same segment, and the screen shows what it renders.
+TEST_F(PopoverOnScreen, AWindowShownOnItsWrittenStoreDrawsItsFirstFrameThere)
+{
+    struct Painted : QWidget {
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), QColor(30, 120, 200));
+            painter.fillRect(QRect(40, 40, 200, 120), QColor(240, 200, 40));
+        }
+    };
+    auto window = std::make_unique<Painted>();
+    window->setGeometry(60, 60, 700, 450);
+    WrittenStoreShow::run(window.get(), [&] { window->show(); });
+    ASSERT_FALSE(window->isVisible());
+    ASSERT_NE(window->backingStore(), nullptr);
+    const QImage *store = platform::backingStoreImage(window->backingStore());
+    ASSERT_NE(store, nullptr) << "the store paints into an image shared with the server";
+    const uchar *bits = store->constBits();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(50);
+    store = platform::backingStoreImage(window->backingStore());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->constBits(), bits) << "the first frame kept the written store";
+    EXPECT_EQ(window->backingStore()->size(), QSize(700, 450));
+    expectWidgetOnScreenAsRendered(window.get(), "written-store-window");
 }

@@ -37,6 +37,7 @@ TEST_F(RateWarningOnScreen, AFailedRefreshAtStartIsShownWithinASecondOfTheWindow
     AppDelegate &delegate = makeDelegate();
     delegate.setExchangeRateDownload([&download] { download.start(); });
     delegate.start();
+    waitForWindow(delegate);
     AdaptiveTitleBarWindow *shown = delegate.window();
     ASSERT_NE(shown, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, 10000));

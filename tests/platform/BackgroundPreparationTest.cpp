@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QTest>
 #include <cstring>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -28,18 +29,30 @@ std::size_t residentPages(void *address, std::size_t bytes)
     return resident;
 }
 
+// A fresh shared mapping of 256 pages, as the window system's store is, given back at the end.
+struct FreshMapping {
+    std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    std::size_t pages = 256;
+    std::size_t bytes = pages * page;
+    unsigned char *memory = static_cast<unsigned char *>(
+        mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ~FreshMapping()
+    {
+        if (memory != MAP_FAILED)
+            munmap(memory, bytes);
+    }
+    std::tuple<std::size_t, std::size_t, std::size_t, unsigned char *> parts() const { return {page, pages, bytes, memory}; }
+};
+
 } // namespace
 
 // A fresh shared mapping, as the window system's store is: every page is made present, and
 // what was drawn into it before or meanwhile stays as it was.
 TEST(PagePrefault, MakesEveryPagePresentAndLeavesTheirContents)
 {
-    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-    const std::size_t pages = 256;
-    const std::size_t bytes = pages * page;
-    auto *memory = static_cast<unsigned char *>(
-        mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(memory, MAP_FAILED);
+    FreshMapping fresh;
+    ASSERT_NE(fresh.memory, MAP_FAILED);
+    const auto [page, pages, bytes, memory] = fresh.parts();
     // Drawn before: the first rows.
     std::memset(memory, 0x5a, page + 17);
     ASSERT_LT(residentPages(memory, bytes), pages / 2);
@@ -54,7 +67,6 @@ TEST(PagePrefault, MakesEveryPagePresentAndLeavesTheirContents)
     EXPECT_EQ(memory[page + 17], 0);
     EXPECT_EQ(memory[bytes / 2], 0);
     EXPECT_EQ(memory[bytes - 1], 0xa5);
-    munmap(memory, bytes);
 }
 
 // A store given back before the thread gets to it (a window resized at once) is skipped;
@@ -72,6 +84,35 @@ TEST(PagePrefault, ARangeGivenBackMeanwhileOrEmptyIsHarmless)
     platform::prefaultPagesInBackground(&bytes, 0);
     // The threads end by themselves; the process goes on unharmed.
     QTest::qWait(200);
+}
+
+// Written from the calling thread a slice at a time: a slice of no time still writes a few
+// pages and stops, the slices together reach every page of a range that starts and ends
+// inside a page, and what each page holds stays as it was.
+TEST(PagePrefault, WritingInSlicesReachesEveryPageAndKeepsTheirContents)
+{
+    FreshMapping fresh;
+    ASSERT_NE(fresh.memory, MAP_FAILED);
+    const auto [page, pages, bytes, memory] = fresh.parts();
+    for (std::size_t at : {std::size_t(0), page + 17, bytes / 2 + 3, bytes - 1})
+        memory[at] = static_cast<unsigned char>(0x31 + at % 200);
+    ASSERT_LT(residentPages(memory, bytes), pages / 2);
+
+    const unsigned char *start = memory + 100;
+    const std::size_t length = bytes - 200;
+    std::size_t written = 0;
+    ASSERT_TRUE(platform::writePagesSlice(start, written, length, 0));
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, length) << "a slice of no time stops after its first pages";
+    while (platform::writePagesSlice(start, written, length, 0)) {
+    }
+    EXPECT_GE(written, length);
+    EXPECT_EQ(residentPages(memory, bytes), pages);
+    for (std::size_t at : {std::size_t(0), page + 17, bytes / 2 + 3, bytes - 1})
+        EXPECT_EQ(memory[at], static_cast<unsigned char>(0x31 + at % 200)) << at;
+    EXPECT_EQ(memory[bytes / 4], 0);
+    // Nothing left: nothing is written.
+    EXPECT_FALSE(platform::writePagesSlice(start, written, length, 1000000));
 }
 
 // The configuration is read once, in the background, and the toolkit's font list is there

@@ -66,6 +66,7 @@ protected:
         AppDelegate &delegate = makeDelegate();
         delegate.setExchangeRateDownload([this] { download->start(); });
         delegate.start();
+        waitForWindow(delegate);
         waitForLoad();
         delegate.window()->setFrame(QRect(0, 0, 1280, 820), false);
         delegate.window()->activateWindow();

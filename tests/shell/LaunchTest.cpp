@@ -6,12 +6,14 @@
 #include "shell/DashboardController.h"
 #include "shell/WindowFrame.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/ModalOverlay.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <functional>
 
 namespace {
 const QStringList FirstRunKeys = {"nwShowGoal",    "nwGoalAmount", "NWGoalTypeKey", "nwShowTrend",      "nwPastRecords",
@@ -100,7 +102,9 @@ TEST_F(Launch, TheDashboardIsBuiltAfterTheFirstFrameUnlessAnotherScreenWasPicked
         m_keychain.setHoldingAnswers(true);
         AppDelegate &delegate = makeDelegate();
         delegate.start();
-        ASSERT_TRUE(delegate.window()->isVisible());
+        // A keychain slower than the start finds the window shown with its content hidden.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return delegate.window()->isVisible(); }));
+        EXPECT_FALSE(delegate.window()->contentView()->isVisible());
         waitForLoad();
         m_keychain.setHoldingAnswers(false);
         m_keychain.releaseAnswers();
@@ -123,6 +127,58 @@ TEST_F(Launch, TheDashboardIsBuiltAfterTheFirstFrameUnlessAnotherScreenWasPicked
         EXPECT_TRUE(delegate.sidebarButton(shown)->isChecked());
         if (c.pickCategories)
             EXPECT_EQ(delegate.controller(SidebarItem::Dashboard), nullptr) << "the picked screen stays";
+        m_delegate.reset();
+    }
+}
+
+namespace {
+// What the window holds when any of its widgets first paints.
+struct FirstPaintLook : QObject {
+    QWidget *window = nullptr;
+    bool painted = false;
+    bool contentShown = false;
+    bool lockShown = false;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!painted && event->type() == QEvent::Paint && widget && widget->window() == window) {
+            painted = true;
+            contentShown = window->findChild<QWidget *>(QStringLiteral("windowContent"))->isVisible();
+            lockShown = delegateLockShown();
+        }
+        return false;
+    }
+    std::function<bool()> delegateLockShown;
+};
+} // namespace
+
+// The window's first frame is never an empty window: without a password marked as stored the
+// window shows a few turns after the start, by when the keychain's prompt answer has put its
+// content in; where the lock view is expected it shows at once, the lock view in its first frame.
+TEST_F(Launch, TheFirstFrameShowsTheContentOrTheLockView)
+{
+    struct Case {
+        const char *name;
+        bool passwordMarked;
+    };
+    for (const Case c : {Case{"no password", false}, Case{"a password marked as stored", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.passwordMarked) {
+            storePassword(QStringLiteral("secret"));
+            m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+        }
+        AppDelegate &delegate = makeDelegate();
+        FirstPaintLook look;
+        look.delegateLockShown = [&] { return delegate.modalOverlay() && delegate.modalOverlay()->isShown(); };
+        qApp->installEventFilter(&look);
+        delegate.start();
+        look.window = delegate.window();
+        EXPECT_EQ(delegate.window()->isVisible(), c.passwordMarked) << "shown within the start";
+        ASSERT_TRUE(testsupport::waitUntil([&] { return look.painted; }));
+        EXPECT_EQ(look.contentShown, !c.passwordMarked);
+        EXPECT_EQ(look.lockShown, c.passwordMarked);
+        qApp->removeEventFilter(&look);
+        waitForLoad();
         m_delegate.reset();
     }
 }

@@ -588,6 +588,7 @@ TEST_F(PasswordLock, EveryKeychainAnswerAtStartEndsLockedWithAWayInOrOpen)
         QElapsedTimer clock;
         clock.start();
         delegate.start();
+        waitForWindow(delegate);
         waitForLoad();
         AdaptiveTitleBarWindow *window = delegate.window();
         if (c.ends != Ends::LockedSaying) {

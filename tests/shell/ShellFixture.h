@@ -8,6 +8,7 @@
 #include "platform/Preferences.h"
 #include "reports/PrintOperation.h"
 #include "shell/AppDelegate.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/FileChooser.h"
 #include "widgets/PopoverWindow.h"
 #include "widgets/PopoverController.h"
@@ -101,8 +102,22 @@ protected:
     {
         AppDelegate &delegate = makeDelegate();
         delegate.start();
+        waitForWindow(delegate);
         waitForLoad();
+        waitForDashboard(delegate);
         return delegate;
+    }
+
+    // The dashboard's panes follow the window's first frame, a turn each.
+    static void waitForDashboard(AppDelegate &delegate)
+    {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.dashboardPending(); }));
+    }
+
+    // The window shows a few turns after the start (at once where the lock view shows).
+    static void waitForWindow(AppDelegate &delegate)
+    {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return delegate.window() && delegate.window()->isVisible(); }));
     }
 
     // The store reads its file in the background at start: waits until it is in.

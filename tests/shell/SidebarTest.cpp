@@ -50,6 +50,7 @@ protected:
         AppDelegate &delegate = makeDelegate();
         delegate.setContentControllerFactory(m_factory.factory());
         delegate.start();
+        waitForWindow(delegate);
         waitForLoad();
         return delegate;
     }

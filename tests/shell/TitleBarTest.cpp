@@ -192,8 +192,8 @@ TEST_F(TitleBar, PointerImagesFollowTheFirstFrame)
     delegate.start();
     m_keychain.setHoldingAnswers(false);
     m_keychain.releaseAnswers();
-    // The keychain's answer alone, which builds the title bar; no frame yet.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    // The keychain's answer, then the turn that builds the title bar; no frame yet.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return delegate.titleBarButton(Button::Lock) != nullptr; }));
     auto *lock = qobject_cast<ImageStateButton *>(delegate.titleBarButton(Button::Lock));
     auto *dashboard = qobject_cast<ImageStateButton *>(delegate.sidebarButton(SidebarItem::Dashboard));
     ASSERT_NE(lock, nullptr);
