@@ -62,6 +62,8 @@ protected:
 
 private:
     void invalidate();
+    // The graph is drawn whole on the window in a turn of its own (see GraphDrawTurns).
+    void queueRedraw();
     // Draws the graph into the layer, at `pixels`.
     void drawLayer(const QSize &pixels, qreal ratio);
     // While hidden: the layer drawn in an idle turn once the graph stops changing and the
@@ -102,6 +104,8 @@ private:
     QElapsedTimer m_sinceWindowFrame;
     QPointer<platform::WindowLiveResize> m_liveResize;
     bool m_redrawQueued = false;
+    // The queued redraw's turn has come: the next whole paint draws the graph.
+    bool m_turnGiven = false;
     QPointF m_pressPoint;
     QPointF m_lastDragPoint;
     bool m_pressed = false;

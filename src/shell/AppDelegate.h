@@ -211,6 +211,9 @@ public:
     // artwork, the dashboard's panes) and the reading of the font list wait for the font
     // configuration's thread.
     static constexpr int FontConfigWaitTurns = 150;
+    // Turns, a millisecond apart, that the dashboard once made waits to show for the memory
+    // its graphs' pictures take to be ready (see platform::ImageMemory).
+    static constexpr int ImageMemoryWaitTurns = 150;
     bool modalOverlayShouldClose(ModalOverlay *) override { return true; }
 
     // ---- Application commands (title bar and main menu) ----
@@ -476,5 +479,6 @@ private:
     // window then has nobody left to tell.
     bool m_tearingDown = false;
     bool m_dashboardPending = false;
+    int m_dashboardMemoryWaits = 0;
     QString m_dataLoadProblem;
 };
