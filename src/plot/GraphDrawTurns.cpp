@@ -28,13 +28,7 @@ void GraphDrawTurns::arm(int ms)
 
 GraphDrawTurns &GraphDrawTurns::shared()
 {
-    // Goes with the application object; made again for a later one (tests make several).
-    static QPointer<GraphDrawTurns> instance;
-    if (!instance) {
-        instance = new GraphDrawTurns;
-        instance->setParent(QCoreApplication::instance());
-    }
-    return *instance;
+    return platform::applicationShared<GraphDrawTurns>();
 }
 
 void GraphDrawTurns::queue(QWidget *view, std::function<bool()> turn)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ApplicationShared.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -34,6 +36,7 @@ public:
     static void painted(QWidget *view);
 
 private:
+    friend GraphDrawTurns &platform::applicationShared<GraphDrawTurns>();
     GraphDrawTurns();
     static GraphDrawTurns &shared();
     void next();
