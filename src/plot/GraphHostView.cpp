@@ -118,7 +118,9 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     const bool onWindow = store && redirected(&offset) == store->paintDevice();
     const platform::WindowLiveResize *live = m_liveResize;
     const bool resizing = live && live->isResizing();
-    const bool turnGiven = whole && onWindow && std::exchange(m_turnGiven, false);
+    // The first paint on the window after the graph's turn came (whole unless a widget
+    // above it covers a part of it).
+    const bool turnGiven = onWindow && std::exchange(m_turnGiven, false);
     if (onWindow && !layerCurrent && m_picture.isNull() && !resizing && !turnGiven) {
         // Nothing of the graph is on the screen yet (a first showing, a showing again without
         // a layer drawn ahead): it is drawn in a turn of its own, as a change is, and the
@@ -129,10 +131,10 @@ void GraphHostView::paintEvent(QPaintEvent *event)
             return;
         }
     }
-    if (whole && onWindow) {
+    if (onWindow && whole)
         m_redrawQueued = false;
+    if (onWindow && (whole || turnGiven))
         GraphDrawTurns::painted(this);
-    }
     if (onWindow && resizing && !m_picture.isNull() && !m_pictureOutdated) {
         // A step of a drag: the graph as last shown, scaled to the view (pixel for pixel,
         // without smoothing, which would cost as much as drawing the graph).
