@@ -121,7 +121,7 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     // The first paint on the window after the graph's turn came (whole unless a widget
     // above it covers a part of it).
     const bool turnGiven = onWindow && std::exchange(m_turnGiven, false);
-    if (onWindow && !layerCurrent && m_picture.isNull() && !resizing && !turnGiven) {
+    if (m_firstDrawnInATurnOfItsOwn && onWindow && !layerCurrent && m_picture.isNull() && !resizing && !turnGiven) {
         // Nothing of the graph is on the screen yet (a first showing, a showing again without
         // a layer drawn ahead): it is drawn in a turn of its own, as a change is, and the
         // panes shown with it (the other graphs of the page among them) do not wait for it.

@@ -38,6 +38,11 @@ public:
     // graph by a copy rather than drawing it. Off by default (the layer costs the view's
     // size in memory while hidden).
     void setDrawsAheadWhileHidden(bool ahead) { m_drawsAheadWhileHidden = ahead; }
+    // Whether a showing with nothing of the graph kept draws it in a turn of its own after
+    // the pass that shows the page, what lies under it showing meanwhile (for a graph shown
+    // with several others at once, as the dashboard's panes are). Off by default: such a
+    // showing then draws the graph in that pass.
+    void setFirstDrawnInATurnOfItsOwn(bool own) { m_firstDrawnInATurnOfItsOwn = own; }
     // Paints the graph laid out for `rect` (the print rectangle's size when one is set).
     void renderTo(QPainter &painter, const QRectF &rect) const;
     // The graph drawn at the view's size, on a transparent background.
@@ -98,6 +103,7 @@ private:
     bool m_pictureOutdated = false;
     QPoint m_pictureAt;
     bool m_drawsAheadWhileHidden = false;
+    bool m_firstDrawnInATurnOfItsOwn = false;
     QTimer *m_quietTimer = nullptr;
     // While a layer waits to be drawn ahead: the time since the window's last frame.
     bool m_watchesWindowFrames = false;

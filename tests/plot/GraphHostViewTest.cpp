@@ -83,35 +83,41 @@ TEST_F(GraphHostFixture, APartPaintedWhileTheRedrawWaitsShowsTheGraphAsLastShown
     EXPECT_EQ(shownInPlotArea(), QColor(30, 30, 200));
 }
 
-// A graph shown with nothing of it kept (a first showing, a showing again without a layer
-// drawn ahead) is not drawn in the pass that paints the rest of the window: the window shows
-// what lies under it for that pass, and the next turns draw it whole.
-TEST_F(GraphHostFixture, AGraphShownIsDrawnInATurnAfterTheShowing)
+// A graph shown with others at once, with nothing of it kept (a first showing, a showing
+// again without a layer drawn ahead), is not drawn in the pass that paints the rest of the
+// window when asked: the window shows what lies under it for that pass, and the next turns
+// draw it whole. Not asked, it is drawn in that pass.
+TEST_F(GraphHostFixture, AGraphShownIsDrawnInATurnAfterTheShowingWhenAsked)
 {
     window->setAutoFillBackground(true);
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QColor(240, 240, 240));
     window->setPalette(palette);
-    host->hide();
-    QTest::qWait(30);
-    ASSERT_EQ(shownInPlotArea(), QColor(240, 240, 240));
-    const int drawsBefore = plot->draws;
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        host->setFirstDrawnInATurnOfItsOwn(asked);
+        host->hide();
+        QTest::qWait(30);
+        ASSERT_EQ(shownInPlotArea(), QColor(240, 240, 240));
+        const int drawsBefore = plot->draws;
 
-    testsupport::PaintCounter paints;
-    host->installEventFilter(&paints);
-    host->show();
-    // Pass by pass, to the one that first paints the view.
-    for (int pass = 0; pass < 200 && paints.paints == 0; ++pass) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
+        testsupport::PaintCounter paints;
+        host->installEventFilter(&paints);
+        host->show();
+        // Pass by pass, to the one that first paints the view.
+        for (int pass = 0; pass < 200 && paints.paints == 0; ++pass) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ASSERT_GT(paints.paints, 0);
+        EXPECT_EQ(plot->draws, asked ? drawsBefore : drawsBefore + 1);
+        EXPECT_EQ(shownInPlotArea(), asked ? QColor(240, 240, 240) : QColor(200, 30, 30));
+
+        QTest::qWait(30);
+        EXPECT_EQ(plot->draws, drawsBefore + 1);
+        EXPECT_EQ(shownInPlotArea(), QColor(200, 30, 30));
+        host->removeEventFilter(&paints);
     }
-    ASSERT_GT(paints.paints, 0);
-    EXPECT_EQ(plot->draws, drawsBefore) << "drawn in the pass that showed it";
-    EXPECT_EQ(shownInPlotArea(), QColor(240, 240, 240));
-
-    QTest::qWait(30);
-    EXPECT_EQ(plot->draws, drawsBefore + 1);
-    EXPECT_EQ(shownInPlotArea(), QColor(200, 30, 30));
 }
 
 // Graphs that change together (new data reaching every pane at once) are drawn whole one a

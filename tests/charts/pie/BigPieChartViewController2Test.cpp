@@ -265,8 +265,6 @@ TEST_F(PiePage, LegendsAreMadeOnlyWhenDataOrColoursChangeNotOnAResize)
     p.mainChartTabView()->setCurrentIndex(PieChartModel::LiabilityPie);
     QApplication::processEvents();
     EXPECT_EQ(remade(), 0) << "resizing and changing tabs make no legend";
-    // The donut shown is drawn in a turn after the showing.
-    testsupport::waitUntil([] { return false; }, 100);
 
     // What the donut in front shows is what it draws afresh, before and after the change.
     ZududerGraphHost *shown = p.host(PieChartModel::LiabilityPie);
@@ -283,7 +281,6 @@ TEST_F(PiePage, LegendsAreMadeOnlyWhenDataOrColoursChangeNotOnAResize)
     const QPalette saved = QApplication::palette();
     QApplication::setPalette(testsupport::darkPalette(saved));
     QApplication::processEvents();
-    testsupport::waitUntil([] { return false; }, 100);
     const QColor darkText = p.host(PieChartModel::AssetPie)->graph().legend->textStyle.color;
     EXPECT_EQ(remade(), legends) << "a new appearance recolours each legend once";
     EXPECT_TRUE(showsItsDrawing());
