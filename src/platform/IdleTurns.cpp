@@ -21,13 +21,7 @@ IdleTurns::IdleTurns()
 
 IdleTurns &IdleTurns::shared()
 {
-    // Goes with the application object; made again for a later one (tests make several).
-    static QPointer<IdleTurns> instance;
-    if (!instance) {
-        instance = new IdleTurns;
-        instance->setParent(QCoreApplication::instance());
-    }
-    return *instance;
+    return applicationShared<IdleTurns>();
 }
 
 void IdleTurns::run(QObject *context, std::function<bool()> step)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ApplicationShared.h"
+
 #include <QObject>
 #include <QPointer>
 #include <deque>
@@ -34,6 +36,7 @@ public:
     static void finishAll();
 
 private:
+    friend IdleTurns &applicationShared<IdleTurns>();
     IdleTurns();
     static IdleTurns &shared();
     void aboutToWait();

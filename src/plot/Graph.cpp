@@ -255,6 +255,11 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
 
 GraphScene Graph::layout(const QRectF &bounds) const
 {
+    return layoutScene(bounds, true);
+}
+
+GraphScene Graph::layoutScene(const QRectF &bounds, bool plotGeometry) const
+{
     GraphScene scene;
     scene.bounds = bounds;
     scene.plotArea = plotAreaRect(bounds);
@@ -271,37 +276,8 @@ GraphScene Graph::layout(const QRectF &bounds) const
     layoutAxis(m_x, QStringLiteral("x"), scene.plotArea, context, scene);
     layoutAxis(m_y, QStringLiteral("y"), scene.plotArea, context, scene);
 
-    for (const auto &plot : m_plots) {
-        if (const auto *bars = dynamic_cast<const BarPlot *>(plot.get())) {
-            QList<QRectF> rects;
-            for (int i = 0; i < bars->recordCount(); ++i) {
-                const std::optional<QRectF> r = bars->barRect(i, context);
-                if (!r)
-                    continue;
-                const QRectF device(context.device(r->topLeft()), context.device(r->bottomRight()));
-                rects << device.normalized().translated(scene.plotArea.topLeft());
-            }
-            scene.barRects.insert(plot->identifier(), rects);
-        } else if (const auto *pie = dynamic_cast<const PieChart *>(plot.get())) {
-            scene.slices.insert(plot->identifier(), pie->slices());
-            if (!plot->isHidden()) {
-                for (const PieLabelLayout::Placement &label : pie->labelPlacements(context)) {
-                    const QPolygonF shape = label.shape.translated(scene.plotArea.topLeft());
-                    scene.texts.append({plot->identifier(), label.text, shape.boundingRect(), shape});
-                }
-            }
-        } else {
-            QList<std::optional<QPointF>> points;
-            for (int i = 0; i < plot->recordCount(); ++i) {
-                const std::optional<double> x = plot->xAt(i), y = plot->yAt(i);
-                if (x && y)
-                    points << context.devicePoint(*x, *y) + scene.plotArea.topLeft();
-                else
-                    points << std::nullopt;
-            }
-            scene.points.insert(plot->identifier(), points);
-        }
-    }
+    if (plotGeometry)
+        layoutPlots(context, scene);
     const QList<QRectF> rows = legendRows(scene.plotArea);
     for (int i = 0; i < rows.size(); ++i) {
         const double swatch = legend->swatchSize + 6.0;
@@ -381,9 +357,44 @@ void Graph::drawAxis(QPainter &painter, const Axis &axis, const QRectF &plotArea
     }
 }
 
+void Graph::layoutPlots(const PlotDrawContext &context, GraphScene &scene) const
+{
+    for (const auto &plot : m_plots) {
+        if (const auto *bars = dynamic_cast<const BarPlot *>(plot.get())) {
+            QList<QRectF> rects;
+            for (int i = 0; i < bars->recordCount(); ++i) {
+                const std::optional<QRectF> r = bars->barRect(i, context);
+                if (!r)
+                    continue;
+                const QRectF device(context.device(r->topLeft()), context.device(r->bottomRight()));
+                rects << device.normalized().translated(scene.plotArea.topLeft());
+            }
+            scene.barRects.insert(plot->identifier(), rects);
+        } else if (const auto *pie = dynamic_cast<const PieChart *>(plot.get())) {
+            scene.slices.insert(plot->identifier(), pie->slices());
+            if (!plot->isHidden()) {
+                for (const PieLabelLayout::Placement &label : pie->labelPlacements(context)) {
+                    const QPolygonF shape = label.shape.translated(scene.plotArea.topLeft());
+                    scene.texts.append({plot->identifier(), label.text, shape.boundingRect(), shape});
+                }
+            }
+        } else {
+            QList<std::optional<QPointF>> points;
+            for (int i = 0; i < plot->recordCount(); ++i) {
+                const std::optional<double> x = plot->xAt(i), y = plot->yAt(i);
+                if (x && y)
+                    points << context.devicePoint(*x, *y) + scene.plotArea.topLeft();
+                else
+                    points << std::nullopt;
+            }
+            scene.points.insert(plot->identifier(), points);
+        }
+    }
+}
+
 void Graph::draw(QPainter &painter, const QRectF &bounds) const
 {
-    const GraphScene scene = layout(bounds);
+    const GraphScene scene = layoutScene(bounds, false);
     const PlotDrawContext context = drawContext(bounds);
     const QRectF &area = scene.plotArea;
     painter.save();

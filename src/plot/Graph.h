@@ -94,6 +94,11 @@ signals:
     void needsDisplay();
 
 private:
+    // The scene with, or without, each plot's own geometry (points, bars, slices and their
+    // labels): a drawing needs only the frame, the axes, the title and the legend, as each
+    // plot lays itself out as it draws.
+    GraphScene layoutScene(const QRectF &bounds, bool plotGeometry) const;
+    void layoutPlots(const PlotDrawContext &context, GraphScene &scene) const;
     void layoutAxis(const Axis &axis, const QString &owner, const QRectF &plotArea, const PlotDrawContext &context,
                     GraphScene &scene) const;
     void drawAxis(QPainter &painter, const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context,

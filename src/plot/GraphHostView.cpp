@@ -1,6 +1,7 @@
 #include "plot/GraphHostView.h"
 
 #include "plot/BarPlot.h"
+#include "plot/GraphDrawTurns.h"
 #include "plot/PieChart.h"
 #include "plot/ScatterPlot.h"
 #include "platform/BackingStoreImage.h"
@@ -46,13 +47,20 @@ void GraphHostView::invalidate()
         drawLayerWhenQuiet();
     // Drawn in a turn of its own rather than in the one that changed the graph: a change
     // that redraws much of the window at once (new data reaching every pane of the dashboard)
-    // then takes two shorter turns instead of one long one.
-    if (std::exchange(m_redrawQueued, true))
-        return;
-    // (A timer rather than a queued call: queued calls run in the same pass of the loop.)
-    QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
-        if (std::exchange(m_redrawQueued, false))
-            update();
+    // then takes shorter turns, the graphs one a turn, instead of one long one.
+    queueRedraw();
+}
+
+void GraphHostView::queueRedraw()
+{
+    m_redrawQueued = true;
+    GraphDrawTurns::queue(this, [this] {
+        if (!m_redrawQueued || !isVisible())
+            return false;
+        m_redrawQueued = false;
+        m_turnGiven = true;
+        update();
+        return true;
     });
 }
 
@@ -108,10 +116,26 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     QBackingStore *store = backingStore();
     QPoint offset;
     const bool onWindow = store && redirected(&offset) == store->paintDevice();
-    if (whole && onWindow)
-        m_redrawQueued = false;
     const platform::WindowLiveResize *live = m_liveResize;
-    if (onWindow && live && live->isResizing() && !m_picture.isNull() && !m_pictureOutdated) {
+    const bool resizing = live && live->isResizing();
+    // The first paint on the window after the graph's turn came (whole unless a widget
+    // above it covers a part of it).
+    const bool turnGiven = onWindow && std::exchange(m_turnGiven, false);
+    if (m_firstDrawnInATurnOfItsOwn && onWindow && !layerCurrent && m_picture.isNull() && !resizing && !turnGiven) {
+        // Nothing of the graph is on the screen yet (a first showing, a showing again without
+        // a layer drawn ahead): it is drawn in a turn of its own, as a change is, and the
+        // panes shown with it (the other graphs of the page among them) do not wait for it.
+        // Meanwhile what lies under it shows, as it did before the showing.
+        if (whole || m_redrawQueued) {
+            queueRedraw();
+            return;
+        }
+    }
+    if (onWindow && whole)
+        m_redrawQueued = false;
+    if (onWindow && (whole || turnGiven))
+        GraphDrawTurns::painted(this);
+    if (onWindow && resizing && !m_picture.isNull() && !m_pictureOutdated) {
         // A step of a drag: the graph as last shown, scaled to the view (pixel for pixel,
         // without smoothing, which would cost as much as drawing the graph).
         QPainter painter(this);

@@ -38,6 +38,11 @@ public:
     // graph by a copy rather than drawing it. Off by default (the layer costs the view's
     // size in memory while hidden).
     void setDrawsAheadWhileHidden(bool ahead) { m_drawsAheadWhileHidden = ahead; }
+    // Whether a showing with nothing of the graph kept draws it in a turn of its own after
+    // the pass that shows the page, what lies under it showing meanwhile (for a graph shown
+    // with several others at once, as the dashboard's panes are). Off by default: such a
+    // showing then draws the graph in that pass.
+    void setFirstDrawnInATurnOfItsOwn(bool own) { m_firstDrawnInATurnOfItsOwn = own; }
     // Paints the graph laid out for `rect` (the print rectangle's size when one is set).
     void renderTo(QPainter &painter, const QRectF &rect) const;
     // The graph drawn at the view's size, on a transparent background.
@@ -62,6 +67,8 @@ protected:
 
 private:
     void invalidate();
+    // The graph is drawn whole on the window in a turn of its own (see GraphDrawTurns).
+    void queueRedraw();
     // Draws the graph into the layer, at `pixels`.
     void drawLayer(const QSize &pixels, qreal ratio);
     // While hidden: the layer drawn in an idle turn once the graph stops changing and the
@@ -96,12 +103,15 @@ private:
     bool m_pictureOutdated = false;
     QPoint m_pictureAt;
     bool m_drawsAheadWhileHidden = false;
+    bool m_firstDrawnInATurnOfItsOwn = false;
     QTimer *m_quietTimer = nullptr;
     // While a layer waits to be drawn ahead: the time since the window's last frame.
     bool m_watchesWindowFrames = false;
     QElapsedTimer m_sinceWindowFrame;
     QPointer<platform::WindowLiveResize> m_liveResize;
     bool m_redrawQueued = false;
+    // The queued redraw's turn has come: the next whole paint draws the graph.
+    bool m_turnGiven = false;
     QPointF m_pressPoint;
     QPointF m_lastDragPoint;
     bool m_pressed = false;

@@ -342,6 +342,13 @@ void AppDelegate::buildPendingDashboard()
         buildPendingDashboardNextTurn();
         return;
     }
+    // The panes' first whole paint keeps a picture of each graph: made while the memory for
+    // the window's images is still being readied, those pictures land on fresh memory, whose
+    // first writes took longer than drawing the graphs. The window keeps its look until then.
+    if (platform::ImageMemory::preparing() && m_dashboardMemoryWaits++ < ImageMemoryWaitTurns) {
+        buildPendingDashboardNextTurn();
+        return;
+    }
     showPendingDashboard();
 }
 

@@ -212,6 +212,9 @@ public:
     // artwork, the dashboard's panes) and the reading of the font list wait for the font
     // configuration's thread.
     static constexpr int FontConfigWaitTurns = 150;
+    // Turns, a millisecond apart, that the dashboard once made waits to show for the memory
+    // its graphs' pictures take to be ready (see platform::ImageMemory).
+    static constexpr int ImageMemoryWaitTurns = 150;
     bool modalOverlayShouldClose(ModalOverlay *) override { return true; }
 
     // ---- Application commands (title bar and main menu) ----
@@ -490,5 +493,6 @@ private:
     bool m_contentTurnDue = false;
     std::function<void()> m_openInContentTurn;
     QList<QPair<QString, QPointer<QWidget>>> m_messagesWhenShown;
+    int m_dashboardMemoryWaits = 0;
     QString m_dataLoadProblem;
 };

@@ -121,6 +121,9 @@ bool ContentControllerFactory::makeNextDashboardPane(DashboardPanes &panes)
         // while another page shows, and show again by a copy.
         totals->hostView()->setDrawsAheadWhileHidden(true);
         totals->hostViewB()->setDrawsAheadWhileHidden(true);
+        // Its panes show at once: their graphs are drawn one a turn after that.
+        totals->hostView()->setFirstDrawnInATurnOfItsOwn(true);
+        totals->hostViewB()->setFirstDrawnInATurnOfItsOwn(true);
         panes.totalsPanel = totals;
         QPointer<TotalsViewController> totalsPanel(totals);
         panes.totalsResizedSplit = [totalsPanel] {
@@ -132,6 +135,7 @@ bool ContentControllerFactory::makeNextDashboardPane(DashboardPanes &panes)
     if (!panes.lineChart) {
         LineChartViewController *lineChart = makeLineChart();
         lineChart->hostView()->setDrawsAheadWhileHidden(true);
+        lineChart->hostView()->setFirstDrawnInATurnOfItsOwn(true);
         // A chart made after the archive came in has missed its announcement: it reads the
         // archive now. One made while it loads hears of it as it comes.
         if (NWData::shared().appData() && !NWData::shared().isLoading())

@@ -1,11 +1,14 @@
+#include "TestSupport.h"
 #include "plot/Graph.h"
 #include "plot/GraphHostView.h"
 #include "plot/Plot.h"
+#include "platform/WindowLiveResize.h"
 
 #include <QApplication>
 #include <QBackingStore>
 #include <QPainter>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -78,6 +81,84 @@ TEST_F(GraphHostFixture, APartPaintedWhileTheRedrawWaitsShowsTheGraphAsLastShown
     host->update(part());
     QTest::qWait(30);
     EXPECT_EQ(shownInPlotArea(), QColor(30, 30, 200));
+}
+
+// A graph shown with others at once, with nothing of it kept (a first showing, a showing
+// again without a layer drawn ahead), is not drawn in the pass that paints the rest of the
+// window when asked: the window shows what lies under it for that pass, and the next turns
+// draw it whole. Not asked, it is drawn in that pass.
+TEST_F(GraphHostFixture, AGraphShownIsDrawnInATurnAfterTheShowingWhenAsked)
+{
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(240, 240, 240));
+    window->setPalette(palette);
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        host->setFirstDrawnInATurnOfItsOwn(asked);
+        host->hide();
+        QTest::qWait(30);
+        ASSERT_EQ(shownInPlotArea(), QColor(240, 240, 240));
+        const int drawsBefore = plot->draws;
+
+        testsupport::PaintCounter paints;
+        host->installEventFilter(&paints);
+        host->show();
+        // Pass by pass, to the one that first paints the view.
+        for (int pass = 0; pass < 200 && paints.paints == 0; ++pass) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ASSERT_GT(paints.paints, 0);
+        EXPECT_EQ(plot->draws, asked ? drawsBefore : drawsBefore + 1);
+        EXPECT_EQ(shownInPlotArea(), asked ? QColor(240, 240, 240) : QColor(200, 30, 30));
+
+        QTest::qWait(30);
+        EXPECT_EQ(plot->draws, drawsBefore + 1);
+        EXPECT_EQ(shownInPlotArea(), QColor(200, 30, 30));
+        host->removeEventFilter(&paints);
+    }
+}
+
+// Graphs that change together (new data reaching every pane at once) are drawn whole one a
+// turn, never two in one pass of the loop; each shows its last picture until its turn.
+TEST_F(GraphHostFixture, GraphsChangedTogetherAreDrawnOneATurn)
+{
+    window->resize(400, 520);
+    auto *second = new GraphHostView(window.get());
+    second->setGeometry(20, 260, 300, 200);
+    auto *secondPlot = second->graph().addPlot(std::make_unique<SolidPlot>(QStringLiteral("second")));
+    second->show();
+    // (A window resized is taken for a drag of its edge until it settles.)
+    QTest::qWait(platform::WindowLiveResize::SettleMs + 150);
+    const QPoint secondMiddle = second->mapTo(window.get(), part().center());
+    const auto secondShown = [&] {
+        const auto *pixels = static_cast<const QImage *>(window->backingStore()->paintDevice());
+        return pixels->pixelColor(secondMiddle * pixels->devicePixelRatio());
+    };
+    ASSERT_EQ(secondShown(), QColor(200, 30, 30));
+
+    for (SolidPlot *changed : {plot, secondPlot}) {
+        changed->color = QColor(30, 30, 200);
+        changed->setNeedsDisplay();
+    }
+    const int firstBefore = plot->draws, secondBefore = secondPlot->draws;
+    const auto drawn = [&] { return (plot->draws - firstBefore) + (secondPlot->draws - secondBefore); };
+    // Pass by pass: the first pass that draws a graph draws one.
+    for (int pass = 0; pass < 200 && drawn() == 0; ++pass) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    ASSERT_EQ(drawn(), 1) << "two graphs drawn in one pass";
+    const bool firstWent = plot->draws > firstBefore;
+    EXPECT_EQ(firstWent ? secondShown() : shownInPlotArea(), QColor(200, 30, 30))
+        << "the graph still waiting shows its last picture";
+
+    QTest::qWait(60);
+    EXPECT_EQ(plot->draws, firstBefore + 1);
+    EXPECT_EQ(secondPlot->draws, secondBefore + 1);
+    EXPECT_EQ(shownInPlotArea(), QColor(30, 30, 200));
+    EXPECT_EQ(secondShown(), QColor(30, 30, 200));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the rate timer, the store's load error, the appearance setting and the keychain items.
 #include "ShellFixture.h"
 
+#include "platform/ImageMemory.h"
 #include "records/TableBaseViewController.h"
 #include "shell/DashboardController.h"
 #include "shell/WindowFrame.h"
@@ -12,7 +13,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QScreen>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -181,6 +184,42 @@ TEST_F(Launch, TheFirstFrameShowsTheContentOrTheLockView)
         waitForLoad();
         m_delegate.reset();
     }
+}
+
+// The dashboard's first paint keeps a picture of each of its graphs: it shows only once the
+// memory for the window's images has been readied in idle turns, not while that runs (its
+// pictures would land on fresh memory), and the window keeps its look meanwhile.
+TEST_F(Launch, TheDashboardShowsOnceTheMemoryForItsImagesIsReady)
+{
+    writeThirtyRecords();
+    m_keychain.setHoldingAnswers(true);
+    AppDelegate &delegate = makeDelegate();
+    // A larger preparation than the window's own, under way as the window opens (the
+    // window's is then not started): several idle turns long.
+    platform::ImageMemory::prepare(8 * 1024 * 1024);
+    ASSERT_TRUE(platform::ImageMemory::preparing());
+    delegate.start();
+    waitForLoad();
+    m_keychain.setHoldingAnswers(false);
+    m_keychain.releaseAnswers();
+    // A loop that waits between events, as the application's own does: it has idle turns.
+    bool preparingWhenShown = false;
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (!delegate.controller(SidebarItem::Dashboard))
+            return;
+        preparingWhenShown = platform::ImageMemory::preparing();
+        loop.quit();
+    });
+    tick.start(1);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_FALSE(delegate.dashboardPending());
+    EXPECT_FALSE(preparingWhenShown);
+    ContentScreenController *dashboard = delegate.controller(SidebarItem::Dashboard);
+    ASSERT_NE(dashboard, nullptr);
+    EXPECT_TRUE(dashboard->view()->isVisible());
 }
 
 TEST_F(Launch, WithAPasswordTheButtonsWaitButTheStoreLoadsAndTheTimerRuns)

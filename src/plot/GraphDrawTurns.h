@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/ApplicationShared.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <deque>
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+// Graphs drawn whole take a turn of the event loop each, one after the other. Where several
+// graphs change at once (new data reaching every pane of the dashboard, two plots fading in
+// side by side) or show for the first time together, drawing them all in one pass held the
+// window for as long as all of them took; a turn each keeps every pass short, the window
+// answering in between. Each graph shows what it showed before until its turn comes.
+class GraphDrawTurns : public QObject {
+    Q_OBJECT
+public:
+    // How long a turn waits for the graph given it to paint before the next graph's turn
+    // comes anyway (a graph hidden or covered meanwhile never paints).
+    static constexpr int PaintWaitMs = 50;
+    // How long a turn waits for the loop to have nothing else pending; a loop driven without
+    // waiting (processEvents with a time limit, as tests do) never has.
+    static constexpr int QuietWaitMs = 10;
+
+    // Queues `view` for a turn of its own, a millisecond or more from now; `turn` runs in it
+    // and answers whether it asked the view to paint (a view with nothing left to draw
+    // answers false, and the next graph's turn follows at once). A view already waiting
+    // keeps its place.
+    static void queue(QWidget *view, std::function<bool()> turn);
+    // `view` has painted itself whole: if this was its turn, the next graph's turn follows a
+    // millisecond on.
+    static void painted(QWidget *view);
+
+private:
+    friend GraphDrawTurns &platform::applicationShared<GraphDrawTurns>();
+    GraphDrawTurns();
+    static GraphDrawTurns &shared();
+    void next();
+    void arm(int ms);
+
+    struct Waiting {
+        QPointer<QWidget> view;
+        std::function<bool()> turn;
+    };
+    std::deque<Waiting> m_waiting;
+    // The view whose turn it is, until it has painted.
+    QPointer<QWidget> m_current;
+    QTimer *m_timer;
+    // The loop has had nothing pending since the timer was armed: a paint queued before (the
+    // panes beside a graph repainting with new data) has been delivered, and the graph's
+    // turn does not join it.
+    bool m_loopWaited = false;
+    QElapsedTimer m_sinceArmed;
+};
