@@ -6,6 +6,7 @@
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -17,6 +18,16 @@ FadeLayer::FadeLayer(QWidget *faded)
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    m_pictureTimer = new QTimer(this);
+    m_pictureTimer->setSingleShot(true);
+    // A timer, not a queued call: a queued call would run in the pass that paints the
+    // window after the covering turn, and lengthen it by the whole drawing.
+    m_pictureTimer->setTimerType(Qt::PreciseTimer);
+    m_pictureTimer->setInterval(1);
+    connect(m_pictureTimer, &QTimer::timeout, this, [this] {
+        if (isCovering() && m_picture.isNull())
+            drawPicture();
+    });
     hide();
 }
 
@@ -33,16 +44,22 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
     // A widget on the screen is among the window's pixels already, as it is seen: read, not
     // drawn again (a tree of many widgets, such as the record editor, takes a frame to draw).
     m_picture = QImage();
+    m_pictureTimer->stop();
     if (fadedOnScreen)
         readFaded();
     m_opacity = -1;
     setOpacity(opacity);
     show();
     raise();
+    // Nothing of the widget shows yet: its picture is drawn in a turn of its own, before the
+    // fade's first step.
+    if (m_picture.isNull())
+        m_pictureTimer->start();
 }
 
 void FadeLayer::uncover()
 {
+    m_pictureTimer->stop();
     hide();
     // The memory stays for the next fade: fresh, it costs milliseconds to touch.
     m_beneath = QImage();
@@ -55,12 +72,19 @@ void FadeLayer::setOpacity(qreal opacity)
     if (opacity == m_opacity)
         return;
     m_opacity = opacity;
-    if (m_opacity > 0 && m_picture.isNull() && m_faded) {
-        // Drawn once for the whole fade: the widget's tree does not change while it fades.
-        clearImage(m_picture, m_pictureStore);
-        m_faded->render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    }
+    if (m_opacity > 0 && m_picture.isNull())
+        drawPicture();
     update();
+}
+
+void FadeLayer::drawPicture()
+{
+    m_pictureTimer->stop();
+    if (!m_faded)
+        return;
+    // Drawn once for the whole fade: the widget's tree does not change while it fades.
+    clearImage(m_picture, m_pictureStore);
+    m_faded->render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
 void FadeLayer::clearImage(QImage &view, QImage &store) const

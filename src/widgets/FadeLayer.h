@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QTimer;
+
 // Stands over a fading widget (a popover laid over its window) for the length of the fade:
 // a picture of what lies beneath the widget, with a picture of the widget drawn over it at
 // the fade's opacity. The layer is opaque, so a step of the fade repaints this one widget
@@ -14,7 +16,10 @@
 // What lies beneath is read from the window's backing store when the widget is not on the
 // screen yet (nothing is painted for it), and drawn once from the widgets beneath when it
 // is. The widget's picture is read from the backing store when it is on the screen (a fade
-// out), and otherwise drawn at the first step that shows any of it.
+// out); otherwise (a fade in from nothing) it is drawn in a turn of its own a millisecond
+// after the layer covers, so that neither the turn that shows the widget nor the first step
+// of the fade also draws the widget's whole tree, or at the first step that shows any of it
+// if that comes sooner.
 class FadeLayer : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +51,8 @@ private:
     // something else (another widget over it, a window not on the screen).
     void readFaded();
     void drawBeneath();
+    // The faded widget drawn into its picture, once for the whole fade.
+    void drawPicture();
 
     QPointer<QWidget> m_faded;
     // Both pictures are views of stores kept from fade to fade.
@@ -54,4 +61,6 @@ private:
     QImage m_picture;
     QImage m_pictureStore;
     qreal m_opacity = 0.0;
+    // Draws the picture of a widget covered before any of it shows.
+    QTimer *m_pictureTimer = nullptr;
 };

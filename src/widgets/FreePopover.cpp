@@ -102,7 +102,11 @@ void FreePopover::fadeTo(double opacity)
 {
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_window->graphicsEffect());
     if (!effect) {
+        // A popover without an effect shows whole; a new effect would stand at 0.7. Whole,
+        // the effect also draws the popover as it is, without first taking a picture of it
+        // (which lays out and walks every widget of the window) in the turn that closes it.
         effect = new QGraphicsOpacityEffect(m_window);
+        effect->setOpacity(1.0);
         m_window->setGraphicsEffect(effect);
     }
     if (m_fade)

@@ -4,6 +4,7 @@
 #include "widgets/ApplicationActivity.h"
 #include "widgets/FreePopover.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -139,8 +140,12 @@ TEST_F(FreePopoverTest, AnimatedCloseFadesOutThenHidesAndCanShowAgain)
     popover->setAnimates(true);
     popover->displayPopoverInWindow(&window, QPointF(400, 300));
     popover->finishAnimations();
+    const QRect place = popover->popoverWindow()->geometry();
+    const QImage whole = window.grab(place).toImage();
     popover->closePopover();
     EXPECT_TRUE(popover->isVisible());
+    // The fade starts from the popover as it was shown, whole, not a step fainter.
+    EXPECT_EQ(window.grab(place).toImage(), whole);
     popover->finishAnimations();
     EXPECT_FALSE(popover->isVisible());
     popover->displayPopoverInWindow(&window, QPointF(400, 300));

@@ -7,8 +7,10 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -479,6 +481,14 @@ protected:
     QColor shownAt(QPoint point) const { return window->grab(QRect(point, QSize(1, 1))).toImage().pixelColor(0, 0); }
     void countFieldPaints() { field()->installEventFilter(&content); }
     static void paintNow() { QTest::qWait(40); }
+    // Turns the event loop for `ms`, timers included (a wait may sleep through them).
+    static void runLoopFor(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents();
+    }
     // Lets what is due paint, then counts from nothing.
     void startCounting()
     {
@@ -621,6 +631,51 @@ TEST_F(PopoverPaints, AFadeOutUnderAnotherWidgetDrawsThePopoverRatherThanReading
     const QColor atMark = layer->grab().toImage().pixelColor(onField.topLeft() + QPoint(4, 4) - popoverWindow->pos());
     EXPECT_NE(atMark, QColor(220, 0, 0));
     settle();
+}
+
+TEST_F(PopoverPaints, AFadeInFromNothingDrawsTheWidgetOnceInATurnOfItsOwn)
+{
+    // A widget laid over the window with a field in it, covered by a layer at nothing shown
+    // in the turn that shows it, as a popover's fade in begins.
+    auto *faded = new QWidget(window);
+    faded->setAutoFillBackground(true);
+    faded->setPalette(QPalette(QColor(250, 250, 250)));
+    faded->setGeometry(300, 200, 240, 120);
+    faded->hide();
+    auto *inside = new QLineEdit(faded);
+    inside->setGeometry(20, 40, 200, 24);
+    inside->installEventFilter(&content);
+    auto *layer = new FadeLayer(faded);
+    const QPoint onField = inside->geometry().center();
+    for (const bool closedFirst : {true, false}) {
+        SCOPED_TRACE(closedFirst);
+        startCounting();
+        faded->show();
+        layer->cover(false, 0.0);
+        // Neither the covering turn nor the window's next paint draws the widget.
+        QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+        EXPECT_EQ(content.paints, 0);
+        EXPECT_EQ(layer->grab().toImage().pixelColor(onField), QColor(30, 120, 200));
+        if (closedFirst) {
+            // Gone before its turn came: nothing is drawn for it.
+            layer->uncover();
+            faded->hide();
+            runLoopFor(10);
+            EXPECT_EQ(content.paints, 0);
+            continue;
+        }
+        // A turn of its own draws it, before any step of the fade.
+        runLoopFor(10);
+        EXPECT_GT(content.paints, 0);
+        EXPECT_EQ(layer->opacity(), 0.0);
+        // The steps show that picture and draw the widget no more.
+        const int drawn = content.paints;
+        layer->setOpacity(0.5);
+        layer->setOpacity(1.0);
+        QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+        EXPECT_EQ(content.paints, drawn);
+        EXPECT_EQ(layer->grab().toImage().pixelColor(onField), QColor(Qt::white));
+    }
 }
 
 TEST_F(PopoverFixture, PopAnimationShowsASnapshotThatCountsAsShown)

@@ -13,6 +13,7 @@
 #include "platform/Strings.h"
 #include "widgets/NamedColors.h"
 #include "widgets/RoundedBox.h"
+#include "widgets/SelectableOnPointer.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -34,7 +35,8 @@ QLabel *amountLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Selectable by the mouse, from the moment the pointer reaches it.
+    SelectableOnPointer::install(label);
     label->setMinimumWidth(AmountWidth);
     return label;
 }

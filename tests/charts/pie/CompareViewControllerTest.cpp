@@ -252,6 +252,29 @@ TEST_F(CompareViewControllerTest, ABarShowsItsAmountAndCaption)
 // Made before the archive is read, as at a start on this page, the page fills its summary
 // and tables once as it first shows, not for the making, the load and the showing each;
 // after that once for every load while it shows and once for each later showing.
+// The amounts can be selected and copied with the mouse, in the summary and beside the
+// category tables.
+TEST_F(CompareViewControllerTest, AmountsAreSelectedWithTheMouse)
+{
+    addRecord(2026, 3, {makeLog(cash, 1200)}, {makeLog(loan, 800)});
+    addRecord(2026, 2, {makeLog(cash, 200)}, {makeLog(loan, 1000)});
+    open();
+    const auto selectable = [this](int tab, QLabel *amount) {
+        SCOPED_TRACE(amount->text().toStdString());
+        page->tabView()->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(amount->isVisible());
+        const QPoint onText(amount->width() - 8, amount->height() / 2);
+        QTest::mouseMove(amount, onText);
+        QTest::mouseDClick(amount, Qt::LeftButton, Qt::NoModifier, onText);
+        EXPECT_TRUE(amount->hasSelectedText());
+        EXPECT_TRUE(amount->text().contains(amount->selectedText()));
+    };
+    selectable(0, page->summaryField(0));
+    selectable(0, page->summaryField(8));
+    selectable(1, page->totalField(true, 1));
+}
+
 TEST_F(CompareViewControllerTest, TheComparisonIsFilledOnceBeforeTheFirstPaint)
 {
     addRecord(2026, 3, {makeLog(cash, 1200)}, {makeLog(loan, 800)});
