@@ -550,6 +550,8 @@ struct Session {
         editAndSave("editor.save", QStringLiteral("234567.89"));
         openEditorFromCategory("editor.open_category");
         openEditorFromCategory("editor.open_category_again");
+        delegate.sidebarButton(SidebarItem::Dashboard)->click();
+        idle(300);
 
         csvImport();
         const QString backup = QDir(folder).filePath(QStringLiteral("backup.json"));
