@@ -305,6 +305,10 @@ void CategoryViewController::openEditor(const QLX_CategoryPtr &category, const Q
         if (guarded)
             guarded->setValues();
     });
+    m_editPopover->setWillCloseBlock([guarded](PopoverController *) {
+        if (guarded)
+            guarded->popoverWillClose();
+    });
     m_editPopover->showRelativeToRect(anchor, anchorView, edge);
 }
 

@@ -3,6 +3,7 @@
 #include "categories/EditorNameCheck.h"
 #include "categories/PercentText.h"
 #include "model/NWData.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "widgets/ErrorLine.h"
 #include "widgets/CurrencyFlag.h"
@@ -351,6 +352,8 @@ void EditCategoryViewController::saveButtonClick()
         return;
     }
 
+    if (!m_beforeSave)
+        m_beforeSave = BeforeSave{!r, r ? r->copyAs<QLX_Category>() : nullptr};
     if (!r) {
         r = m_isAssetCategory ? store.insertNewAssetCategory(name, m_descCtl->text())
                               : store.insertNewLiabilityCategory(name, m_descCtl->text());
@@ -402,12 +405,40 @@ void EditCategoryViewController::saveButtonClick()
                                        if (!self)
                                            return;
                                        self->m_saving = false;
-                                       if (!error.isEmpty())
+                                       if (error.isEmpty())
+                                           self->m_beforeSave.reset();
+                                       else
                                            self->showError(SaveProgress::failureText(error));
                                    });
 }
 
 void EditCategoryViewController::cancelButtonClick()
 {
+    popoverWillClose();
     closeEnclosingPopover(this);
+}
+
+void EditCategoryViewController::popoverWillClose()
+{
+    if (m_saving || !m_beforeSave)
+        return;
+    const BeforeSave before = *std::exchange(m_beforeSave, std::nullopt);
+    const QLX_CategoryPtr r = record();
+    NWData &store = NWData::shared();
+    const QLX_ModelPtr &model = store.appData();
+    if (!r || !model)
+        return;
+    if (before.inserted) {
+        if (m_isAssetCategory)
+            store.deleteAssetCategory(r);
+        else
+            store.deleteLiabilityCategory(r);
+        // The others move back up the place the new one took.
+        for (const QLX_CategoryPtr &category : m_isAssetCategory ? model->assetscat() : model->liabilitycat())
+            category->setSortOrder(category->sortOrder() - 1);
+        (m_isAssetCategory ? m_assetRecord : m_liabilityRecord).reset();
+    } else if (before.values) {
+        *r = *before.values;
+    }
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("dataReFetched"));
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -41,6 +42,11 @@ public:
     void setValues();
     void saveButtonClick();
     void cancelButtonClick();
+    // The editor's popover is closing. A save the disk refused left this editor's change in
+    // memory, which matches no file: the next save of anything else would write the category
+    // the user has just given up. It is taken back out, the category as the file has it. A
+    // save still running decides for itself.
+    void popoverWillClose();
     // Adds the tag chosen in the tag list as a token (once).
     void addTokenClick();
     // Drops the chosen tags whose tokens the user removed from the field, and takes the
@@ -91,6 +97,12 @@ private:
     double m_depreciationRate = 0.0;
     bool m_depreciationUnread = false;
     bool m_saving = false;
+    // What the category was before this editor's first save that did not reach the file.
+    struct BeforeSave {
+        bool inserted = false;
+        QLX_CategoryPtr values;
+    };
+    std::optional<BeforeSave> m_beforeSave;
 
     QLabel *m_titleLabel = nullptr;
     QLineEdit *m_nameCtl = nullptr;

@@ -1,6 +1,7 @@
 // The category list screens: which categories are listed and in which order, reordering
 // by drag and drop, deletion with both screens made, and the show-hidden preference.
 #include "CategoriesFixture.h"
+#include "StoreWaits.h"
 
 #include "categories/CategoryDetailPane.h"
 #include "categories/CategoryListModel.h"
@@ -387,4 +388,70 @@ TEST_F(CategoryWithNineTags, AListRowShowsTheTagsThatFitAndCountsTheRest)
     ASSERT_EQ(narrow.frames.size(), 1);
     EXPECT_LE(narrow.frames.first().width(), 60);
     EXPECT_TRUE(narrow.more.isEmpty());
+}
+
+// A save the disk refuses leaves the editor open with its error; the user gives it up with
+// Escape (the popover's close) or Cancel. What the editor had put into memory goes: the next
+// save of anything else writes the categories as they were, a new one not at all and an
+// edited one with its old name and place.
+TEST_F(CategoryList, GivingUpTheEditorAfterARefusedSaveTakesItsChangeBackOutOfMemory)
+{
+    struct Case {
+        const char *name;
+        bool newCategory;
+        bool byEscape;
+    };
+    for (const Case &c : {Case{"a new category, Escape", true, true}, Case{"a new category, Cancel", true, false},
+                          Case{"an edited category, Escape", false, true}, Case{"an edited category, Cancel", false, false}}) {
+        SCOPED_TRACE(c.name);
+        store().appData()->assetscat().clear();
+        const QLX_CategoryPtr house = addAsset(QStringLiteral("House"));
+        const QLX_CategoryPtr cash = addAsset(QStringLiteral("Cash"));
+        house->setSortOrder(0);
+        cash->setSortOrder(1);
+        ASSERT_EQ(testsupport::saveAndWait(store()), QString());
+        QWidget window;
+        window.resize(1100, 700);
+        auto *screen = new CategoryViewController(true, &window);
+        screen->resize(1100, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (c.newCategory) {
+            QTest::mouseClick(screen->addButtonA(), Qt::LeftButton);
+        } else {
+            screen->tableViewA()->selectionModel()->select(screen->listModel()->index(0), QItemSelectionModel::ClearAndSelect);
+            QTest::mouseClick(screen->editButtonA(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return screen->EditCategoryPopover() && screen->EditCategoryPopover()->shown(); }));
+        auto *editor = qobject_cast<EditCategoryViewController *>(screen->EditCategoryPopover()->contentView());
+        ASSERT_NE(editor, nullptr);
+        editor->categoryNameCtl()->setFocus();
+        editor->categoryNameCtl()->selectAll();
+        QTest::keyClicks(editor->categoryNameCtl(), QStringLiteral("Compte joint "));
+        editor->categoryNameCtl()->insert(QStringLiteral("🏦")); // past what the test keyboard types
+        // The data file's place is taken by a folder: the save fails.
+        QFile::remove(dataFilePath());
+        ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("quill.json")));
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !editor->errorLabel()->isHidden(); }));
+        ASSERT_TRUE(QDir(m_folder.path()).rmdir(QStringLiteral("quill.json")));
+
+        if (c.byEscape)
+            QTest::keyClick(editor->categoryNameCtl(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->EditCategoryPopover(); }));
+        EXPECT_EQ(names(store().appData()->assetscat()), (QStringList{"House", "Cash"}));
+        EXPECT_EQ(house->sortOrder(), 0);
+        EXPECT_EQ(cash->sortOrder(), 1);
+        EXPECT_EQ(screen->listModel()->rowCount(), 2);
+
+        // The next save, of something else, writes none of what was given up.
+        store().appData()->setNetWorthGoal(300000);
+        ASSERT_EQ(testsupport::saveAndWait(store()), QString());
+        EXPECT_TRUE(storedCategory("a_cat", QStringLiteral("Compte joint 🏦")).isEmpty());
+        EXPECT_EQ(storedCategory("a_cat", QStringLiteral("House")).value(QStringLiteral("sort_order")).toInt(-1), 0);
+        EXPECT_EQ(dataFile().value(QStringLiteral("a_cat")).toArray().size(), 2);
+        store().appData()->setNetWorthGoal(std::nullopt);
+    }
 }
