@@ -352,8 +352,7 @@ void EditCategoryViewController::saveButtonClick()
         return;
     }
 
-    if (!m_beforeSave)
-        m_beforeSave = BeforeSave{!r, r ? r->copyAs<QLX_Category>() : nullptr};
+    m_unsaved.noteBefore(r);
     if (!r) {
         r = m_isAssetCategory ? store.insertNewAssetCategory(name, m_descCtl->text())
                               : store.insertNewLiabilityCategory(name, m_descCtl->text());
@@ -406,7 +405,7 @@ void EditCategoryViewController::saveButtonClick()
                                            return;
                                        self->m_saving = false;
                                        if (error.isEmpty())
-                                           self->m_beforeSave.reset();
+                                           self->m_unsaved.saved();
                                        else
                                            self->showError(SaveProgress::failureText(error));
                                    });
@@ -420,25 +419,21 @@ void EditCategoryViewController::cancelButtonClick()
 
 void EditCategoryViewController::popoverWillClose()
 {
-    if (m_saving || !m_beforeSave)
-        return;
-    const BeforeSave before = *std::exchange(m_beforeSave, std::nullopt);
-    const QLX_CategoryPtr r = record();
     NWData &store = NWData::shared();
     const QLX_ModelPtr &model = store.appData();
-    if (!r || !model)
+    if (m_saving || !model)
         return;
-    if (before.inserted) {
-        if (m_isAssetCategory)
-            store.deleteAssetCategory(r);
-        else
-            store.deleteLiabilityCategory(r);
-        // The others move back up the place the new one took.
-        for (const QLX_CategoryPtr &category : m_isAssetCategory ? model->assetscat() : model->liabilitycat())
-            category->setSortOrder(category->sortOrder() - 1);
-        (m_isAssetCategory ? m_assetRecord : m_liabilityRecord).reset();
-    } else if (before.values) {
-        *r = *before.values;
-    }
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("dataReFetched"));
+    const bool putBack = m_unsaved.putBack(m_isAssetCategory ? m_assetRecord : m_liabilityRecord,
+                                           [&](const QLX_CategoryPtr &added) {
+                                               if (m_isAssetCategory)
+                                                   store.deleteAssetCategory(added);
+                                               else
+                                                   store.deleteLiabilityCategory(added);
+                                               // The others move back up the place it took.
+                                               for (const QLX_CategoryPtr &category :
+                                                    m_isAssetCategory ? model->assetscat() : model->liabilitycat())
+                                                   category->setSortOrder(category->sortOrder() - 1);
+                                           });
+    if (putBack)
+        platform::NotificationCenter::defaultCenter().post(QStringLiteral("dataReFetched"));
 }

@@ -2,13 +2,13 @@
 
 #include "model/QLX_Category.h"
 #include "model/QLX_Tags.h"
+#include "categories/UnsavedEdit.h"
 
 #include "widgets/ErrorLine.h"
 
 #include <QList>
 #include <QStringList>
 #include <QWidget>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -97,12 +97,7 @@ private:
     double m_depreciationRate = 0.0;
     bool m_depreciationUnread = false;
     bool m_saving = false;
-    // What the category was before this editor's first save that did not reach the file.
-    struct BeforeSave {
-        bool inserted = false;
-        QLX_CategoryPtr values;
-    };
-    std::optional<BeforeSave> m_beforeSave;
+    UnsavedEdit<QLX_Category> m_unsaved;
 
     QLabel *m_titleLabel = nullptr;
     QLineEdit *m_nameCtl = nullptr;

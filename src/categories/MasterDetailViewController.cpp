@@ -3,6 +3,7 @@
 #include "categories/CategoryExListModel.h"
 #include "categories/CategoryLogPopover.h"
 #include "categories/MasterDetailBgView.h"
+#include "categories/NameDescEditor.h"
 #include "categories/NWCategoryCellView.h"
 #include "categories/NWTagCellView.h"
 #include "model/NWData.h"
@@ -306,6 +307,10 @@ void MasterDetailViewController::openEditor(const ObjectPtr &object, const QRect
     m_editPopover->setWillShowBlock([this, guarded](PopoverController *) {
         if (guarded)
             fillEditor(guarded);
+    });
+    m_editPopover->setWillCloseBlock([guarded](PopoverController *) {
+        if (auto *form = qobject_cast<NameDescEditor *>(guarded.data()))
+            form->popoverWillClose();
     });
     m_editPopover->showRelativeToRect(anchor, anchorView, edge);
 }

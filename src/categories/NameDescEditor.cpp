@@ -1,6 +1,7 @@
 #include "categories/NameDescEditor.h"
 
 #include "categories/EditorNameCheck.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "widgets/ErrorLine.h"
 #include "widgets/PopoverClosing.h"
@@ -78,12 +79,21 @@ void NameDescEditor::saveButtonClick()
         if (!self)
             return;
         self->m_saving = false;
-        if (!error.isEmpty())
+        if (error.isEmpty())
+            self->changeSaved();
+        else
             self->m_errorLabel->showMessage(error);
     });
 }
 
 void NameDescEditor::cancelButtonClick()
 {
+    popoverWillClose();
     closeEnclosingPopover(this);
+}
+
+void NameDescEditor::popoverWillClose()
+{
+    if (!m_saving && putBackUnsavedChange())
+        platform::NotificationCenter::defaultCenter().post(QStringLiteral("dataReFetched"));
 }

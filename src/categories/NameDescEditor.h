@@ -28,6 +28,9 @@ public:
 
     void saveButtonClick();
     void cancelButtonClick();
+    // The editor's popover is closing: a change a refused save left in memory is taken back
+    // out (see UnsavedEdit), unless a save still runs.
+    void popoverWillClose();
 
 protected:
     struct Texts {
@@ -46,6 +49,10 @@ protected:
     // Writes the typed name and description (as typed) into the edited object, making it
     // first when there is none; the new object stays the edited one.
     virtual void apply(const QString &name, const QString &desc) = 0;
+    // The change `apply` made reached the file.
+    virtual void changeSaved() = 0;
+    // Puts the edited object back as the file has it; false when there was nothing to put back.
+    virtual bool putBackUnsavedChange() = 0;
 
 private:
     Texts m_texts;

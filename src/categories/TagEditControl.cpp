@@ -126,9 +126,15 @@ QStringList TagEditControl::otherNames() const
 void TagEditControl::apply(const QString &name, const QString &desc)
 {
     const QString color = getColorName();
+    m_unsaved.noteBefore(m_tagRecord);
     if (!m_tagRecord)
         m_tagRecord = NWData::shared().insertNewTag(name, desc, color);
     m_tagRecord->setName(name);
     m_tagRecord->setDesc(desc);
     m_tagRecord->setHexColorString(color);
+}
+
+bool TagEditControl::putBackUnsavedChange()
+{
+    return m_unsaved.putBack(m_tagRecord, [](const QLX_TagsPtr &added) { NWData::shared().deleteTagRecord(added); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "categories/NameDescEditor.h"
+#include "categories/UnsavedEdit.h"
 #include "model/QLX_Tags.h"
 
 #include <QList>
@@ -29,8 +30,11 @@ public:
 protected:
     QStringList otherNames() const override;
     void apply(const QString &name, const QString &desc) override;
+    void changeSaved() override { m_unsaved.saved(); }
+    bool putBackUnsavedChange() override;
 
 private:
     QLX_TagsPtr m_tagRecord;
+    UnsavedEdit<QLX_Tags> m_unsaved;
     QList<QAbstractButton *> m_buttons; // in TagColors::colorNames() order
 };

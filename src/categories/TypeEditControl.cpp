@@ -4,6 +4,8 @@
 #include "model/NWData.h"
 #include "platform/Strings.h"
 
+#include <utility>
+
 TypeEditControl::TypeEditControl(QWidget *parent)
     : NameDescEditor({platform::localized("A type name name cannot be empty!"),
                       platform::localized("A type with the same name already exists!"), QStringLiteral("TypeRecordSave")},
@@ -33,10 +35,25 @@ void TypeEditControl::apply(const QString &name, const QString &desc)
 {
     NWData &store = NWData::shared();
     // A data file without a type list gets one with its first type.
-    if (!store.appData()->hasTypes())
+    if (!store.appData()->hasTypes()) {
         store.appData()->setTypes({});
+        m_madeTypeList = true;
+    }
+    m_unsaved.noteBefore(m_typeRecord);
     if (!m_typeRecord)
         m_typeRecord = store.insertNewType(name, desc);
     m_typeRecord->setName(name);
     m_typeRecord->setDesc(desc);
+}
+
+bool TypeEditControl::putBackUnsavedChange()
+{
+    NWData &store = NWData::shared();
+    const bool putBack = m_unsaved.putBack(m_typeRecord, [&store](const QLX_TypePtr &added) {
+        store.deleteTypeRecord(added);
+    });
+    // A type list this editor made for its type goes with it, as the file has none.
+    if (putBack && std::exchange(m_madeTypeList, false) && store.appData() && store.appData()->types().isEmpty())
+        store.appData()->clearTypes();
+    return putBack;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "categories/NameDescEditor.h"
+#include "categories/UnsavedEdit.h"
 #include "model/QLX_Type.h"
 
 // Adds a category type or changes one: its name and description. A save posts
@@ -17,7 +18,15 @@ public:
 protected:
     QStringList otherNames() const override;
     void apply(const QString &name, const QString &desc) override;
+    void changeSaved() override
+    {
+        m_unsaved.saved();
+        m_madeTypeList = false;
+    }
+    bool putBackUnsavedChange() override;
 
 private:
     QLX_TypePtr m_typeRecord;
+    UnsavedEdit<QLX_Type> m_unsaved;
+    bool m_madeTypeList = false;
 };

@@ -1,8 +1,10 @@
 // The tags and types screens and their editors.
 #include "CategoriesFixture.h"
+#include "StoreWaits.h"
 
 #include "categories/CategoryExListModel.h"
 #include "categories/MasterDetailBgView.h"
+#include "categories/NameDescEditor.h"
 #include "categories/TagEditControl.h"
 #include "categories/TagsViewController.h"
 #include "categories/TypeEditControl.h"
@@ -15,6 +17,7 @@
 #include <QTest>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -294,4 +297,79 @@ TEST_F(TagsAndTypes, ADetailRowOpensTheHistoryOfItsCategoryOnItsSide)
     history = qobject_cast<NWCategoryLogsController *>(screen->categoryLogPopover()->contentView());
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->sortedCategoryLogs().first()->value(), 1000.0);
+}
+
+// A save the disk refuses leaves the tag or type editor open with its error; given up with
+// Escape, its new or renamed tag or type goes back out of memory, so that the next save of
+// anything else writes the list as the file had it (a type list the file never had included).
+TEST_F(TagsAndTypes, GivingUpAnEditorAfterARefusedSaveTakesItsChangeBackOutOfMemory)
+{
+    struct Case {
+        const char *name;
+        bool tags;
+        bool newObject;
+    };
+    for (const Case &c : {Case{"a new tag", true, true}, Case{"a renamed tag", true, false},
+                          Case{"a new type, no type list in the file", false, true}, Case{"a renamed type", false, false}}) {
+        SCOPED_TRACE(c.name);
+        store().appData()->tags().clear();
+        store().appData()->clearTypes();
+        if (!c.newObject) {
+            if (c.tags)
+                store().insertNewTag(QStringLiteral("Home"), QString(), QStringLiteral("GREEN"));
+            else
+                store().insertNewType(QStringLiteral("Home"), QString());
+        }
+        ASSERT_EQ(testsupport::saveAndWait(store()), QString());
+        const QByteArray fileBefore = [this] {
+            QFile file(dataFilePath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QWidget window;
+        window.resize(1100, 700);
+        MasterDetailViewController *screen = c.tags ? static_cast<MasterDetailViewController *>(new TagsViewController(&window))
+                                                    : new TypeViewController(&window);
+        screen->resize(1100, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (c.newObject) {
+            QTest::mouseClick(screen->addButtonA(), Qt::LeftButton);
+        } else {
+            selectMaster(*screen, 0);
+            QTest::mouseClick(screen->editButtonA(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return screen->EditCategoryPopover() && screen->EditCategoryPopover()->shown(); }));
+        auto *editor = qobject_cast<NameDescEditor *>(screen->EditCategoryPopover()->contentView());
+        ASSERT_NE(editor, nullptr);
+        editor->tagNameCtl()->setFocus();
+        editor->tagNameCtl()->selectAll();
+        QTest::keyClicks(editor->tagNameCtl(), QStringLiteral("Given up"));
+        // The data file's place is taken by a folder: the save fails.
+        QFile::remove(dataFilePath());
+        ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("quill.json")));
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !editor->errorLabel()->isHidden(); }));
+        ASSERT_TRUE(QDir(m_folder.path()).rmdir(QStringLiteral("quill.json")));
+        QTest::keyClick(editor->tagNameCtl(), Qt::Key_Escape);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->EditCategoryPopover(); }));
+
+        const QStringList expected = c.newObject ? QStringList() : QStringList{QStringLiteral("Home")};
+        QStringList inMemory;
+        if (c.tags) {
+            for (const QLX_TagsPtr &tag : store().appData()->tags())
+                inMemory << tag->name().value_or(QString());
+        } else {
+            for (const QLX_TypePtr &type : store().appData()->types())
+                inMemory << type->name().value_or(QString());
+            EXPECT_EQ(store().appData()->hasTypes(), !c.newObject);
+        }
+        EXPECT_EQ(inMemory, expected);
+        EXPECT_EQ(screen->masterModel()->rowCount(), expected.size());
+        // The next save, of nothing else, writes the file as it was.
+        ASSERT_EQ(testsupport::saveAndWait(store()), QString());
+        QFile file(dataFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), fileBefore);
+        delete screen;
+    }
 }
