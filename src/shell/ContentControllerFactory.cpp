@@ -17,6 +17,7 @@
 #include "shell/DashboardController.h"
 #include "shell/LineChartScreenController.h"
 #include "shell/ScreenWidgetController.h"
+#include "shell/TotalsTitleLine.h"
 #include "shell/TotalsViewController.h"
 
 namespace {
@@ -116,6 +117,9 @@ bool ContentControllerFactory::makeNextDashboardPane(DashboardPanes &panes)
         return true;
     }
     if (!panes.totalsPanel) {
+        // The title line's fonts first, a turn a size: the panel fits its line as it shows.
+        if (TotalsTitleLine::prepareFontStep())
+            return true;
         auto *totals = new TotalsViewController;
         // The dashboard is the page the person comes back to: its graphs are drawn ahead
         // while another page shows, and show again by a copy.

@@ -124,6 +124,40 @@ double TotalsTitleLine::measureWithFonts(const QList<Run> &runs, float pointSize
     return width;
 }
 
+std::vector<float> TotalsTitleLine::firstSizesTried(int probes)
+{
+    // Every path the halving takes, one for each size that could be the first to fit, cut
+    // after its first probes; the smallest size, tried before any, leads.
+    std::vector<float> tried{SmallestSize};
+    const QList<Run> line{{QStringLiteral("x"), QColor(), Face::Plain}};
+    for (float fitting = LargestSize; fitting >= SmallestSize - 0.05f; fitting -= 0.1f) {
+        int seen = 0;
+        fittedSize(line, 1.0 + FieldInset, [&](const QList<Run> &, float size) {
+            if (seen++ < probes && std::find(tried.begin(), tried.end(), size) == tried.end())
+                tried.push_back(size);
+            return size > fitting + 0.05f ? 2.0 : 0.0;
+        });
+    }
+    return tried;
+}
+
+bool TotalsTitleLine::prepareFontStep()
+{
+    // The fitting's first probes, each size in all three faces, a size a turn.
+    static const std::vector<float> sizes = firstSizesTried(PreparedProbes);
+    static std::size_t prepared = 0;
+    if (prepared >= sizes.size())
+        return false;
+    // Every character a line can hold but the currency's symbol and the person's own
+    // separators: the labels' letters, the digits and the marks around them.
+    const QString sample = QStringLiteral("Net worth: Assets: Liabilities: Distance from your goal: $0123456789,.()-")
+                           + QChar(0x2026);
+    const float size = sizes[prepared++];
+    for (Face face : {Face::Thin, Face::Bold, Face::Plain})
+        measureWithFonts({{sample, QColor(), face}}, size);
+    return true;
+}
+
 double TotalsTitleLine::goalAmount(const NWData &store, const platform::Preferences &preferences)
 {
     if (const QLX_ModelPtr &model = store.appData(); model && model->netWorthGoal())

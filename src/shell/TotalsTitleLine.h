@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class NWData;
 namespace platform {
@@ -58,6 +59,15 @@ public:
     // The font of a run at a size, and the width the fonts give.
     static QFont font(Face face, float pointSize);
     static double measureWithFonts(const QList<Run> &runs, float pointSize);
+    // The sizes the fitting measures first, whatever the line and field: the smallest,
+    // then the sizes of the halving's first `probes` steps on each of its paths.
+    static std::vector<float> firstSizesTried(int probes);
+    static constexpr int PreparedProbes = 3;
+    // Loads the line's three faces at the next of the first sizes tried, with the glyphs of
+    // its labels and amounts, as the measure keeps them; false once all are. Each new size
+    // of a face costs a fraction of a millisecond at its first measure, and a fitting meets
+    // a dozen: made a size a turn ahead, the line's first fitting finds most loaded.
+    static bool prepareFontStep();
 
     // The net-worth goal: the data file's, else the preference of the goal type
     // ("nwGoalAmount" for type 1, "nwGoalAgeAmount" otherwise), else 0.

@@ -72,6 +72,11 @@ protected:
         delegate.window()->setFrame(QRect(0, 0, 1280, 820), false);
         delegate.window()->activateWindow();
         (void)QTest::qWaitForWindowActive(delegate.window()); // offscreen windows may never report active
+        // The dashboard's panes are made a few turns after the archive is in (a locked
+        // window makes none); a download that ends first is shown once the table is made
+        // (a test of its own below).
+        if (!delegate.pwdWinDisplayed())
+            EXPECT_TRUE(testsupport::waitUntil([&] { return recordsTable(delegate) != nullptr; }));
         return delegate;
     }
 

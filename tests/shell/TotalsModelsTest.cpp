@@ -8,6 +8,8 @@
 #include "shell/TotalsTitleLine.h"
 #include "widgets/ColorHex.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -95,6 +97,42 @@ TEST_F(TotalsModels, FittingStopsAtTheFirstSizeThatFitsAndNeverGoesBelowEleven)
     EXPECT_GE(smallest, 11.0f);
     EXPECT_LT(smallest, 11.1f + 0.01f);
     EXPECT_LT(smallest - 0.1f, 11.0f);
+}
+
+TEST_F(TotalsModels, TheFontsMadeAheadAreTheFittingsFirstSizesAndMeasureAsTheFontsDo)
+{
+    // Whatever the field and the line, the sizes a fitting measures first (the smallest,
+    // then the halving's first probes) are among those made ahead.
+    const std::vector<float> ahead = TotalsTitleLine::firstSizesTried(TotalsTitleLine::PreparedProbes);
+    const QList<TitleRun> runs = TotalsTitleLine::runs({657499, 2500000, 1842501, 342501.0});
+    const int chars = int(TotalsTitleLine::plainText(runs).size());
+    for (double field = 0; field <= chars * 10 + 40; field += 3) {
+        std::vector<float> measured;
+        const TotalsTitleLine::Measure measure = charWidth(10);
+        TotalsTitleLine::fitted(runs, field, [&](const QList<TitleRun> &line, float size) {
+            measured.push_back(size);
+            return measure(line, size);
+        });
+        const std::size_t first = std::min<std::size_t>(measured.size(), 1 + TotalsTitleLine::PreparedProbes);
+        for (std::size_t i = 0; i < first; ++i)
+            EXPECT_NE(std::find(ahead.begin(), ahead.end(), measured[i]), ahead.end())
+                << "field " << field << ", measure " << i << " at " << measured[i];
+    }
+    for (float size : ahead) {
+        EXPECT_GE(size, TotalsTitleLine::SmallestSize);
+        EXPECT_LE(size, TotalsTitleLine::LargestSize);
+    }
+
+    // Made ahead a size a turn, until done; the widths then are those of the runs' own fonts.
+    for (int turn = 0; turn < 100 && TotalsTitleLine::prepareFontStep(); ++turn) {
+    }
+    EXPECT_FALSE(TotalsTitleLine::prepareFontStep());
+    for (float size : ahead) {
+        double expected = 0.0;
+        for (const TitleRun &run : runs)
+            expected += QFontMetricsF(TotalsTitleLine::font(run.face, size)).horizontalAdvance(run.text);
+        EXPECT_DOUBLE_EQ(TotalsTitleLine::measureWithFonts(runs, size), expected) << size;
+    }
 }
 
 TEST_F(TotalsModels, ALineTooWideAtElevenPointsDropsTheGoalThenElidesItsEndButNeverTheNetWorth)
