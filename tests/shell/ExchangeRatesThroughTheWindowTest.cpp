@@ -68,7 +68,6 @@ protected:
         delegate.start();
         waitForWindow(delegate);
         waitForLoad();
-        waitForDashboard(delegate);
         delegate.window()->setFrame(QRect(0, 0, 1280, 820), false);
         delegate.window()->activateWindow();
         (void)QTest::qWaitForWindowActive(delegate.window()); // offscreen windows may never report active
