@@ -2,7 +2,7 @@
 
 #include "model/QLX_Category.h"
 #include "model/QLX_Tags.h"
-#include "categories/UnsavedEdit.h"
+#include "model/UnsavedEdit.h"
 
 #include "widgets/ErrorLine.h"
 

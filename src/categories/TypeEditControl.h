@@ -1,7 +1,7 @@
 #pragma once
 
 #include "categories/NameDescEditor.h"
-#include "categories/UnsavedEdit.h"
+#include "model/UnsavedEdit.h"
 #include "model/QLX_Type.h"
 
 // Adds a category type or changes one: its name and description. A save posts

@@ -688,13 +688,9 @@ QString RecordEditorModel::saveRecord()
         return amountTooLargeMessage();
     if (periodIsTaken())
         return duplicatePeriodMessage();
-    if (!m_record) {
-        if (!m_beforeSave)
-            m_beforeSave = BeforeSave{true, nullptr};
+    m_unsaved.noteBefore(m_record, copyWithOwnLogs);
+    if (!m_record)
         m_record = m_store.insertNewNWLog();
-    } else if (!m_beforeSave) {
-        m_beforeSave = BeforeSave{false, copyWithOwnLogs(*m_record)};
-    }
     fillRecord(*m_record);
     return QString();
 }
@@ -723,20 +719,12 @@ QLX_NWLogPtr RecordEditorModel::copyWithOwnLogs(const QLX_NWLog &record)
 
 bool RecordEditorModel::putBackUnsavedRecord()
 {
-    if (!m_beforeSave)
-        return false;
-    const BeforeSave before = *std::exchange(m_beforeSave, std::nullopt);
-    if (!m_record)
-        return false;
-    if (before.inserted) {
-        m_store.deleteNWLog(m_record);
-        m_record.reset();
-    } else if (before.values) {
-        *m_record = *before.values;
-        if (const QLX_ModelPtr &model = m_store.appData())
-            m_store.sortNWArray(model->nwLogArray());
-    }
-    return true;
+    return m_unsaved.putBack(
+        m_record, [this](const QLX_NWLogPtr &inserted) { m_store.deleteNWLog(inserted); },
+        [this] {
+            if (const QLX_ModelPtr &model = m_store.appData())
+                m_store.sortNWArray(model->nwLogArray());
+        });
 }
 
 QList<QLX_CategoryLogPtr> RecordEditorModel::logsForSave(Side side, int year, int month) const

@@ -4,6 +4,7 @@
 #include "model/QLX_Category.h"
 #include "model/QLX_CategoryLog.h"
 #include "model/QLX_NWLog.h"
+#include "model/UnsavedEdit.h"
 
 #include <QList>
 #include <QString>
@@ -173,9 +174,9 @@ public:
     // refused with duplicatePeriodMessage().
     bool periodIsTaken() const;
     // The store's save of what saveRecord() filled has succeeded: the file holds it.
-    void recordSaved() { m_beforeSave.reset(); }
+    void recordSaved() { m_unsaved.saved(); }
     // Whether saveRecord() changed the store's memory and no save has written it yet.
-    bool hasUnsavedRecord() const { return m_beforeSave.has_value(); }
+    bool hasUnsavedRecord() const { return m_unsaved.hasChange(); }
     // Puts the store's memory back as it was before the first saveRecord() whose save did
     // not succeed (a record inserted is removed, an edited one gets its old values back), so
     // that the next save of anything else does not write what the user cancelled. Returns
@@ -231,11 +232,7 @@ private:
     QLX_NWLogPtr m_record;
     // The store as it was before the first fill that no save has written yet: whether the
     // record was inserted then, else a copy of the edited record's values and logs.
-    struct BeforeSave {
-        bool inserted = false;
-        QLX_NWLogPtr values;
-    };
-    std::optional<BeforeSave> m_beforeSave;
+    UnsavedEdit<QLX_NWLog> m_unsaved;
     QLX_NWLogPtr m_previousEntry;
     bool m_prepopulateValues = false;
     QString m_note;

@@ -11,18 +11,26 @@
 template <class T>
 class UnsavedEdit {
 public:
-    // Before the editor writes into `object` (null: the editor is about to make a new one).
-    // A retry after a refused save keeps what was noted first.
-    void noteBefore(const std::shared_ptr<T> &object)
+    using Copy = std::function<std::shared_ptr<T>(const T &)>;
+
+    // Before the editor writes into `object` (null: the editor is about to make a new one);
+    // `copy` keeps its values (by default a copy of the object alone). A retry after a
+    // refused save keeps what was noted first.
+    void noteBefore(const std::shared_ptr<T> &object, const Copy &copy = {})
     {
-        if (!m_before)
-            m_before = Before{!object, object ? object->template copyAs<T>() : nullptr};
+        if (m_before)
+            return;
+        m_before = Before{!object, !object ? nullptr : copy ? copy(*object) : object->template copyAs<T>()};
     }
     // The change reached the file.
     void saved() { m_before.reset(); }
+    // Whether the editor changed memory and no save has written it yet.
+    bool hasChange() const { return m_before.has_value(); }
     // Puts `object` back as it was noted; `remove` takes a new one out of the store, and
-    // `object` is then cleared. False when there was nothing to put back.
-    bool putBack(std::shared_ptr<T> &object, const std::function<void(const std::shared_ptr<T> &)> &remove)
+    // `object` is then cleared; `restored` follows a changed one given its old values. False
+    // when there was nothing to put back.
+    bool putBack(std::shared_ptr<T> &object, const std::function<void(const std::shared_ptr<T> &)> &remove,
+                 const std::function<void()> &restored = {})
     {
         if (!m_before)
             return false;
@@ -34,6 +42,8 @@ public:
             object.reset();
         } else if (before.values) {
             *object = *before.values;
+            if (restored)
+                restored();
         }
         return true;
     }
