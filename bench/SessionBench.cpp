@@ -693,9 +693,13 @@ public:
         for (int display = 90 + QCoreApplication::applicationPid() % 400; display < 999; ++display) {
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
                 continue;
+            // A desktop's server lives through the whole session with its other clients; this
+            // one has no client between two launches, and without -noreset it would reset then,
+            // reloading its keymap and GL driver while the next launch connects.
             m_process.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
                                                      QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                     QStringLiteral("-noreset")});
             if (!m_process.waitForStarted(5000))
                 return false;
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
