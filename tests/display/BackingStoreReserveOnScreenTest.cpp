@@ -91,10 +91,12 @@ TEST(BackingStoreReserveOnScreen, AStoreGivenUpWhileItsPagesAreWrittenEndsTheWri
     // Larger than the reserve: the segment whose pages were being written is gone, and the
     // next idle turn (a few of the loop's fallback periods here) ends the writing rather than
     // going on with memory that is no longer the store's.
+    // The resize reaches the store once the server has answered it: on a busy machine that
+    // alone can take longer than the few idle periods the writing is given to notice it.
     shown.window->resize(QSize(1500, 1000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown.storeSize() == QSize(1500, 1000); }, 3000));
     QTest::qWait(5 * platform::IdleTurns::FallbackIntervalMs);
     EXPECT_FALSE(shown.reserve->warming());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return shown.storeSize() == QSize(1500, 1000); }, 1000));
     // And once more down to a size the new reserve gives up as well.
     shown.window->resize(QSize(500, 400));
     EXPECT_TRUE(testsupport::waitUntil([&] { return shown.storeSize() == QSize(500, 400); }, 1000));
