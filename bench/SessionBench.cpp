@@ -35,6 +35,8 @@
 // play.
 //
 // QUILL_LAUNCH_ONLY=1 ends each later launch after its first second: only the launch rows.
+// QUILL_PAGES_ONLY=1 ends each later launch after the first visit of every page: only the
+// launch rows, the first visits and the peak after them.
 //
 // QUILL_IMPORT_SCALES=1,2,4,8 plays, in place of the session, only CSV Choose and Import over
 // archives of that many times the months (fresh processes as above, "import_x<n>/" names),
@@ -530,6 +532,8 @@ struct Session {
     {
         visitPages("page.first.");
         Player::value("peak_mb_after_pages", peakMemoryMB());
+        if (qEnvironmentVariableIntValue("QUILL_PAGES_ONLY"))
+            return;
         visitPages("page.again.");
         const std::pair<SidebarItem, const char *> drags[] = {
             {SidebarItem::Dashboard, "dashboard"}, {SidebarItem::AssetCategories, "assets"},

@@ -375,6 +375,7 @@ void AppDelegate::storeLoaded(const QString &error)
     for (const std::function<void()> &finished : std::exchange(m_afterLoad, {}))
         finished();
     showPendingDashboard();
+    ContentControllerFactory::preparePagesWhenIdle(this);
     NWData &store = NWData::shared();
     m_dataLoadProblem.clear();
     if (!error.isEmpty()) {

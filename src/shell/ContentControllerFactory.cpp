@@ -7,6 +7,7 @@
 #include "model/NWData.h"
 #include "plot/GraphHostView.h"
 #include "widgets/ZududerGraphHost.h"
+#include "categories/CategoryRowsAhead.h"
 #include "categories/CategoryViewController.h"
 #include "categories/TagsFilterController.h"
 #include "categories/TagsViewController.h"
@@ -176,6 +177,11 @@ void ContentControllerFactory::dropPreparedDashboardPanes()
     delete panes.totalsPanel;
     delete panes.lineChart;
     qDeleteAll(panes.owners);
+}
+
+void ContentControllerFactory::preparePagesWhenIdle(QObject *context)
+{
+    CategoryRowsAhead::startWhenIdle(context);
 }
 
 double ContentControllerFactory::currentNetWorthForComparison()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class LineChartViewController;
+class QObject;
 
 // The one place that says which controller each sidebar entry shows. A screen that has not
 // been built yet is a placeholder carrying its name; when a screen arrives, its entry here
@@ -28,6 +29,10 @@ public:
     // Deletes the panes made ahead and not used.
     static void dropPreparedDashboardPanes();
 
+    // Readies, in idle turns of the main thread, what the other pages' first showing would
+    // otherwise load in the pass that draws them (fonts, glyphs, pictures); `context` ends
+    // it when it goes. Once per run; the store should be loaded.
+    static void preparePagesWhenIdle(QObject *context);
 
     // What the comparison screen is given before each showing: the net worth of the
     // store's newest record, or 0.0 when there is no record (or no store loaded).

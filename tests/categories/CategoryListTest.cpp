@@ -7,6 +7,7 @@
 #include "categories/CategoryListModel.h"
 #include "categories/CategoryReorder.h"
 #include "categories/CategoryRoles.h"
+#include "categories/CategoryRowsAhead.h"
 #include "categories/CategoryViewController.h"
 #include "categories/EditCategoryViewController.h"
 #include "categories/NWCategoryCellView.h"
@@ -66,6 +67,37 @@ TEST_F(CategoryList, AFreshListIsNumberedInStoredOrderOnlyWhileEveryOrderIsZero)
     model.refreshLocalAssets();
     EXPECT_EQ(names(model.categories()), (QStringList{"B", "C", "A"}));
     EXPECT_EQ(model.categories().at(0)->sortOrder(), 1);
+}
+
+// The rows drawn ahead of a page's first showing read the store only: a fresh list keeps
+// the orders it has (all 0) until the page itself numbers it, a hidden category stays as
+// it was, and the drawing ends with both sides done, an empty side included.
+TEST_F(CategoryList, RowsDrawnAheadOfThePageChangeNothingInTheStore)
+{
+    for (const char *name : {"Cash", "House", "Car"})
+        addAsset(name);
+    const auto euros = addAsset("Euro account");
+    euros->setCurrency("EUR");
+    euros->setIsForeignCurrency(true);
+    const auto hidden = addAsset("Old");
+    hidden->setIsHidden(true);
+    addRecord(2026, 2, {makeLog(euros, 1200, 1000, 1.2)});
+    const QJsonObject fileBefore = dataFile();
+
+    CategoryRowsAhead rows;
+    int steps = 0;
+    while (rows.drawNextRow())
+        ASSERT_LT(++steps, 1000) << "the drawing never ends";
+    EXPECT_FALSE(rows.drawNextRow()) << "a finished drawing stays finished";
+
+    for (const QLX_CategoryPtr &category : store().appData()->assetscat())
+        EXPECT_EQ(category->sortOrder(), 0) << category->categoryName().value_or(QString()).toStdString();
+    EXPECT_TRUE(hidden->isHidden());
+    EXPECT_EQ(dataFile(), fileBefore);
+    // The page numbers its fresh list as ever when it shows.
+    CategoryListModel model(true);
+    model.refreshLocalAssets();
+    EXPECT_EQ(names(model.categories()), (QStringList{"Cash", "House", "Car", "Euro account"}));
 }
 
 TEST(CategoryReorder, DropPositionsRenumberTheListAsTheUserSeesIt)

@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int AmountWidth = CompareCategoryDelegate::AmountWidth;
@@ -315,16 +316,27 @@ void CompareViewController::initialChoiceOfPeriods()
     m_yearList2->setCurrentRow(std::clamp(y - (m_thisYear - 40), 0, CompareModel::YearListLength - 1));
     m_monthList2->setCurrentRow(m - 1);
     m_selecting = false;
-    for (QListWidget *list : {m_yearList1, m_yearList2}) {
-        const int below = list->currentRow() + 4;
-        if (below < CompareModel::YearListLength)
-            list->scrollToItem(list->item(below));
-    }
+    // A list not yet shown would lay out its rows twice, for the scroll and as it shows: it
+    // scrolls as it shows, at the size it shows at.
+    m_yearsScrollPending = true;
+    if (isVisible())
+        scrollYearsIntoSight();
     m_month1 = month1;
     m_year1 = year1;
     m_month2 = m;
     m_year2 = y;
     showComparisonOfMonth(m_month1, m_year1, m_month2, m_year2);
+}
+
+void CompareViewController::scrollYearsIntoSight()
+{
+    if (!std::exchange(m_yearsScrollPending, false))
+        return;
+    for (QListWidget *list : {m_yearList1, m_yearList2}) {
+        const int below = list->currentRow() + 4;
+        if (below < CompareModel::YearListLength)
+            list->scrollToItem(list->item(below));
+    }
 }
 
 void CompareViewController::selectionChanged()
@@ -417,6 +429,7 @@ void CompareViewController::nwDataReFetchedHandler()
 void CompareViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    scrollYearsIntoSight();
     // Filled on every showing: what changed while the page was hidden shows then.
     if (!event->spontaneous())
         fillComparison(m_month1, m_year1, m_month2, m_year2);

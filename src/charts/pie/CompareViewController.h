@@ -128,6 +128,8 @@ private:
     QWidget *buildCategoryTable(bool assets);
     void setupDateMenus();
     void initialChoiceOfPeriods();
+    // Scrolls each year list to show its chosen year with a few below it, once the page shows.
+    void scrollYearsIntoSight();
     void selectionChanged();
     // The summary, the category tables and their totals for the two periods.
     void fillComparison(int month1, int year1, int month2, int year2);
@@ -144,6 +146,7 @@ private:
     // Where the detailed and statistics tabs go when they are made.
     QWidget *m_detailedPlace = nullptr, *m_statisticsPlace = nullptr;
     bool m_madeAhead = false;
+    bool m_yearsScrollPending = false;
     int m_month1 = 1, m_year1 = 2000, m_month2 = 1, m_year2 = 2000;
     int m_thisYear = 2000;
     bool m_selecting = false;

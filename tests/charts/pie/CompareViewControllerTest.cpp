@@ -307,6 +307,37 @@ TEST_F(CompareViewControllerTest, TheComparisonIsFilledOnceBeforeTheFirstPaint)
     EXPECT_EQ(fills(), std::pair(3, 3));
 }
 
+// Each year list shows its chosen year and the years just below it: on the first showing,
+// where the lists are first laid out, and when a load while the page shows chooses the
+// newest record's months anew.
+TEST_F(CompareViewControllerTest, TheYearListsShowTheChosenYearsWithTheYearsBelow)
+{
+    const auto chosenInSight = [this](int period) {
+        QListWidget *years = page->yearTableView(period);
+        const QRect sight = years->viewport()->rect();
+        const int row = years->currentRow();
+        return row >= 0 && sight.contains(years->visualItemRect(years->item(row)))
+            && sight.contains(years->visualItemRect(years->item(row + 4)));
+    };
+    addRecord(2026, 2, {makeLog(cash, 200)}, {makeLog(loan, 100)});
+    addRecord(2026, 3, {makeLog(cash, 300)}, {makeLog(loan, 100)});
+    open();
+    ASSERT_EQ(page->selectedYear2(), 2026);
+    EXPECT_TRUE(chosenInSight(1));
+    EXPECT_TRUE(chosenInSight(2));
+
+    // Every record replaced by two of years later, while the page shows.
+    m_store->appData()->nwLogArray().clear();
+    addRecord(2036, 5, {makeLog(cash, 20)}, {makeLog(loan, 10)});
+    addRecord(2036, 6, {makeLog(cash, 30)}, {makeLog(loan, 10)});
+    ASSERT_EQ(testsupport::saveAndWait(*m_store), QString());
+    ASSERT_EQ(m_store->getApplicationData(), QString());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->selectedYear2(), 2036);
+    EXPECT_TRUE(chosenInSight(1));
+    EXPECT_TRUE(chosenInSight(2));
+}
+
 // The detailed and statistics tabs are made in the turns after the page first shows: they
 // show the chosen months crosswise with their totals, and the print and copy handed in
 // before they were made.
