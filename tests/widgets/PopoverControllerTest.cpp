@@ -1,3 +1,4 @@
+#include "plot/GraphDrawTurns.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/FadeLayer.h"
 #include "widgets/PopoverController.h"
@@ -595,13 +596,71 @@ TEST_F(PopoverPaints, AFadeOutShowsThePopoverAsTheWindowShowsItWithoutDrawingIts
         ASSERT_TRUE(layer->isCovering());
         EXPECT_EQ(content.paints, 0);
         EXPECT_TRUE(nearlyEqual(layer->grab().toImage(), shown));
-        // Nearly gone, what lies beneath shows.
+        // Nearly gone, what lies beneath shows (drawn in a turn of its own).
+        runLoopFor(20);
         popoverWindow->setAlphaValue(0.0);
         const QPoint onField = field()->mapTo(window, field()->rect().center()) - place.topLeft();
         EXPECT_EQ(layer->grab().toImage().pixelColor(onField), QColor(30, 120, 200));
         settle();
         ASSERT_FALSE(isShown());
         // The next opening fades in over the window as it is, on the memory the layer kept.
+        QTest::qWait(40);
+    }
+}
+
+// A fade out's first step shows the popover as the window showed it and draws nothing of
+// what lies beneath it: that is drawn once, in a turn of its own that comes after the turns
+// of the graphs waiting for theirs (a save's new data reaching the window beneath), the steps
+// before it showing the popover as it is, and every step after it showing the window
+// beneath through the popover.
+TEST_F(PopoverPaints, AFadeOutDrawsWhatLiesBeneathOnceInATurnOfItsOwn)
+{
+    animates = true;
+    // A widget that takes a turn among the graphs, as a changed graph does.
+    auto *graph = new QWidget(window);
+    graph->setGeometry(0, 0, 40, 40);
+    graph->show();
+    for (const bool graphWaiting : {false, true}) {
+        SCOPED_TRACE(graphWaiting ? "a graph waits for its turn" : "nothing waits");
+        QTest::mouseClick(opener, Qt::LeftButton);
+        PopoverWindow *popoverWindow = popover->popoverWindow();
+        popoverWindow->finishAnimations();
+        const QRect place = popoverWindow->geometry();
+        startCounting();
+        const QImage shown = window->grab(place).toImage();
+        const QPoint onField = field()->mapTo(window, field()->rect().center()) - place.topLeft();
+
+        popover->close();
+        QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+        beneath.paints = 0;
+        // What was drawn beneath when the graph's turn came.
+        int beneathAtGraphTurn = -1;
+        if (graphWaiting)
+            GraphDrawTurns::queue(graph, [&] {
+                beneathAtGraphTurn = beneath.paints;
+                return false;
+            });
+        popoverWindow->setAlphaValue(0.9);
+        const QPointer<FadeLayer> layer = window->findChild<FadeLayer *>();
+        ASSERT_TRUE(layer && layer->isCovering());
+        EXPECT_EQ(beneath.paints, 0) << "drawn in the covering turn";
+        EXPECT_TRUE(nearlyEqual(layer->grab().toImage(), shown));
+        // A step before its turn changes nothing.
+        layer->setOpacity(0.5);
+        EXPECT_EQ(beneath.paints, 0);
+        EXPECT_TRUE(nearlyEqual(layer->grab().toImage(), shown));
+        runLoopFor(20);
+        EXPECT_GT(beneath.paints, 0);
+        if (graphWaiting)
+            EXPECT_EQ(beneathAtGraphTurn, 0) << "drawn before the graph's turn";
+        const int drawn = beneath.paints;
+        layer->setOpacity(0.5);
+        EXPECT_NE(layer->grab().toImage().pixelColor(onField), shown.pixelColor(onField));
+        layer->setOpacity(0.0);
+        EXPECT_EQ(layer->grab().toImage().pixelColor(onField), QColor(30, 120, 200));
+        EXPECT_EQ(beneath.paints, drawn) << "drawn again";
+        settle();
+        ASSERT_FALSE(isShown());
         QTest::qWait(40);
     }
 }
