@@ -26,8 +26,10 @@ FadeLayer::FadeLayer(QWidget *faded)
     m_pictureTimer->setTimerType(Qt::PreciseTimer);
     m_pictureTimer->setInterval(1);
     connect(m_pictureTimer, &QTimer::timeout, this, [this] {
-        if (isCovering() && m_picture.isNull())
+        if (isCovering() && m_picture.isNull()) {
             drawPicture();
+            update();
+        }
     });
     hide();
 }
@@ -70,8 +72,8 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
     setOpacity(opacity);
     show();
     raise();
-    // Nothing of the widget shows yet: its picture is drawn in a turn of its own, before the
-    // fade's first step.
+    // Nothing of the widget shows yet: its picture is drawn in a turn of its own a
+    // millisecond on.
     if (m_picture.isNull())
         m_pictureTimer->start();
 }
@@ -91,7 +93,10 @@ void FadeLayer::setOpacity(qreal opacity)
     if (opacity == m_opacity)
         return;
     m_opacity = opacity;
-    if (m_opacity > 0 && m_picture.isNull())
+    // A step that comes before the picture's own turn (the animation's clock already ticking
+    // for another animation) shows what lies beneath a frame longer, rather than drawing the
+    // whole widget within the step.
+    if (m_opacity > 0 && m_picture.isNull() && !m_pictureTimer->isActive())
         drawPicture();
     update();
 }

@@ -19,9 +19,9 @@ class QTimer;
 // waiting to be redrawn (see GraphDrawTurns); the layer shows the widget as it is meanwhile,
 // the steps of the fade before then changing nothing. The widget's picture is read from the backing store when it is on the screen (a fade
 // out); otherwise (a fade in from nothing) it is drawn in a turn of its own a millisecond
-// after the layer covers, so that neither the turn that shows the widget nor the first step
-// of the fade also draws the widget's whole tree, or at the first step that shows any of it
-// if that comes sooner.
+// after the layer covers, so that neither the turn that shows the widget nor a step of the
+// fade also draws the widget's whole tree (a step that comes before that turn shows what
+// lies beneath a frame longer); a step with no turn waiting draws it.
 class FadeLayer : public QWidget {
     Q_OBJECT
 public:

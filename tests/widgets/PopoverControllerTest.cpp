@@ -448,7 +448,9 @@ TEST_F(PopoverFixture, AFadeShowsPicturesOverTheWindowWhileThePopoverUnderneathS
     EXPECT_TRUE(field->hasFocus());
     const QPoint onField = field->mapTo(window, field->rect().center());
     EXPECT_EQ(window->childAt(onField), field);
-    // Half-way, the popover's own colours show through.
+    // Half-way, once its picture has been drawn in a turn of its own, the popover's own
+    // colours show through.
+    QTest::qWait(5);
     popoverWindow->setAlphaValue(0.5);
     EXPECT_NE(layer->grab().toImage().convertToFormat(QImage::Format_ARGB32), before);
 
@@ -711,10 +713,14 @@ TEST_F(PopoverPaints, AFadeInFromNothingDrawsTheWidgetOnceInATurnOfItsOwn)
         startCounting();
         faded->show();
         layer->cover(false, 0.0);
-        // Neither the covering turn nor the window's next paint draws the widget.
+        // Neither the covering turn, nor the window's next paint, nor a step of the fade
+        // that comes before the picture's turn draws the widget: that step shows what lies
+        // beneath a frame longer.
         QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+        layer->setOpacity(0.3);
         EXPECT_EQ(content.paints, 0);
         EXPECT_EQ(layer->grab().toImage().pixelColor(onField), QColor(30, 120, 200));
+        layer->setOpacity(0.0);
         if (closedFirst) {
             // Gone before its turn came: nothing is drawn for it.
             layer->uncover();
