@@ -15,7 +15,10 @@ class QWidget;
 // graphs change at once (new data reaching every pane of the dashboard, two plots fading in
 // side by side) or show for the first time together, drawing them all in one pass held the
 // window for as long as all of them took; a turn each keeps every pass short, the window
-// answering in between. Each graph shows what it showed before until its turn comes.
+// answering in between. Each graph shows what it showed before until its turn comes. Other
+// drawings of a window's widgets taken whole (what lies beneath a popover that fades out)
+// take their place in the same line, so that they neither join a graph's turn nor draw a
+// graph whose own turn is still to come.
 class GraphDrawTurns : public QObject {
     Q_OBJECT
 public:

@@ -144,25 +144,29 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         return;
     }
     const bool pictureInPlace = m_picture.size() == pixels && m_pictureAt == (QPointF(-offset) * ratio).toPoint();
-    // The picture taken where the view lies now stands for the graph on a whole paint while
-    // the graph is unchanged since the window last showed it whole there (a page shown
-    // again): the same pixels, copied rather than drawn. On a part painted again while the
-    // graph's redraw waits for a turn of its own (the panes beside it repainting with new
-    // data in this one), the graph as last shown stands in there until that turn draws it
-    // whole, rather than drawing it whole into the layer now as well.
-    if (onWindow && pictureInPlace && (whole ? m_pictureExact : m_redrawQueued)) {
+    // The picture taken where the view lies now stands for the graph while the graph is
+    // unchanged since the window last showed it whole there (a page shown again, a part
+    // painted again under a popover or an overlay that shows): the same pixels, copied
+    // rather than drawn. On a part painted again while the graph's redraw waits for a turn
+    // of its own (the panes beside it repainting with new data in this one), the graph as
+    // last shown stands in there until that turn draws it whole, rather than drawing it
+    // whole into the layer now as well.
+    if (onWindow && pictureInPlace && (m_pictureExact || (!whole && m_redrawQueued))) {
         QPainter painter(this);
         painter.drawImage(QPointF(0, 0), m_picture);
         if (whole)
             m_showsPicture = false;
         return;
     }
-    if (!layerCurrent && whole) {
+    if (!layerCurrent && whole && (onWindow || !m_redrawQueued)) {
         // The whole view is painted afresh (a first showing, new data, the end of a drag):
         // the graph goes straight into the window's backing store. Drawing it into the layer
         // first would clear and copy megabytes for nothing, and first touch fresh memory on
         // a first showing; the layer is made when a part of the view is painted again, as
-        // under a popover, where one copy from it beats drawing the whole graph.
+        // under a popover, where one copy from it beats drawing the whole graph. A change
+        // rendered into a picture before its turn on the window (what lies beneath a popover
+        // that fades out) goes into the layer, and that turn copies it rather than drawing
+        // the graph a second time.
         QPainter painter(this);
         m_graph->draw(painter, rect());
     } else {

@@ -2,6 +2,7 @@
 
 #include "platform/BackingStoreImage.h"
 #include "platform/ImageMemory.h"
+#include "plot/GraphDrawTurns.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -25,8 +26,10 @@ FadeLayer::FadeLayer(QWidget *faded)
     m_pictureTimer->setTimerType(Qt::PreciseTimer);
     m_pictureTimer->setInterval(1);
     connect(m_pictureTimer, &QTimer::timeout, this, [this] {
-        if (isCovering() && m_picture.isNull())
+        if (isCovering() && m_picture.isNull()) {
             drawPicture();
+            update();
+        }
     });
     hide();
 }
@@ -39,7 +42,7 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
         setParent(m_faded->parentWidget());
     setGeometry(m_faded->geometry());
     m_beneath = QImage();
-    if (fadedOnScreen || !readStore(m_beneath, m_beneathStore))
+    if (!fadedOnScreen && !readStore(m_beneath, m_beneathStore))
         drawBeneath();
     // A widget on the screen is among the window's pixels already, as it is seen: read, not
     // drawn again (a tree of many widgets, such as the record editor, takes a frame to draw).
@@ -47,12 +50,30 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
     m_pictureTimer->stop();
     if (fadedOnScreen)
         readFaded();
+    // What lies beneath a widget on the screen is drawn in a turn of its own, in line after
+    // the graphs waiting for theirs: the covering turn often follows the change that closes
+    // the widget (new data reaching the window beneath, its graphs redrawn a turn each), and
+    // the widgets beneath, whole graphs among them, would lengthen it, or a graph's turn, by
+    // their drawing. Until then the layer shows the widget as it is.
+    if (fadedOnScreen) {
+        if (m_picture.isNull()) {
+            drawBeneath();
+        } else {
+            GraphDrawTurns::queue(this, [this] {
+                if (!isCovering() || !m_beneath.isNull())
+                    return false;
+                drawBeneath();
+                update();
+                return true;
+            });
+        }
+    }
     m_opacity = -1;
     setOpacity(opacity);
     show();
     raise();
-    // Nothing of the widget shows yet: its picture is drawn in a turn of its own, before the
-    // fade's first step.
+    // Nothing of the widget shows yet: its picture is drawn in a turn of its own a
+    // millisecond on.
     if (m_picture.isNull())
         m_pictureTimer->start();
 }
@@ -72,7 +93,10 @@ void FadeLayer::setOpacity(qreal opacity)
     if (opacity == m_opacity)
         return;
     m_opacity = opacity;
-    if (m_opacity > 0 && m_picture.isNull())
+    // A step that comes before the picture's own turn (the animation's clock already ticking
+    // for another animation) shows what lies beneath a frame longer, rather than drawing the
+    // whole widget within the step.
+    if (m_opacity > 0 && m_picture.isNull() && !m_pictureTimer->isActive())
         drawPicture();
     update();
 }
@@ -160,8 +184,14 @@ void FadeLayer::drawBeneath()
 
 void FadeLayer::paintEvent(QPaintEvent *)
 {
+    GraphDrawTurns::painted(this);
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (m_beneath.isNull()) {
+        // What lies beneath is still to be drawn: the widget, read from the window, as it is.
+        painter.drawImage(0, 0, m_picture);
+        return;
+    }
     painter.drawImage(0, 0, m_beneath);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (m_opacity > 0 && !m_picture.isNull()) {

@@ -15,11 +15,13 @@ class QTimer;
 //
 // What lies beneath is read from the window's backing store when the widget is not on the
 // screen yet (nothing is painted for it), and drawn once from the widgets beneath when it
-// is. The widget's picture is read from the backing store when it is on the screen (a fade
+// is, in a turn of its own after the one that covers and after the turns of the graphs
+// waiting to be redrawn (see GraphDrawTurns); the layer shows the widget as it is meanwhile,
+// the steps of the fade before then changing nothing. The widget's picture is read from the backing store when it is on the screen (a fade
 // out); otherwise (a fade in from nothing) it is drawn in a turn of its own a millisecond
-// after the layer covers, so that neither the turn that shows the widget nor the first step
-// of the fade also draws the widget's whole tree, or at the first step that shows any of it
-// if that comes sooner.
+// after the layer covers, so that neither the turn that shows the widget nor a step of the
+// fade also draws the widget's whole tree (a step that comes before that turn shows what
+// lies beneath a frame longer); a step with no turn waiting draws it.
 class FadeLayer : public QWidget {
     Q_OBJECT
 public:
@@ -35,7 +37,8 @@ public:
     bool isCovering() const { return !isHidden(); }
     void setOpacity(qreal opacity);
     qreal opacity() const { return m_opacity; }
-    // What lies beneath the faded widget, as the layer shows it (null while not covering).
+    // What lies beneath the faded widget, as the layer shows it (null while not covering,
+    // and while it waits to be drawn).
     const QImage &beneath() const { return m_beneath; }
 
 protected:

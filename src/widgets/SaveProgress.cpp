@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -20,6 +21,8 @@ struct SaveState {
     bool saved = false;
     bool finished = false;
     bool announceReload = true;
+    // The overlay has gone and the rest waits for a turn of its own.
+    bool finishQueued = false;
 };
 
 void showFailure(QWidget *cover, const QString &error)
@@ -117,7 +120,7 @@ ProgressHUD *run(QWidget *cover, SaveProgress::SaveFunction save, const std::sha
     // Should the covered screen go away mid-save, the overlay goes with it; the save's
     // notifications are still due.
     QObject::connect(hud, &QObject::destroyed, [state] {
-        if (state->saved)
+        if (state->saved && !state->finishQueued)
             finish(state);
     });
     hud->showWhileExecutingAsync(
@@ -133,14 +136,20 @@ ProgressHUD *run(QWidget *cover, SaveProgress::SaveFunction save, const std::sha
             });
         },
         [state, guard] {
-            if (guard) {
-                // Off the screen before anyone hears of the save: a view that reloads on
-                // the notifications finds no overlay left among its children.
-                guard->hide();
-                guard->setParent(nullptr);
-                guard->deleteLater();
+            if (!guard) {
+                finish(state);
+                return;
             }
-            finish(state);
+            // Off the screen before anyone hears of the save: a view that reloads on the
+            // notifications finds no overlay left among its children. They come in a turn
+            // of their own, once the window has painted what the overlay covered (the whole
+            // of the covered screen, drawn again): the reloads they start, and the close of
+            // an editor, then do not lengthen that pass.
+            guard->hide();
+            guard->setParent(nullptr);
+            guard->deleteLater();
+            state->finishQueued = true;
+            QTimer::singleShot(1, Qt::PreciseTimer, [state] { finish(state); });
         });
     return hud;
 }

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -177,7 +178,8 @@ TEST(GraphLayer, APartPaintedAgainIsCopiedAndFollowsChanges)
 // A change of the graph is drawn on the window in a turn of its own, once: not in the pass
 // that made the change (a pass that may be drawing the rest of the window), not again after
 // the window has painted the view whole meanwhile, and not forgotten because the view was
-// rendered into a picture meanwhile.
+// rendered into a picture meanwhile (what lies beneath a popover fading out): that picture's
+// drawing is kept, and the window's turn copies it rather than drawing the graph again.
 TEST(GraphLayer, AChangeIsDrawnOnTheWindowOnceInATurnOfItsOwn)
 {
     GraphState state;
@@ -193,13 +195,16 @@ TEST(GraphLayer, AChangeIsDrawnOnTheWindowOnceInATurnOfItsOwn)
     struct Case {
         const char *what;
         std::function<void()> meanwhile;
-        // Draws of the graph once all is settled: the window's, and a picture's.
+        // Draws of the graph once all is settled.
         int draws;
     };
     const Case cases[] = {
         {"nothing else", [] {}, 1},
         {"the window paints the view whole", [&] { view.repaint(); }, 1},
-        {"the view is rendered into a picture", [&] { (void)view.grab(); }, 2},
+        {"the view is rendered into a picture", [&] { (void)view.grab(); }, 1},
+    };
+    const auto onScreen = [&] {
+        return view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,6 +217,7 @@ TEST(GraphLayer, AChangeIsDrawnOnTheWindowOnceInATurnOfItsOwn)
         c.meanwhile();
         settle();
         EXPECT_EQ(counted->draws, before + c.draws);
+        EXPECT_EQ(testsupport::meanChannelDifference(onScreen(), shown(view)), 0.0) << "the window shows the change";
     }
 }
 
@@ -454,4 +460,46 @@ TEST(GraphLayer, AGraphShownAgainIsDrawnThenUnlessDrawnAhead)
     turns(60);
     EXPECT_GT(counted->draws, before);
     EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+}
+
+// A part of the view painted again on the window with the graph unchanged (under a label
+// laid over it that shows, changes, moves or goes, as under a popover and its progress
+// overlay) is copied from what the window last showed of it, not drawn; a change under the
+// label is drawn once, and the window always shows what a window made afresh shows.
+TEST(GraphLayer, APartPaintedAgainOnTheWindowIsCopiedFromWhatItShowed)
+{
+    GraphState state;
+    GraphWindow shown(state);
+    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
+    shown.view->graph().reloadData();
+    // See-through: each of its paints repaints the graph beneath it.
+    auto *label = new QLabel(QStringLiteral("Saving ..."), &shown.window);
+    label->setGeometry(120, 90, 160, 60);
+    label->hide();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    turns(100);
+
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        int draws;
+    };
+    const Case cases[] = {
+        {"the label shows", [&] { label->show(); }, 0},
+        {"the label's text changes", [&] { label->setText(QStringLiteral("Saved")); }, 0},
+        {"the label moves", [&] { label->move(60, 150); }, 0},
+        {"the graph changes under it", [&] {
+             state.values = {-60.0, 300.0, 40.0, 410.0};
+             shown.view->graph().reloadData();
+         }, 1},
+        {"the label goes", [&] { label->hide(); }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = counted->draws;
+        c.change();
+        turns(100);
+        EXPECT_EQ(counted->draws - before, c.draws);
+        EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+    }
 }

@@ -1,3 +1,4 @@
+#include "plot/GraphDrawTurns.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/FadeLayer.h"
 #include "widgets/PopoverController.h"
@@ -447,7 +448,9 @@ TEST_F(PopoverFixture, AFadeShowsPicturesOverTheWindowWhileThePopoverUnderneathS
     EXPECT_TRUE(field->hasFocus());
     const QPoint onField = field->mapTo(window, field->rect().center());
     EXPECT_EQ(window->childAt(onField), field);
-    // Half-way, the popover's own colours show through.
+    // Half-way, once its picture has been drawn in a turn of its own, the popover's own
+    // colours show through.
+    QTest::qWait(5);
     popoverWindow->setAlphaValue(0.5);
     EXPECT_NE(layer->grab().toImage().convertToFormat(QImage::Format_ARGB32), before);
 
@@ -595,13 +598,71 @@ TEST_F(PopoverPaints, AFadeOutShowsThePopoverAsTheWindowShowsItWithoutDrawingIts
         ASSERT_TRUE(layer->isCovering());
         EXPECT_EQ(content.paints, 0);
         EXPECT_TRUE(nearlyEqual(layer->grab().toImage(), shown));
-        // Nearly gone, what lies beneath shows.
+        // Nearly gone, what lies beneath shows (drawn in a turn of its own).
+        runLoopFor(20);
         popoverWindow->setAlphaValue(0.0);
         const QPoint onField = field()->mapTo(window, field()->rect().center()) - place.topLeft();
         EXPECT_EQ(layer->grab().toImage().pixelColor(onField), QColor(30, 120, 200));
         settle();
         ASSERT_FALSE(isShown());
         // The next opening fades in over the window as it is, on the memory the layer kept.
+        QTest::qWait(40);
+    }
+}
+
+// A fade out's first step shows the popover as the window showed it and draws nothing of
+// what lies beneath it: that is drawn once, in a turn of its own that comes after the turns
+// of the graphs waiting for theirs (a save's new data reaching the window beneath), the steps
+// before it showing the popover as it is, and every step after it showing the window
+// beneath through the popover.
+TEST_F(PopoverPaints, AFadeOutDrawsWhatLiesBeneathOnceInATurnOfItsOwn)
+{
+    animates = true;
+    // A widget that takes a turn among the graphs, as a changed graph does.
+    auto *graph = new QWidget(window);
+    graph->setGeometry(0, 0, 40, 40);
+    graph->show();
+    for (const bool graphWaiting : {false, true}) {
+        SCOPED_TRACE(graphWaiting ? "a graph waits for its turn" : "nothing waits");
+        QTest::mouseClick(opener, Qt::LeftButton);
+        PopoverWindow *popoverWindow = popover->popoverWindow();
+        popoverWindow->finishAnimations();
+        const QRect place = popoverWindow->geometry();
+        startCounting();
+        const QImage shown = window->grab(place).toImage();
+        const QPoint onField = field()->mapTo(window, field()->rect().center()) - place.topLeft();
+
+        popover->close();
+        QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+        beneath.paints = 0;
+        // What was drawn beneath when the graph's turn came.
+        int beneathAtGraphTurn = -1;
+        if (graphWaiting)
+            GraphDrawTurns::queue(graph, [&] {
+                beneathAtGraphTurn = beneath.paints;
+                return false;
+            });
+        popoverWindow->setAlphaValue(0.9);
+        const QPointer<FadeLayer> layer = window->findChild<FadeLayer *>();
+        ASSERT_TRUE(layer && layer->isCovering());
+        EXPECT_EQ(beneath.paints, 0) << "drawn in the covering turn";
+        EXPECT_TRUE(nearlyEqual(layer->grab().toImage(), shown));
+        // A step before its turn changes nothing.
+        layer->setOpacity(0.5);
+        EXPECT_EQ(beneath.paints, 0);
+        EXPECT_TRUE(nearlyEqual(layer->grab().toImage(), shown));
+        runLoopFor(20);
+        EXPECT_GT(beneath.paints, 0);
+        if (graphWaiting)
+            EXPECT_EQ(beneathAtGraphTurn, 0) << "drawn before the graph's turn";
+        const int drawn = beneath.paints;
+        layer->setOpacity(0.5);
+        EXPECT_NE(layer->grab().toImage().pixelColor(onField), shown.pixelColor(onField));
+        layer->setOpacity(0.0);
+        EXPECT_EQ(layer->grab().toImage().pixelColor(onField), QColor(30, 120, 200));
+        EXPECT_EQ(beneath.paints, drawn) << "drawn again";
+        settle();
+        ASSERT_FALSE(isShown());
         QTest::qWait(40);
     }
 }
@@ -652,10 +713,14 @@ TEST_F(PopoverPaints, AFadeInFromNothingDrawsTheWidgetOnceInATurnOfItsOwn)
         startCounting();
         faded->show();
         layer->cover(false, 0.0);
-        // Neither the covering turn nor the window's next paint draws the widget.
+        // Neither the covering turn, nor the window's next paint, nor a step of the fade
+        // that comes before the picture's turn draws the widget: that step shows what lies
+        // beneath a frame longer.
         QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+        layer->setOpacity(0.3);
         EXPECT_EQ(content.paints, 0);
         EXPECT_EQ(layer->grab().toImage().pixelColor(onField), QColor(30, 120, 200));
+        layer->setOpacity(0.0);
         if (closedFirst) {
             // Gone before its turn came: nothing is drawn for it.
             layer->uncover();

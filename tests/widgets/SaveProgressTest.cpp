@@ -14,6 +14,17 @@
 
 namespace {
 
+// Calls `painted` at each paint of the widget it watches.
+struct PaintWatch : QObject {
+    std::function<void()> painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted();
+        return false;
+    }
+};
+
 // A screen to cover, a save the test finishes by hand, and a log of what happened in
 // which order.
 class SaveFixture : public ::testing::Test {
@@ -56,8 +67,18 @@ protected:
     std::function<void(const QString &)> complete;
 };
 
+// The overlay shows, the save runs, the overlay goes and the window paints what it covered;
+// only then, in a turn of their own, come the notifications (reloads of every view, the close
+// of an editor) and the caller's completion.
 TEST_F(SaveFixture, OverlayThenSaveThenRemovalThenNotificationsInOrder)
 {
+    PaintWatch watch;
+    watch.painted = [this] {
+        if (!complete || (hud && !hud->isHidden()) || log.contains(QStringLiteral("covered screen painted")))
+            return;
+        log << QStringLiteral("covered screen painted");
+    };
+    screen->installEventFilter(&watch);
     hud = SaveProgress::saveWithProgress(screen, QStringLiteral("nwRecordSave"), manualSave(), recordDone());
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->labelText(), QStringLiteral("Saving ..."));
@@ -67,9 +88,9 @@ TEST_F(SaveFixture, OverlayThenSaveThenRemovalThenNotificationsInOrder)
     EXPECT_EQ(log, QStringList{"save started"}) << "nothing happens before the write is done";
 
     complete(QString());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return log.size() == 4; }));
-    EXPECT_EQ(log, (QStringList{"save started", "dataReFetched", "nwRecordSave", "done:"}))
-        << "the overlay is hidden and off the screen before the notifications";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.size() == 5; }));
+    EXPECT_EQ(log, (QStringList{"save started", "covered screen painted", "dataReFetched", "nwRecordSave", "done:"}))
+        << "the overlay is hidden and off the screen, and what it covered painted, before the notifications";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(hud.isNull());
     EXPECT_TRUE(ProgressHUD::allHUDsForView(screen).isEmpty());
