@@ -73,8 +73,25 @@ void GraphHostView::fadeInPlots(const QList<Plot *> &plots, double from, int dur
     endFade();
     const quint64 fade = ++m_fadeNumber;
     m_fadePlots = plots;
-    PlotAnimation::animate(this, from, 1.0, durationMs,
-                           [this, fade, plots](double v) { setFadeOpacity(fade, plots, v); });
+    auto start = [this, fade, plots, from, durationMs] {
+        PlotAnimation::animate(this, from, 1.0, durationMs,
+                               [this, fade, plots](double v) { setFadeOpacity(fade, plots, v); });
+    };
+    // A graph on view whose redraw waits for its turn starts fading once that turn has drawn
+    // it, with its plots not yet showing: the person sees the whole fade, and the graph's
+    // first drawing leaves the fading plots out.
+    if (PlotAnimation::enabled() && isVisible() && m_redrawQueued) {
+        setFadeOpacity(fade, plots, from);
+        m_pendingFadeStart = std::move(start);
+        return;
+    }
+    start();
+}
+
+void GraphHostView::startPendingFade()
+{
+    if (std::function<void()> start = std::exchange(m_pendingFadeStart, nullptr))
+        start();
 }
 
 void GraphHostView::setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity)
@@ -93,6 +110,7 @@ void GraphHostView::setFadeOpacity(quint64 fade, const QList<Plot *> &plots, dou
 
 void GraphHostView::endFade()
 {
+    m_pendingFadeStart = nullptr;
     m_fadePlots.clear();
     m_fadeLayerValid = false;
     m_fadeLayersSpoilt = 0;
@@ -243,8 +261,11 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     }
     if (onWindow && whole)
         m_redrawQueued = false;
-    if (onWindow && (whole || turnGiven))
+    if (onWindow && (whole || turnGiven)) {
         GraphDrawTurns::painted(this);
+        // The graph is drawn now, its fading plots not yet showing: their fade begins.
+        startPendingFade();
+    }
     if (onWindow && resizing && !m_picture.isNull() && !m_pictureOutdated) {
         // A step of a drag: the graph as last shown, scaled to the view (pixel for pixel,
         // without smoothing, which would cost as much as drawing the graph).
@@ -408,6 +429,7 @@ void GraphHostView::hideEvent(QHideEvent *event)
     m_pictureStore = QImage();
     m_showsPicture = false;
     // A fade goes on while hidden; its layer is drawn again once the view shows.
+    startPendingFade();
     m_fadeLayer = QImage();
     m_fadeStore = QImage();
     m_fadeLayerValid = false;

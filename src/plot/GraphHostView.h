@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -50,7 +51,9 @@ public:
     // the memory of the picture the view keeps (which no longer shows the graph while it
     // fades): the whole graph is not drawn again at every frame. Until the fade ends the
     // fading plots lie over the rest of the graph and, where they overlap one another,
-    // blend as one picture; the last frame is the graph drawn whole.
+    // blend as one picture; the last frame is the graph drawn whole. A graph on view whose
+    // redraw waits for a turn of its own begins the fade once that turn has drawn it (without
+    // the fading plots), so that the fade shows from its start.
     void fadeInPlots(const QList<Plot *> &plots, double from, int durationMs);
     // Paints the graph laid out for `rect` (the print rectangle's size when one is set).
     void renderTo(QPainter &painter, const QRectF &rect) const;
@@ -100,6 +103,8 @@ private:
     void drawFadeLayer();
     void drawFadeLayerSoon();
     void endFade();
+    // Starts the fade that waited for the graph's first drawing.
+    void startPendingFade();
 
     Graph *m_graph;
     std::optional<QRectF> m_printRect;
@@ -136,6 +141,7 @@ private:
     int m_fadeLayersSpoilt = 0;
     QImage m_fadeLayer;
     QImage m_fadeStore;
+    std::function<void()> m_pendingFadeStart;
     bool m_firstDrawnInATurnOfItsOwn = false;
     QTimer *m_quietTimer = nullptr;
     // While a layer waits to be drawn ahead: the time since the window's last frame.

@@ -514,3 +514,37 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
     turns(60);
     EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 }
+
+// Plots set fading in while the graph waits for its turn to be drawn (new data reaching a
+// page of several graphs, drawn one a turn) stay unseen until that turn has drawn the graph:
+// the fade begins there, so that the person sees it from its start, and ends drawn exactly.
+TEST(GraphLayer, AFadeSetWhileTheGraphWaitsForItsTurnBeginsOnceItIsDrawn)
+{
+    GraphState state;
+    state.size = {480, 340};
+    GraphWindow shown(state);
+    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    turns(100);
+
+    // The graph's turn to be drawn cannot come while its view paints nothing.
+    shown.view->setUpdatesEnabled(false);
+    state.values = {200.0, 20.0, -60.0, 410.0};
+    shown.view->graph().reloadData();
+    constexpr int FadeMs = 400;
+    struct AnimationsOn {
+        AnimationsOn() { PlotAnimation::setEnabled(true); }
+        ~AnimationsOn() { PlotAnimation::setEnabled(false); }
+    } animations;
+    shown.view->fadeInPlots({counted}, 0.0, FadeMs);
+    turns(FadeMs + 200);
+    EXPECT_EQ(counted->opacity(), 0.0) << "the fade ran before the graph was drawn";
+
+    shown.view->setUpdatesEnabled(true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.0; }));
+    EXPECT_LT(counted->opacity(), 1.0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() == 1.0; }, FadeMs + 2000));
+    turns(60);
+    EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+}
