@@ -418,6 +418,12 @@ void Graph::drawPlotsOpaque(QPainter &painter, const QRectF &bounds, const QList
               [&plots](const Plot &plot) { return plots.contains(&plot); }, true);
 }
 
+void Graph::drawPlotsOnly(QPainter &painter, const QRectF &bounds, const QList<const Plot *> &plots) const
+{
+    drawPlots(painter, plotAreaRect(bounds), drawContext(bounds),
+              [&plots](const Plot &plot) { return plots.contains(&plot); }, false);
+}
+
 void Graph::drawLeavingOut(QPainter &painter, const QRectF &bounds, const QList<const Plot *> &leftOut) const
 {
     const GraphScene scene = layoutScene(bounds, false);

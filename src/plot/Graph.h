@@ -87,8 +87,10 @@ public:
     void draw(QPainter &painter, const QRectF &bounds) const;
     // The graph as draw() paints it without the plots `leftOut`.
     void drawLeavingOut(QPainter &painter, const QRectF &bounds, const QList<const Plot *> &leftOut) const;
-    // Only the plots `plots` (those not hidden), each at full opacity, where draw() puts them.
+    // Only the plots `plots` (those not hidden), each at full opacity, or at its own, where
+    // draw() puts them.
     void drawPlotsOpaque(QPainter &painter, const QRectF &bounds, const QList<const Plot *> &plots) const;
+    void drawPlotsOnly(QPainter &painter, const QRectF &bounds, const QList<const Plot *> &plots) const;
     // The topmost visible plot element under a host point, searched from the last plot down.
     std::optional<Hit> hitTest(const QPointF &hostPoint, const QRectF &bounds) const;
 

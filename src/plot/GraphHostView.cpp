@@ -96,15 +96,21 @@ void GraphHostView::startPendingFade()
 
 void GraphHostView::setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity)
 {
-    // A fade that a later one replaced still sets its plots' opacity, as a change of the graph.
     const bool current = fade == m_fadeNumber && !m_fadePlots.isEmpty();
-    if (current)
-        m_fadeOpacity = opacity;
-    m_fadeStepping = current;
+    if (!current) {
+        // A fade that a later one replaced still sets the opacity of its plots that the later
+        // one does not fade, as a change of the graph; the later fade alone sets the others'.
+        for (Plot *plot : plots)
+            if (!m_fadePlots.contains(plot))
+                plot->setOpacity(opacity);
+        return;
+    }
+    m_fadeOpacity = opacity;
+    m_fadeStepping = true;
     for (Plot *plot : plots)
         plot->setOpacity(opacity);
     m_fadeStepping = false;
-    if (current && opacity >= 1.0)
+    if (opacity >= 1.0)
         endFade();
 }
 
@@ -175,17 +181,25 @@ void GraphHostView::drawFadeLayerSoon()
 
 bool GraphHostView::paintFadeFrame(const QSize &pixels)
 {
-    if (m_fadeOpacity <= 0.0 || m_fadeOpacity >= 1.0)
+    if (m_fadeOpacity >= 1.0)
         return false;
-    // Without its layer (a fade begun, changed or shown again) the frame is drawn whole, and
-    // the layer follows in a turn of its own.
     const std::optional<QList<const Plot *>> fading = fadingPlots();
-    if (!fading || !m_fadeLayerValid || m_fadeLayer.size() != pixels)
+    if (!fading)
         return false;
+    // The rest of the graph, with the fading plots over it: from their layer, or, without it
+    // (a fade begun, changed or shown again), drawn as they are while the layer follows in a
+    // turn of its own. A part painted again (under a popover, a spinner) is painted so too,
+    // rather than through a layer of the whole graph made for it.
     QPainter painter(this);
     m_graph->drawLeavingOut(painter, rect(), *fading);
-    painter.setOpacity(m_fadeOpacity);
-    painter.drawImage(QPointF(0, 0), m_fadeLayer);
+    if (m_fadeLayerValid && m_fadeLayer.size() == pixels) {
+        painter.setOpacity(m_fadeOpacity);
+        painter.drawImage(QPointF(0, 0), m_fadeLayer);
+    } else {
+        if (m_fadeOpacity > 0.0)
+            m_graph->drawPlotsOnly(painter, rect(), *fading);
+        drawFadeLayerSoon();
+    }
     m_showsPicture = false;
     return true;
 }

@@ -533,9 +533,15 @@ void LineChartViewController::nwDataReFetchedHandler()
     m_loaded = true;
     m_model.getNWGoalAmount();
     closeChartInfoViewWithReloadData(true);
+    const bool hadRecords = !m_model.dataArray().isEmpty();
     m_model.reload();
     setChartTitle(m_model.title());
     reloadAndRedraw();
+    // The first records of a chart that had none (the archive coming in after the chart was
+    // made, a first record added) fade in as a new chart's do, rather than joining a fade
+    // begun over nothing partway through.
+    if (!hadRecords && !m_model.dataArray().isEmpty())
+        applyVisibility(0.0);
 }
 
 void LineChartViewController::lineChartSettingsChanged()
