@@ -271,6 +271,27 @@ struct DrawnAheadGraph {
         return state;
     }
 };
+
+// A shown window whose graph has a line that counts its draws, and fades it in.
+struct FadingGraph {
+    GraphState state;
+    GraphWindow shown;
+    CountedLine *counted;
+
+    FadingGraph()
+        : state(DrawnAheadGraph::sized({480, 340}))
+        , shown(state)
+        , counted(addCountedLine(*shown.view, state, 0.5))
+    {
+    }
+    // The fade runs to its end, where the window shows the graph drawn exactly.
+    void endsDrawnExactly(int fadeMs)
+    {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() == 1.0; }, fadeMs + 1000));
+        turns(60);
+        EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+    }
+};
 } // namespace
 
 // While the window's size is dragged the graph is shown from the picture of its last exact
@@ -462,10 +483,10 @@ TEST(GraphLayer, AGraphShownAgainIsDrawnThenUnlessDrawnAhead)
 // hidden view keeps fading, and the fade ends with the graph drawn exactly.
 TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
 {
-    GraphState state;
-    state.size = {480, 340};
-    GraphWindow shown(state);
-    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
+    FadingGraph graph;
+    GraphState &state = graph.state;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
     LineStyle wide = counted->dataLineStyle();
     wide.width = 4.0;
     wide.color = QColor(200, 40, 120);
@@ -509,10 +530,7 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
     turns(40);
     closeToRendered("shown again");
     EXPECT_GT(testsupport::meanChannelDifference(shown.onScreen(), changed), 0.0) << "the fade went on while hidden";
-
-    ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() == 1.0; }, FadeMs + 1000));
-    turns(60);
-    EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+    graph.endsDrawnExactly(FadeMs);
 }
 
 // Plots set fading in while the graph waits for its turn to be drawn (new data reaching a
@@ -520,10 +538,10 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
 // the fade begins there, so that the person sees it from its start, and ends drawn exactly.
 TEST(GraphLayer, AFadeSetWhileTheGraphWaitsForItsTurnBeginsOnceItIsDrawn)
 {
-    GraphState state;
-    state.size = {480, 340};
-    GraphWindow shown(state);
-    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
+    FadingGraph graph;
+    GraphState &state = graph.state;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
     shown.view->graph().reloadData();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
     turns(100);
@@ -544,7 +562,5 @@ TEST(GraphLayer, AFadeSetWhileTheGraphWaitsForItsTurnBeginsOnceItIsDrawn)
     shown.view->setUpdatesEnabled(true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.0; }));
     EXPECT_LT(counted->opacity(), 1.0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() == 1.0; }, FadeMs + 2000));
-    turns(60);
-    EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+    graph.endsDrawnExactly(FadeMs);
 }
