@@ -153,6 +153,9 @@ void GraphHostView::drawFadeLayer()
         return;
     // The picture no longer shows the graph while it fades: the layer takes its memory, which
     // the window's frames have touched already, rather than memory of its own made fresh.
+    // Without it (no whole paint yet) the frames draw the fading plots themselves.
+    if (m_fadeStore.isNull() && m_pictureStore.isNull())
+        return;
     if (m_fadeStore.isNull()) {
         m_picture = QImage();
         m_pictureExact = false;
@@ -303,8 +306,14 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         return;
     }
     // A frame of a fade, on the window; a render into a picture draws the graph itself.
-    if (onWindow && paintFadeFrame(pixels))
+    if (onWindow && paintFadeFrame(pixels)) {
+        // A whole paint keeps its picture, as any does, while the fade holds no memory: the
+        // fade's layer takes that memory, touched by the copy, rather than memory of its own.
+        if (whole && m_fadeStore.isNull())
+            if (const QImage *shown = platform::backingStoreImage(store))
+                keepPicture(*shown, -offset);
         return;
+    }
     if (!layerCurrent && whole) {
         // The whole view is painted afresh (a first showing, new data, the end of a drag):
         // the graph goes straight into the window's backing store. Drawing it into the layer
