@@ -86,7 +86,9 @@ QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixel
     const bool tooSmall = store.width() < pixels.width() || store.height() < pixels.height();
     const bool farTooLarge = qint64(store.width()) * store.height() > 4 * (needed + Step * Step);
     view = QImage();
-    if (tooSmall || farTooLarge || store.format() != format)
+    // A store of another format with as many bits a pixel serves as well: its contents are
+    // not kept.
+    if (tooSmall || farTooLarge || store.depth() != QImage::toPixelFormat(format).bitsPerPixel())
         store = QImage((pixels.width() + Step - 1) / Step * Step, (pixels.height() + Step - 1) / Step * Step, format);
     view = QImage(store.bits(), pixels.width(), pixels.height(), store.bytesPerLine(), format);
     return view;

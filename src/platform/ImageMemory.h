@@ -28,7 +28,8 @@ public:
     // An image of `pixels` in `format`, a view of the top-left corner of `store`, its contents
     // undefined. The pixels live in a store that only grows, in steps, or shrinks when far
     // too large: an image made again and again (at every step of a drag, at every fade) then
-    // lands on memory touched before rather than on fresh memory each time.
+    // lands on memory touched before rather than on fresh memory each time. A store of any
+    // format with as many bits a pixel serves: one image's memory can pass to another kind.
     static QImage &viewInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format);
     // `view`, a view in `store` as above, made a copy of the rectangle `source` of `from`
     // (which it must lie within), at `from`'s pixel ratio, in `format` (`from`'s when

@@ -394,6 +394,38 @@ void Graph::layoutPlots(const PlotDrawContext &context, GraphScene &scene) const
 
 void Graph::draw(QPainter &painter, const QRectF &bounds) const
 {
+    drawLeavingOut(painter, bounds, {});
+}
+
+void Graph::drawPlots(QPainter &painter, const QRectF &plotArea, const PlotDrawContext &context,
+                      const std::function<bool(const Plot &)> &drawn, bool opaque) const
+{
+    painter.save();
+    painter.setClipRect(plotArea.adjusted(-1, -1, 1, 1));
+    painter.translate(plotArea.topLeft());
+    for (const auto &plot : m_plots) {
+        if (plot->isHidden() || !drawn(*plot) || (!opaque && plot->opacity() <= 0.0))
+            continue;
+        painter.setOpacity(opaque ? 1.0 : plot->opacity());
+        plot->draw(painter, context);
+    }
+    painter.restore();
+}
+
+void Graph::drawPlotsOpaque(QPainter &painter, const QRectF &bounds, const QList<const Plot *> &plots) const
+{
+    drawPlots(painter, plotAreaRect(bounds), drawContext(bounds),
+              [&plots](const Plot &plot) { return plots.contains(&plot); }, true);
+}
+
+void Graph::drawPlotsOnly(QPainter &painter, const QRectF &bounds, const QList<const Plot *> &plots) const
+{
+    drawPlots(painter, plotAreaRect(bounds), drawContext(bounds),
+              [&plots](const Plot &plot) { return plots.contains(&plot); }, false);
+}
+
+void Graph::drawLeavingOut(QPainter &painter, const QRectF &bounds, const QList<const Plot *> &leftOut) const
+{
     const GraphScene scene = layoutScene(bounds, false);
     const PlotDrawContext context = drawContext(bounds);
     const QRectF &area = scene.plotArea;
@@ -421,16 +453,7 @@ void Graph::draw(QPainter &painter, const QRectF &bounds) const
         drawAxis(painter, gridOnlyY, area, context, noText);
     }
 
-    painter.save();
-    painter.setClipRect(area.adjusted(-1, -1, 1, 1));
-    painter.translate(area.topLeft());
-    for (const auto &plot : m_plots) {
-        if (plot->isHidden() || plot->opacity() <= 0.0)
-            continue;
-        painter.setOpacity(plot->opacity());
-        plot->draw(painter, context);
-    }
-    painter.restore();
+    drawPlots(painter, area, context, [&leftOut](const Plot &plot) { return !leftOut.contains(&plot); }, false);
 
     for (const Axis *axis : {&m_x, &m_y}) {
         Axis noGrid = *axis;

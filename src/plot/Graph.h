@@ -85,6 +85,12 @@ public:
     PlotDrawContext drawContext(const QRectF &bounds) const;
     GraphScene layout(const QRectF &bounds) const;
     void draw(QPainter &painter, const QRectF &bounds) const;
+    // The graph as draw() paints it without the plots `leftOut`.
+    void drawLeavingOut(QPainter &painter, const QRectF &bounds, const QList<const Plot *> &leftOut) const;
+    // Only the plots `plots` (those not hidden), each at full opacity, or at its own, where
+    // draw() puts them.
+    void drawPlotsOpaque(QPainter &painter, const QRectF &bounds, const QList<const Plot *> &plots) const;
+    void drawPlotsOnly(QPainter &painter, const QRectF &bounds, const QList<const Plot *> &plots) const;
     // The topmost visible plot element under a host point, searched from the last plot down.
     std::optional<Hit> hitTest(const QPointF &hostPoint, const QRectF &bounds) const;
 
@@ -109,6 +115,9 @@ private:
     QMarginsF labelRoom(const QRectF &bounds) const;
     // Where the title stands in the frame, over one line or more.
     QRectF titleRect(const QRectF &frame) const;
+    // The plots `drawn` answers true for, in their order, clipped to the plot area.
+    void drawPlots(QPainter &painter, const QRectF &plotArea, const PlotDrawContext &context,
+                   const std::function<bool(const Plot &)> &drawn, bool opaque) const;
     std::optional<double> axisLinePosition(const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context) const;
 
     QString m_title;

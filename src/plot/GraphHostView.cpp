@@ -3,6 +3,7 @@
 #include "plot/BarPlot.h"
 #include "plot/GraphDrawTurns.h"
 #include "plot/PieChart.h"
+#include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
 #include "platform/BackingStoreImage.h"
 #include "platform/IdleTurns.h"
@@ -32,6 +33,9 @@ GraphHostView::~GraphHostView() = default;
 
 void GraphHostView::invalidate()
 {
+    // A step of the fade leaves its layer as it is; any other change is drawn into it again.
+    if (!m_fadeStepping && std::exchange(m_fadeLayerValid, false))
+        ++m_fadeLayersSpoilt;
     m_layerValid = false;
     // The picture no longer shows the graph as it is. During a drag it stands in until the
     // drag ends, whatever changed (the pages' own layouts follow every step), and the graph
@@ -62,6 +66,145 @@ void GraphHostView::queueRedraw()
         update();
         return true;
     });
+}
+
+void GraphHostView::fadeInPlots(const QList<Plot *> &plots, double from, int durationMs)
+{
+    endFade();
+    const quint64 fade = ++m_fadeNumber;
+    m_fadePlots = plots;
+    auto start = [this, fade, plots, from, durationMs] {
+        PlotAnimation::animate(this, from, 1.0, durationMs,
+                               [this, fade, plots](double v) { setFadeOpacity(fade, plots, v); });
+    };
+    // A graph on view whose redraw waits for its turn starts fading once that turn has drawn
+    // it, with its plots not yet showing: the person sees the whole fade, and the graph's
+    // first drawing leaves the fading plots out.
+    if (PlotAnimation::enabled() && isVisible() && m_redrawQueued) {
+        setFadeOpacity(fade, plots, from);
+        m_pendingFadeStart = std::move(start);
+        return;
+    }
+    start();
+}
+
+void GraphHostView::startPendingFade()
+{
+    if (std::function<void()> start = std::exchange(m_pendingFadeStart, nullptr))
+        start();
+}
+
+void GraphHostView::setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity)
+{
+    const bool current = fade == m_fadeNumber && !m_fadePlots.isEmpty();
+    if (!current) {
+        // A fade that a later one replaced still sets the opacity of its plots that the later
+        // one does not fade, as a change of the graph; the later fade alone sets the others'.
+        for (Plot *plot : plots)
+            if (!m_fadePlots.contains(plot))
+                plot->setOpacity(opacity);
+        return;
+    }
+    m_fadeOpacity = opacity;
+    m_fadeStepping = true;
+    for (Plot *plot : plots)
+        plot->setOpacity(opacity);
+    m_fadeStepping = false;
+    if (opacity >= 1.0)
+        endFade();
+}
+
+void GraphHostView::endFade()
+{
+    m_pendingFadeStart = nullptr;
+    m_fadePlots.clear();
+    m_fadeLayerValid = false;
+    m_fadeLayersSpoilt = 0;
+    m_fadeLayer = QImage();
+    // The memory goes back to the picture, which the next whole paint keeps in it.
+    if (m_pictureStore.isNull())
+        m_pictureStore = std::move(m_fadeStore);
+    m_fadeStore = QImage();
+}
+
+std::optional<QList<const Plot *>> GraphHostView::fadingPlots() const
+{
+    if (m_fadePlots.isEmpty())
+        return std::nullopt;
+    // Every plot of the fade is still the graph's and at the fade's opacity.
+    const QList<Plot *> plots = m_graph->allPlots();
+    QList<const Plot *> fading;
+    for (Plot *plot : m_fadePlots) {
+        if (!plots.contains(plot) || plot->opacity() != m_fadeOpacity)
+            return std::nullopt;
+        fading << plot;
+    }
+    return fading;
+}
+
+void GraphHostView::drawFadeLayer()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
+    if (m_fadeLayerValid && m_fadeLayer.size() == pixels)
+        return;
+    const std::optional<QList<const Plot *>> fading = fadingPlots();
+    if (!fading || m_fadeLayersSpoilt >= 2)
+        return;
+    // The picture no longer shows the graph while it fades: the layer takes its memory, which
+    // the window's frames have touched already, rather than memory of its own made fresh.
+    // Without it (no whole paint yet) the frames draw the fading plots themselves.
+    if (m_fadeStore.isNull() && m_pictureStore.isNull())
+        return;
+    if (m_fadeStore.isNull()) {
+        m_picture = QImage();
+        m_pictureExact = false;
+        m_fadeStore = std::exchange(m_pictureStore, QImage());
+    }
+    QImage &layer = platform::ImageMemory::viewInStore(m_fadeLayer, m_fadeStore, pixels,
+                                                       QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    QPainter layerPainter(&layer);
+    m_graph->drawPlotsOpaque(layerPainter, rect(), *fading);
+    m_fadeLayerValid = true;
+}
+
+void GraphHostView::drawFadeLayerSoon()
+{
+    if (m_fadePlots.isEmpty() || m_fadeLayerValid || std::exchange(m_fadeLayerQueued, true))
+        return;
+    // In a turn of its own, before the fade's next frame: the frame then only composites it.
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
+        m_fadeLayerQueued = false;
+        if (isVisible())
+            drawFadeLayer();
+    });
+}
+
+bool GraphHostView::paintFadeFrame(const QSize &pixels)
+{
+    if (m_fadeOpacity >= 1.0)
+        return false;
+    const std::optional<QList<const Plot *>> fading = fadingPlots();
+    if (!fading)
+        return false;
+    // The rest of the graph, with the fading plots over it: from their layer, or, without it
+    // (a fade begun, changed or shown again), drawn as they are while the layer follows in a
+    // turn of its own. A part painted again (under a popover, a spinner) is painted so too,
+    // rather than through a layer of the whole graph made for it.
+    QPainter painter(this);
+    m_graph->drawLeavingOut(painter, rect(), *fading);
+    if (m_fadeLayerValid && m_fadeLayer.size() == pixels) {
+        painter.setOpacity(m_fadeOpacity);
+        painter.drawImage(QPointF(0, 0), m_fadeLayer);
+    } else {
+        if (m_fadeOpacity > 0.0)
+            m_graph->drawPlotsOnly(painter, rect(), *fading);
+        drawFadeLayerSoon();
+    }
+    m_showsPicture = false;
+    return true;
 }
 
 void GraphHostView::renderTo(QPainter &painter, const QRectF &rect) const
@@ -121,7 +264,9 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     // The first paint on the window after the graph's turn came (whole unless a widget
     // above it covers a part of it).
     const bool turnGiven = onWindow && std::exchange(m_turnGiven, false);
-    if (m_firstDrawnInATurnOfItsOwn && onWindow && !layerCurrent && m_picture.isNull() && !resizing && !turnGiven) {
+    // (A fade that holds the picture's memory has shown the graph.)
+    const bool nothingShown = m_picture.isNull() && m_fadeStore.isNull();
+    if (m_firstDrawnInATurnOfItsOwn && onWindow && !layerCurrent && nothingShown && !resizing && !turnGiven) {
         // Nothing of the graph is on the screen yet (a first showing, a showing again without
         // a layer drawn ahead): it is drawn in a turn of its own, as a change is, and the
         // panes shown with it (the other graphs of the page among them) do not wait for it.
@@ -133,8 +278,11 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     }
     if (onWindow && whole)
         m_redrawQueued = false;
-    if (onWindow && (whole || turnGiven))
+    if (onWindow && (whole || turnGiven)) {
         GraphDrawTurns::painted(this);
+        // The graph is drawn now, its fading plots not yet showing: their fade begins.
+        startPendingFade();
+    }
     if (onWindow && resizing && !m_picture.isNull() && !m_pictureOutdated) {
         // A step of a drag: the graph as last shown, scaled to the view (pixel for pixel,
         // without smoothing, which would cost as much as drawing the graph).
@@ -158,6 +306,15 @@ void GraphHostView::paintEvent(QPaintEvent *event)
             m_showsPicture = false;
         return;
     }
+    // A frame of a fade, on the window; a render into a picture draws the graph itself.
+    if (onWindow && paintFadeFrame(pixels)) {
+        // A whole paint keeps its picture, as any does, while the fade holds no memory: the
+        // fade's layer takes that memory, touched by the copy, rather than memory of its own.
+        if (whole && m_fadeStore.isNull())
+            if (const QImage *shown = platform::backingStoreImage(store))
+                keepPicture(*shown, -offset);
+        return;
+    }
     if (!layerCurrent && whole && (onWindow || !m_redrawQueued)) {
         // The whole view is painted afresh (a first showing, new data, the end of a drag):
         // the graph goes straight into the window's backing store. Drawing it into the layer
@@ -179,8 +336,12 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     // paint, is the graph over what lies under it: the picture a drag shows.
     if (whole && onWindow) {
         m_showsPicture = false;
-        if (const QImage *shown = platform::backingStoreImage(store))
-            keepPicture(*shown, -offset);
+        // While a fade holds the picture's memory, its layer stands in for the picture.
+        if (m_fadeStore.isNull())
+            if (const QImage *shown = platform::backingStoreImage(store))
+                keepPicture(*shown, -offset);
+        // The fade's frames to come (the graph's plots fading in as it shows).
+        drawFadeLayerSoon();
     }
 }
 
@@ -294,6 +455,11 @@ void GraphHostView::hideEvent(QHideEvent *event)
     m_pictureExact = false;
     m_pictureStore = QImage();
     m_showsPicture = false;
+    // A fade goes on while hidden; its layer is drawn again once the view shows.
+    startPendingFade();
+    m_fadeLayer = QImage();
+    m_fadeStore = QImage();
+    m_fadeLayerValid = false;
     // One shown again soon has its graph drawn ahead into its layer, once that page is up.
     if (m_drawsAheadWhileHidden && !m_layerValid)
         drawLayerWhenQuiet();

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -43,6 +44,17 @@ public:
     // with several others at once, as the dashboard's panes are). Off by default: such a
     // showing then draws the graph in that pass.
     void setFirstDrawnInATurnOfItsOwn(bool own) { m_firstDrawnInATurnOfItsOwn = own; }
+    // Fades `plots` of the graph in, from `from` to full opacity over `durationMs` (at once
+    // when plot animations are off). While the fade runs, a frame is the graph without
+    // those plots, drawn as usual, with the plots composited over it at the fade's opacity
+    // from one layer drawn once, in a turn of its own after the view is painted whole, on
+    // the memory of the picture the view keeps (which no longer shows the graph while it
+    // fades): the whole graph is not drawn again at every frame. Until the fade ends the
+    // fading plots lie over the rest of the graph and, where they overlap one another,
+    // blend as one picture; the last frame is the graph drawn whole. A graph on view whose
+    // redraw waits for a turn of its own begins the fade once that turn has drawn it (without
+    // the fading plots), so that the fade shows from its start.
+    void fadeInPlots(const QList<Plot *> &plots, double from, int durationMs);
     // Paints the graph laid out for `rect` (the print rectangle's size when one is set).
     void renderTo(QPainter &painter, const QRectF &rect) const;
     // The graph drawn at the view's size, on a transparent background.
@@ -80,6 +92,19 @@ private:
     void keepPicture(const QImage &shown, const QPoint &at);
     // The window's size drag has ended: the graph is drawn exactly at the size it stopped at.
     void windowSettled();
+    // The fade's opacity for its plots; the end of the fade at 1.
+    void setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity);
+    // Paints a frame of the running fade from its layer; false where it cannot (the layer
+    // would not show the graph as it is).
+    bool paintFadeFrame(const QSize &pixels);
+    // The fade's plots, when each is still the graph's and at the fade's opacity.
+    std::optional<QList<const Plot *>> fadingPlots() const;
+    // Draws the fade's layer at the view's size unless it holds (or the graph keeps changing).
+    void drawFadeLayer();
+    void drawFadeLayerSoon();
+    void endFade();
+    // Starts the fade that waited for the graph's first drawing.
+    void startPendingFade();
 
     Graph *m_graph;
     std::optional<QRectF> m_printRect;
@@ -103,6 +128,20 @@ private:
     bool m_pictureOutdated = false;
     QPoint m_pictureAt;
     bool m_drawsAheadWhileHidden = false;
+    // The running fade: its plots, their opacity, and their layer at full opacity (a view of
+    // the top-left corner of m_fadeStore, which holds the picture's memory meanwhile). The
+    // layer holds while only the fade changes the graph; it is drawn again after another
+    // change, up to twice: a fade the graph keeps changing under is drawn whole at every frame.
+    QList<Plot *> m_fadePlots;
+    double m_fadeOpacity = 1.0;
+    quint64 m_fadeNumber = 0;
+    bool m_fadeStepping = false;
+    bool m_fadeLayerValid = false;
+    bool m_fadeLayerQueued = false;
+    int m_fadeLayersSpoilt = 0;
+    QImage m_fadeLayer;
+    QImage m_fadeStore;
+    std::function<void()> m_pendingFadeStart;
     bool m_firstDrawnInATurnOfItsOwn = false;
     QTimer *m_quietTimer = nullptr;
     // While a layer waits to be drawn ahead: the time since the window's last frame.

@@ -25,7 +25,7 @@ class CategoryTablePool : public QObject {
 public:
     enum Side { Assets = 0, Liabilities = 1 };
     // Main-thread time an idle turn of the event loop spends making rows while preparing.
-    static constexpr qint64 TurnBudgetNs = 2000000;
+    static constexpr qint64 TurnBudgetNs = 1000000;
     static constexpr int RowHeight = 28;
 
     // The application's pool, made on first use; null once the application has begun to

@@ -50,7 +50,7 @@ QPixmap drawnRowCell(NWCellView *cell, const QSize &size, qreal ratio)
 
 // The cell made ahead for the next delegate, and how far it got.
 struct PreparedCell {
-    enum Stage { None, Made, Drawn, Taken };
+    enum Stage { None, FontsLoaded, Made, Drawn, Taken };
     Stage stage = None;
     NWCellView *cell = nullptr;
 };
@@ -75,9 +75,15 @@ bool NWCellDelegate::prepareCellStep()
     PreparedCell &prepared = preparedCell();
     switch (prepared.stage) {
     case PreparedCell::None:
-        prepared.cell = makeCell();
+        // The faces of the cell's labels a turn each, then the header's.
+        if (NWCellView::prepareFontStep())
+            return true;
         // The table's header measures this font as it is made.
         QFontMetrics(QApplication::font("QHeaderView")).height();
+        prepared.stage = PreparedCell::FontsLoaded;
+        return true;
+    case PreparedCell::FontsLoaded:
+        prepared.cell = makeCell();
         prepared.stage = PreparedCell::Made;
         return true;
     case PreparedCell::Made: {
@@ -156,17 +162,35 @@ NWCellView *NWCellDelegate::cellFor(const QModelIndex &index, const QSize &size)
     return fill(fieldsOf(index), size);
 }
 
+const NWCellDelegate::Drawn *NWCellDelegate::kept(int row, const RecordRowText::Fields &fields, const QSize &size,
+                                                  qreal ratio) const
+{
+    const auto found = m_drawn.constFind(row);
+    if (found != m_drawn.cend() && found->size == size && found->ratio == ratio
+        && found->paletteKey == m_cell->palette().cacheKey() && found->fontKey == m_cell->font().key()
+        && found->fields == fields)
+        return &*found;
+    return nullptr;
+}
+
+bool NWCellDelegate::keepsPicture(const QModelIndex &index, const QSize &size, qreal ratio) const
+{
+    return kept(index.row(), fieldsOf(index), size, ratio) != nullptr;
+}
+
+void NWCellDelegate::drawAhead(const QModelIndex &index, const QSize &size, qreal ratio) const
+{
+    if (!size.isEmpty())
+        pictureOf(index.row(), fieldsOf(index), size, ratio);
+}
+
 const QPixmap &NWCellDelegate::pictureOf(int row, const RecordRowText::Fields &fields, const QSize &size,
                                          qreal ratio) const
 {
-    const qint64 paletteKey = m_cell->palette().cacheKey();
-    const QString fontKey = m_cell->font().key();
-    const auto kept = m_drawn.constFind(row);
-    if (kept != m_drawn.cend() && kept->size == size && kept->ratio == ratio && kept->paletteKey == paletteKey
-        && kept->fontKey == fontKey && kept->fields == fields)
-        return kept->picture;
+    if (const Drawn *drawn = kept(row, fields, size, ratio))
+        return drawn->picture;
 
-    if (kept == m_drawn.cend() && m_drawn.size() >= KeptRows) {
+    if (!m_drawn.contains(row) && m_drawn.size() >= KeptRows) {
         // The row furthest from this one is the least likely to be shown again soon.
         auto furthest = m_drawn.begin();
         for (auto it = m_drawn.begin(); it != m_drawn.end(); ++it)
@@ -175,7 +199,8 @@ const QPixmap &NWCellDelegate::pictureOf(int row, const RecordRowText::Fields &f
         m_drawn.erase(furthest);
     }
     Drawn &drawn = m_drawn[row];
-    drawn = {fields, size, ratio, paletteKey, fontKey, drawnRowCell(fill(fields, size), size, ratio)};
+    drawn = {fields, size, ratio, m_cell->palette().cacheKey(), m_cell->font().key(),
+             drawnRowCell(fill(fields, size), size, ratio)};
     return drawn.picture;
 }
 
@@ -187,6 +212,8 @@ void NWCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     // which look the same in every state: a row whose texts, size and colours are as last
     // drawn is drawn from its kept picture.
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    if (m_textsHeld)
+        return;
     painter->drawPixmap(option.rect.topLeft(), pictureOf(index.row(), fieldsOf(index), option.rect.size(), ratio));
 }
 

@@ -15,19 +15,53 @@
 
 namespace {
 
-QLabel *makeLabel(QWidget *parent, Qt::Alignment alignment, qreal pointScale = 1.0, bool bold = false)
+// The faces of the cell's labels: a size relative to the labels' font, and the weight.
+struct CellFace {
+    qreal pointScale;
+    bool bold;
+};
+constexpr CellFace MonthFace{0.85, true};
+constexpr CellFace SmallFace{0.85, false};
+constexpr CellFace NetWorthFace{1.25, true};
+constexpr CellFace AmountFace{0.9, false};
+constexpr CellFace CellFaces[] = {MonthFace, SmallFace, NetWorthFace, AmountFace};
+
+// Capitals with accents above the font's ascent, as some months' short names have.
+const QString &accentedCapitals()
+{
+    static const QString capitals = QStringLiteral("\u00C9\u00C2\u00DB\u00C4\u00C5\u00D4");
+    return capitals;
+}
+
+QFont cellFont(QFont font, CellFace face)
+{
+    if (face.pointScale != 1.0 && font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * face.pointScale);
+    font.setBold(face.bold);
+    return font;
+}
+
+QLabel *makeLabel(QWidget *parent, Qt::Alignment alignment, CellFace face = {1.0, false})
 {
     auto *label = new QLabel(parent);
     label->setAlignment(alignment);
-    QFont font = label->font();
-    if (pointScale != 1.0 && font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * pointScale);
-    font.setBold(bold);
-    label->setFont(font);
+    label->setFont(cellFont(label->font(), face));
     return label;
 }
 
 } // namespace
+
+bool NWCellView::prepareFontStep()
+{
+    static std::size_t next = 0;
+    if (next >= std::size(CellFaces))
+        return false;
+    // The labels of a cell made without a parent take the application's label font.
+    const QFontMetrics metrics(cellFont(QApplication::font("QLabel"), CellFaces[next++]));
+    metrics.boundingRect(accentedCapitals());
+    metrics.horizontalAdvance(QStringLiteral("$0123456789,.()+-% JANFEBMRPYULGSOCTNVD"));
+    return true;
+}
 
 NWCellView::NWCellView(QWidget *parent)
     : QWidget(parent)
@@ -35,13 +69,13 @@ NWCellView::NWCellView(QWidget *parent)
     // The small calendar: month over year.
     m_calendarImageView = new QLabel(this);
     m_calendarImageView->setFixedSize(44, 44);
-    m_monthField = makeLabel(m_calendarImageView, Qt::AlignHCenter | Qt::AlignTop, 0.85, true);
+    m_monthField = makeLabel(m_calendarImageView, Qt::AlignHCenter | Qt::AlignTop, MonthFace);
     // Accented capitals ("DÉC.", "AOÛT", "MÄRZ") reach above the font's ascent, where a label
     // drawn from its top edge would cut the accents off: the month keeps room for them.
     const QFontMetrics metrics(m_monthField->font());
-    const int above = -metrics.boundingRect(QStringLiteral("\u00C9\u00C2\u00DB\u00C4\u00C5\u00D4")).top() - metrics.ascent();
+    const int above = -metrics.boundingRect(accentedCapitals()).top() - metrics.ascent();
     m_monthField->setContentsMargins(0, std::max(0, above) + 1, 0, 0);
-    m_yearField = makeLabel(m_calendarImageView, Qt::AlignHCenter | Qt::AlignBottom, 0.85);
+    m_yearField = makeLabel(m_calendarImageView, Qt::AlignHCenter | Qt::AlignBottom, SmallFace);
     applyCalendarLook();
     auto *calendar = new QVBoxLayout(m_calendarImageView);
     calendar->setContentsMargins(0, 3, 0, 3);
@@ -49,13 +83,13 @@ NWCellView::NWCellView(QWidget *parent)
     calendar->addWidget(m_monthField);
     calendar->addWidget(m_yearField);
 
-    m_nwField = makeLabel(this, Qt::AlignLeft | Qt::AlignVCenter, 1.25, true);
-    m_nwDeltaField = makeLabel(this, Qt::AlignLeft | Qt::AlignVCenter, 0.85);
-    m_asField = makeLabel(this, Qt::AlignRight | Qt::AlignVCenter, 0.9);
+    m_nwField = makeLabel(this, Qt::AlignLeft | Qt::AlignVCenter, NetWorthFace);
+    m_nwDeltaField = makeLabel(this, Qt::AlignLeft | Qt::AlignVCenter, SmallFace);
+    m_asField = makeLabel(this, Qt::AlignRight | Qt::AlignVCenter, AmountFace);
     m_asField->setStyleSheet(QStringLiteral("color: rgb(94,196,99);"));
-    m_lbField = makeLabel(this, Qt::AlignRight | Qt::AlignVCenter, 0.9);
+    m_lbField = makeLabel(this, Qt::AlignRight | Qt::AlignVCenter, AmountFace);
     m_lbField->setStyleSheet(QStringLiteral("color: rgb(252,79,125);"));
-    m_commentField = makeLabel(this, Qt::AlignLeft | Qt::AlignVCenter, 0.85);
+    m_commentField = makeLabel(this, Qt::AlignLeft | Qt::AlignVCenter, SmallFace);
     m_commentField->setStyleSheet(QStringLiteral("color: gray;"));
 
     m_editButton = new ImageStateButton(this);

@@ -13,6 +13,12 @@ class NWCellView : public QWidget {
 public:
     explicit NWCellView(QWidget *parent = nullptr);
 
+    // Loads the next of the faces the cell's labels use, with the glyphs of a record's texts
+    // and of the month's accented capitals, ahead of the first cell, which would otherwise
+    // load them all in the turn that makes it. True while a face was loaded, false once all
+    // are.
+    static bool prepareFontStep();
+
     QLabel *nwField() const { return m_nwField; }
     QLabel *nwDeltaField() const { return m_nwDeltaField; }
     QLabel *asField() const { return m_asField; }

@@ -4,6 +4,7 @@
 #include "exchange/RateSource.h"
 #include "exchange/ReferenceRateDownload.h"
 #include "model/NWData.h"
+#include "platform/IdleTurns.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "records/AskDeleteContentViewController.h"
@@ -21,10 +22,12 @@
 #include "widgets/PopoverController.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -231,11 +234,63 @@ void TableBaseViewController::nwDataReFetchedHandler()
     // an insert shifts them), so the selection is found again by its record, wherever that
     // now stands; a record that is gone takes its selection, and Edit and Delete, with it.
     const QLX_NWLogPtr selected = m_selectedRecord.lock();
+    const bool wasEmpty = m_tableView->verticalHeader()->count() == 0;
     m_model->reload();
+    if (wasEmpty)
+        fillRowsAhead();
     NWEntryViewController::prepareRows();
     const int row = rowOfRecord(selected);
     if (row >= 0)
         m_tableView->setRowSelected(row);
+}
+
+bool TableBaseViewController::fillRowsAhead()
+{
+    if (m_fillingRowsAhead)
+        return true;
+    if (!m_tableView->isVisible())
+        return false;
+    // The rows and the scroll bar they bring are laid out now, so that the rows in sight,
+    // and their widths, are those the paint will show.
+    m_tableView->doItemsLayout();
+    if (rowsInSightWithoutPictures().size() <= RowsDrawnInAPaint)
+        return false;
+    m_fillingRowsAhead = true;
+    m_delegate->setTextsHeld(true);
+    platform::IdleTurns::run(this, [this] {
+        const QList<QModelIndex> missing = rowsInSightWithoutPictures();
+        const qreal ratio = m_tableView->viewport()->devicePixelRatioF();
+        QElapsedTimer spent;
+        spent.start();
+        for (const QModelIndex &index : missing) {
+            // One row at least, then rows until the turn's budget is spent.
+            if (index != missing.first() && spent.nsecsElapsed() >= RowsAheadBudgetNs)
+                return true;
+            m_delegate->drawAhead(index, m_tableView->visualRect(index).size(), ratio);
+        }
+        m_fillingRowsAhead = false;
+        m_delegate->setTextsHeld(false);
+        m_tableView->viewport()->update();
+        return false;
+    });
+    return true;
+}
+
+QList<QModelIndex> TableBaseViewController::rowsInSightWithoutPictures() const
+{
+    QList<QModelIndex> missing;
+    QWidget *viewport = m_tableView->viewport();
+    const qreal ratio = viewport->devicePixelRatioF();
+    const int first = std::max(0, m_tableView->rowAt(0));
+    for (int row = first; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row);
+        const QRect rect = m_tableView->visualRect(index);
+        if (rect.top() >= viewport->height())
+            break;
+        if (!rect.isEmpty() && !m_delegate->keepsPicture(index, rect.size(), ratio))
+            missing << index;
+    }
+    return missing;
 }
 
 void TableBaseViewController::refreshClickHandler()

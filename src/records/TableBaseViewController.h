@@ -86,6 +86,16 @@ protected:
 private:
     void buildView();
     void buildCommandBar();
+    // The table filled from empty with more rows in sight than one paint should draw: their
+    // pictures are drawn ahead in idle turns, a few at a time, the rows showing empty
+    // meanwhile, then all together. True when it holds the texts back for that.
+    bool fillRowsAhead();
+    // The rows in sight whose pictures the next paint would have to draw.
+    QList<QModelIndex> rowsInSightWithoutPictures() const;
+    // How many rows a paint draws itself at a fill; more are drawn ahead.
+    static constexpr int RowsDrawnInAPaint = 4;
+    // Main-thread time an idle turn spends drawing rows ahead.
+    static constexpr qint64 RowsAheadBudgetNs = 1500000;
     void openEditor(const QLX_NWLogPtr &record, const QRect &anchor, QWidget *anchorView);
     void closeEditorOf(const QLX_NWLogPtr &record);
     // The row of exactly this record object in the store's list, or -1.
@@ -110,4 +120,5 @@ private:
     QPointer<PopoverController> m_simpleAlert;
     QPointer<PopoverController> m_categoryWarningPopover;
     KeptRecordEditor *m_editor = nullptr;
+    bool m_fillingRowsAhead = false;
 };

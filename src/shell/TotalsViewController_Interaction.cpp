@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <cmath>
 #include <utility>
 #include <numbers>
@@ -146,9 +147,16 @@ void TotalsViewController::showFirstStartForm()
         }
         return;
     }
-    m_welcomeScreenAlreadyShown = true;
-    if (!m_preferences.boolValue(QStringLiteral("ShowStartForm")).value_or(true))
+    if (!m_preferences.boolValue(QStringLiteral("ShowStartForm")).value_or(true)) {
+        m_welcomeScreenAlreadyShown = true;
         return;
+    }
+    // The form's pattern is read in a turn of its own, and the form shows in the next.
+    if (TotalsWelcomeView::readPattern(NamedColors::isDark(this))) {
+        QTimer::singleShot(1, Qt::PreciseTimer, this, [this] { showFirstStartForm(); });
+        return;
+    }
+    m_welcomeScreenAlreadyShown = true;
     m_startupView = new TotalsWelcomeView(m_preferences);
     connect(m_startupView, &TotalsWelcomeView::closeRequested, this, &TotalsViewController::closeWelcomeView);
     auto *popover = new FreePopover(m_startupView, this);

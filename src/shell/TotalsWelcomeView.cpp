@@ -15,17 +15,34 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 // The "Welcome" pattern, tiled: a soft diagonal grid on a light ground, or on a dark one in
 // the dark look.
-const QPixmap &welcomePattern(bool dark)
+// Each read at its first use: a look the person never sees is never read.
+QPixmap &welcomePatternSlot(bool dark)
 {
-    static const QPixmap light(QStringLiteral(":/images/Welcome.svg"));
-    static const QPixmap darkTile(QStringLiteral(":/images/WelcomeDark.svg"));
+    static QPixmap light;
+    static QPixmap darkTile;
     return dark ? darkTile : light;
 }
+
+const QPixmap &welcomePattern(bool dark)
+{
+    TotalsWelcomeView::readPattern(dark);
+    return welcomePatternSlot(dark);
+}
 } // namespace
+
+bool TotalsWelcomeView::readPattern(bool dark)
+{
+    static bool read[2] = {false, false};
+    if (std::exchange(read[dark ? 1 : 0], true))
+        return false;
+    welcomePatternSlot(dark) = QPixmap(dark ? QStringLiteral(":/images/WelcomeDark.svg") : QStringLiteral(":/images/Welcome.svg"));
+    return true;
+}
 
 QColor TotalsWelcomeView::groundColor(bool dark)
 {

@@ -28,6 +28,10 @@ public:
     // The colours of the popover around the view, to match the pattern in either look.
     static QColor groundColor(bool dark);
     static QColor edgeColor(bool dark);
+    // Reads the pattern of the look (`dark` or light) unless it is read already: true when
+    // it was read now. The form's first paint would read it otherwise, in the turn that
+    // shows the form.
+    static bool readPattern(bool dark);
 
 signals:
     void closeRequested();

@@ -277,6 +277,27 @@ struct DrawnAheadGraph {
         return state;
     }
 };
+
+// A shown window whose graph has a line that counts its draws, and fades it in.
+struct FadingGraph {
+    GraphState state;
+    GraphWindow shown;
+    CountedLine *counted;
+
+    FadingGraph()
+        : state(DrawnAheadGraph::sized({480, 340}))
+        , shown(state)
+        , counted(addCountedLine(*shown.view, state, 0.5))
+    {
+    }
+    // The fade runs to its end, where the window shows the graph drawn exactly.
+    void endsDrawnExactly(int fadeMs)
+    {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() == 1.0; }, fadeMs + 1000));
+        turns(60);
+        EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+    }
+};
 } // namespace
 
 // While the window's size is dragged the graph is shown from the picture of its last exact
@@ -502,4 +523,92 @@ TEST(GraphLayer, APartPaintedAgainOnTheWindowIsCopiedFromWhatItShowed)
         EXPECT_EQ(counted->draws - before, c.draws);
         EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
     }
+}
+
+// A fade of plots in: its frames composite the plots from one layer, drawn once, over the
+// rest of the graph drawn as usual, and show what the graph drawn at that opacity shows; a
+// change of the graph in the middle of the fade is drawn into the layer again and shows, a
+// hidden view keeps fading, and the fade ends with the graph drawn exactly.
+TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
+{
+    FadingGraph graph;
+    GraphState &state = graph.state;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
+    LineStyle wide = counted->dataLineStyle();
+    wide.width = 4.0;
+    wide.color = QColor(200, 40, 120);
+    counted->setDataLineStyle(wide);
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    turns(100);
+
+    constexpr int FadeMs = 2400;
+    PlotAnimation::setEnabled(true);
+    shown.view->fadeInPlots({counted}, 0.0, FadeMs);
+    PlotAnimation::setEnabled(false);
+    EXPECT_EQ(counted->opacity(), 0.0);
+    // A frame and the graph drawn afresh a few milliseconds of fade apart differ by little;
+    // the plot at full opacity against none differs by far more.
+    const auto closeToRendered = [&](const char *when) {
+        SCOPED_TRACE(when);
+        QCoreApplication::sendPostedEvents();
+        shown.window.repaint();
+        EXPECT_LT(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.05);
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.2; }));
+    turns(40);
+    const int drawsWithLayer = counted->draws;
+    closeToRendered("a quarter in");
+    const int rendersSoFar = counted->draws - drawsWithLayer;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.45; }));
+    turns(40);
+    EXPECT_EQ(counted->draws - drawsWithLayer, rendersSoFar) << "a frame drew the plot rather than its layer";
+
+    state.values = {200.0, 20.0, -60.0, 410.0};
+    shown.view->graph().reloadData();
+    turns(40);
+    const QImage changed = shown.onScreen();
+    closeToRendered("after new values");
+    EXPECT_GT(counted->draws - drawsWithLayer, rendersSoFar + 1) << "the layer was not drawn again";
+
+    shown.view->hide();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.8; }));
+    shown.view->show();
+    turns(40);
+    closeToRendered("shown again");
+    EXPECT_GT(testsupport::meanChannelDifference(shown.onScreen(), changed), 0.0) << "the fade went on while hidden";
+    graph.endsDrawnExactly(FadeMs);
+}
+
+// Plots set fading in while the graph waits for its turn to be drawn (new data reaching a
+// page of several graphs, drawn one a turn) stay unseen until that turn has drawn the graph:
+// the fade begins there, so that the person sees it from its start, and ends drawn exactly.
+TEST(GraphLayer, AFadeSetWhileTheGraphWaitsForItsTurnBeginsOnceItIsDrawn)
+{
+    FadingGraph graph;
+    GraphState &state = graph.state;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    turns(100);
+
+    // The graph's turn to be drawn cannot come while its view paints nothing.
+    shown.view->setUpdatesEnabled(false);
+    state.values = {200.0, 20.0, -60.0, 410.0};
+    shown.view->graph().reloadData();
+    constexpr int FadeMs = 400;
+    struct AnimationsOn {
+        AnimationsOn() { PlotAnimation::setEnabled(true); }
+        ~AnimationsOn() { PlotAnimation::setEnabled(false); }
+    } animations;
+    shown.view->fadeInPlots({counted}, 0.0, FadeMs);
+    turns(FadeMs + 200);
+    EXPECT_EQ(counted->opacity(), 0.0) << "the fade ran before the graph was drawn";
+
+    shown.view->setUpdatesEnabled(true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.0; }));
+    EXPECT_LT(counted->opacity(), 1.0);
+    graph.endsDrawnExactly(FadeMs);
 }

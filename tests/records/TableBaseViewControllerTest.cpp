@@ -24,6 +24,8 @@
 #include "SystemLocalePin.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <algorithm>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -172,6 +174,62 @@ TEST_F(RecordsTable, RowsDrawnAgainAfterAChangeOfTextOrLookShowWhatAFreshTableSh
     QCoreApplication::processEvents();
     EXPECT_NE(darkRow, changed);
     EXPECT_EQ(drawnRow(kept, row), changed);
+}
+
+// A table filling from empty with more rows in sight than a paint draws at once shows them
+// all together: the paint after the load shows the rows empty, as the table looks without
+// rows, while their pictures are drawn ahead in idle turns, and then every row in sight shows
+// at once, never some of them; a table given a few rows shows them in the paint after the load.
+TEST_F(RecordsTable, RowsFillingAnEmptyTableShowAllTogether)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    const auto debt = addLiability(QStringLiteral("Debt"));
+    struct Case {
+        int records;
+        bool firstPaintEmpty;
+    } const cases[] = {{2, false}, {24, true}};
+    QWidget *viewport = table->tableView()->viewport();
+    const auto grab = [viewport] { return viewport->grab().toImage(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.records);
+        store().appData()->nwLogArray().clear();
+        reload();
+        QTest::qWait(50);
+        ASSERT_EQ(table->tableView()->verticalHeader()->count(), 0);
+        for (int i = 0; i < c.records; ++i)
+            addRecord(2020 + i / 12, 1 + i % 12, {makeLog(cash, 1000.0 + 37 * i)}, {makeLog(debt, 500.0 + 11 * i)},
+                      QStringLiteral("note %1").arg(i));
+        reload();
+        const QImage first = grab();
+        std::vector<QImage> frames{first};
+        for (int turn = 0; turn < 60; ++turn) {
+            QTest::qWait(3);
+            frames.push_back(grab());
+        }
+        // The rows in sight as the table shows them whole, and empty.
+        const QImage whole = grab();
+        table->cellDelegate()->setTextsHeld(true);
+        const QImage empty = grab();
+        table->cellDelegate()->setTextsHeld(false);
+        ASSERT_TRUE(grab() == whole);
+        QList<QRect> rows;
+        for (int row = 0; row < table->recordsModel()->rowCount(); ++row) {
+            const QRect rect = table->tableView()->visualRect(table->recordsModel()->index(row));
+            if (viewport->rect().contains(rect))
+                rows << rect;
+        }
+        ASSERT_FALSE(rows.isEmpty());
+        for (const QRect &row : rows)
+            ASSERT_FALSE(whole.copy(row) == empty.copy(row)) << "the row at " << row.top() << " shows no texts";
+        EXPECT_TRUE(frames.back() == whole) << "the rows never showed whole";
+        EXPECT_TRUE(first == (c.firstPaintEmpty ? empty : whole))
+            << "the paint after the load showed the rows " << (c.firstPaintEmpty ? "drawn" : "empty");
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const auto shows = [&](const QRect &row) { return frames[i].copy(row) == whole.copy(row); };
+            EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), shows) || std::none_of(rows.begin(), rows.end(), shows))
+                << "frame " << i << " shows some rows and not others";
+        }
+    }
 }
 
 TEST_F(RecordsTable, MonthBadgesShowTheirWholeTextAccentsIncludedInEveryLocale)

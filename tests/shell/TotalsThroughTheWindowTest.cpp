@@ -230,7 +230,8 @@ TEST_F(TotalsThroughTheWindow, TheWelcomeIsOfferedOnceAndUncheckingItKeepsItAway
     m_preferences->remove("ShowStartForm"); // a new user's
     TotalsViewController *panel = launchOnThirtyRecords();
     ASSERT_NE(panel, nullptr);
-    ASSERT_NE(panel->firstStartSFBPopover(), nullptr);
+    // The form shows a turn after its pattern is read.
+    ASSERT_TRUE(testsupport::waitUntil([panel] { return panel->firstStartSFBPopover() != nullptr; }));
     panel->firstStartSFBPopover()->finishAnimations();
     EXPECT_TRUE(panel->firstStartSFBPopover()->isVisible());
     TotalsWelcomeView *welcome = panel->startupView();

@@ -448,11 +448,12 @@ TEST_F(PopoverFixture, AFadeShowsPicturesOverTheWindowWhileThePopoverUnderneathS
     EXPECT_TRUE(field->hasFocus());
     const QPoint onField = field->mapTo(window, field->rect().center());
     EXPECT_EQ(window->childAt(onField), field);
-    // Half-way, once its picture has been drawn in a turn of its own, the popover's own
-    // colours show through.
-    QTest::qWait(5);
+    // Half-way, once its picture has been drawn in a turn of its own (on a busy machine
+    // that turn may come some milliseconds later), the popover's own colours show through.
     popoverWindow->setAlphaValue(0.5);
-    EXPECT_NE(layer->grab().toImage().convertToFormat(QImage::Format_ARGB32), before);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return layer && layer->grab().toImage().convertToFormat(QImage::Format_ARGB32) != before; }, 2000));
+    ASSERT_NE(layer, nullptr);
 
     // At full strength the layer is gone; closing fades over the window again, and the
     // layer goes with the popover.

@@ -13,7 +13,6 @@
 #include "platform/Strings.h"
 #include "plot/BarPlot.h"
 #include "plot/GraphHostView.h"
-#include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/NWColoredView.h"
@@ -452,13 +451,16 @@ void LineChartViewController::applyVisibility(double fadeFrom)
                                                   {m_netWorth, LineChartModel::NetWorthPlot},
                                                   {m_assets, LineChartModel::AssetsPlot},
                                                   {m_liabilities, LineChartModel::LiabilitiesPlot}};
+    QList<Plot *> fading;
     for (const auto &[plot, id] : plots) {
         const bool visible = m_model.plotVisible(id);
         const bool wasHidden = plot->isHidden();
         plot->setHidden(!visible);
         if (visible && (wasHidden || fadeFrom < 1.0))
-            PlotAnimation::animate(m_hostView, fadeFrom, 1.0, FadeMs, [plot](double v) { plot->setOpacity(v); });
+            fading << plot;
     }
+    if (!fading.isEmpty())
+        m_hostView->fadeInPlots(fading, fadeFrom, FadeMs);
     m_goal->setHidden(!m_model.plotVisible(LineChartModel::GoalPlot));
     m_goalMark->setHidden(!m_model.plotVisible(LineChartModel::GoalPlot));
 }
@@ -531,9 +533,15 @@ void LineChartViewController::nwDataReFetchedHandler()
     m_loaded = true;
     m_model.getNWGoalAmount();
     closeChartInfoViewWithReloadData(true);
+    const bool hadRecords = !m_model.dataArray().isEmpty();
     m_model.reload();
     setChartTitle(m_model.title());
     reloadAndRedraw();
+    // The first records of a chart that had none (the archive coming in after the chart was
+    // made, a first record added) fade in as a new chart's do, rather than joining a fade
+    // begun over nothing partway through.
+    if (!hadRecords && !m_model.dataArray().isEmpty())
+        applyVisibility(0.0);
 }
 
 void LineChartViewController::lineChartSettingsChanged()

@@ -4,6 +4,7 @@
 #include "charts/line/GoalMarkPlot.h"
 #include "charts/line/LineChartViewController.h"
 #include "charts/line/LnChartMenuViewController.h"
+#include "TestSupport.h"
 #include "plot/GraphHostView.h"
 #include "plot/ScatterPlot.h"
 #include "records/NWEntryViewController.h"
@@ -271,4 +272,57 @@ TEST_F(LineChartViewControllerTest, AGoalChangeReloadsOnceAndShowsTheNewGoal)
     EXPECT_LT(dataTop, 500000.0);
     EXPECT_TRUE(mark->marks(dataTop));
     EXPECT_EQ(mark->text(), "Goal $2,500,000");
+}
+
+namespace {
+
+class LineChartFirstRecords : public ChartFixture {
+protected:
+    void TearDown() override
+    {
+        PlotAnimation::setEnabled(false);
+        ChartFixture::TearDown();
+    }
+};
+
+Plot *plotNamed(LineChartViewController &chart, const QString &id)
+{
+    for (Plot *plot : chart.hostView()->graph().allPlots())
+        if (plot->identifier() == id)
+            return plot;
+    return nullptr;
+}
+
+} // namespace
+
+// The first records reaching a chart made while it had none (the archive read after the
+// dashboard was made) fade in from nothing, as a new chart's plots do, rather than joining
+// partway the fade begun over the empty chart; their opacity only rises, to full.
+TEST_F(LineChartFirstRecords, FadeInFromNothingOnceAndSteadily)
+{
+    PlotAnimation::setEnabled(true);
+    QWidget window;
+    window.resize(900, 600);
+    auto *layout = new QHBoxLayout(&window);
+    auto *chart = new LineChartViewController(*m_store, m_clock);
+    layout->addWidget(chart);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::NotificationCenter::defaultCenter().post("dataReFetched");
+    // Some of the empty chart's fade has run.
+    QTest::qWait(600);
+
+    addRecords(24);
+    platform::NotificationCenter::defaultCenter().post("dataReFetched");
+    Plot *netWorth = plotNamed(*chart, LineChartModel::NetWorthPlot);
+    ASSERT_NE(netWorth, nullptr);
+    EXPECT_EQ(netWorth->opacity(), 0.0);
+    double last = 0.0;
+    bool steady = true;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        steady = steady && netWorth->opacity() >= last;
+        last = netWorth->opacity();
+        return last == 1.0;
+    }, 5000));
+    EXPECT_TRUE(steady) << "the plot's opacity went back during the fade";
 }
