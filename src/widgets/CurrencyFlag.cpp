@@ -76,10 +76,16 @@ void CurrencyFlag::show(QLabel *label, const QString &currencyCode, int size)
 {
     if (!label)
         return;
-    label->setToolTip(currencyCode);
+    // Rows refilled at every opening of an editor mostly show the flag they showed: a label
+    // given its tip or picture again is still told of the change and laid out anew.
+    if (label->toolTip() != currencyCode)
+        label->setToolTip(currencyCode);
     const QPixmap flag = picture(currencyCode, size, label->devicePixelRatioF());
-    if (flag.isNull())
-        label->clear();
-    else
+    const QPixmap shown = label->pixmap();
+    if (flag.isNull()) {
+        if (!shown.isNull() || !label->text().isEmpty())
+            label->clear();
+    } else if (shown.cacheKey() != flag.cacheKey()) {
         label->setPixmap(flag);
+    }
 }
