@@ -248,7 +248,5 @@ void CategoryDetailPane::editTheNWLogRecord(const QLX_NWLogPtr &record, int row)
 
 void CategoryDetailPane::nwrecordSave()
 {
-    PopoverController *popover = m_editor->shownPopover();
-    if (popover && popover->shown())
-        popover->close();
+    m_editor->close();
 }

@@ -310,9 +310,8 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     if (onWindow && paintFadeFrame(pixels)) {
         // A whole paint keeps its picture, as any does, while the fade holds no memory: the
         // fade's layer takes that memory, touched by the copy, rather than memory of its own.
-        if (whole && m_fadeStore.isNull())
-            if (const QImage *shown = platform::backingStoreImage(store))
-                keepPicture(*shown, -offset);
+        if (whole)
+            keepShownPicture(store, offset);
         return;
     }
     if (!layerCurrent && whole && (onWindow || !m_redrawQueued)) {
@@ -336,10 +335,7 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     // paint, is the graph over what lies under it: the picture a drag shows.
     if (whole && onWindow) {
         m_showsPicture = false;
-        // While a fade holds the picture's memory, its layer stands in for the picture.
-        if (m_fadeStore.isNull())
-            if (const QImage *shown = platform::backingStoreImage(store))
-                keepPicture(*shown, -offset);
+        keepShownPicture(store, offset);
         // The fade's frames to come (the graph's plots fading in as it shows).
         drawFadeLayerSoon();
     }
@@ -401,6 +397,15 @@ bool GraphHostView::eventFilter(QObject *watched, QEvent *event)
     if (m_watchesWindowFrames && watched == window() && event->type() == QEvent::UpdateRequest)
         m_sinceWindowFrame.restart();
     return QWidget::eventFilter(watched, event);
+}
+
+void GraphHostView::keepShownPicture(QBackingStore *store, const QPoint &offset)
+{
+    // While a fade holds the picture's memory, its layer stands in for the picture.
+    if (!m_fadeStore.isNull())
+        return;
+    if (const QImage *shown = platform::backingStoreImage(store))
+        keepPicture(*shown, -offset);
 }
 
 void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)

@@ -12,6 +12,7 @@
 namespace platform {
 class WindowLiveResize;
 }
+class QBackingStore;
 class QTimer;
 
 // The widget that hosts one graph: paints it (straight into the window when the whole view
@@ -89,6 +90,9 @@ private:
     static constexpr int QuietMs = 100;
     void stopWatchingWindowFrames();
     // Keeps what the window's image `shown` holds of this view at `at` (window pixels).
+    // After a whole paint on the window (drawn through `offset` into `store`): keeps what the
+    // window now shows of the view, unless a fade holds the picture's memory.
+    void keepShownPicture(QBackingStore *store, const QPoint &offset);
     void keepPicture(const QImage &shown, const QPoint &at);
     // The window's size drag has ended: the graph is drawn exactly at the size it stopped at.
     void windowSettled();

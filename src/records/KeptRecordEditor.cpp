@@ -60,6 +60,12 @@ bool KeptRecordEditor::closeIfShown()
     return PopoverController::closeIfShown(m_shown);
 }
 
+void KeptRecordEditor::close()
+{
+    if (m_shown && m_shown->shown())
+        m_shown->close();
+}
+
 void KeptRecordEditor::open(const QLX_NWLogPtr &record, const QRectF &anchor, QWidget *anchorView,
                             qint64 preferredEdge)
 {

@@ -37,6 +37,8 @@ public:
     // A second press of an opener closes the editor that is open: true when one was shown
     // (its close may have been vetoed by a save still running).
     bool closeIfShown();
+    // Closes the editor shown, if any (its record was saved).
+    void close();
     // Opens the editor on `record`, or on a new record that starts from the newest one, for
     // the period of today, when `record` is null. A close still fading out ends first.
     void open(const QLX_NWLogPtr &record, const QRectF &anchor, QWidget *anchorView, qint64 preferredEdge);

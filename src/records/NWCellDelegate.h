@@ -20,8 +20,7 @@ public:
 
     // Makes the styled cell of the next delegate ahead, in steps of a turn each: its labels'
     // faces one a turn, the cell, then one drawing of it that loads the rest of its glyphs.
-    // True while a step was taken;
-    // false once the cell is ready or a delegate took it.
+    // True while a step was taken; false once the cell is ready or a delegate took it.
     static bool prepareCellStep();
     // Forgets a cell made ahead that no delegate took.
     static void dropPreparedCell();
@@ -37,6 +36,7 @@ public:
     // looks before it has rows): a table filling with many rows at once shows them all
     // together once their pictures are drawn ahead, rather than drawing them all in one paint.
     void setTextsHeld(bool held) { m_textsHeld = held; }
+    bool textsHeld() const { return m_textsHeld; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -244,18 +244,16 @@ void TableBaseViewController::nwDataReFetchedHandler()
         m_tableView->setRowSelected(row);
 }
 
-bool TableBaseViewController::fillRowsAhead()
+void TableBaseViewController::fillRowsAhead()
 {
-    if (m_fillingRowsAhead)
-        return true;
-    if (!m_tableView->isVisible())
-        return false;
+    // Already under way (its idle turns release the texts when done), or not on view.
+    if (m_delegate->textsHeld() || !m_tableView->isVisible())
+        return;
     // The rows and the scroll bar they bring are laid out now, so that the rows in sight,
     // and their widths, are those the paint will show.
     m_tableView->doItemsLayout();
     if (rowsInSightWithoutPictures().size() <= RowsDrawnInAPaint)
-        return false;
-    m_fillingRowsAhead = true;
+        return;
     m_delegate->setTextsHeld(true);
     platform::IdleTurns::run(this, [this] {
         const QList<QModelIndex> missing = rowsInSightWithoutPictures();
@@ -268,12 +266,10 @@ bool TableBaseViewController::fillRowsAhead()
                 return true;
             m_delegate->drawAhead(index, m_tableView->visualRect(index).size(), ratio);
         }
-        m_fillingRowsAhead = false;
         m_delegate->setTextsHeld(false);
         m_tableView->viewport()->update();
         return false;
     });
-    return true;
 }
 
 QList<QModelIndex> TableBaseViewController::rowsInSightWithoutPictures() const

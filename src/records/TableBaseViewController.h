@@ -88,8 +88,8 @@ private:
     void buildCommandBar();
     // The table filled from empty with more rows in sight than one paint should draw: their
     // pictures are drawn ahead in idle turns, a few at a time, the rows showing empty
-    // meanwhile, then all together. True when it holds the texts back for that.
-    bool fillRowsAhead();
+    // meanwhile, then all together.
+    void fillRowsAhead();
     // The rows in sight whose pictures the next paint would have to draw.
     QList<QModelIndex> rowsInSightWithoutPictures() const;
     // How many rows a paint draws itself at a fill; more are drawn ahead.
@@ -120,5 +120,4 @@ private:
     QPointer<PopoverController> m_simpleAlert;
     QPointer<PopoverController> m_categoryWarningPopover;
     KeptRecordEditor *m_editor = nullptr;
-    bool m_fillingRowsAhead = false;
 };

@@ -17,11 +17,12 @@ class QTimer;
 // screen yet (nothing is painted for it), and drawn once from the widgets beneath when it
 // is, in a turn of its own after the one that covers and after the turns of the graphs
 // waiting to be redrawn (see GraphDrawTurns); the layer shows the widget as it is meanwhile,
-// the steps of the fade before then changing nothing. The widget's picture is read from the backing store when it is on the screen (a fade
-// out); otherwise (a fade in from nothing) it is drawn in a turn of its own a millisecond
-// after the layer covers, so that neither the turn that shows the widget nor a step of the
-// fade also draws the widget's whole tree (a step that comes before that turn shows what
-// lies beneath a frame longer); a step with no turn waiting draws it.
+// the steps of the fade before then changing nothing. The widget's picture is read from the
+// backing store when it is on the screen (a fade out); otherwise (a fade in from nothing) it
+// is drawn in a turn of its own a millisecond after the layer covers, so that neither the
+// turn that shows the widget nor a step of the fade also draws the widget's whole tree (a
+// step that comes before that turn shows what lies beneath a frame longer); a step with no
+// turn waiting draws it.
 class FadeLayer : public QWidget {
     Q_OBJECT
 public:

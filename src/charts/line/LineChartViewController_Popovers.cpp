@@ -154,9 +154,7 @@ void LineChartViewController::editTheNWLogRecord(const QLX_NWLogPtr &record)
 
 void LineChartViewController::nwrecordSave()
 {
-    PopoverController *popover = m_editor->shownPopover();
-    if (popover && popover->shown())
-        popover->close();
+    m_editor->close();
 }
 
 void LineChartViewController::chartMenuHandler()
