@@ -12,6 +12,7 @@
 #include "plot/PieChart.h"
 #include "plot/PlotAnimation.h"
 #include "platform/IdleTurns.h"
+#include "shell/ContentControllerFactory.h"
 #include "shell/ContentScreenController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ZududerGraphHost.h"
@@ -25,6 +26,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -210,20 +213,68 @@ TEST_F(ChartPagesThroughTheWindow, ComparisonPageIsReadyBeforeItsFirstVisit)
     m_window->grab().save(testsupport::outputPath("compare-first-visit.png"));
 }
 
-// A press of the button before the idle turns reach the page: the page shows at once, and
-// the turns that follow leave the shown page as it is.
-TEST_F(ChartPagesThroughTheWindow, ComparisonVisitedBeforeItIsMadeAheadStaysShown)
-{
-    for (SidebarItem item : {SidebarItem::Compare, SidebarItem::PieChart, SidebarItem::Compare}) {
-        m_delegate->sidebarButton(item)->click();
-        QCoreApplication::processEvents();
+// The comparison's controller as the shell's factory makes it, with the user's press of the
+// sidebar button coming between two of the turns that make the page ahead.
+class PressedBetweenTurns : public ContentScreenController {
+public:
+    PressedBetweenTurns(std::unique_ptr<ContentScreenController> made, std::function<void()> press)
+        : m_made(std::move(made)), m_press(std::move(press))
+    {
     }
+    QWidget *view() override { return m_made->view(); }
+    void aboutToShow() override { m_made->aboutToShow(); }
+    void didShow(bool swappedIn) override { m_made->didShow(swappedIn); }
+    bool makeNextPartAhead() override
+    {
+        const bool more = m_made->makeNextPartAhead();
+        if (const std::function<void()> press = std::exchange(m_press, {})) {
+            press();
+            m_pressedWhileMaking = true;
+        }
+        return more;
+    }
+    std::unique_ptr<ContentScreenController> m_made;
+    std::function<void()> m_press;
+    bool m_pressedWhileMaking = false;
+};
+
+class ComparisonMadeAhead : public ShellFixture {};
+
+// A press of the button while the page is being made ahead: the page shows at once, whole,
+// and the turns that follow leave the shown page as it is.
+TEST_F(ComparisonMadeAhead, APressBetweenItsTurnsShowsThePageAndLeavesItShown)
+{
+    writeThirtyRecords();
+    AppDelegate &delegate = makeDelegate();
+    PressedBetweenTurns *compare = nullptr;
+    delegate.setContentControllerFactory([&](SidebarItem item) -> std::unique_ptr<ContentScreenController> {
+        std::unique_ptr<ContentScreenController> made = ContentControllerFactory::create(item);
+        if (item != SidebarItem::Compare)
+            return made;
+        auto wrapped = std::make_unique<PressedBetweenTurns>(std::move(made), [&delegate] {
+            delegate.sidebarButton(SidebarItem::Compare)->click();
+        });
+        compare = wrapped.get();
+        return wrapped;
+    });
+    delegate.start();
+    waitForWindow(delegate);
+    waitForLoad();
+    waitForDashboard(delegate);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return compare && compare->m_pressedWhileMaking; }));
     platform::IdleTurns::finishAll();
     QCoreApplication::processEvents();
-    auto *page = qobject_cast<CompareViewController *>(m_delegate->controller(SidebarItem::Compare)->view());
+
+    auto *page = qobject_cast<CompareViewController *>(compare->view());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
-    EXPECT_EQ(page->parentWidget(), m_delegate->mainView());
-    EXPECT_TRUE(m_delegate->sidebarButton(SidebarItem::Compare)->isChecked());
-    EXPECT_FALSE(page->summaryField(5)->text().isEmpty());
+    EXPECT_TRUE(delegate.sidebarButton(SidebarItem::Compare)->isChecked());
+    EXPECT_FALSE(delegate.controller(SidebarItem::Dashboard)->view()->isVisible());
+    EXPECT_EQ(page->parentWidget(), delegate.mainView());
+    // Every tab made, the summary filled and laid out where pages show.
+    EXPECT_EQ(page->findChildren<QTableView *>().size(), 2);
+    EXPECT_EQ(page->findChildren<GraphHostView *>().size(), CompareViewController::ChartCount);
+    EXPECT_EQ(digits(page->summaryField(5)->text()), "139600");
+    EXPECT_EQ(page->geometry().topLeft(), delegate.controller(SidebarItem::Dashboard)->view()->geometry().topLeft());
+    EXPECT_EQ(page->tabView()->size(), page->size() - QSize(16, 16));
 }
