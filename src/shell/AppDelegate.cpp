@@ -376,6 +376,7 @@ void AppDelegate::storeLoaded(const QString &error)
         finished();
     showPendingDashboard();
     ContentControllerFactory::preparePagesWhenIdle(this);
+    makePagesAheadWhenIdle();
     NWData &store = NWData::shared();
     m_dataLoadProblem.clear();
     if (!error.isEmpty()) {

@@ -372,6 +372,13 @@ private:
     void buildPendingDashboard();
     void buildPendingDashboardNextTurn();
     void showPendingDashboard();
+    // The controller of `item`, made now if it was not yet; null when the factory makes none.
+    ContentScreenController *madeController(SidebarItem item);
+    // Makes, in idle turns once the archive is in, the pages whose first visit would otherwise
+    // make, style and lay out their many widgets in the turn that draws them: each is made
+    // hidden in its place in the window, styled and laid out at the content's size. Once per
+    // run.
+    void makePagesAheadWhenIdle();
     void startRateTimer();
     void orderFocusChain();
     void buildTitleBarButtons();
@@ -494,5 +501,6 @@ private:
     std::function<void()> m_openInContentTurn;
     QList<QPair<QString, QPointer<QWidget>>> m_messagesWhenShown;
     int m_dashboardMemoryWaits = 0;
+    bool m_pagesAheadStarted = false;
     QString m_dataLoadProblem;
 };

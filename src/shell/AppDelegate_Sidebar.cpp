@@ -7,11 +7,13 @@
 // PopoverController.h needs the complete popover window type.
 #include "widgets/PopoverWindow.h"
 #include "widgets/PopoverController.h"
+#include "platform/IdleTurns.h"
 
 #include <QAbstractButton>
 #include <QLayout>
 #include <QPointer>
 #include <algorithm>
+#include <memory>
 
 void AppDelegate::setupSidebar()
 {
@@ -52,19 +54,83 @@ ContentScreenController *AppDelegate::controller(SidebarItem item) const
     return it == m_controllers.end() ? nullptr : it->second.get();
 }
 
+ContentScreenController *AppDelegate::madeController(SidebarItem item)
+{
+    if (ContentScreenController *screen = controller(item))
+        return screen;
+    std::unique_ptr<ContentScreenController> made = m_controllerFactory(item);
+    if (!made)
+        return nullptr;
+    ContentScreenController *screen = made.get();
+    m_controllers[item] = std::move(made);
+    return screen;
+}
+
+void AppDelegate::makePagesAheadWhenIdle()
+{
+    if (std::exchange(m_pagesAheadStarted, true))
+        return;
+    // The comparison page: some hundred widgets, made a part a turn, placed and styled in a
+    // turn of their own, then laid out in another; its visit then only shows and paints them.
+    static const SidebarItem ahead[] = {SidebarItem::Compare};
+    // The job's step is copied at each call: where it has got to is kept beside it.
+    struct Progress {
+        std::size_t page = 0;
+        int stage = 0;
+    };
+    platform::IdleTurns::run(this, [this, progress = std::make_shared<Progress>()] {
+        std::size_t &page = progress->page;
+        int &stage = progress->stage;
+        if (page >= std::size(ahead) || !m_mainView)
+            return false;
+        const auto nextPage = [&] {
+            stage = 0;
+            return ++page < std::size(ahead);
+        };
+        ContentScreenController *screen = controller(ahead[page]);
+        if (stage == 0) {
+            // A page visited already was made by its visit.
+            if (screen || !madeController(ahead[page]))
+                return nextPage();
+            stage = 1;
+            return true;
+        }
+        QWidget *view = screen ? screen->view() : nullptr;
+        // A page the user has turned to meanwhile is shown, and laid out by its showing.
+        if (!view || view == m_currentView)
+            return nextPage();
+        if (stage == 1) {
+            // Its parts, each in a turn of its own, and the last one too.
+            if (!screen->makeNextPartAhead())
+                stage = 2;
+            return true;
+        }
+        if (stage == 2) {
+            if (view->parentWidget() != m_mainView) {
+                view->hide();
+                view->setParent(m_mainView);
+                // Every page takes the place of the one shown.
+                if (m_currentView)
+                    view->setGeometry(m_currentView->geometry());
+            }
+            view->ensurePolished();
+            stage = 3;
+            return true;
+        }
+        if (QLayout *layout = view->layout())
+            layout->activate();
+        return nextPage();
+    });
+}
+
 void AppDelegate::show(SidebarItem item)
 {
     const bool everyPress = SidebarItems::info(item).refreshesOnEveryPress;
     ContentScreenController *screen = controller(item);
     if (!everyPress && screen && m_currentView == screen->view())
         return;
-    if (!screen) {
-        std::unique_ptr<ContentScreenController> made = m_controllerFactory(item);
-        if (!made)
-            return;
-        screen = made.get();
-        m_controllers[item] = std::move(made);
-    }
+    if (!screen && !(screen = madeController(item)))
+        return;
 
     screen->aboutToShow();
     QWidget *view = screen->view();

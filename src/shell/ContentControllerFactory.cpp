@@ -60,6 +60,17 @@ public:
         m_page->setMyCurrentNW(ContentControllerFactory::currentNetWorthForComparison());
         m_page->redrawCountryComparison();
     }
+    // Its tabs a turn each, then their texts: the first showing then lays out and paints
+    // texts the page has already.
+    bool makeNextPartAhead() override
+    {
+        if (!m_page)
+            return false;
+        if (m_page->makeNextTabAhead())
+            return true;
+        m_page->fillAhead();
+        return false;
+    }
 };
 
 } // namespace

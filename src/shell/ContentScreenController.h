@@ -23,4 +23,7 @@ public:
     // After the swap; `swappedIn` is false when the view was already the one shown (only
     // screens that refresh on every press see that).
     virtual void didShow(bool swappedIn) { (void)swappedIn; }
+    // Makes the next part of a screen made ahead of its first showing (a tab, say), one part
+    // a call; false once nothing is left to make.
+    virtual bool makeNextPartAhead() { return false; }
 };

@@ -11,17 +11,23 @@
 #include "plot/GraphHostView.h"
 #include "plot/PieChart.h"
 #include "plot/PlotAnimation.h"
+#include "platform/IdleTurns.h"
+#include "shell/ContentControllerFactory.h"
 #include "shell/ContentScreenController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ZududerGraphHost.h"
 #include "StoreWaits.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -164,4 +170,111 @@ TEST_F(ChartPagesThroughTheWindow, ComparisonPageShowsTwoMonthsAndTheStatistics)
         EXPECT_TRUE(drawsAt(host, rects.first().center())) << "chart " << chart;
     }
     m_window->grab().save(testsupport::outputPath("compare-statistics.png"));
+}
+
+// The comparison page is made, with all three tabs and its texts, in idle turns once the
+// archive is in: the first press of its sidebar button shows a page that is ready, with the
+// newest records' months and the same texts it would have filled at that showing.
+TEST_F(ChartPagesThroughTheWindow, ComparisonPageIsReadyBeforeItsFirstVisit)
+{
+    ASSERT_TRUE(testsupport::waitUntil([&]() -> bool {
+        ContentScreenController *screen = m_delegate->controller(SidebarItem::Compare);
+        auto *page = screen ? qobject_cast<CompareViewController *>(screen->view()) : nullptr;
+        return page && page->findChildren<GraphHostView *>().size() == CompareViewController::ChartCount
+            && page->layout()->geometry().isValid();
+    }));
+    platform::IdleTurns::finishAll();
+    auto *page = qobject_cast<CompareViewController *>(m_delegate->controller(SidebarItem::Compare)->view());
+    // Made in its place and hidden: the dashboard is still what the window shows.
+    QWidget *dashboard = m_delegate->controller(SidebarItem::Dashboard)->view();
+    EXPECT_EQ(page->parentWidget(), m_delegate->mainView());
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(dashboard->isVisible());
+    EXPECT_EQ(page->findChildren<QTableView *>().size(), 2);
+    // Laid out in the place of the page shown when it was made (the test's window has been
+    // resized since: the visit lays it out again).
+    EXPECT_EQ(page->geometry().topLeft(), dashboard->geometry().topLeft());
+    EXPECT_EQ(page->tabView()->size(), page->size() - QSize(16, 16));
+    QStringList ahead;
+    for (int i = 0; i < 12; ++i)
+        ahead << page->summaryField(i)->text();
+    // The two newest months, September and August 2025 (the last record is September 2025).
+    EXPECT_EQ(digits(ahead[5]), "139600");
+    for (const QString &text : ahead)
+        EXPECT_FALSE(text.isEmpty());
+
+    m_delegate->sidebarButton(SidebarItem::Compare)->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->isVisible(); }));
+    EXPECT_FALSE(dashboard->isVisible());
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(page->summaryField(i)->text(), ahead[i]) << "summary field " << i;
+    EXPECT_EQ(page->geometry(), dashboard->geometry());
+    EXPECT_EQ(page->tabView()->size(), page->size() - QSize(16, 16));
+    m_window->grab().save(testsupport::outputPath("compare-first-visit.png"));
+}
+
+// The comparison's controller as the shell's factory makes it, with the user's press of the
+// sidebar button coming between two of the turns that make the page ahead.
+class PressedBetweenTurns : public ContentScreenController {
+public:
+    PressedBetweenTurns(std::unique_ptr<ContentScreenController> made, std::function<void()> press)
+        : m_made(std::move(made)), m_press(std::move(press))
+    {
+    }
+    QWidget *view() override { return m_made->view(); }
+    void aboutToShow() override { m_made->aboutToShow(); }
+    void didShow(bool swappedIn) override { m_made->didShow(swappedIn); }
+    bool makeNextPartAhead() override
+    {
+        const bool more = m_made->makeNextPartAhead();
+        if (const std::function<void()> press = std::exchange(m_press, {})) {
+            press();
+            m_pressedWhileMaking = true;
+        }
+        return more;
+    }
+    std::unique_ptr<ContentScreenController> m_made;
+    std::function<void()> m_press;
+    bool m_pressedWhileMaking = false;
+};
+
+class ComparisonMadeAhead : public ShellFixture {};
+
+// A press of the button while the page is being made ahead: the page shows at once, whole,
+// and the turns that follow leave the shown page as it is.
+TEST_F(ComparisonMadeAhead, APressBetweenItsTurnsShowsThePageAndLeavesItShown)
+{
+    writeThirtyRecords();
+    AppDelegate &delegate = makeDelegate();
+    PressedBetweenTurns *compare = nullptr;
+    delegate.setContentControllerFactory([&](SidebarItem item) -> std::unique_ptr<ContentScreenController> {
+        std::unique_ptr<ContentScreenController> made = ContentControllerFactory::create(item);
+        if (item != SidebarItem::Compare)
+            return made;
+        auto wrapped = std::make_unique<PressedBetweenTurns>(std::move(made), [&delegate] {
+            delegate.sidebarButton(SidebarItem::Compare)->click();
+        });
+        compare = wrapped.get();
+        return wrapped;
+    });
+    delegate.start();
+    waitForWindow(delegate);
+    waitForLoad();
+    waitForDashboard(delegate);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return compare && compare->m_pressedWhileMaking; }));
+    platform::IdleTurns::finishAll();
+    QCoreApplication::processEvents();
+
+    auto *page = qobject_cast<CompareViewController *>(compare->view());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(delegate.sidebarButton(SidebarItem::Compare)->isChecked());
+    EXPECT_FALSE(delegate.controller(SidebarItem::Dashboard)->view()->isVisible());
+    EXPECT_EQ(page->parentWidget(), delegate.mainView());
+    // Every tab made, the summary filled and laid out where pages show.
+    EXPECT_EQ(page->findChildren<QTableView *>().size(), 2);
+    EXPECT_EQ(page->findChildren<GraphHostView *>().size(), CompareViewController::ChartCount);
+    EXPECT_EQ(digits(page->summaryField(5)->text()), "139600");
+    EXPECT_EQ(page->geometry().topLeft(), delegate.controller(SidebarItem::Dashboard)->view()->geometry().topLeft());
+    EXPECT_EQ(page->tabView()->size(), page->size() - QSize(16, 16));
 }

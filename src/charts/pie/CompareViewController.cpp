@@ -433,17 +433,26 @@ void CompareViewController::showEvent(QShowEvent *event)
     // Filled on every showing: what changed while the page was hidden shows then.
     if (!event->spontaneous())
         fillComparison(m_month1, m_year1, m_month2, m_year2);
-    // The tabs not yet made are made in idle turns after the first showing, one a turn, so
-    // that they are ready before the user reaches for them, and never in the turn that paints.
+    // The tabs not yet made (the shell makes them ahead of the first showing when it can) are
+    // made in idle turns after the first showing, one a turn, so that they are ready before
+    // the user reaches for them, and never in the turn that paints.
     if (!m_madeAhead) {
         m_madeAhead = true;
-        platform::IdleTurns::run(this, [this] {
-            if (!m_logMonth1) {
-                ensureDetailedTab();
-                return true;
-            }
-            ensureStatisticsTab();
-            return false;
-        });
+        platform::IdleTurns::run(this, [this] { return makeNextTabAhead(); });
     }
+}
+
+void CompareViewController::fillAhead()
+{
+    fillComparison(m_month1, m_year1, m_month2, m_year2);
+}
+
+bool CompareViewController::makeNextTabAhead()
+{
+    if (!m_logMonth1) {
+        ensureDetailedTab();
+        return !m_isInitialized;
+    }
+    ensureStatisticsTab();
+    return false;
 }

@@ -41,6 +41,13 @@ public:
 
     const CompareModel &model() const { return m_model; }
     QTabWidget *tabView() const { return m_tabView; }
+    // Makes the next tab not yet made (detailed, then statistics), one a call; false once all
+    // are made. The page calls it in idle turns after its first showing; the shell may call it
+    // before, so that the first showing lays out every tab at once.
+    bool makeNextTabAhead();
+    // Fills the summary and the made tabs for the chosen months, shown or not (a hidden page
+    // is otherwise filled as it shows).
+    void fillAhead();
 
     // ---- month comparison ----
     void showComparisonOfMonth(int month1, int year1, int month2, int year2);
