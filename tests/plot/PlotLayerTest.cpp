@@ -36,6 +36,17 @@ protected:
 
     QColor pixel(const QImage &image, QPointF at) const { return image.pixelColor(at.toPoint()); }
 
+    // The graph rendered over a white picture of the host's size.
+    QImage renderedOverWhite() const
+    {
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        host.renderTo(painter, QRectF(0, 0, 400, 300));
+        painter.end();
+        return image;
+    }
+
     GraphHostView host;
 };
 
@@ -368,11 +379,7 @@ TEST_F(PlotLayerTest, ManyNarrowTranslucentBarsBlendOnceEach)
     }
     bars->setDataSource([] { return 200; }, table(xs, ys));
     host.graph().reloadData();
-    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    host.renderTo(painter, QRectF(0, 0, 400, 300));
-    painter.end();
+    const QImage image = renderedOverWhite();
     const QColor inside = image.pixelColor(host.viewPointOfPlotPoint(100.5, 25).toPoint());
     EXPECT_NEAR(inside.red(), 127, 2); // half blue over white: blended once, not twice
     EXPECT_NEAR(inside.blue(), 255, 2);
@@ -397,11 +404,7 @@ TEST_F(PlotLayerTest, BarsOfTheirOwnStyleShowTheirOutlineBlendedOnceOverTheirFil
     });
     bars->setDataSource([] { return 4; }, table({2, 4, 6, 8}, {80, 80, 80, 80}));
     host.graph().reloadData();
-    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    host.renderTo(painter, QRectF(0, 0, 400, 300));
-    painter.end();
+    const QImage image = renderedOverWhite();
     for (double x : {2.0, 4.0}) {
         SCOPED_TRACE(x);
         // The outline's middle, on the bar's left edge: half red over the green fill inside it.
