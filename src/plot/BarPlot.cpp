@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -102,6 +103,8 @@ void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
     // in a chart of hundreds of months) are pixel-aligned rectangles without antialiasing or
     // rounding.
     QList<QRectF> shared;
+    // The outlines of bars with a style of their own, by pen.
+    QList<std::pair<QPen, QList<QRectF>>> ownOutlines;
     double narrowest = std::numeric_limits<double>::infinity();
     for (int i = 0; i < recordCount(); ++i) {
         const std::optional<QRectF> r = barRect(i, context);
@@ -116,9 +119,29 @@ void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
             continue;
         }
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setBrush(PlotPainting::brush(ownFill.value_or(m_fill), rect));
-        painter.setPen(PlotPainting::pen(ownLine.value_or(m_line)));
+        painter.setBrush(PlotPainting::brush(ownFill.value_or(m_fill), rect, painter));
+        const LineStyle line = ownLine.value_or(m_line);
+        if (line.isVisible() && line.dashPattern.isEmpty()) {
+            // A plain outline is drawn with the others of its style, as the shared bars' are.
+            painter.setPen(Qt::NoPen);
+            const QPen pen = PlotPainting::pen(line);
+            auto group = std::find_if(ownOutlines.begin(), ownOutlines.end(),
+                                      [&pen](const std::pair<QPen, QList<QRectF>> &g) { return g.first == pen; });
+            if (group == ownOutlines.end())
+                group = ownOutlines.insert(ownOutlines.end(), {pen, {}});
+            group->second << rect;
+        } else {
+            painter.setPen(PlotPainting::pen(line));
+        }
         painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
+    }
+    for (const auto &[pen, rects] : ownOutlines) {
+        if (OpaqueBarLayer::drawRounded(painter, rects, m_cornerRadius, Qt::transparent, pen))
+            continue;
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        for (const QRectF &rect : rects)
+            painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
     }
     if (!shared.isEmpty()) {
         QRectF bounds;

@@ -20,19 +20,31 @@ void fillPixels(QImage &image, const QRect &rect, QRgb pixel)
     }
 }
 
-// A layer of `size` pixels, all transparent. Drawn at every paint of a bar chart, so its
-// memory is kept: a new image each time would have the system hand over (and clear)
-// fresh pages on every paint.
-QImage &clearLayer(const QSize &size)
+// The memory of the layers, at least `size` pixels. Drawn into at every paint of a bar chart,
+// so it is kept: a new image each time would have the system hand over (and clear) fresh
+// pages on every paint.
+QImage &layerStore(const QSize &size)
 {
     thread_local QImage store;
-    thread_local QImage layer;
     if (store.width() < size.width() || store.height() < size.height())
         store = QImage(std::max(store.width(), size.width()), std::max(store.height(), size.height()),
                        QImage::Format_ARGB32_Premultiplied);
-    layer = QImage(store.bits(), size.width(), size.height(), store.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    return layer;
+    return store;
+}
+
+// The pixels of `rect` of `image`, without a copy: drawing into the one draws into the other.
+QImage view(QImage &image, const QRect &rect)
+{
+    return QImage(image.bits() + rect.top() * image.bytesPerLine() + rect.left() * 4, rect.width(), rect.height(),
+                  image.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+}
+
+// A layer of `size` pixels, all transparent, in the top-left corner of the store.
+QImage clearLayer(const QSize &size)
+{
+    QImage &store = layerStore(size);
+    fillPixels(store, QRect(QPoint(), size), 0);
+    return view(store, QRect(QPoint(), size));
 }
 
 QColor opaque(const QColor &color)
@@ -101,14 +113,14 @@ bool OpaqueBarLayer::draw(QPainter &painter, const QList<QRectF> &bars, const QC
     const int line = std::max(1, int(std::lround(outlineWidth * target->ratio *
                                                   std::sqrt(std::fabs(painter.worldTransform().determinant())))));
     if (fill.alpha() > 0) {
-        QImage &layer = clearLayer(bounds.size());
+        QImage layer = clearLayer(bounds.size());
         const QRgb pixel = opaque(fill).rgba();
         for (const QRect &p : pixels)
             fillPixels(layer, p.translated(-bounds.topLeft()), pixel);
         composite(painter, *target, bounds, layer, fill.alphaF());
     }
     if (outline.alpha() > 0 && outlineWidth > 0.0) {
-        QImage &layer = clearLayer(bounds.size());
+        QImage layer = clearLayer(bounds.size());
         const QRgb pixel = opaque(outline).rgba();
         for (const QRect &p : pixels) {
             const QRect r = p.translated(-bounds.topLeft());
@@ -130,36 +142,88 @@ bool OpaqueBarLayer::drawRounded(QPainter &painter, const QList<QRectF> &bars, d
     const std::optional<LayerTarget> target = layerTarget(painter);
     if (!target)
         return false;
+    const bool filled = fill.alpha() > 0;
     const bool outlined = outline.style() != Qt::NoPen && outline.color().alpha() > 0;
+    if (!filled && !outlined)
+        return true;
     QPen opaqueOutline = outline;
     opaqueOutline.setColor(opaque(outline.color()));
+    const double halfLine = outlined ? outline.widthF() / 2.0 : 0.0;
     // The outline stands half outside a bar, and antialiasing a pixel further.
-    const double reach = (outlined ? outline.widthF() / 2.0 : 0.0) + 1.0;
+    const double reach = halfLine + 1.0;
+    // Farther inside a bar than this (in pixels) lies neither its edge's antialiasing nor its
+    // rounding nor its outline: there the fill covers every pixel whole and the outline none.
+    const double scale = std::max(std::hypot(target->toPixels.m11(), target->toPixels.m12()),
+                                  std::hypot(target->toPixels.m21(), target->toPixels.m22()));
+    const double inset = (halfLine + std::max(cornerRadius, 0.0)) * scale + 2.0;
+
     // A layer per bar, not one over them all: wide bars leave most of their bounding box
-    // empty, and a layer as large as the chart would be fresh memory at its first paint.
+    // empty, and a layer as large as the chart would be fresh memory at its first paint. The
+    // layers of all the bars share the top-left corner of one image, one painter on it.
+    struct Bar {
+        QRectF shape;
+        QRect bounds;
+        // Where the pixels lie that the fill covers whole and the outline not at all, in the
+        // layer (empty when the bar is too small to have any).
+        QRect inside;
+    };
+    QList<Bar> laid;
+    laid.reserve(bars.size());
+    QSize largest;
     for (const QRectF &bar : bars) {
         QRect bounds = target->toPixels.mapRect(bar.adjusted(-reach, -reach, reach, reach)).toAlignedRect();
         if (painter.device())
             bounds &= target->devicePixels;
         if (bounds.isEmpty())
             continue;
-        const QTransform toLayer = target->toPixels * QTransform::fromTranslate(-bounds.left(), -bounds.top());
-        auto drawLayer = [&](const QPen &pen, const QBrush &brush, double alpha) {
-            QImage &layer = clearLayer(bounds.size());
-            {
-                QPainter layerPainter(&layer);
-                layerPainter.setRenderHint(QPainter::Antialiasing, true);
-                layerPainter.setTransform(toLayer);
-                layerPainter.setPen(pen);
-                layerPainter.setBrush(brush);
-                layerPainter.drawRoundedRect(bar, cornerRadius, cornerRadius);
-            }
-            composite(painter, *target, bounds, layer, alpha);
-        };
-        if (fill.alpha() > 0)
-            drawLayer(Qt::NoPen, opaque(fill), fill.alphaF());
-        if (outlined)
-            drawLayer(opaqueOutline, Qt::NoBrush, outline.color().alphaF());
+        const QRectF body = target->toPixels.mapRect(bar).translated(-bounds.topLeft());
+        const QRect inside(QPoint(int(std::ceil(body.left() + inset)), int(std::ceil(body.top() + inset))),
+                           QPoint(int(std::floor(body.right() - inset)) - 1, int(std::floor(body.bottom() - inset)) - 1));
+        // (A rectangle turned inside out is empty, not to be intersected: that would turn it back.)
+        laid.append({bar, bounds, inside.isEmpty() ? QRect() : inside.intersected(QRect(QPoint(), bounds.size()))});
+        largest = largest.expandedTo(bounds.size());
+    }
+    if (laid.isEmpty())
+        return true;
+    QImage &store = layerStore(largest);
+    QPainter layerPainter(&store);
+    layerPainter.setRenderHint(QPainter::Antialiasing, true);
+    for (const Bar &bar : laid) {
+        const QRect whole(QPoint(), bar.bounds.size());
+        // The layer's pixels outside `inside`: those an edge, a corner or the outline touches.
+        QList<QRect> edges;
+        if (bar.inside.isEmpty()) {
+            edges << whole;
+        } else {
+            edges << QRect(0, 0, whole.width(), bar.inside.top())
+                  << QRect(0, bar.inside.bottom() + 1, whole.width(), whole.height() - bar.inside.bottom() - 1)
+                  << QRect(0, bar.inside.top(), bar.inside.left(), bar.inside.height())
+                  << QRect(bar.inside.right() + 1, bar.inside.top(), whole.width() - bar.inside.right() - 1,
+                           bar.inside.height());
+        }
+        layerPainter.setTransform(target->toPixels * QTransform::fromTranslate(-bar.bounds.left(), -bar.bounds.top()));
+        if (filled) {
+            // The fill sets every pixel inside whole: only the edges are cleared first.
+            for (const QRect &edge : edges)
+                fillPixels(store, edge, 0);
+            layerPainter.setPen(Qt::NoPen);
+            layerPainter.setBrush(opaque(fill));
+            layerPainter.drawRoundedRect(bar.shape, cornerRadius, cornerRadius);
+            composite(painter, *target, bar.bounds, view(store, whole), fill.alphaF());
+        }
+        if (outlined) {
+            // The outline touches the edges only, and only they are shown: what the fill left
+            // inside is neither cleared nor composited.
+            for (const QRect &edge : edges)
+                fillPixels(store, edge, 0);
+            layerPainter.setPen(opaqueOutline);
+            layerPainter.setBrush(Qt::NoBrush);
+            layerPainter.drawRoundedRect(bar.shape, cornerRadius, cornerRadius);
+            for (const QRect &edge : edges)
+                if (!edge.isEmpty())
+                    composite(painter, *target, edge.translated(bar.bounds.topLeft()), view(store, edge),
+                              outline.color().alphaF());
+        }
     }
     return true;
 }

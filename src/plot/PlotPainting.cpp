@@ -1,6 +1,9 @@
 #include "plot/PlotPainting.h"
 
+#include <QImage>
 #include <QLinearGradient>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
@@ -51,4 +54,33 @@ QBrush PlotPainting::brush(const Fill &fill, const QRectF &bounds)
     }
     }
     return Qt::NoBrush;
+}
+
+QBrush PlotPainting::brush(const Fill &fill, const QRectF &bounds, const QPainter &painter)
+{
+    const QBrush sampled = brush(fill, bounds);
+    if (fill.kind != Fill::Kind::Image || fill.image.isNull())
+        return sampled;
+    const double tileRatio = fill.image.devicePixelRatio();
+    const QTransform toDevice = painter.deviceTransform();
+    // Only a painter of pixels that moves without scaling, and a tile whose period is whole
+    // pixels (a printer keeps the tile's own pixels).
+    const QSizeF period = QSizeF(fill.image.size()) / tileRatio;
+    if (tileRatio == 1.0 || !painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster || toDevice.type() > QTransform::TxTranslate || period.width() != std::floor(period.width()) ||
+        period.height() != std::floor(period.height()) || period.isEmpty())
+        return sampled;
+    // The tile as the painter samples it over one period of device pixels from the device's
+    // origin: every period of the device holds the same pixels.
+    QImage tile(period.toSize(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter tilePainter(&tile);
+        tilePainter.setRenderHints(painter.renderHints() & ~QPainter::Antialiasing);
+        tilePainter.setCompositionMode(QPainter::CompositionMode_Source);
+        tilePainter.setTransform(toDevice);
+        tilePainter.fillRect(toDevice.inverted().mapRect(QRectF(QPointF(-1, -1), period + QSizeF(2, 2))), sampled);
+    }
+    // Laid from the device's origin: the painter's move taken back.
+    QBrush copied(tile);
+    copied.setTransform(QTransform::fromTranslate(-toDevice.dx(), -toDevice.dy()));
+    return copied;
 }

@@ -36,6 +36,17 @@ protected:
 
     QColor pixel(const QImage &image, QPointF at) const { return image.pixelColor(at.toPoint()); }
 
+    // The graph rendered over a white picture of the host's size.
+    QImage renderedOverWhite() const
+    {
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        host.renderTo(painter, QRectF(0, 0, 400, 300));
+        painter.end();
+        return image;
+    }
+
     GraphHostView host;
 };
 
@@ -368,15 +379,50 @@ TEST_F(PlotLayerTest, ManyNarrowTranslucentBarsBlendOnceEach)
     }
     bars->setDataSource([] { return 200; }, table(xs, ys));
     host.graph().reloadData();
-    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    host.renderTo(painter, QRectF(0, 0, 400, 300));
-    painter.end();
+    const QImage image = renderedOverWhite();
     const QColor inside = image.pixelColor(host.viewPointOfPlotPoint(100.5, 25).toPoint());
     EXPECT_NEAR(inside.red(), 127, 2); // half blue over white: blended once, not twice
     EXPECT_NEAR(inside.blue(), 255, 2);
     EXPECT_EQ(image.pixelColor(host.viewPointOfPlotPoint(100.5, 80).toPoint()), QColor(Qt::white));
+}
+
+TEST_F(PlotLayerTest, BarsOfTheirOwnStyleShowTheirOutlineBlendedOnceOverTheirFill)
+{
+    auto *bars = host.graph().addPlot(std::make_unique<BarPlot>("bars"));
+    bars->setBarWidth(1.0);
+    bars->setBarCornerRadius(2.0);
+    bars->setFill(Fill::fromColor(QColor(0, 0, 255)));
+    bars->setLineStyle({4.0, QColor(0, 0, 0), {}});
+    // The first two bars have a translucent red outline of their own, the third a dashed one.
+    bars->setFillSource([](int index) -> std::optional<Fill> {
+        return index < 3 ? std::optional<Fill>(Fill::fromColor(QColor(0, 255, 0))) : std::nullopt;
+    });
+    bars->setLineSource([](int index) -> std::optional<LineStyle> {
+        if (index < 2)
+            return LineStyle{4.0, QColor(255, 0, 0, 128), {}};
+        return index == 2 ? std::optional<LineStyle>(LineStyle{4.0, QColor(255, 0, 0), {8.0, 4.0}}) : std::nullopt;
+    });
+    bars->setDataSource([] { return 4; }, table({2, 4, 6, 8}, {80, 80, 80, 80}));
+    host.graph().reloadData();
+    const QImage image = renderedOverWhite();
+    for (double x : {2.0, 4.0}) {
+        SCOPED_TRACE(x);
+        // The outline's middle, on the bar's left edge: half red over the green fill inside it.
+        const QPointF edge = host.viewPointOfPlotPoint(x - 0.5, 40);
+        const QColor outline = image.pixelColor(edge.toPoint());
+        EXPECT_NEAR(outline.red(), 128, 3);
+        EXPECT_NEAR(outline.green(), 127, 3);
+        EXPECT_EQ(image.pixelColor(host.viewPointOfPlotPoint(x, 40).toPoint()), QColor(0, 255, 0));
+    }
+    EXPECT_EQ(image.pixelColor(host.viewPointOfPlotPoint(8, 40).toPoint()), QColor(0, 0, 255));
+    // The dashed outline is drawn too, at its dashes.
+    int red = 0;
+    const int column = host.viewPointOfPlotPoint(5.5, 0).toPoint().x();
+    for (int y = 0; y < 300; ++y) {
+        const QColor at = image.pixelColor(column, y);
+        red += at.red() > 200 && at.green() < 60 && at.blue() < 60;
+    }
+    EXPECT_GT(red, 20);
 }
 
 TEST_F(PlotLayerTest, AxisLabelsAndTitleAreLaidOutBeforePainting)
