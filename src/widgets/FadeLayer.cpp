@@ -25,15 +25,23 @@ std::vector<QImage> &spareStores()
     return stores;
 }
 
-// The largest spare store, or a null image when none is spare.
+const auto byArea = [](const QImage &a, const QImage &b) {
+    return qint64(a.width()) * a.height() < qint64(b.width()) * b.height();
+};
+
+// The largest spare store, or a null image when none is spare. Stores beyond what two layers
+// fading at once (one popover closing as another opens) need are let go here, when no
+// picture of a spare store can be on show: a layer that has just uncovered may still show
+// one in the turn it gives its stores back.
 QImage takeSpareStore()
 {
+    constexpr std::size_t KeptStores = 4;
     std::vector<QImage> &stores = spareStores();
+    while (stores.size() > KeptStores)
+        stores.erase(std::min_element(stores.begin(), stores.end(), byArea));
     if (stores.empty())
         return QImage();
-    const auto largest = std::max_element(stores.begin(), stores.end(), [](const QImage &a, const QImage &b) {
-        return qint64(a.width()) * a.height() < qint64(b.width()) * b.height();
-    });
+    const auto largest = std::max_element(stores.begin(), stores.end(), byArea);
     QImage store = std::move(*largest);
     stores.erase(largest);
     return store;
@@ -41,9 +49,7 @@ QImage takeSpareStore()
 
 void giveBackStore(QImage &store)
 {
-    // Two layers fading at once (one popover closing as another opens) need four.
-    constexpr std::size_t KeptStores = 4;
-    if (!store.isNull() && spareStores().size() < KeptStores)
+    if (!store.isNull())
         spareStores().push_back(std::move(store));
     store = QImage();
 }
