@@ -506,6 +506,16 @@ protected:
         plain->update();
         paintNow();
     }
+    // A light widget laid over the window, `height` tall, hidden as a popover before it shows.
+    QWidget *overlaidWidget(int height) const
+    {
+        auto *faded = new QWidget(window);
+        faded->setAutoFillBackground(true);
+        faded->setPalette(QPalette(QColor(250, 250, 250)));
+        faded->setGeometry(300, 200, 240, height);
+        faded->hide();
+        return faded;
+    }
 
     testsupport::PaintCounter beneath, content;
 };
@@ -700,11 +710,7 @@ TEST_F(PopoverPaints, AFadeInFromNothingDrawsTheWidgetOnceInATurnOfItsOwn)
 {
     // A widget laid over the window with a field in it, covered by a layer at nothing shown
     // in the turn that shows it, as a popover's fade in begins.
-    auto *faded = new QWidget(window);
-    faded->setAutoFillBackground(true);
-    faded->setPalette(QPalette(QColor(250, 250, 250)));
-    faded->setGeometry(300, 200, 240, 120);
-    faded->hide();
+    QWidget *faded = overlaidWidget(120);
     auto *inside = new QLineEdit(faded);
     inside->setGeometry(20, 40, 200, 24);
     inside->installEventFilter(&content);
@@ -749,11 +755,7 @@ TEST_F(PopoverPaints, AFadeInShowsOnlyWhatLiesBeneathUntilTheWholePictureIsDrawn
 {
     // A widget with a field near its top and one near its bottom: its picture is drawn a
     // part at a time, in turns of their own, and none of it shows before all of it is drawn.
-    auto *faded = new QWidget(window);
-    faded->setAutoFillBackground(true);
-    faded->setPalette(QPalette(QColor(250, 250, 250)));
-    faded->setGeometry(300, 200, 240, 400);
-    faded->hide();
+    QWidget *faded = overlaidWidget(400);
     auto *top = new QLineEdit(faded);
     top->setGeometry(20, 20, 200, 24);
     auto *bottom = new QLineEdit(faded);
