@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,6 +40,7 @@ NWCategoryLogCellView::NWCategoryLogCellView(QWidget *parent)
     layout->addWidget(m_valueLabel);
     layout->addWidget(m_exchangeRateField);
     updateValueColor();
+    updateRateColor();
 }
 
 void NWCategoryLogCellView::setAsAsset(bool asset)
@@ -72,7 +74,7 @@ void NWCategoryLogCellView::setRateUnread(bool unread)
     if (unread == m_rateUnread)
         return;
     m_rateUnread = unread;
-    updateValueColor();
+    updateRateColor();
 }
 
 void NWCategoryLogCellView::setUncounted(bool uncounted)
@@ -107,18 +109,45 @@ QColor NWCategoryLogCellView::valueColorFor(bool asset, bool prePopulated)
     return asset ? QColor::fromRgbF(0.37f, 0.77f, 0.39f, 1.0f) : QColor::fromRgbF(0.99f, 0.31f, 0.49f, 1.0f);
 }
 
-void NWCategoryLogCellView::updateValueColor()
+namespace {
+
+// The value field's palette for a text colour: only the roles it sets, the rest resolved from
+// the field's own. Kept per colour while the application's palette stays: every opening of
+// the record editor recolours a few hundred fields, and building the same palette again for
+// each cost more than giving it.
+const QPalette &valuePaletteFor(const QColor &text)
 {
-    QPalette colours = m_valueLabel->palette();
-    colours.setColor(QPalette::Text, valueColor());
+    static qint64 applicationKey = 0;
+    static QHash<QRgb, QPalette> kept;
+    const QPalette application = QApplication::palette();
+    if (application.cacheKey() != applicationKey) {
+        applicationKey = application.cacheKey();
+        kept.clear();
+    }
+    auto found = kept.find(text.rgba());
+    if (found != kept.end())
+        return *found;
+    QPalette colours;
+    colours.setColor(QPalette::Text, text);
     // The table hides its own selection colour (its rows draw their selection); a field's
     // selected text must still show, so that the user sees that typing replaces it.
-    const QPalette application = QApplication::palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         colours.setColor(group, QPalette::Highlight, application.color(group, QPalette::Highlight));
         colours.setColor(group, QPalette::HighlightedText, application.color(group, QPalette::HighlightedText));
     }
-    m_valueLabel->setPalette(colours);
+    return *kept.insert(text.rgba(), colours);
+}
+
+} // namespace
+
+void NWCategoryLogCellView::updateValueColor()
+{
+    m_valueLabel->setPalette(valuePaletteFor(valueColor()));
+}
+
+void NWCategoryLogCellView::updateRateColor()
+{
+    const QPalette application = QApplication::palette();
     QPalette rate = m_exchangeRateField->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         rate.setColor(group, QPalette::Text,
@@ -134,8 +163,10 @@ void NWCategoryLogCellView::updateValueColor()
 void NWCategoryLogCellView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (NamedColors::isPaletteChange(event))
+    if (NamedColors::isPaletteChange(event)) {
         updateValueColor();
+        updateRateColor();
+    }
 }
 
 void NWCategoryLogCellView::mouseDownForTextFields(QMouseEvent *event)

@@ -57,7 +57,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The value field's colour, and the rate field's (its error colour and placeholder):
+    // each given only when what it shows changes, a palette change restyling the field.
     void updateValueColor();
+    void updateRateColor();
 
     QLabel *m_categoryLabel = nullptr;
     NWTableTextField *m_valueLabel = nullptr;

@@ -6,10 +6,55 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <vector>
+
+namespace {
+
+// The memory of the pictures of layers that are not covering, for the next layer that covers,
+// whichever popover it stands over: a popover's first fade then draws into memory touched by
+// an earlier one's, rather than into fresh memory that costs milliseconds to touch, and the
+// layers of many popovers keep no more memory than those fading at once need.
+std::vector<QImage> &spareStores()
+{
+    static std::vector<QImage> stores;
+    return stores;
+}
+
+const auto byArea = [](const QImage &a, const QImage &b) {
+    return qint64(a.width()) * a.height() < qint64(b.width()) * b.height();
+};
+
+// The largest spare store, or a null image when none is spare. Stores beyond what two layers
+// fading at once (one popover closing as another opens) need are let go here, when no
+// picture of a spare store can be on show: a layer that has just uncovered may still show
+// one in the turn it gives its stores back.
+QImage takeSpareStore()
+{
+    constexpr std::size_t KeptStores = 4;
+    std::vector<QImage> &stores = spareStores();
+    while (stores.size() > KeptStores)
+        stores.erase(std::min_element(stores.begin(), stores.end(), byArea));
+    if (stores.empty())
+        return QImage();
+    const auto largest = std::max_element(stores.begin(), stores.end(), byArea);
+    QImage store = std::move(*largest);
+    stores.erase(largest);
+    return store;
+}
+
+void giveBackStore(QImage &store)
+{
+    if (!store.isNull())
+        spareStores().push_back(std::move(store));
+    store = QImage();
+}
+
+} // namespace
 
 FadeLayer::FadeLayer(QWidget *faded)
     : QWidget(faded->parentWidget())
@@ -26,10 +71,12 @@ FadeLayer::FadeLayer(QWidget *faded)
     m_pictureTimer->setTimerType(Qt::PreciseTimer);
     m_pictureTimer->setInterval(1);
     connect(m_pictureTimer, &QTimer::timeout, this, [this] {
-        if (isCovering() && m_picture.isNull()) {
-            drawPicture();
+        if (!isCovering() || pictureReady())
+            return;
+        if (drawPictureStep())
             update();
-        }
+        else
+            m_pictureTimer->start();
     });
     hide();
 }
@@ -42,11 +89,17 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
         setParent(m_faded->parentWidget());
     setGeometry(m_faded->geometry());
     m_beneath = QImage();
+    m_picture = QImage();
+    for (QImage *store : {&m_beneathStore, &m_pictureStore}) {
+        if (store->isNull())
+            *store = takeSpareStore();
+    }
     if (!fadedOnScreen && !readStore(m_beneath, m_beneathStore))
         drawBeneath();
     // A widget on the screen is among the window's pixels already, as it is seen: read, not
     // drawn again (a tree of many widgets, such as the record editor, takes a frame to draw).
     m_picture = QImage();
+    m_bandsDrawn = 0;
     m_pictureTimer->stop();
     if (fadedOnScreen)
         readFaded();
@@ -56,7 +109,7 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
     // the widgets beneath, whole graphs among them, would lengthen it, or a graph's turn, by
     // their drawing. Until then the layer shows the widget as it is.
     if (fadedOnScreen) {
-        if (m_picture.isNull()) {
+        if (!pictureReady()) {
             drawBeneath();
         } else {
             GraphDrawTurns::queue(this, [this] {
@@ -72,9 +125,9 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
     setOpacity(opacity);
     show();
     raise();
-    // Nothing of the widget shows yet: its picture is drawn in a turn of its own a
-    // millisecond on.
-    if (m_picture.isNull())
+    // Nothing of the widget shows yet: its picture is drawn in turns of its own, a
+    // millisecond apart.
+    if (!pictureReady())
         m_pictureTimer->start();
 }
 
@@ -82,9 +135,13 @@ void FadeLayer::uncover()
 {
     m_pictureTimer->stop();
     hide();
-    // The memory stays for the next fade: fresh, it costs milliseconds to touch.
+    // The memory stays for the next fade, of any layer: fresh, it costs milliseconds to
+    // touch. The pictures are views of it, gone with it.
     m_beneath = QImage();
     m_picture = QImage();
+    m_bandsDrawn = 0;
+    giveBackStore(m_beneathStore);
+    giveBackStore(m_pictureStore);
 }
 
 void FadeLayer::setOpacity(qreal opacity)
@@ -96,19 +153,42 @@ void FadeLayer::setOpacity(qreal opacity)
     // A step that comes before the picture's own turn (the animation's clock already ticking
     // for another animation) shows what lies beneath a frame longer, rather than drawing the
     // whole widget within the step.
-    if (m_opacity > 0 && m_picture.isNull() && !m_pictureTimer->isActive())
+    if (m_opacity > 0 && !pictureReady() && !m_pictureTimer->isActive())
         drawPicture();
     update();
+}
+
+bool FadeLayer::pictureReady() const
+{
+    return !m_picture.isNull() && m_bandsDrawn >= PictureBands;
 }
 
 void FadeLayer::drawPicture()
 {
     m_pictureTimer->stop();
+    while (m_faded && !drawPictureStep()) {
+    }
+}
+
+bool FadeLayer::drawPictureStep()
+{
     if (!m_faded)
-        return;
+        return false;
     // Drawn once for the whole fade: the widget's tree does not change while it fades.
-    clearImage(m_picture, m_pictureStore);
-    m_faded->render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (m_picture.isNull()) {
+        QElapsedTimer spent;
+        spent.start();
+        clearImage(m_picture, m_pictureStore);
+        m_bandsDrawn = 0;
+        // A store grown onto fresh memory has cost a turn's share already.
+        if (spent.nsecsElapsed() > TurnBudgetNs)
+            return false;
+    }
+    const int height = (m_faded->height() + PictureBands - 1) / PictureBands;
+    const QRect band(0, m_bandsDrawn * height, m_faded->width(), height);
+    m_faded->render(&m_picture, band.topLeft(), QRegion(band), QWidget::DrawChildren);
+    ++m_bandsDrawn;
+    return pictureReady();
 }
 
 void FadeLayer::clearImage(QImage &view, QImage &store) const
@@ -157,7 +237,9 @@ void FadeLayer::readFaded()
     // Whatever waits to be painted is painted first, so that the pixels are those the
     // widget shows now.
     QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
-    if (!readStore(m_picture, m_pictureStore))
+    if (readStore(m_picture, m_pictureStore))
+        m_bandsDrawn = PictureBands;
+    else
         m_picture = QImage();
 }
 
@@ -189,12 +271,13 @@ void FadeLayer::paintEvent(QPaintEvent *)
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_beneath.isNull()) {
         // What lies beneath is still to be drawn: the widget, read from the window, as it is.
-        painter.drawImage(0, 0, m_picture);
+        if (pictureReady())
+            painter.drawImage(0, 0, m_picture);
         return;
     }
     painter.drawImage(0, 0, m_beneath);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (m_opacity > 0 && !m_picture.isNull()) {
+    if (m_opacity > 0 && pictureReady()) {
         painter.setOpacity(m_opacity);
         painter.drawImage(0, 0, m_picture);
     }

@@ -19,10 +19,12 @@ class QTimer;
 // waiting to be redrawn (see GraphDrawTurns); the layer shows the widget as it is meanwhile,
 // the steps of the fade before then changing nothing. The widget's picture is read from the
 // backing store when it is on the screen (a fade out); otherwise (a fade in from nothing) it
-// is drawn in a turn of its own a millisecond after the layer covers, so that neither the
-// turn that shows the widget nor a step of the fade also draws the widget's whole tree (a
-// step that comes before that turn shows what lies beneath a frame longer); a step with no
-// turn waiting draws it.
+// is drawn in turns of its own a millisecond apart after the layer covers, a band of the
+// widget in each (and its memory cleared in one of its own when that took a turn's share),
+// so that neither the turn that shows the widget, nor a step of the fade, nor any one turn
+// draws the widget's whole tree; the layer shows only what lies beneath until the whole
+// picture is drawn (a step that comes before then shows it a frame longer); a step with no
+// turn waiting draws the rest.
 class FadeLayer : public QWidget {
     Q_OBJECT
 public:
@@ -55,8 +57,11 @@ private:
     // something else (another widget over it, a window not on the screen).
     void readFaded();
     void drawBeneath();
-    // The faded widget drawn into its picture, once for the whole fade.
+    // The faded widget drawn into its picture, once for the whole fade: the bands still to
+    // draw at once, or the next one (true once the picture is whole).
     void drawPicture();
+    bool drawPictureStep();
+    bool pictureReady() const;
 
     QPointer<QWidget> m_faded;
     // Both pictures are views of stores kept from fade to fade.
@@ -64,6 +69,10 @@ private:
     QImage m_beneathStore;
     QImage m_picture;
     QImage m_pictureStore;
+    // Bands of a drawn picture done; the picture shows only once all are.
+    static constexpr int PictureBands = 2;
+    static constexpr qint64 TurnBudgetNs = 1000000;
+    int m_bandsDrawn = 0;
     qreal m_opacity = 0.0;
     // Draws the picture of a widget covered before any of it shows.
     QTimer *m_pictureTimer = nullptr;

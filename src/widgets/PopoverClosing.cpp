@@ -3,6 +3,7 @@
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
 
+#include <QAbstractItemView>
 #include <QLayout>
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +12,8 @@
 namespace {
 
 // The layouts of `widget` and of its descendants that are not hidden (a hidden one counts
-// for no size, and a long list keeps most of its rows hidden).
+// for no size, and a long list keeps most of its rows hidden). The widgets an item view shows
+// in its rows are left alone: the view's size never comes from them.
 void invalidateShownLayouts(QWidget *widget)
 {
     if (QLayout *layout = widget->layout()) {
@@ -19,6 +21,8 @@ void invalidateShownLayouts(QWidget *widget)
             nested->invalidate();
         layout->invalidate();
     }
+    if (qobject_cast<QAbstractItemView *>(widget))
+        return;
     for (QObject *child : widget->children()) {
         auto *shown = qobject_cast<QWidget *>(child);
         if (shown && !shown->isWindow() && !shown->isHidden())

@@ -326,7 +326,12 @@ void PopoverController::closeTransientPopoversAround(QWidget *anchor)
     // A panel or message left open would stay under the new popover, answering nothing.
     if (!m_parentWindow)
         return;
-    for (PopoverWindow *other : m_parentWindow->findChildren<PopoverWindow *>()) {
+    QList<QPointer<PopoverWindow>> others;
+    for (PopoverWindow *other : PopoverWindow::within(m_parentWindow))
+        others << other;
+    for (PopoverWindow *other : others) {
+        if (!other)
+            continue;
         PopoverController *controller = other->popoverController();
         if (other == m_window || !controller || !controller->isTransient() || !controller->popoverIsVisible()
             || WidgetTree::contains(other, anchor))

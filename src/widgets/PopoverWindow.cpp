@@ -16,9 +16,34 @@
 #include <QPushButton>
 #include <QVariantAnimation>
 
+namespace {
+
+QList<PopoverWindow *> &livePopoverWindows()
+{
+    static QList<PopoverWindow *> windows;
+    return windows;
+}
+
+} // namespace
+
+QList<PopoverWindow *> PopoverWindow::within(const QObject *window)
+{
+    QList<PopoverWindow *> found;
+    for (PopoverWindow *layer : livePopoverWindows()) {
+        for (const QObject *above = layer->parent(); above; above = above->parent()) {
+            if (above == window) {
+                found << layer;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 PopoverWindow::PopoverWindow(QWidget *parent)
     : QWidget(parent)
 {
+    livePopoverWindows() << this;
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     setFocusPolicy(Qt::ClickFocus);
@@ -38,6 +63,7 @@ PopoverWindow::PopoverWindow(QWidget *parent)
 
 PopoverWindow::~PopoverWindow()
 {
+    livePopoverWindows().removeOne(this);
     delete m_zoom;
     delete m_fadeLayer;
 }

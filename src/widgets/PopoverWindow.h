@@ -24,6 +24,11 @@ public:
     explicit PopoverWindow(QWidget *parent = nullptr);
     ~PopoverWindow() override;
 
+    // The popover layers inside `window` (its descendants, through other windows too), in
+    // the order they were made: found among the layers that exist rather than by walking the
+    // window's whole widget tree, which on a large page costs a good part of a frame.
+    static QList<PopoverWindow *> within(const QObject *window);
+
     PopoverWindowFrame *frameView() const { return m_frame; }
     QWidget *popoverContentView() const { return m_content; }
     // Lays `view` inside the frame view, the arrow height in from every edge, resizing

@@ -6,12 +6,15 @@
 #include "records/NWTableRowView.h"
 #include "records/NWTableTextField.h"
 #include "records/RowSeparator.h"
+#include "widgets/NamedColors.h"
+#include "widgets/WindowAppearance.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTest>
@@ -143,6 +146,62 @@ TEST(CategoryCells, ValueColourFollowsPrefillAndSide)
     cell.setAsAsset(true);
     EXPECT_EQ(cell.valueColor(), QColor::fromRgbF(0.37f, 0.77f, 0.39f, 1.0f));
     EXPECT_EQ(cell.valueLabel()->palette().color(QPalette::Text), cell.valueColor());
+}
+
+TEST(CategoryCells, ValueAndRateColoursFollowTheirOwnStatesAndTheLook)
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(WindowAppearance::lightPalette());
+    // In a window on show, as the editor's cells are (a window never shown hears of no new
+    // look).
+    QWidget table;
+    table.setAttribute(Qt::WA_DontShowOnScreen);
+    table.show();
+    NWCategoryLogCellView &cell = *new NWCategoryLogCellView(&table);
+    NWTableTextField *value = cell.valueLabel();
+    QLineEdit *rate = cell.exchangeRateField();
+    const QColor plainRate = rate->palette().color(QPalette::Active, QPalette::Text);
+    const auto valueText = [&] { return value->palette().color(QPalette::Text); };
+    const auto rateText = [&] { return rate->palette().color(QPalette::Active, QPalette::Text); };
+
+    // Each field's colour follows its own state only.
+    cell.setPrepulated(false);
+    cell.setValueUnread(true);
+    EXPECT_EQ(valueText(), NamedColors::color(QStringLiteral("ErrorText"), false));
+    EXPECT_EQ(rateText(), plainRate);
+    cell.setValueUnread(false);
+    cell.setRateUnread(true);
+    EXPECT_EQ(rateText(), NamedColors::color(QStringLiteral("ErrorText"), false));
+    EXPECT_EQ(valueText(), NWCategoryLogCellView::valueColorFor(true, false));
+    cell.setUncounted(true);
+    EXPECT_EQ(valueText(), NamedColors::color(QStringLiteral("UncountedText"), false));
+    EXPECT_EQ(rateText(), NamedColors::color(QStringLiteral("ErrorText"), false));
+
+    // The dark look: the error and selection colours of the fields follow it, for a cell
+    // already coloured and for one coloured afterwards alike.
+    QApplication::setPalette(WindowAppearance::darkPalette());
+    QApplication::processEvents();
+    NWCategoryLogCellView &later = *new NWCategoryLogCellView(&table);
+    later.setPrepulated(false);
+    later.setUncounted(true);
+    const QPalette dark = QApplication::palette();
+    for (NWCategoryLogCellView *shown : {&cell, &later}) {
+        EXPECT_EQ(shown->valueLabel()->palette().color(QPalette::Text),
+                  NamedColors::color(QStringLiteral("UncountedText"), true));
+        EXPECT_EQ(shown->valueLabel()->palette().color(QPalette::Active, QPalette::Highlight),
+                  dark.color(QPalette::Active, QPalette::Highlight));
+        EXPECT_EQ(shown->exchangeRateField()->palette().color(QPalette::PlaceholderText),
+                  NamedColors::color(QStringLiteral("UncountedText"), true));
+    }
+    EXPECT_EQ(rateText(), NamedColors::color(QStringLiteral("ErrorText"), true));
+    // A colour both looks share (an asset's, given in the light look above) comes with the
+    // dark look's selection colours.
+    NWCategoryLogCellView &asset = *new NWCategoryLogCellView(&table);
+    asset.setPrepulated(false);
+    EXPECT_EQ(asset.valueLabel()->palette().color(QPalette::Text), NWCategoryLogCellView::valueColorFor(true, false));
+    EXPECT_EQ(asset.valueLabel()->palette().color(QPalette::Active, QPalette::Highlight),
+              dark.color(QPalette::Active, QPalette::Highlight));
+    QApplication::setPalette(before);
 }
 
 } // namespace

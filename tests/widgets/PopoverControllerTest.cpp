@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -505,6 +506,16 @@ protected:
         plain->update();
         paintNow();
     }
+    // A light widget laid over the window, `height` tall, hidden as a popover before it shows.
+    QWidget *overlaidWidget(int height) const
+    {
+        auto *faded = new QWidget(window);
+        faded->setAutoFillBackground(true);
+        faded->setPalette(QPalette(QColor(250, 250, 250)));
+        faded->setGeometry(300, 200, 240, height);
+        faded->hide();
+        return faded;
+    }
 
     testsupport::PaintCounter beneath, content;
 };
@@ -699,11 +710,7 @@ TEST_F(PopoverPaints, AFadeInFromNothingDrawsTheWidgetOnceInATurnOfItsOwn)
 {
     // A widget laid over the window with a field in it, covered by a layer at nothing shown
     // in the turn that shows it, as a popover's fade in begins.
-    auto *faded = new QWidget(window);
-    faded->setAutoFillBackground(true);
-    faded->setPalette(QPalette(QColor(250, 250, 250)));
-    faded->setGeometry(300, 200, 240, 120);
-    faded->hide();
+    QWidget *faded = overlaidWidget(120);
     auto *inside = new QLineEdit(faded);
     inside->setGeometry(20, 40, 200, 24);
     inside->installEventFilter(&content);
@@ -742,6 +749,101 @@ TEST_F(PopoverPaints, AFadeInFromNothingDrawsTheWidgetOnceInATurnOfItsOwn)
         EXPECT_EQ(content.paints, drawn);
         EXPECT_EQ(layer->grab().toImage().pixelColor(onField), QColor(Qt::white));
     }
+}
+
+TEST_F(PopoverPaints, AFadeInShowsOnlyWhatLiesBeneathUntilTheWholePictureIsDrawn)
+{
+    // A widget with a field near its top and one near its bottom: its picture is drawn a
+    // part at a time, in turns of their own, and none of it shows before all of it is drawn.
+    QWidget *faded = overlaidWidget(400);
+    auto *top = new QLineEdit(faded);
+    top->setGeometry(20, 20, 200, 24);
+    auto *bottom = new QLineEdit(faded);
+    bottom->setGeometry(20, 350, 200, 24);
+    testsupport::PaintCounter topPaints, bottomPaints;
+    top->installEventFilter(&topPaints);
+    bottom->installEventFilter(&bottomPaints);
+    auto *layer = new FadeLayer(faded);
+    startCounting();
+    faded->show();
+    layer->cover(false, 0.0);
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    // One turn at a time, until the first part is drawn.
+    const auto oneTurn = [] {
+        QTest::qSleep(2);
+        QCoreApplication::processEvents();
+    };
+    for (int turn = 0; turn < 50 && topPaints.paints == 0; ++turn)
+        oneTurn();
+    ASSERT_GT(topPaints.paints, 0);
+    EXPECT_EQ(bottomPaints.paints, 0);
+    // Even at full strength the half-drawn picture does not show, nor is the rest drawn in
+    // the step.
+    layer->setOpacity(1.0);
+    const QImage half = layer->grab().toImage();
+    for (QLineEdit *field : {top, bottom})
+        EXPECT_EQ(half.pixelColor(field->geometry().center()), QColor(30, 120, 200));
+    EXPECT_EQ(bottomPaints.paints, 0);
+    for (int turn = 0; turn < 50 && bottomPaints.paints == 0; ++turn)
+        oneTurn();
+    ASSERT_GT(bottomPaints.paints, 0);
+    const QImage whole = layer->grab().toImage();
+    for (QLineEdit *field : {top, bottom})
+        EXPECT_EQ(whole.pixelColor(field->geometry().center()), QColor(Qt::white));
+    layer->uncover();
+}
+
+TEST_F(PopoverPaints, FadeLayersPassTheirPicturesMemoryOnButNeverShareItWhileCovering)
+{
+    // Two widgets, each with its layer, as two popovers of a window; the second the smaller.
+    std::array<QWidget *, 2> faded{};
+    std::array<FadeLayer *, 2> layers{};
+    for (int i = 0; i < 2; ++i) {
+        faded[i] = new QWidget(window);
+        faded[i]->setGeometry(200 + 300 * i, 200, 240 - 40 * i, 160 - 40 * i);
+        faded[i]->hide();
+        layers[i] = new FadeLayer(faded[i]);
+    }
+    paintNow();
+    layers[0]->cover(false, 0.0);
+    ASSERT_FALSE(layers[0]->beneath().isNull());
+    const uchar *firstMemory = layers[0]->beneath().constBits();
+    // Covering at once: each in memory of its own.
+    layers[1]->cover(false, 0.0);
+    ASSERT_FALSE(layers[1]->beneath().isNull());
+    EXPECT_NE(layers[1]->beneath().constBits(), firstMemory);
+    layers[1]->uncover();
+    layers[0]->uncover();
+    runLoopFor(10);
+    // One after the other: the second draws where the first did, into memory touched before.
+    layers[1]->cover(false, 0.0);
+    EXPECT_EQ(layers[1]->beneath().constBits(), firstMemory);
+    layers[1]->uncover();
+}
+
+TEST(PopoverLayers, AWindowsLayersAreThoseWithinItThroughItsOwnWindowsAndNoOthers)
+{
+    QWidget window;
+    auto *layer = new PopoverWindow(&window);
+    auto *panel = new QWidget(&window);
+    auto *deeper = new PopoverWindow(panel);
+    // A window of the window's own (a sheet, a dialog) and its layer.
+    auto *dialog = new QWidget(&window, Qt::Window);
+    auto *inDialog = new PopoverWindow(dialog);
+    QWidget other;
+    auto *elsewhere = new PopoverWindow(&other);
+    PopoverWindow loose;
+
+    EXPECT_EQ(PopoverWindow::within(&window), (QList<PopoverWindow *>{layer, deeper, inDialog}));
+    EXPECT_EQ(PopoverWindow::within(dialog), QList<PopoverWindow *>{inDialog});
+    EXPECT_EQ(PopoverWindow::within(&other), QList<PopoverWindow *>{elsewhere});
+    delete deeper;
+    delete dialog;
+    EXPECT_EQ(PopoverWindow::within(&window), QList<PopoverWindow *>{layer});
+    // Moved to another window, it is that window's.
+    layer->setParent(&other);
+    EXPECT_EQ(PopoverWindow::within(&window), QList<PopoverWindow *>{});
+    EXPECT_EQ(PopoverWindow::within(&other), (QList<PopoverWindow *>{layer, elsewhere}));
 }
 
 TEST_F(PopoverFixture, PopAnimationShowsASnapshotThatCountsAsShown)
