@@ -45,9 +45,6 @@ void GraphHostView::invalidate()
     const platform::WindowLiveResize *live = m_liveResize;
     if (!live || !live->isResizing())
         m_pictureOutdated = true;
-    // A picture kept while hidden no longer stands for anything.
-    if (m_keepsPictureWhileHidden && !isVisible())
-        dropPicture();
     // A graph that keeps its picture while hidden is shown again soon: changed meanwhile, it
     // is drawn ahead into its layer, and the showing only copies that.
     if (m_drawsAheadWhileHidden && !isVisible() && window()->isVisible())
@@ -427,13 +424,6 @@ void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
     m_pictureAt = source.topLeft();
 }
 
-void GraphHostView::dropPicture()
-{
-    m_picture = QImage();
-    m_pictureExact = false;
-    m_pictureStore = QImage();
-}
-
 void GraphHostView::windowSettled()
 {
     if (m_showsPicture)
@@ -445,8 +435,6 @@ void GraphHostView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_layerValid = false;
     m_pictureExact = false;
-    if (m_keepsPictureWhileHidden && !isVisible())
-        dropPicture();
 }
 
 void GraphHostView::showEvent(QShowEvent *event)
@@ -467,10 +455,10 @@ void GraphHostView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // Shown again, the view is painted whole and keeps a new picture; the memory is freed
-    // meanwhile, for the images of the page shown now, unless the picture is kept for that
-    // showing.
-    if (!m_keepsPictureWhileHidden)
-        dropPicture();
+    // meanwhile, for the images of the page shown now.
+    m_picture = QImage();
+    m_pictureExact = false;
+    m_pictureStore = QImage();
     m_showsPicture = false;
     // A fade goes on while hidden; its layer is drawn again once the view shows.
     startPendingFade();
@@ -485,11 +473,8 @@ void GraphHostView::hideEvent(QHideEvent *event)
 void GraphHostView::changeEvent(QEvent *event)
 {
     // What lies under the graph may follow the palette without the graph being told.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         m_pictureExact = false;
-        if (m_keepsPictureWhileHidden && !isVisible())
-            dropPicture();
-    }
     QWidget::changeEvent(event);
 }
 

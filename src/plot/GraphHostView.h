@@ -40,11 +40,6 @@ public:
     // graph by a copy rather than drawing it. Off by default (the layer costs the view's
     // size in memory while hidden).
     void setDrawsAheadWhileHidden(bool ahead) { m_drawsAheadWhileHidden = ahead; }
-    // Whether the picture of the graph as the window last showed it is kept while the view is
-    // hidden: shown again unchanged (the same graph, size, place and what lies under it), the
-    // graph then shows by a copy of it rather than being drawn. Off by default (the picture
-    // costs the view's size in memory while hidden); a change while hidden frees it.
-    void setKeepsPictureWhileHidden(bool keeps) { m_keepsPictureWhileHidden = keeps; }
     // Whether a showing with nothing of the graph kept draws it in a turn of its own after
     // the pass that shows the page, what lies under it showing meanwhile (for a graph shown
     // with several others at once, as the dashboard's panes are). Off by default: such a
@@ -99,8 +94,6 @@ private:
     // window now shows of the view, unless a fade holds the picture's memory.
     void keepShownPicture(QBackingStore *store, const QPoint &offset);
     void keepPicture(const QImage &shown, const QPoint &at);
-    // The picture and its memory freed.
-    void dropPicture();
     // The window's size drag has ended: the graph is drawn exactly at the size it stopped at.
     void windowSettled();
     // The fade's opacity for its plots; the end of the fade at 1.
@@ -139,7 +132,6 @@ private:
     bool m_pictureOutdated = false;
     QPoint m_pictureAt;
     bool m_drawsAheadWhileHidden = false;
-    bool m_keepsPictureWhileHidden = false;
     // The running fade: its plots, their opacity, and their layer at full opacity (a view of
     // the top-left corner of m_fadeStore, which holds the picture's memory meanwhile). The
     // layer holds while only the fade changes the graph; it is drawn again after another

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QTest>
 #include <QThread>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -160,54 +159,6 @@ TEST_F(GraphHostFixture, GraphsChangedTogetherAreDrawnOneATurn)
     EXPECT_EQ(secondPlot->draws, secondBefore + 1);
     EXPECT_EQ(shownInPlotArea(), QColor(30, 30, 200));
     EXPECT_EQ(secondShown(), QColor(30, 30, 200));
-}
-
-// A view that keeps its picture while hidden shows it again by a copy when nothing of the
-// graph, its size, its place or its look changed meanwhile; after any of those it draws
-// the graph afresh, showing it as it is now.
-TEST_F(GraphHostFixture, AViewShownAgainUnchangedShowsItsKeptPictureAndAChangedOneIsDrawnAfresh)
-{
-    window->setAutoFillBackground(true);
-    host->setKeepsPictureWhileHidden(true);
-    host->update();
-    QTest::qWait(30);
-    ASSERT_EQ(shownInPlotArea(), QColor(200, 30, 30));
-
-    struct Change {
-        const char *name;
-        std::function<void()> whileHidden;
-        QColor shown;
-        bool drawn;
-    };
-    const Change changes[] = {
-        {"nothing", [] {}, QColor(200, 30, 30), false},
-        {"the graph's data",
-         [&] {
-             plot->color = QColor(30, 30, 200);
-             plot->setNeedsDisplay();
-         },
-         QColor(30, 30, 200), true},
-        {"nothing again", [] {}, QColor(30, 30, 200), false},
-        {"its size", [&] { host->resize(280, 190); }, QColor(30, 30, 200), true},
-        {"its place", [&] { host->move(30, 25); }, QColor(30, 30, 200), true},
-        {"the look", [&] {
-             QPalette palette = window->palette();
-             palette.setColor(QPalette::Window, QColor(20, 20, 20));
-             window->setPalette(palette);
-         },
-         QColor(30, 30, 200), true},
-    };
-    for (const Change &change : changes) {
-        SCOPED_TRACE(change.name);
-        host->hide();
-        QTest::qWait(30);
-        change.whileHidden();
-        const int drawsBefore = plot->draws;
-        host->show();
-        QTest::qWait(30);
-        EXPECT_EQ(plot->draws, drawsBefore + (change.drawn ? 1 : 0));
-        EXPECT_EQ(shownInPlotArea(), change.shown);
-    }
 }
 
 } // namespace

@@ -8,11 +8,9 @@
 #include "charts/pie/BigPieChartViewController2.h"
 #include "charts/pie/CompareViewController.h"
 #include "plot/BarPlot.h"
-#include "plot/Graph.h"
 #include "plot/GraphHostView.h"
 #include "plot/PieChart.h"
 #include "plot/PlotAnimation.h"
-#include "plot/ScatterPlot.h"
 #include "platform/IdleTurns.h"
 #include "shell/ContentControllerFactory.h"
 #include "shell/ContentScreenController.h"
@@ -20,10 +18,8 @@
 #include "widgets/ZududerGraphHost.h"
 #include "StoreWaits.h"
 
-#include <QBackingStore>
 #include <QLabel>
 #include <QLayout>
-#include <QPainter>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -131,61 +127,6 @@ TEST_F(ChartPagesThroughTheWindow, AnnualPageDrawsABarPerYear)
     }
     EXPECT_FALSE(scene.textsOf("y").isEmpty());
     m_window->grab().save(testsupport::outputPath("annual-page.png"));
-}
-
-// Shown again with nothing changed, the annual page shows the picture it kept, the same
-// pixels a fresh drawing gives, without drawing the graph; a goal set meanwhile (as the line
-// chart's settings set it) shows at the next showing.
-TEST_F(ChartPagesThroughTheWindow, AnnualPageShownAgainUnchangedShowsItsGraphWithoutDrawingIt)
-{
-    m_delegate->showAnnualView();
-    auto *page = qobject_cast<AnnualViewController *>(m_delegate->controller(SidebarItem::AnnualChart)->view());
-    ASSERT_NE(page, nullptr);
-    GraphHostView *host = page->hostView();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return page->isVisible() && host->height() > 200; }));
-    QTest::qWait(100);
-    // What the window shows of the graph, and what drawing it afresh gives.
-    const auto shown = [&] {
-        const auto *pixels = static_cast<const QImage *>(m_window->backingStore()->paintDevice());
-        const qreal ratio = pixels->devicePixelRatio();
-        return pixels->copy(QRect(host->mapTo(m_window, QPoint()) * ratio, host->size() * ratio));
-    };
-    const auto fresh = [&] {
-        QImage image(host->size() * m_window->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(m_window->devicePixelRatio());
-        image.fill(m_window->palette().color(QPalette::Window));
-        QPainter painter(&image);
-        host->renderTo(painter, QRectF(QPointF(), host->size()));
-        return image;
-    };
-    // Once the launch's spinner has gone from over it, the window shows the graph alone.
-    QImage first = shown();
-    for (int wait = 0; wait < 50; ++wait) {
-        QTest::qWait(100);
-        if (std::exchange(first, shown()) == first)
-            break;
-    }
-    int changes = 0;
-    QObject::connect(&host->graph(), &Graph::needsDisplay, host, [&] { ++changes; });
-
-    m_delegate->showDashboardView();
-    QTest::qWait(100);
-    m_delegate->showAnnualView();
-    QTest::qWait(100);
-    EXPECT_EQ(changes, 0) << "the graph was drawn again";
-    EXPECT_TRUE(shown() == first);
-    EXPECT_TRUE(shown() == fresh().convertToFormat(shown().format()));
-
-    m_delegate->showDashboardView();
-    QTest::qWait(100);
-    m_preferences->setValue("nwShowGoal", true);
-    m_preferences->setValue("nwGoalAmount", 250000.0);
-    m_delegate->showAnnualView();
-    QTest::qWait(100);
-    EXPECT_GT(changes, 0);
-    EXPECT_FALSE(page->goalPlot()->isHidden());
-    EXPECT_FALSE(shown() == first);
-    EXPECT_TRUE(shown() == fresh().convertToFormat(shown().format()));
 }
 
 TEST_F(ChartPagesThroughTheWindow, ComparisonPageShowsTwoMonthsAndTheStatistics)

@@ -27,12 +27,10 @@ public:
     struct AxisLabel {
         QString text;
         double location = 0.0;
-        bool operator==(const AxisLabel &) const = default;
     };
     struct YAxis {
         QList<AxisLabel> labels;
         PlotRange range;
-        bool operator==(const YAxis &) const = default;
     };
 
     AnnualChartModel(NWData &store, platform::Preferences &preferences);

@@ -70,7 +70,6 @@ void AnnualViewController::buildView()
 {
     setMinimumSize(420, 260);
     m_hostView = new GraphHostView(this);
-    m_hostView->setKeepsPictureWhileHidden(true);
 
     m_trendCtl = new QCheckBox(platform::localized("Show trend"), this);
     m_periodsLabel = new QLabel(platform::localized("Project"), this);
@@ -223,19 +222,6 @@ void AnnualViewController::reloadAndRedraw()
         x.majorTickLocations << label.location;
     }
     const AnnualChartModel::YAxis yAxis = m_model.reloadYAxes(largest, m_model.minNWValue());
-    // Shown again with nothing changed (the shell rebuilds the chart at every showing), the
-    // graph is left as it is, and the view shows the picture it kept of it.
-    Shown shown{{}, {}, xLabels, yAxis, m_model.showNWGoal()};
-    const int slotCount = m_model.numberOfBarsDisplayed();
-    for (int i = 0; i < slotCount; ++i) {
-        for (const QString &plot : {AnnualChartModel::BarPlotIdentifier, AnnualChartModel::GoalPlotIdentifier})
-            for (int field : {Plot::FieldX, Plot::FieldY})
-                shown.numbers << m_model.numberFor(plot, field, i);
-        shown.trendBars << m_model.isTrendBar(i);
-    }
-    if (m_shown == shown)
-        return;
-    m_shown = std::move(shown);
     Axis &y = graph.yAxis();
     y.axisLabels.clear();
     y.majorTickLocations.clear();
@@ -248,6 +234,7 @@ void AnnualViewController::reloadAndRedraw()
     graph.reloadData();
     PlotSpace &space = graph.plotSpace();
     // Every slot is shown, filled or not: the x range runs over all of them.
+    const int slotCount = m_model.numberOfBarsDisplayed();
     space.setXRange(PlotRange{-0.5, double(slotCount)}.expandedByFactor(1.2));
     space.setYRange(yAxis.range);
     graph.setNeedsDisplay();

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-#include <optional>
 
 class BarPlot;
 class GraphHostView;
@@ -66,18 +65,6 @@ private:
     void applyAxisColors();
     void configureBARPlots();
     void reloadAndRedraw();
-
-    // What the graph shows, as the store, the settings and the look give it: the graph is
-    // reloaded and drawn again only when that changes.
-    struct Shown {
-        QList<std::optional<double>> numbers;
-        QList<bool> trendBars;
-        QList<AnnualChartModel::AxisLabel> xLabels;
-        AnnualChartModel::YAxis yAxis;
-        bool goal = false;
-        bool operator==(const Shown &) const = default;
-    };
-    std::optional<Shown> m_shown;
 
     NWData &m_store;
     AnnualChartModel m_model;
