@@ -21,8 +21,8 @@ namespace OpaqueBarLayer {
 bool draw(QPainter &painter, const QList<QRectF> &bars, const QColor &fill, const QColor &outline, double outlineWidth);
 
 // Bars of any width, a layer each: antialiased rectangles with rounded corners, outlined
-// with `outline`; a transparent fill draws only the outlines. Also false on a painter that does not paint pixels (a printer, a PDF),
-// which keeps its shapes.
+// with `outline`; a transparent fill draws only the outlines. Also false on a painter that
+// does not paint pixels (a printer, a PDF), which keeps its shapes.
 bool drawRounded(QPainter &painter, const QList<QRectF> &bars, double cornerRadius, const QColor &fill,
                  const QPen &outline);
 

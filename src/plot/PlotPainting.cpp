@@ -66,8 +66,9 @@ QBrush PlotPainting::brush(const Fill &fill, const QRectF &bounds, const QPainte
     // Only a painter of pixels that moves without scaling, and a tile whose period is whole
     // pixels (a printer keeps the tile's own pixels).
     const QSizeF period = QSizeF(fill.image.size()) / tileRatio;
-    if (tileRatio == 1.0 || !painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster || toDevice.type() > QTransform::TxTranslate || period.width() != std::floor(period.width()) ||
-        period.height() != std::floor(period.height()) || period.isEmpty())
+    const bool pixelPainter = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    const bool wholePeriod = period.width() == std::floor(period.width()) && period.height() == std::floor(period.height());
+    if (tileRatio == 1.0 || !pixelPainter || toDevice.type() > QTransform::TxTranslate || !wholePeriod || period.isEmpty())
         return sampled;
     // The tile as the painter samples it over one period of device pixels from the device's
     // origin: every period of the device holds the same pixels.

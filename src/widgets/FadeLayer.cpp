@@ -89,7 +89,6 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
         setParent(m_faded->parentWidget());
     setGeometry(m_faded->geometry());
     m_beneath = QImage();
-    m_picture = QImage();
     for (QImage *store : {&m_beneathStore, &m_pictureStore}) {
         if (store->isNull())
             *store = takeSpareStore();
