@@ -27,6 +27,8 @@ function(quill_test name dir)
   endif()
   add_executable(test_${name} ${_sources})
   target_link_libraries(test_${name} PRIVATE quill_testmain ${ARGN} GTest::gtest GTest::gmock Qt6::Test quill_resources)
+  # The names of its functions in the stack that a crash writes out.
+  set_target_properties(test_${name} PROPERTIES ENABLE_EXPORTS ON)
   target_compile_definitions(test_${name} PRIVATE
       QUILL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/${dir}/data"
       QUILL_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")

@@ -1,5 +1,6 @@
 #include "TestProgram.h"
 
+#include "CrashReport.h"
 #include "TestSupport.h"
 #include "platform/AppPaths.h"
 #include "platform/ShutdownHooks.h"
@@ -34,6 +35,7 @@ int runTestProgram(int argc, char **argv, const QByteArray &platform)
     QApplication app(argc, argv);
     platform::AppPaths::configureApplication();
     ::testing::InitGoogleTest(&argc, argv);
+    reportCrashes();
     const int result = RUN_ALL_TESTS();
     // Threads that parts of the application started (the network thread) stop here, while
     // the application object still exists; with no hooks registered this does nothing.

@@ -14,6 +14,7 @@
 #include "platform/IdleTurns.h"
 #include "shell/ContentControllerFactory.h"
 #include "shell/ContentScreenController.h"
+#include "shell/NWDashboardSidebarView.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ZududerGraphHost.h"
 #include "StoreWaits.h"
@@ -214,7 +215,9 @@ TEST_F(ChartPagesThroughTheWindow, ComparisonPageIsReadyBeforeItsFirstVisit)
 }
 
 // The comparison's controller as the shell's factory makes it, with the user's press of the
-// sidebar button coming between two of the turns that make the page ahead.
+// sidebar button coming between two of the turns that make the page ahead. Until the test
+// lets it go on, each turn makes nothing and asks for another, so that the press comes when
+// the test has the window where it wants it.
 class PressedBetweenTurns : public ContentScreenController {
 public:
     PressedBetweenTurns(std::unique_ptr<ContentScreenController> made, std::function<void()> press)
@@ -226,6 +229,9 @@ public:
     void didShow(bool swappedIn) override { m_made->didShow(swappedIn); }
     bool makeNextPartAhead() override
     {
+        ++m_turnsAsked;
+        if (!m_goOn)
+            return true;
         const bool more = m_made->makeNextPartAhead();
         if (const std::function<void()> press = std::exchange(m_press, {})) {
             press();
@@ -235,16 +241,24 @@ public:
     }
     std::unique_ptr<ContentScreenController> m_made;
     std::function<void()> m_press;
+    int m_turnsAsked = 0;
+    bool m_goOn = false;
     bool m_pressedWhileMaking = false;
 };
 
-class ComparisonMadeAhead : public ShellFixture {};
+// With the dashboard shown, and before the dashboard's first frame (a slow machine's start).
+class ComparisonMadeAhead : public ShellFixture, public ::testing::WithParamInterface<bool> {};
 
 // A press of the button while the page is being made ahead: the page shows at once, whole,
-// and the turns that follow leave the shown page as it is.
-TEST_F(ComparisonMadeAhead, APressBetweenItsTurnsShowsThePageAndLeavesItShown)
+// in the place pages take, and the turns that follow leave it shown. A dashboard still to be
+// built then leaves the user's choice on the screen.
+TEST_P(ComparisonMadeAhead, APressBetweenItsTurnsShowsThePageAndLeavesItShown)
 {
+    const bool dashboardShown = GetParam();
     writeThirtyRecords();
+    // The archive is in before the keychain answers; the window then opens with its
+    // dashboard pending until its first frame.
+    m_keychain.setHoldingAnswers(true);
     AppDelegate &delegate = makeDelegate();
     PressedBetweenTurns *compare = nullptr;
     delegate.setContentControllerFactory([&](SidebarItem item) -> std::unique_ptr<ContentScreenController> {
@@ -260,21 +274,56 @@ TEST_F(ComparisonMadeAhead, APressBetweenItsTurnsShowsThePageAndLeavesItShown)
     delegate.start();
     waitForWindow(delegate);
     waitForLoad();
-    waitForDashboard(delegate);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return compare && compare->m_pressedWhileMaking; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return compare && compare->m_turnsAsked > 0; }));
+    m_keychain.setHoldingAnswers(false);
+    m_keychain.releaseAnswers();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_TRUE(delegate.window()->contentView()->isVisible());
+    if (dashboardShown) {
+        waitForDashboard(delegate);
+        ASSERT_NE(delegate.controller(SidebarItem::Dashboard), nullptr);
+    } else {
+        ASSERT_TRUE(delegate.dashboardPending());
+    }
+    compare->m_goOn = true;
     platform::IdleTurns::finishAll();
+    ASSERT_TRUE(compare->m_pressedWhileMaking);
+    waitForDashboard(delegate);
     QCoreApplication::processEvents();
+    platform::IdleTurns::finishAll();
 
     auto *page = qobject_cast<CompareViewController *>(compare->view());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(delegate.currentView(), page);
     EXPECT_TRUE(delegate.sidebarButton(SidebarItem::Compare)->isChecked());
-    EXPECT_FALSE(delegate.controller(SidebarItem::Dashboard)->view()->isVisible());
+    ContentScreenController *dashboard = delegate.controller(SidebarItem::Dashboard);
+    EXPECT_EQ(dashboard != nullptr, dashboardShown);
+    if (dashboard)
+        EXPECT_FALSE(dashboard->view()->isVisible());
     EXPECT_EQ(page->parentWidget(), delegate.mainView());
-    // Every tab made, the summary filled and laid out where pages show.
+    // Every tab made, the summary filled and laid out where pages show: past the sidebar,
+    // flush with the other three sides.
     EXPECT_EQ(page->findChildren<QTableView *>().size(), 2);
     EXPECT_EQ(page->findChildren<GraphHostView *>().size(), CompareViewController::ChartCount);
     EXPECT_EQ(digits(page->summaryField(5)->text()), "139600");
-    EXPECT_EQ(page->geometry().topLeft(), delegate.controller(SidebarItem::Dashboard)->view()->geometry().topLeft());
+    const QRect place(QPoint(NWDashboardSidebarView::Width, 0),
+                      delegate.mainView()->size() - QSize(NWDashboardSidebarView::Width, 0));
+    EXPECT_EQ(page->geometry(), place);
     EXPECT_EQ(page->tabView()->size(), page->size() - QSize(16, 16));
+
+    // The dashboard, built or not, comes at its own button's press.
+    delegate.sidebarButton(SidebarItem::Dashboard)->click();
+    QCoreApplication::processEvents();
+    dashboard = delegate.controller(SidebarItem::Dashboard);
+    ASSERT_NE(dashboard, nullptr);
+    EXPECT_EQ(delegate.currentView(), dashboard->view());
+    EXPECT_TRUE(dashboard->view()->isVisible());
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(dashboard->view()->geometry(), place);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dashboard, ComparisonMadeAhead, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Shown" : "StillToCome");
+                         });
