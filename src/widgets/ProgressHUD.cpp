@@ -19,6 +19,7 @@
 #include <QVariantAnimation>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace {
 QFont boldFont(int pixelSize)
@@ -46,8 +47,9 @@ ProgressHUD::ProgressHUD(QWidget *view)
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     if (view) {
-        setGeometry(view->rect());
-        view->installEventFilter(this);
+        // The covered widget's resizes, and the mouse meant for it or for its children.
+        qApp->installEventFilter(this);
+        m_holdingTheMouse = true;
     }
     m_fade = new QVariantAnimation(this);
     m_fade->setDuration(kFadeMs);
@@ -77,14 +79,17 @@ ProgressHUD::ProgressHUD(QWidget *view)
         hideHUD(m_delayedHideAnimated);
     });
 
-    // On top of the covered widget's children from the start: until it has finished the
-    // overlay takes their clicks even while it is still transparent.
+    // On top of the covered widget's children from the start; until it has finished, their
+    // clicks are held from them even while it is still transparent.
     raise();
-    setVisible(true);
     relayout();
+    setVisible(true);
 }
 
-ProgressHUD::~ProgressHUD() = default;
+ProgressHUD::~ProgressHUD()
+{
+    stopHoldingTheMouse();
+}
 
 // ---- class operations ----
 
@@ -218,15 +223,8 @@ void ProgressHUD::setAlphaAndScale(qreal alpha, qreal scale)
         m_scale = scale;
         relayout();
     } else if (alphaChanged) {
-        // The overlay covers the whole view but draws only its box (and, when dimming, the
-        // shade): a fade step repaints that much, not everything beneath the overlay.
-        update(fadedRegion());
+        update();
     }
-}
-
-QRect ProgressHUD::fadedRegion() const
-{
-    return m_dimBackground ? rect() : boxRect().toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 qreal ProgressHUD::fadeOpacityFor(const QWidget *widget)
@@ -241,6 +239,7 @@ qreal ProgressHUD::fadeOpacityFor(const QWidget *widget)
 void ProgressHUD::done()
 {
     m_finished = true;
+    stopHoldingTheMouse();
     m_fade->stop();
     setAlphaAndScale(0, m_scale);
     setVisible(false);
@@ -443,21 +442,32 @@ void ProgressHUD::updateIndicators()
 
 // ---- layout and drawing ----
 
-QRectF ProgressHUD::toWidget(const QRectF &yUp) const
+QSize ProgressHUD::coverSize() const
 {
-    QRectF r = YUpGeometry::flipped(yUp, height());
+    return parentWidget() ? parentWidget()->size() : size();
+}
+
+QRectF ProgressHUD::toCover(const QRectF &yUp) const
+{
+    const QSizeF bounds(coverSize());
+    QRectF r = YUpGeometry::flipped(yUp, bounds.height());
     if (m_scale != 1.0) {
-        // The whole overlay zooms about its centre.
-        const QPointF c = QRectF(rect()).center();
+        // The whole overlay zooms about the covered widget's centre.
+        const QPointF c(bounds.width() / 2, bounds.height() / 2);
         r = QRectF(c + (r.topLeft() - c) * m_scale, r.size() * m_scale);
     }
     return r;
 }
 
+QRectF ProgressHUD::toWidget(const QRectF &yUp) const
+{
+    return toCover(yUp).translated(-QPointF(pos()));
+}
+
 void ProgressHUD::relayout()
 {
     ProgressHUDLayout::Input in;
-    in.bounds = QSizeF(size());
+    in.bounds = QSizeF(coverSize());
     in.indicator = m_indicator ? QSizeF(m_indicator->size()) : QSizeF(0, 0);
     in.labelText = textSize(m_labelText, m_labelFont);
     in.detailsText = textSize(m_detailsText, m_detailsFont);
@@ -467,6 +477,13 @@ void ProgressHUD::relayout()
     in.minSize = m_minSize;
     in.square = m_square;
     m_layout = ProgressHUDLayout::compute(in);
+    // The box with a pixel round it for its antialiased edge, or all of the covered widget
+    // when its shade darkens it.
+    const QRect place = m_dimBackground || !parentWidget()
+                            ? QRect(QPoint(), coverSize())
+                            : toCover(m_layout.box).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (parentWidget() && geometry() != place)
+        setGeometry(place);
     if (m_indicator) {
         // The indicator keeps its own size; only its place (and the zoom) changes.
         const QRectF place = toWidget(QRectF(m_layout.indicator.topLeft(), QSizeF(m_indicator->size())));
@@ -555,8 +572,56 @@ void ProgressHUD::mouseDoubleClickEvent(QMouseEvent *event)
 bool ProgressHUD::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
         relayout();
+        return false;
     }
-    return QWidget::eventFilter(watched, event);
+    if (!heldFromCover(watched, event))
+        return false;
+    if (event->type() == QEvent::MouseButtonPress && m_dismissible) {
+        cleanUp();
+        emit hudWasTapped(this);
+    }
+    return true;
+}
+
+bool ProgressHUD::heldFromCover(QObject *receiver, QEvent *event) const
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        // A drag begun before the overlay came ends where it began.
+        if (static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton)
+            return false;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+        break;
+    default:
+        return false;
+    }
+    // The user's own mouse, as the window system delivers it; an event sent to a widget
+    // directly, by code, is not the user reaching through the overlay.
+    if (m_finished || !event->spontaneous() || !receiver->isWidgetType())
+        return false;
+    // The covered widget and its children in its window; the overlay's own box takes its
+    // presses itself.
+    auto *widget = static_cast<QWidget *>(receiver);
+    QWidget *cover = parentWidget();
+    if (!cover || widget == this || isAncestorOf(widget))
+        return false;
+    return widget == cover || cover->isAncestorOf(widget);
+}
+
+void ProgressHUD::stopHoldingTheMouse()
+{
+    if (std::exchange(m_holdingTheMouse, false) && qApp)
+        qApp->removeEventFilter(this);
 }

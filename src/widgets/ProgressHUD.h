@@ -15,9 +15,14 @@ class QVariantAnimation;
 
 // An overlay laid over the whole of another widget while a piece of work runs: a rounded,
 // translucent dark box in the middle holding an indicator and up to two lines of text. It
-// fades in and out, swallows mouse presses meant for the covered widget until it has
-// finished, and can run the work itself, hiding when the work ends and then calling its
-// completion once, on the main thread.
+// fades in and out, swallows the mouse meant for the covered widget until it has finished,
+// and can run the work itself, hiding when the work ends and then calling its completion
+// once, on the main thread.
+//
+// The widget itself is only as large as its box (the whole covered widget when it dims the
+// background): showing, fading and hiding it repaint the box, not everything beneath it.
+// The rest of the covered widget is kept from the mouse by a filter of the application's
+// events while the overlay is unfinished.
 //
 // An overlay is made for one show and one hide: make a new one for every piece of work.
 class ProgressHUD : public QWidget {
@@ -94,7 +99,7 @@ public:
     float cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(float radius) { m_cornerRadius = radius; update(); }
     bool dimBackground() const { return m_dimBackground; }
-    void setDimBackground(bool on) { m_dimBackground = on; update(); }
+    void setDimBackground(bool on) { m_dimBackground = on; relayout(); }
     bool dismissible() const { return m_dismissible; }
     void setDismissible(bool on) { m_dismissible = on; }
     float graceTime() const { return m_graceTime; }
@@ -122,7 +127,8 @@ public:
 
     // ---- for the layout and for tests ----
     const ProgressHUDLayout::Result &currentLayout() const { return m_layout; }
-    // The box and text rectangles in this widget's own (y-down) coordinates.
+    // The box and text rectangles in this widget's own (y-down) coordinates; the box lies
+    // within this widget, which lies within the covered widget.
     QRectF boxRect() const;
     QRectF labelRect() const;
     qreal alphaValue() const { return m_alpha; }
@@ -149,12 +155,18 @@ protected:
 private:
     void updateIndicators();
     void relayout();
+    // A rectangle of the layout (y-up, over the whole covered widget) in the covered widget's
+    // y-down coordinates, zoomed about its centre; toWidget in this widget's own.
+    QRectF toCover(const QRectF &yUp) const;
     QRectF toWidget(const QRectF &yUp) const;
+    QSize coverSize() const;
+    // Whether `event` for `receiver` is the mouse of the covered widget, held from it.
+    bool heldFromCover(QObject *receiver, QEvent *event) const;
+    void stopHoldingTheMouse();
     void showUsingAnimation(bool animated);
     void hideUsingAnimation(bool animated);
     void animateTo(qreal alpha, qreal scale, bool completesHide);
     void setAlphaAndScale(qreal alpha, qreal scale);
-    QRect fadedRegion() const;
     void cleanUp();
     void done();
     // A call that arrives on the main thread later, and only while the overlay exists.
@@ -196,6 +208,7 @@ private:
     bool m_finished = false;
     qreal m_alpha = 0;
     qreal m_scale = 1;
+    bool m_holdingTheMouse = false;
     ProgressHUDLayout::Result m_layout;
     QVariantAnimation *m_fade = nullptr;
     QTimer m_graceTimer;

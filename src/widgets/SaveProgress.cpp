@@ -142,9 +142,8 @@ ProgressHUD *run(QWidget *cover, SaveProgress::SaveFunction save, const std::sha
             }
             // Off the screen before anyone hears of the save: a view that reloads on the
             // notifications finds no overlay left among its children. They come in a turn
-            // of their own, once the window has painted what the overlay covered (the whole
-            // of the covered screen, drawn again): the reloads they start, and the close of
-            // an editor, then do not lengthen that pass.
+            // of their own, once the window has painted what the overlay's box covered: the
+            // reloads they start, and the close of an editor, then do not lengthen that pass.
             guard->hide();
             guard->setParent(nullptr);
             guard->deleteLater();

@@ -12,6 +12,7 @@
 #include "widgets/FileChooser.h"
 #include "widgets/PopoverWindow.h"
 #include "widgets/PopoverController.h"
+#include "widgets/ProgressHUD.h"
 
 class NWEntryViewController;
 class NWTableTextField;
@@ -108,10 +109,15 @@ protected:
         return delegate;
     }
 
-    // The dashboard's panes follow the window's first frame, a turn each.
+    // The dashboard's panes follow the window's first frame, a turn each; the overlay that
+    // covered a load still running when the window opened fades out, holding the mouse
+    // from the window until it has gone, as it does from the user.
     static void waitForDashboard(AppDelegate &delegate)
     {
         ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.dashboardPending(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return !delegate.window() || !ProgressHUD::HUDForView(delegate.window()->contentView());
+        }));
     }
 
     // The window shows a few turns after the start (at once where the lock view shows).

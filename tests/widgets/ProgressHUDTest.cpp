@@ -7,8 +7,11 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -285,6 +288,126 @@ TEST_F(HUDFixture, FadeStepsRepaintTheBoxNotTheCoveredView)
     EXPECT_NEAR(qAlpha(half), qAlpha(whole) / 2, 12);
 }
 
+// The overlay's widget is its box: its coming, its fade and its going repaint that box and
+// not the covered widget beside it, as a save's overlay over a large form must; a dimming
+// overlay covers the whole widget, and a zoom or a resize of the covered widget takes the
+// box along.
+TEST_F(HUDFixture, ShowingFadingAndHidingRepaintTheBoxAlone)
+{
+    class PaintCounter : public QWidget {
+    public:
+        using QWidget::QWidget;
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent *) override { ++paints; }
+    };
+    auto *beside = new PaintCounter(covered);
+    beside->setGeometry(0, 0, 100, 300);
+    beside->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return beside->paints > 0; }));
+    const int before = beside->paints;
+
+    auto *hud = new ProgressHUD(covered);
+    hud->setLabelText(QStringLiteral("Saving ..."));
+    std::function<void()> finished;
+    hud->showWhileExecutingAsync(true, [&](std::function<void()> f) { finished = std::move(f); });
+    QApplication::processEvents();
+    for (int ms : {100, 200, 300}) {
+        hud->fadeAnimation()->setCurrentTime(ms);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(hud->alphaValue(), 1.0);
+    EXPECT_FALSE(hud->geometry().intersects(beside->geometry()));
+    finished();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return hud->fadeAnimation()->state() == QAbstractAnimation::Running; }));
+    hud->fadeAnimation()->setCurrentTime(300);
+    ASSERT_TRUE(hud->isFinished());
+    QApplication::processEvents();
+    EXPECT_EQ(beside->paints, before) << "the overlay repainted the covered widget outside its box";
+
+    auto *dimming = new ProgressHUD(covered);
+    dimming->setDimBackground(true);
+    EXPECT_EQ(dimming->geometry(), covered->rect());
+    dimming->setDimBackground(false);
+    EXPECT_EQ(dimming->size(), (dimming->boxSize() + QSizeF(2, 2)).toSize());
+
+    covered->resize(600, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(dimming->mapTo(covered, dimming->boxRect().center().toPoint()), QPoint(300, 250));
+    EXPECT_TRUE(QRectF(dimming->rect()).contains(dimming->boxRect()));
+
+    dimming->setAnimationType(ProgressHUD::ZoomOut);
+    dimming->showHUD(true);
+    EXPECT_GT(dimming->width(), dimming->boxSize().width() * 1.4) << "the box zoomed out from half again its size";
+    EXPECT_TRUE(QRectF(dimming->rect()).contains(dimming->boxRect()));
+    dimming->fadeAnimation()->setCurrentTime(300);
+    EXPECT_EQ(dimming->size(), (dimming->boxSize() + QSizeF(2, 2)).toSize());
+}
+
+// Beside the box as well as under it, the covered widget's children get no press, double
+// click, wheel or context menu of the user's until the overlay has finished; a press begun
+// before it came still ends.
+TEST_F(HUDFixture, TheMouseIsHeldFromEveryChildUntilTheEnd)
+{
+    class EventCounter : public QWidget {
+    public:
+        using QWidget::QWidget;
+        QList<QEvent::Type> seen;
+
+    protected:
+        bool event(QEvent *event) override
+        {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+                seen << event->type();
+                return true;
+            default:
+                return QWidget::event(event);
+            }
+        }
+    };
+    auto *child = new EventCounter(covered);
+    child->setGeometry(10, 220, 120, 60);
+    child->show();
+    QTest::mousePress(covered->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    ASSERT_TRUE(button->isDown());
+
+    auto *hud = new ProgressHUD(covered);
+    std::function<void()> finished;
+    hud->showWhileExecutingAsync(false, [&](auto f) { finished = f; });
+    ASSERT_FALSE(hud->geometry().contains(child->geometry().center()));
+    QTest::mouseRelease(covered->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    EXPECT_FALSE(button->isDown()) << "the press begun before the overlay was left down";
+
+    const auto sendAll = [&] {
+        const QPoint at = child->geometry().center();
+        QTest::mouseClick(covered->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(covered->windowHandle(), Qt::LeftButton, {}, at);
+        QWheelEvent wheel(QPointF(20, 20), child->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        // As the window system delivers them (a plain send marks an event as the program's).
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(child, &wheel);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(20, 20), child->mapToGlobal(QPoint(20, 20)));
+        QSpontaneKeyEvent::setSpontaneous(&menu);
+        qApp->notify(child, &menu);
+    };
+    sendAll();
+    EXPECT_TRUE(child->seen.isEmpty()) << child->seen.size() << " events reached the covered child";
+    EXPECT_EQ(covered->presses, 0);
+
+    finished();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return hud->isFinished(); }));
+    sendAll();
+    EXPECT_TRUE(child->seen.contains(QEvent::MouseButtonPress));
+    EXPECT_TRUE(child->seen.contains(QEvent::Wheel));
+    EXPECT_TRUE(child->seen.contains(QEvent::ContextMenu));
+}
+
 TEST_F(HUDFixture, MinimumShowTimeHoldsTheHideForTheRest)
 {
     const QDateTime start(QDate(2024, 3, 1), QTime(12, 0));
@@ -357,10 +480,14 @@ TEST_F(HUDFixture, DrawsTheDarkBoxWithItsLabel)
     const QImage image = hud->grab().toImage();
     const QRect box = hud->boxRect().toRect();
     EXPECT_TRUE(QRectF(hud->rect()).contains(hud->boxRect()));
+    // In the middle of the covered widget, and the overlay no larger than the box.
+    EXPECT_EQ(hud->mapTo(covered, hud->boxRect().center().toPoint()), covered->rect().center() + QPoint(1, 1));
+    EXPECT_LE(hud->width(), box.width() + 3);
+    EXPECT_LE(hud->height(), box.height() + 3);
     const QColor corner = image.pixelColor(box.left() + 12, box.bottom() - 3);
     EXPECT_LT(corner.lightness(), 60) << "box fill";
     EXPECT_GT(corner.alpha(), 150);
-    EXPECT_EQ(image.pixelColor(5, 5).alpha(), 0) << "outside the box";
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "outside the box's rounded corner";
     // Some label pixels are white.
     const QRect label = hud->labelRect().toRect();
     int bright = 0;
