@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <utility>
 
 namespace {
@@ -74,8 +75,8 @@ void GraphHostView::fadeInPlots(const QList<Plot *> &plots, double from, int dur
     const quint64 fade = ++m_fadeNumber;
     m_fadePlots = plots;
     auto start = [this, fade, plots, from, durationMs] {
-        PlotAnimation::animate(this, from, 1.0, durationMs,
-                               [this, fade, plots](double v) { setFadeOpacity(fade, plots, v); });
+        m_fadeAnimation = PlotAnimation::animate(this, from, 1.0, durationMs,
+                                                 [this, fade, plots](double v) { setFadeOpacity(fade, plots, v); });
     };
     // A graph on view whose redraw waits for its turn starts fading once that turn has drawn
     // it, with its plots not yet showing: the person sees the whole fade, and the graph's
@@ -94,8 +95,26 @@ void GraphHostView::startPendingFade()
         start();
 }
 
+void GraphHostView::finishFade()
+{
+    if (m_fadePlots.isEmpty())
+        return;
+    const QList<Plot *> plots = m_fadePlots;
+    m_finishedFade = m_fadeNumber;
+    if (QVariantAnimation *animation = m_fadeAnimation.data()) {
+        animation->stop();
+        animation->deleteLater();
+    }
+    endFade();
+    // A change of the graph like any other: the whole graph is drawn again.
+    for (Plot *plot : plots)
+        plot->setOpacity(1.0);
+}
+
 void GraphHostView::setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity)
 {
+    if (fade == m_finishedFade)
+        return;
     const bool current = fade == m_fadeNumber && !m_fadePlots.isEmpty();
     if (!current) {
         // A fade that a later one replaced still sets the opacity of its plots that the later
@@ -454,17 +473,16 @@ void GraphHostView::showEvent(QShowEvent *event)
 void GraphHostView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // A fade is the graph's arrival: hidden before its end, the view shows the whole graph
+    // when it comes back (drawn ahead meanwhile where it draws ahead), not the fade's last
+    // frames drawn over again at its showing.
+    finishFade();
     // Shown again, the view is painted whole and keeps a new picture; the memory is freed
     // meanwhile, for the images of the page shown now.
     m_picture = QImage();
     m_pictureExact = false;
     m_pictureStore = QImage();
     m_showsPicture = false;
-    // A fade goes on while hidden; its layer is drawn again once the view shows.
-    startPendingFade();
-    m_fadeLayer = QImage();
-    m_fadeStore = QImage();
-    m_fadeLayerValid = false;
     // One shown again soon has its graph drawn ahead into its layer, once that page is up.
     if (m_drawsAheadWhileHidden && !m_layerValid)
         drawLayerWhenQuiet();

@@ -1,5 +1,7 @@
 #pragma once
 
+class QVariantAnimation;
+
 #include "plot/Graph.h"
 
 #include <QElapsedTimer>
@@ -109,6 +111,9 @@ private:
     void endFade();
     // Starts the fade that waited for the graph's first drawing.
     void startPendingFade();
+    // Ends the running fade (or one that waits for the graph's first drawing) at once, its
+    // plots at full opacity.
+    void finishFade();
 
     Graph *m_graph;
     std::optional<QRectF> m_printRect;
@@ -139,6 +144,9 @@ private:
     QList<Plot *> m_fadePlots;
     double m_fadeOpacity = 1.0;
     quint64 m_fadeNumber = 0;
+    // A fade ended before its animation did: the animation's later steps change nothing.
+    quint64 m_finishedFade = 0;
+    QPointer<QVariantAnimation> m_fadeAnimation;
     bool m_fadeStepping = false;
     bool m_fadeLayerValid = false;
     bool m_fadeLayerQueued = false;

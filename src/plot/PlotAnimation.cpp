@@ -18,12 +18,12 @@ void PlotAnimation::setEnabled(bool on)
     g_enabled = on;
 }
 
-void PlotAnimation::animate(QObject *owner, double from, double to, int durationMs,
-                            std::function<void(double)> apply, QEasingCurve curve, int delayMs)
+QVariantAnimation *PlotAnimation::animate(QObject *owner, double from, double to, int durationMs,
+                                          std::function<void(double)> apply, QEasingCurve curve, int delayMs)
 {
     if (!g_enabled || durationMs <= 0) {
         apply(to);
-        return;
+        return nullptr;
     }
     apply(from);
     auto *animation = new QVariantAnimation(owner);
@@ -35,11 +35,12 @@ void PlotAnimation::animate(QObject *owner, double from, double to, int duration
                      [apply](const QVariant &value) { apply(value.toDouble()); });
     if (delayMs <= 0) {
         animation->start(QAbstractAnimation::DeleteWhenStopped);
-        return;
+        return animation;
     }
     QPointer<QVariantAnimation> guard(animation);
     QTimer::singleShot(delayMs, animation, [guard] {
         if (guard)
             guard->start(QAbstractAnimation::DeleteWhenStopped);
     });
+    return animation;
 }

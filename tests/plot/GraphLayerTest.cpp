@@ -528,7 +528,7 @@ TEST(GraphLayer, APartPaintedAgainOnTheWindowIsCopiedFromWhatItShowed)
 // A fade of plots in: its frames composite the plots from one layer, drawn once, over the
 // rest of the graph drawn as usual, and show what the graph drawn at that opacity shows; a
 // change of the graph in the middle of the fade is drawn into the layer again and shows, a
-// hidden view keeps fading, and the fade ends with the graph drawn exactly.
+// view hidden mid-fade ends it, and the fade ends with the graph drawn exactly.
 TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
 {
     FadingGraph graph;
@@ -572,13 +572,25 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
     closeToRendered("after new values");
     EXPECT_GT(counted->draws - drawsWithLayer, rendersSoFar + 1) << "the layer was not drawn again";
 
+    // Hidden mid-fade (the user turned to another page), the view ends its fade: shown again,
+    // it shows the whole graph at once, and the fade's animation changes nothing after.
+    const double opacityWhenHidden = counted->opacity();
+    ASSERT_LT(opacityWhenHidden, 0.9);
     shown.view->hide();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.8; }));
+    EXPECT_EQ(counted->opacity(), 1.0);
+    turns(100);
     shown.view->show();
     turns(40);
+    EXPECT_EQ(counted->opacity(), 1.0);
     closeToRendered("shown again");
-    EXPECT_GT(testsupport::meanChannelDifference(shown.onScreen(), changed), 0.0) << "the fade went on while hidden";
+    EXPECT_GT(testsupport::meanChannelDifference(shown.onScreen(), changed), 0.0) << "the plot shows at its fade's opacity";
     graph.endsDrawnExactly(FadeMs);
+    // A fade begun after it runs as any other.
+    PlotAnimation::setEnabled(true);
+    shown.view->fadeInPlots({counted}, 0.0, 300);
+    PlotAnimation::setEnabled(false);
+    EXPECT_EQ(counted->opacity(), 0.0);
+    graph.endsDrawnExactly(300);
 }
 
 // Plots set fading in while the graph waits for its turn to be drawn (new data reaching a
