@@ -71,12 +71,15 @@ void GraphHostView::queueRedraw()
 
 void GraphHostView::fadeInPlots(const QList<Plot *> &plots, double from, int durationMs)
 {
+    m_runningFades.removeIf([](const RunningFade &running) { return running.animation.isNull(); });
     endFade();
     const quint64 fade = ++m_fadeNumber;
     m_fadePlots = plots;
     auto start = [this, fade, plots, from, durationMs] {
-        m_fadeAnimation = PlotAnimation::animate(this, from, 1.0, durationMs,
-                                                 [this, fade, plots](double v) { setFadeOpacity(fade, plots, v); });
+        QVariantAnimation *animation = PlotAnimation::animate(
+            this, from, 1.0, durationMs, [this, fade, plots](double v) { setFadeOpacity(fade, plots, v); });
+        if (animation)
+            m_runningFades.append({QPointer<QVariantAnimation>(animation), plots});
     };
     // A graph on view whose redraw waits for its turn starts fading once that turn has drawn
     // it, with its plots not yet showing: the person sees the whole fade, and the graph's
@@ -97,23 +100,29 @@ void GraphHostView::startPendingFade()
 
 void GraphHostView::finishFade()
 {
-    if (m_fadePlots.isEmpty())
-        return;
-    const QList<Plot *> plots = m_fadePlots;
-    m_finishedFade = m_fadeNumber;
-    if (QVariantAnimation *animation = m_fadeAnimation.data()) {
-        animation->stop();
-        animation->deleteLater();
+    // The fade, and earlier ones a later one replaced that still fade plots of their own.
+    QList<Plot *> plots = m_fadePlots;
+    for (const RunningFade &running : std::exchange(m_runningFades, {})) {
+        if (QVariantAnimation *animation = running.animation.data()) {
+            plots += running.plots;
+            animation->stop();
+            animation->deleteLater();
+        }
     }
+    if (plots.isEmpty())
+        return;
+    m_finishedFade = m_fadeNumber;
     endFade();
     // A change of the graph like any other: the whole graph is drawn again.
+    const QList<Plot *> graphPlots = m_graph->allPlots();
     for (Plot *plot : plots)
-        plot->setOpacity(1.0);
+        if (graphPlots.contains(plot))
+            plot->setOpacity(1.0);
 }
 
 void GraphHostView::setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity)
 {
-    if (fade == m_finishedFade)
+    if (fade <= m_finishedFade)
         return;
     const bool current = fade == m_fadeNumber && !m_fadePlots.isEmpty();
     if (!current) {

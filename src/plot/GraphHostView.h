@@ -144,9 +144,14 @@ private:
     QList<Plot *> m_fadePlots;
     double m_fadeOpacity = 1.0;
     quint64 m_fadeNumber = 0;
-    // A fade ended before its animation did: the animation's later steps change nothing.
+    // Fades up to this one were ended before their animations: those change nothing more.
     quint64 m_finishedFade = 0;
-    QPointer<QVariantAnimation> m_fadeAnimation;
+    // The animations of the fade and of those it replaced, with their plots.
+    struct RunningFade {
+        QPointer<QVariantAnimation> animation;
+        QList<Plot *> plots;
+    };
+    QList<RunningFade> m_runningFades;
     bool m_fadeStepping = false;
     bool m_fadeLayerValid = false;
     bool m_fadeLayerQueued = false;

@@ -593,6 +593,42 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
     graph.endsDrawnExactly(300);
 }
 
+// A page made ahead while hidden starts its graph's fade there, and again at its showing; the
+// user leaves before either has ended. Both end at once: the plot stays whole, and neither
+// animation moves it again while the page is away or when it comes back.
+TEST(GraphLayer, LeavingAPageEndsItsFadeAndTheOneItReplaced)
+{
+    FadingGraph graph;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    turns(100);
+
+    constexpr int FadeMs = 1500;
+    PlotAnimation::setEnabled(true);
+    shown.view->hide();
+    shown.view->fadeInPlots({counted}, 0.0, FadeMs);
+    turns(100);
+    shown.view->show();
+    shown.view->fadeInPlots({counted}, 0.0, FadeMs);
+    PlotAnimation::setEnabled(false);
+    turns(100);
+    ASSERT_LT(counted->opacity(), 1.0);
+    shown.view->hide();
+    EXPECT_EQ(counted->opacity(), 1.0);
+    std::vector<double> seen;
+    for (int i = 0; i < 10; ++i) {
+        turns(40);
+        seen.push_back(counted->opacity());
+    }
+    shown.view->show();
+    turns(60);
+    seen.push_back(counted->opacity());
+    for (double opacity : seen)
+        EXPECT_EQ(opacity, 1.0) << "an ended fade moved the plot again";
+    EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+}
+
 // Plots set fading in while the graph waits for its turn to be drawn (new data reaching a
 // page of several graphs, drawn one a turn) stay unseen until that turn has drawn the graph:
 // the fade begins there, so that the person sees it from its start, and ends drawn exactly.
