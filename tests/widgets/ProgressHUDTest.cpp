@@ -249,18 +249,20 @@ TEST_F(HUDFixture, AnimatedHideFadesToAFifthThenEnds)
     EXPECT_TRUE(hud->isHidden());
 }
 
-// The overlay covers the whole view; a step of its fade repaints its box, not the view
-// beneath it, and the spinner fades with the box.
+// A widget of the covered view that counts its paints.
+class PaintCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+// A step of the overlay's fade repaints its box, not the view beside it, and the spinner
+// fades with the box.
 TEST_F(HUDFixture, FadeStepsRepaintTheBoxNotTheCoveredView)
 {
-    class PaintCounter : public QWidget {
-    public:
-        using QWidget::QWidget;
-        int paints = 0;
-
-    protected:
-        void paintEvent(QPaintEvent *) override { ++paints; }
-    };
     auto *corner = new PaintCounter(covered);
     corner->setGeometry(0, 0, 60, 60);
     corner->show();
@@ -294,14 +296,6 @@ TEST_F(HUDFixture, FadeStepsRepaintTheBoxNotTheCoveredView)
 // box along.
 TEST_F(HUDFixture, ShowingFadingAndHidingRepaintTheBoxAlone)
 {
-    class PaintCounter : public QWidget {
-    public:
-        using QWidget::QWidget;
-        int paints = 0;
-
-    protected:
-        void paintEvent(QPaintEvent *) override { ++paints; }
-    };
     auto *beside = new PaintCounter(covered);
     beside->setGeometry(0, 0, 100, 300);
     beside->show();
