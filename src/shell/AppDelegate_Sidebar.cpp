@@ -72,7 +72,9 @@ void AppDelegate::makePagesAheadWhenIdle()
         return;
     // The comparison page: some hundred widgets, made a part a turn, placed and styled in a
     // turn of their own, then laid out in another; its visit then only shows and paints them.
-    static const SidebarItem ahead[] = {SidebarItem::Compare};
+    // Then the annual page the same way, whose first visit otherwise makes, styles and lays
+    // out its page in the turn that also draws its graph.
+    static const SidebarItem ahead[] = {SidebarItem::Compare, SidebarItem::AnnualChart};
     // The job's step is copied at each call: where it has got to is kept beside it.
     struct Progress {
         std::size_t page = 0;

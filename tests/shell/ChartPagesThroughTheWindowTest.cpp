@@ -274,12 +274,16 @@ TEST_P(ComparisonMadeAhead, APressBetweenItsTurnsShowsThePageAndLeavesItShown)
     delegate.start();
     waitForWindow(delegate);
     waitForLoad();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return compare && compare->m_turnsAsked > 0; }));
+    // After the jobs queued before it; then it holds every idle job after it until it goes on.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return compare && compare->m_turnsAsked > 0; }, 20000));
     m_keychain.setHoldingAnswers(false);
     m_keychain.releaseAnswers();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     ASSERT_TRUE(delegate.window()->contentView()->isVisible());
     if (dashboardShown) {
+        // The dashboard waits a bounded number of turns for the memory of its images, readied
+        // in idle turns that the held job keeps back: long on a busy machine.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.dashboardPending(); }, 20000));
         waitForDashboard(delegate);
         ASSERT_NE(delegate.controller(SidebarItem::Dashboard), nullptr);
     } else {
