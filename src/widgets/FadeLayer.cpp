@@ -3,6 +3,7 @@
 #include "platform/BackingStoreImage.h"
 #include "platform/ImageMemory.h"
 #include "plot/GraphDrawTurns.h"
+#include "widgets/PendingGeometryEvents.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -173,6 +174,15 @@ bool FadeLayer::drawPictureStep()
 {
     if (!m_faded)
         return false;
+    // The first drawing of any part of a shown window sends the move and resize events that
+    // all its hidden widgets hold back (pages out of sight resized with the window), which
+    // can take longer than the drawing: they are sent first, in turns of their own.
+    if (m_bandsDrawn == 0 && m_picture.isNull()) {
+        QElapsedTimer spent;
+        spent.start();
+        if (!PendingGeometryEvents::send(window(), TurnBudgetNs) || spent.nsecsElapsed() > TurnBudgetNs / 2)
+            return false;
+    }
     // Drawn once for the whole fade: the widget's tree does not change while it fades.
     if (m_picture.isNull()) {
         QElapsedTimer spent;
