@@ -7,8 +7,10 @@
 #include "records/NWNonTabTableTextField.h"
 #include "records/NWTableTextField.h"
 #include "records/NWTextField.h"
+#include "records/TabChainOrder.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -75,9 +77,29 @@ void NWEntryViewController::orderTabChain()
 {
     // Tables taken from the pool join the window's focus chain at its end; the chain is what
     // the popover and the window walk to find a first control, so it is put in reading order.
+    // Each table keeps its rows' order wherever it goes, so most controls are in order
+    // already: only those out of it are moved, each right after the control before it
+    // (each move walks the window's chain).
     const QList<QWidget *> chain = tabChain();
-    for (qsizetype i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    if (chain.size() < 2)
+        return;
+    QHash<const QWidget *, qsizetype> place;
+    place.reserve(chain.size());
+    for (qsizetype i = 0; i < chain.size(); ++i)
+        place.insert(chain[i], i);
+    // The controls' places in the order the window's chain meets them, from the first.
+    QList<qsizetype> met{0};
+    met.reserve(chain.size());
+    for (QWidget *w = chain[0]->nextInFocusChain(); w && w != chain[0] && met.size() < chain.size();
+         w = w->nextInFocusChain()) {
+        if (const auto it = place.constFind(w); it != place.cend())
+            met << *it;
+    }
+    const std::vector<bool> kept = TabChainOrder::longestRisingRun(met, chain.size());
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        if (!kept[size_t(i)])
+            QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
 }
 
 void NWEntryViewController::focusStop(QWidget *stop, bool forward)

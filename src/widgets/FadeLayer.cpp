@@ -3,6 +3,7 @@
 #include "platform/BackingStoreImage.h"
 #include "platform/ImageMemory.h"
 #include "plot/GraphDrawTurns.h"
+#include "widgets/PendingGeometryEvents.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -99,6 +100,7 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
     // drawn again (a tree of many widgets, such as the record editor, takes a frame to draw).
     m_picture = QImage();
     m_bandsDrawn = 0;
+    m_heldBackGeometrySent = false;
     m_pictureTimer->stop();
     if (fadedOnScreen)
         readFaded();
@@ -173,6 +175,19 @@ bool FadeLayer::drawPictureStep()
 {
     if (!m_faded)
         return false;
+    // The first drawing of any part of a shown window sends the move and resize events that
+    // all its hidden widgets hold back (pages out of sight resized with the window), which
+    // can take longer than the drawing: they are sent first, in turns of their own.
+    // Once they are all sent the drawing goes on, in a turn of its own when they took long.
+    if (!m_heldBackGeometrySent) {
+        QElapsedTimer spent;
+        spent.start();
+        if (!PendingGeometryEvents::send(window(), TurnBudgetNs))
+            return false;
+        m_heldBackGeometrySent = true;
+        if (spent.nsecsElapsed() > TurnBudgetNs / 2)
+            return false;
+    }
     // Drawn once for the whole fade: the widget's tree does not change while it fades.
     if (m_picture.isNull()) {
         QElapsedTimer spent;

@@ -73,6 +73,8 @@ private:
     static constexpr int PictureBands = 2;
     static constexpr qint64 TurnBudgetNs = 1000000;
     int m_bandsDrawn = 0;
+    // The window's held-back move and resize events were sent for this picture.
+    bool m_heldBackGeometrySent = false;
     qreal m_opacity = 0.0;
     // Draws the picture of a widget covered before any of it shows.
     QTimer *m_pictureTimer = nullptr;

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -186,6 +187,45 @@ TEST_F(EditorWidget, OpensOnTheFirstValueAndTabWalksEveryControlInReadingOrder)
         QTest::keyClicks(valueField(Side::Assets, 1), QStringLiteral("5"));
     }
     EXPECT_EQ(valueField(Side::Assets, 1)->text(), QStringLiteral("5"));
+}
+
+// A kept editor gives its tables back at every close; at the next opening they join the
+// window's focus chain at its end, behind the window's other controls.
+TEST_F(EditorWidget, AKeptEditorsFocusChainIsInReadingOrderAtEveryOpening)
+{
+    addRecord(2026, 2, {makeLog(cash, 1000), makeLog(euros, 92.13, 100, 0.9213)}, {makeLog(loan, 300)});
+    QWidget window;
+    window.resize(720, 640);
+    auto *above = new QLineEdit(&window);
+    above->setGeometry(0, 0, 200, 24);
+    auto *kept = new NWEntryViewController(&window, NWEntryViewController::Opening::Later);
+    kept->setGeometry(0, 30, 700, 560);
+    kept->hide();
+    auto *below = new QLineEdit(&window);
+    below->setGeometry(0, 600, 200, 24);
+    window.show();
+    for (const int opening : {1, 2, 3}) {
+        SCOPED_TRACE(opening);
+        if (opening == 3)
+            addAsset(QStringLiteral("Savings"));
+        kept->prepareForOpening();
+        kept->setPreviousEntry(store().appData()->currentLog());
+        kept->setValuesForNWLog(nullptr);
+        kept->show();
+        const QList<QWidget *> stops = kept->focusStops();
+        ASSERT_EQ(stops.size(), opening == 3 ? 9 : 8);
+        QList<QWidget *> chained;
+        for (QWidget *w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+            if (stops.contains(w))
+                chained << w;
+        }
+        EXPECT_EQ(chained, stops);
+        EXPECT_EQ(WidgetTree::firstTabFocusChild(kept), kept->monthTableView());
+        kept->hide();
+        kept->popoverWillClose();
+        kept->popoverDidClose();
+        EXPECT_EQ(kept->tableFor(Side::Assets), nullptr);
+    }
 }
 
 TEST_F(EditorWidget, TabNeverChangesThePeriodWhileTheArrowsDo)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -790,6 +791,67 @@ TEST_F(PopoverPaints, AFadeInShowsOnlyWhatLiesBeneathUntilTheWholePictureIsDrawn
     const QImage whole = layer->grab().toImage();
     for (QLineEdit *field : {top, bottom})
         EXPECT_EQ(whole.pixelColor(field->geometry().center()), QColor(Qt::white));
+    layer->uncover();
+}
+
+TEST_F(PopoverPaints, AFadeInSendsTheWindowsHeldBackGeometryInTurnsOfTheirOwnBeforeDrawing)
+{
+    // Three pages out of sight resized with the window, each 3 ms to hear of it: the first
+    // drawing of any part of the window would send them all at once, in its own turn.
+    struct SlowPage : QWidget {
+        using QWidget::QWidget;
+        int resizes = 0;
+        void resizeEvent(QResizeEvent *) override
+        {
+            ++resizes;
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.elapsed() < 3) {
+            }
+        }
+    };
+    std::array<SlowPage *, 3> pages{};
+    for (SlowPage *&page : pages) {
+        page = new SlowPage(window);
+        page->hide();
+    }
+    QWidget *faded = overlaidWidget(120);
+    auto *inside = new QLineEdit(faded);
+    inside->setGeometry(20, 40, 200, 24);
+    inside->installEventFilter(&content);
+    auto *layer = new FadeLayer(faded);
+    startCounting();
+    for (SlowPage *page : pages) {
+        page->resizes = 0;
+        page->resize(500, 400);
+    }
+    const auto resized = [&pages] {
+        int sum = 0;
+        for (const SlowPage *page : pages)
+            sum += page->resizes;
+        return sum;
+    };
+    faded->show();
+    layer->cover(false, 0.0);
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    EXPECT_EQ(resized(), 0);
+    // One turn at a time: a page at most in each, none in a turn that draws the popover.
+    for (int turn = 0; turn < 60 && content.paints < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        const int pagesBefore = resized();
+        const int paintsBefore = content.paints;
+        QTest::qSleep(2);
+        QCoreApplication::processEvents();
+        EXPECT_LE(resized() - pagesBefore, 1);
+        if (content.paints > paintsBefore)
+            EXPECT_EQ(resized(), pagesBefore);
+        if (content.paints > 0)
+            EXPECT_EQ(resized(), 3);
+    }
+    EXPECT_EQ(resized(), 3);
+    ASSERT_GT(content.paints, 0);
+    layer->setOpacity(1.0);
+    EXPECT_EQ(layer->grab().toImage().pixelColor(inside->geometry().center()), QColor(Qt::white));
     layer->uncover();
 }
 
