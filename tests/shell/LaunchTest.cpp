@@ -1,10 +1,12 @@
 // Start-up and shut-down: first-run defaults, the two launch branches, the window frame,
 // the rate timer, the store's load error, the appearance setting and the keychain items.
 #include "ShellFixture.h"
+#include "platform/IdleTurns.h"
 
 #include "platform/ImageMemory.h"
 #include "records/TableBaseViewController.h"
 #include "shell/DashboardController.h"
+#include "shell/NWDashboardSidebarView.h"
 #include "shell/WindowFrame.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ModalOverlay.h"
@@ -17,6 +19,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace {
 const QStringList FirstRunKeys = {"nwShowGoal",    "nwGoalAmount", "NWGoalTypeKey", "nwShowTrend",      "nwPastRecords",
@@ -96,9 +99,12 @@ TEST_F(Launch, TheDashboardIsBuiltAfterTheFirstFrameUnlessAnotherScreenWasPicked
     writeThirtyRecords();
     struct Case {
         const char *name;
-        bool pickCategories;
+        std::optional<SidebarItem> picked;
     };
-    for (const Case c : {Case{"nothing picked", false}, Case{"asset categories picked first", true}}) {
+    // The comparison is being made ahead in idle turns from the archive's arrival: picked
+    // first, it shows whatever of it is made, and the rest is made in its place.
+    for (const Case c : {Case{"nothing picked", std::nullopt}, Case{"asset categories picked first", SidebarItem::AssetCategories},
+                         Case{"the comparison picked first", SidebarItem::Compare}}) {
         SCOPED_TRACE(c.name);
         // The archive is in before the keychain answers, so the window opens with nothing
         // left to wait for but its first frame.
@@ -117,19 +123,33 @@ TEST_F(Launch, TheDashboardIsBuiltAfterTheFirstFrameUnlessAnotherScreenWasPicked
         EXPECT_TRUE(delegate.window()->contentView()->isVisible());
         EXPECT_TRUE(delegate.dashboardPending());
         EXPECT_EQ(delegate.controller(SidebarItem::Dashboard), nullptr) << "nothing built before the first frame";
-        if (c.pickCategories)
-            delegate.sidebarButton(SidebarItem::AssetCategories)->click();
+        if (c.picked)
+            delegate.sidebarButton(*c.picked)->click();
         ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.dashboardPending(); }));
         QCoreApplication::processEvents();
+        platform::IdleTurns::finishAll();
         EXPECT_FALSE(delegate.dashboardPending());
-        const SidebarItem shown = c.pickCategories ? SidebarItem::AssetCategories : SidebarItem::Dashboard;
+        const SidebarItem shown = c.picked.value_or(SidebarItem::Dashboard);
         ContentScreenController *screen = delegate.controller(shown);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(delegate.currentView(), screen->view());
         EXPECT_TRUE(screen->view()->isVisible());
         EXPECT_TRUE(delegate.sidebarButton(shown)->isChecked());
-        if (c.pickCategories)
+        if (c.picked) {
             EXPECT_EQ(delegate.controller(SidebarItem::Dashboard), nullptr) << "the picked screen stays";
+            // Laid out where pages show: past the sidebar, flush with the other three sides.
+            const QRect place(QPoint(NWDashboardSidebarView::Width, 0),
+                              delegate.mainView()->size() - QSize(NWDashboardSidebarView::Width, 0));
+            EXPECT_EQ(screen->view()->geometry(), place);
+            // The dashboard comes at its own button's press.
+            delegate.sidebarButton(SidebarItem::Dashboard)->click();
+            QCoreApplication::processEvents();
+            ContentScreenController *dashboard = delegate.controller(SidebarItem::Dashboard);
+            ASSERT_NE(dashboard, nullptr);
+            EXPECT_TRUE(dashboard->view()->isVisible());
+            EXPECT_FALSE(screen->view()->isVisible());
+            EXPECT_EQ(dashboard->view()->geometry(), place);
+        }
         m_delegate.reset();
     }
 }
