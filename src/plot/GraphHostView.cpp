@@ -100,7 +100,8 @@ void GraphHostView::startPendingFade()
 
 void GraphHostView::finishFade()
 {
-    // The fade, and earlier ones a later one replaced that still fade plots of their own.
+    // The fade (perhaps still waiting to start), and earlier ones a later one replaced that
+    // still fade plots of their own; stopped, their animations change nothing more.
     QList<Plot *> plots = m_fadePlots;
     for (const RunningFade &running : std::exchange(m_runningFades, {})) {
         if (QVariantAnimation *animation = running.animation.data()) {
@@ -111,7 +112,6 @@ void GraphHostView::finishFade()
     }
     if (plots.isEmpty())
         return;
-    m_finishedFade = m_fadeNumber;
     endFade();
     // A change of the graph like any other: the whole graph is drawn again.
     const QList<Plot *> graphPlots = m_graph->allPlots();
@@ -122,8 +122,6 @@ void GraphHostView::finishFade()
 
 void GraphHostView::setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity)
 {
-    if (fade <= m_finishedFade)
-        return;
     const bool current = fade == m_fadeNumber && !m_fadePlots.isEmpty();
     if (!current) {
         // A fade that a later one replaced still sets the opacity of its plots that the later

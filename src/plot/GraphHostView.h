@@ -144,8 +144,6 @@ private:
     QList<Plot *> m_fadePlots;
     double m_fadeOpacity = 1.0;
     quint64 m_fadeNumber = 0;
-    // Fades up to this one were ended before their animations: those change nothing more.
-    quint64 m_finishedFade = 0;
     // The animations of the fade and of those it replaced, with their plots.
     struct RunningFade {
         QPointer<QVariantAnimation> animation;

@@ -19,7 +19,6 @@
 #include <QVariantAnimation>
 #include <atomic>
 #include <memory>
-#include <utility>
 
 namespace {
 QFont boldFont(int pixelSize)
@@ -46,11 +45,9 @@ ProgressHUD::ProgressHUD(QWidget *view)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
-    if (view) {
-        // The covered widget's resizes, and the mouse meant for it or for its children.
+    // The covered widget's resizes, and the mouse meant for it or for its children.
+    if (view)
         qApp->installEventFilter(this);
-        m_holdingTheMouse = true;
-    }
     m_fade = new QVariantAnimation(this);
     m_fade->setDuration(kFadeMs);
     m_fade->setStartValue(0.0);
@@ -622,6 +619,6 @@ bool ProgressHUD::heldFromCover(QObject *receiver, QEvent *event) const
 
 void ProgressHUD::stopHoldingTheMouse()
 {
-    if (std::exchange(m_holdingTheMouse, false) && qApp)
+    if (qApp)
         qApp->removeEventFilter(this);
 }

@@ -208,7 +208,6 @@ private:
     bool m_finished = false;
     qreal m_alpha = 0;
     qreal m_scale = 1;
-    bool m_holdingTheMouse = false;
     ProgressHUDLayout::Result m_layout;
     QVariantAnimation *m_fade = nullptr;
     QTimer m_graceTimer;
