@@ -83,7 +83,13 @@ void AppDelegate::coverPopoversAndCloseMenus()
 {
     m_focusBeforeLock = QApplication::focusWidget();
     m_coveredPopovers.clear();
-    for (PopoverWindow *layer : m_window->findChildren<PopoverWindow *>()) {
+    // Closing a popover may take those opened from it along.
+    QList<QPointer<PopoverWindow>> layers;
+    for (PopoverWindow *layer : PopoverWindow::within(m_window))
+        layers << layer;
+    for (PopoverWindow *layer : layers) {
+        if (!layer)
+            continue;
         PopoverController *controller = layer->popoverController();
         if (!layer->isPopoverVisible())
             continue;

@@ -166,7 +166,9 @@ void AppDelegate::closePopoversOf(QWidget *screenView)
     bool closedOne = true;
     while (closedOne) {
         closedOne = false;
-        for (PopoverWindow *layer : m_window->findChildren<PopoverWindow *>()) {
+        // The live popovers rather than a search of the whole window's tree: this runs at
+        // every swap of screens.
+        for (PopoverWindow *layer : PopoverWindow::within(m_window)) {
             PopoverController *popover = layer->popoverController();
             if (!popover || !popover->shown() || !popover->positionView())
                 continue;
