@@ -302,38 +302,40 @@ void Graph::drawAxis(QPainter &painter, const Axis &axis, const QRectF &plotArea
     };
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (axis.majorGridLineStyle.isVisible()) {
-        painter.setPen(PlotPainting::pen(axis.majorGridLineStyle));
+        QList<QLineF> grid;
         for (double t : axis.majorTickLocations) {
             const double p = hostOf(t);
             if (isX && p >= plotArea.left() && p <= plotArea.right())
-                painter.drawLine(QPointF(p, plotArea.top()), QPointF(p, plotArea.bottom()));
+                grid << QLineF(p, plotArea.top(), p, plotArea.bottom());
             else if (!isX && p >= plotArea.top() && p <= plotArea.bottom())
-                painter.drawLine(QPointF(plotArea.left(), p), QPointF(plotArea.right(), p));
+                grid << QLineF(plotArea.left(), p, plotArea.right(), p);
         }
+        painter.setPen(PlotPainting::pen(axis.majorGridLineStyle));
+        PlotPainting::drawLines(painter, grid);
     }
     if (axis.axisLineStyle.isVisible()) {
         painter.setPen(PlotPainting::pen(axis.axisLineStyle));
-        if (isX)
-            painter.drawLine(QPointF(plotArea.left(), *line), QPointF(plotArea.right(), *line));
-        else
-            painter.drawLine(QPointF(*line, plotArea.top()), QPointF(*line, plotArea.bottom()));
+        PlotPainting::drawLines(painter, {isX ? QLineF(plotArea.left(), *line, plotArea.right(), *line)
+                                              : QLineF(*line, plotArea.top(), *line, plotArea.bottom())});
     }
     if (axis.majorTickLineStyle.isVisible() && axis.majorTickLength > 0.0 && axis.tickDirection != Axis::TickDirection::None) {
-        painter.setPen(PlotPainting::pen(axis.majorTickLineStyle));
         // Positive ticks point into the plot (up from an x axis, right of a y axis).
         const double sign = axis.tickDirection == Axis::TickDirection::Positive ? 1.0 : -1.0;
+        QList<QLineF> ticks;
         for (double t : axis.majorTickLocations) {
             const double p = hostOf(t);
             if (isX) {
                 if (p < plotArea.left() || p > plotArea.right())
                     continue;
-                painter.drawLine(QPointF(p, *line), QPointF(p, *line - sign * axis.majorTickLength));
+                ticks << QLineF(p, *line, p, *line - sign * axis.majorTickLength);
             } else {
                 if (p < plotArea.top() || p > plotArea.bottom())
                     continue;
-                painter.drawLine(QPointF(*line, p), QPointF(*line + sign * axis.majorTickLength, p));
+                ticks << QLineF(*line, p, *line + sign * axis.majorTickLength, p);
             }
         }
+        painter.setPen(PlotPainting::pen(axis.majorTickLineStyle));
+        PlotPainting::drawLines(painter, ticks);
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setFont(axis.labelTextStyle.font());

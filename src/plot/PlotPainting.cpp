@@ -1,6 +1,7 @@
 #include "plot/PlotPainting.h"
 
 #include <QImage>
+#include <QPaintDevice>
 #include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
@@ -84,4 +85,63 @@ QBrush PlotPainting::brush(const Fill &fill, const QRectF &bounds, const QPainte
     QBrush copied(tile);
     copied.setTransform(QTransform::fromTranslate(-toDevice.dx(), -toDevice.dy()));
     return copied;
+}
+
+namespace {
+// The pixels a horizontal or vertical line covers with a pen of `width` pixels (`from` and
+// `to` in pixels): those whose centres lie within the pen's rectangle, as the raster engine
+// fills it.
+QRect linePixels(const QPointF &from, const QPointF &to, double width, bool horizontal)
+{
+    const double half = width / 2.0;
+    if (horizontal)
+        return QRect(QPoint(qRound(std::min(from.x(), to.x())), qRound(from.y() - half)),
+                     QPoint(qRound(std::max(from.x(), to.x())) - 1, qRound(from.y() + half) - 1));
+    return QRect(QPoint(qRound(from.x() - half), qRound(std::min(from.y(), to.y()))),
+                 QPoint(qRound(from.x() + half) - 1, qRound(std::max(from.y(), to.y())) - 1));
+}
+} // namespace
+
+void PlotPainting::drawLines(QPainter &painter, const QList<QLineF> &lines)
+{
+    const QPen pen = painter.pen();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // Logical points to the device's pixels, but for the move of a widget within its window,
+    // which is whole pixels.
+    const QTransform toPixels = painter.worldTransform() * QTransform::fromScale(ratio, ratio);
+    const double scale = toPixels.m11();
+    const bool filled = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+                        !painter.testRenderHint(QPainter::Antialiasing) &&
+                        painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern &&
+                        pen.brush().transform().isIdentity() && pen.capStyle() == Qt::FlatCap && !pen.isCosmetic() &&
+                        pen.widthF() == 1.0 && toPixels.type() <= QTransform::TxScale && toPixels.m22() == scale &&
+                        scale >= 1.0 && scale <= 4.0 && scale == std::floor(scale) && ratio == std::floor(ratio);
+    if (!filled) {
+        // A line at a time: drawLines would blend the crossings of translucent lines once.
+        for (const QLineF &line : lines)
+            painter.drawLine(line);
+        return;
+    }
+    QList<QRect> rects;
+    rects.reserve(lines.size());
+    for (const QLineF &line : lines) {
+        const bool horizontal = line.y1() == line.y2();
+        // (A line of no length is a pixel or none, as the engine has it.)
+        if ((!horizontal && line.x1() != line.x2()) || line.p1() == line.p2()) {
+            painter.drawLine(line);
+            continue;
+        }
+        const QRect pixels = linePixels(toPixels.map(line.p1()), toPixels.map(line.p2()), scale, horizontal);
+        if (!pixels.isEmpty())
+            rects << pixels;
+    }
+    if (rects.isEmpty())
+        return;
+    const QColor color = pen.color();
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    for (const QRect &pixels : rects)
+        painter.fillRect(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio), color);
+    painter.restore();
 }

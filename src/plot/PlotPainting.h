@@ -3,6 +3,8 @@
 #include "plot/PlotStyles.h"
 
 #include <QBrush>
+#include <QLineF>
+#include <QList>
 #include <QPen>
 #include <QRectF>
 
@@ -19,5 +21,14 @@ QBrush brush(const Fill &fill, const QRectF &bounds);
 // moves (neither scales nor turns), the tile is sampled once, over one period of device
 // pixels, and that tile is laid over the device as it is: the same pixels, copied.
 QBrush brush(const Fill &fill, const QRectF &bounds, const QPainter &painter);
+
+// Draws `lines` with the painter's pen, pixel for pixel as QPainter::drawLine does. Without
+// antialiasing, the raster engine draws a pen one pixel wide a pixel at a time, and blends
+// the pixels of a translucent one on Qt's painting thread pool, a few hundred at a hand-over,
+// and waits for it: a grid line across a graph cost as much as the rest of the axis. A
+// horizontal or vertical line drawn with a plain, flat-capped pen of one point, on a painter
+// of pixels that neither turns nor scales by a fraction, is filled here as the one rectangle
+// of pixels it covers; other lines and painters draw as drawLine draws them.
+void drawLines(QPainter &painter, const QList<QLineF> &lines);
 
 } // namespace PlotPainting

@@ -1,10 +1,11 @@
 #include "plot/OpaqueBarLayer.h"
 
+#include "ImageDifference.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <gtest/gtest.h>
-#include <string>
 
 namespace {
 
@@ -46,23 +47,6 @@ QImage barsOneLayerEach(QImage image, const QList<QRectF> &bars, double radius, 
         }
     }
     return image;
-}
-
-// The pixels where two images differ, and the first of them: empty when they are equal.
-std::string difference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    int count = 0;
-    QPoint first;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && count++ == 0)
-                first = QPoint(x, y);
-    if (!count)
-        return {};
-    return std::to_string(count) + " pixels, first at " + std::to_string(first.x()) + "," + std::to_string(first.y()) +
-           ": " + QString::number(a.pixel(first), 16).toStdString() + " for " + QString::number(b.pixel(first), 16).toStdString();
 }
 
 struct RoundedCase {
@@ -112,7 +96,7 @@ TEST(OpaqueBarLayerTest, RoundedBarsSharingOneLayerShowAsIfEachHadItsOwn)
             ASSERT_TRUE(OpaqueBarLayer::drawRounded(painter, c.bars, c.radius, c.fill, outline));
         }
         const QImage expected = barsOneLayerEach(background(c.ratio), c.bars, c.radius, c.fill, outline);
-        EXPECT_EQ(difference(drawn, expected), "");
+        EXPECT_EQ(imageDifference(drawn, expected), "");
         // After other bars, whose pixels the layer's memory still holds, only the bars now
         // drawn show.
         QImage again = background(c.ratio);
@@ -126,7 +110,7 @@ TEST(OpaqueBarLayerTest, RoundedBarsSharingOneLayerShowAsIfEachHadItsOwn)
             QPainter painter(&again);
             ASSERT_TRUE(OpaqueBarLayer::drawRounded(painter, c.bars, c.radius, c.fill, outline));
         }
-        EXPECT_EQ(difference(again, expected), "");
+        EXPECT_EQ(imageDifference(again, expected), "");
     }
 }
 
