@@ -103,8 +103,17 @@ void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
     // in a chart of hundreds of months) are pixel-aligned rectangles without antialiasing or
     // rounding.
     QList<QRectF> shared;
-    // The outlines of bars with a style of their own, by pen.
+    // The outlines of bars with a style of their own, by pen; their fills by colour, and by
+    // tile (their own fills, like the shared ones, are not blended by the engine's thread pool).
     QList<std::pair<QPen, QList<QRectF>>> ownOutlines;
+    QList<std::pair<QColor, QList<QRectF>>> ownColours;
+    QList<std::pair<QImage, QList<QRectF>>> ownTiles;
+    const auto addTo = [](auto &groups, const auto &key, const QRectF &rect) {
+        auto group = std::find_if(groups.begin(), groups.end(), [&key](const auto &g) { return g.first == key; });
+        if (group == groups.end())
+            group = groups.insert(groups.end(), {key, {}});
+        group->second << rect;
+    };
     double narrowest = std::numeric_limits<double>::infinity();
     for (int i = 0; i < recordCount(); ++i) {
         const std::optional<QRectF> r = barRect(i, context);
@@ -118,22 +127,46 @@ void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
             narrowest = std::min(narrowest, rect.width());
             continue;
         }
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setBrush(PlotPainting::brush(ownFill.value_or(m_fill), rect, painter));
+        const Fill fill = ownFill.value_or(m_fill);
         const LineStyle line = ownLine.value_or(m_line);
-        if (line.isVisible() && line.dashPattern.isEmpty()) {
-            // A plain outline is drawn with the others of its style, as the shared bars' are.
-            painter.setPen(Qt::NoPen);
-            const QPen pen = PlotPainting::pen(line);
-            auto group = std::find_if(ownOutlines.begin(), ownOutlines.end(),
-                                      [&pen](const std::pair<QPen, QList<QRectF>> &g) { return g.first == pen; });
-            if (group == ownOutlines.end())
-                group = ownOutlines.insert(ownOutlines.end(), {pen, {}});
-            group->second << rect;
-        } else {
-            painter.setPen(PlotPainting::pen(line));
+        const bool plainLine = !line.isVisible() || line.dashPattern.isEmpty();
+        if (plainLine) {
+            // A plain outline is drawn with the others of its style, as the shared bars' are,
+            // and the fill with the others of its colour or tile.
+            if (line.isVisible())
+                addTo(ownOutlines, PlotPainting::pen(line), rect);
+            if (fill.kind == Fill::Kind::Color) {
+                if (fill.color.alpha() > 0)
+                    addTo(ownColours, fill.color, rect);
+                continue;
+            }
+            if (const std::optional<QImage> tile = PlotPainting::deviceTile(fill, painter)) {
+                addTo(ownTiles, *tile, rect);
+                continue;
+            }
         }
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setBrush(PlotPainting::brush(fill, rect, painter));
+        painter.setPen(plainLine ? QPen(Qt::NoPen) : PlotPainting::pen(line));
         painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
+    }
+    for (const auto &[colour, rects] : ownColours) {
+        if (OpaqueBarLayer::drawRounded(painter, rects, m_cornerRadius, colour, Qt::NoPen))
+            continue;
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        for (const QRectF &rect : rects)
+            painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
+    }
+    for (const auto &[tile, rects] : ownTiles) {
+        if (OpaqueBarLayer::drawRoundedTiled(painter, rects, m_cornerRadius, tile))
+            continue;
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(PlotPainting::deviceTileBrush(tile, painter));
+        for (const QRectF &rect : rects)
+            painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
     }
     for (const auto &[pen, rects] : ownOutlines) {
         if (OpaqueBarLayer::drawRounded(painter, rects, m_cornerRadius, Qt::transparent, pen))

@@ -227,3 +227,74 @@ bool OpaqueBarLayer::drawRounded(QPainter &painter, const QList<QRectF> &bars, d
     }
     return true;
 }
+
+namespace {
+// `pixel` at `alpha` of 255, rounded as the raster engine blends a texture at a coverage.
+QRgb scaled(QRgb pixel, uint alpha)
+{
+    quint32 t = (pixel & 0xff00ff) * alpha;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 x = ((pixel >> 8) & 0xff00ff) * alpha;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+} // namespace
+
+bool OpaqueBarLayer::drawRoundedTiled(QPainter &painter, const QList<QRectF> &bars, double cornerRadius, const QImage &tile)
+{
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster || tile.isNull() ||
+        painter.deviceTransform().type() > QTransform::TxTranslate)
+        return false;
+    const std::optional<LayerTarget> target = layerTarget(painter);
+    if (!target)
+        return false;
+    const QImage pattern = tile.format() == QImage::Format_ARGB32_Premultiplied
+                               ? tile
+                               : tile.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The layers' pixels to the device's, whose origin the tile is laid from: the move of the
+    // painted widget within its window, whole pixels.
+    const QPointF moved = painter.deviceTransform().map(QPointF()) - target->toPixels.map(QPointF());
+    const QPoint shift(qRound(moved.x()), qRound(moved.y()));
+    const int periodX = pattern.width(), periodY = pattern.height();
+    QList<std::pair<QRectF, QRect>> laid;
+    QSize largest;
+    for (const QRectF &bar : bars) {
+        // Antialiasing reaches a pixel beyond the shape.
+        QRect bounds = target->toPixels.mapRect(bar.adjusted(-1, -1, 1, 1)).toAlignedRect();
+        if (painter.device())
+            bounds &= target->devicePixels;
+        if (bounds.isEmpty())
+            continue;
+        laid.append({bar, bounds});
+        largest = largest.expandedTo(bounds.size());
+    }
+    if (laid.isEmpty())
+        return true;
+    QImage &store = layerStore(largest);
+    QPainter layerPainter(&store);
+    layerPainter.setRenderHint(QPainter::Antialiasing, true);
+    layerPainter.setPen(Qt::NoPen);
+    layerPainter.setBrush(Qt::black);
+    for (const auto &[bar, bounds] : laid) {
+        // How much of each pixel the bar covers, in the alpha of an opaque fill...
+        const QRect whole(QPoint(), bounds.size());
+        fillPixels(store, whole, 0);
+        layerPainter.setTransform(target->toPixels * QTransform::fromTranslate(-bounds.left(), -bounds.top()));
+        layerPainter.drawRoundedRect(bar, cornerRadius, cornerRadius);
+        // ...then the tile's pixel there, at that much.
+        for (int y = 0; y < bounds.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(store.scanLine(y));
+            const int tileY = ((bounds.top() + y + shift.y()) % periodY + periodY) % periodY;
+            const auto *tileLine = reinterpret_cast<const QRgb *>(pattern.constScanLine(tileY));
+            int tileX = ((bounds.left() + shift.x()) % periodX + periodX) % periodX;
+            for (int x = 0; x < bounds.width(); ++x) {
+                const uint coverage = qAlpha(line[x]);
+                line[x] = coverage == 255 ? tileLine[tileX] : coverage ? scaled(tileLine[tileX], coverage) : 0;
+                if (++tileX == periodX)
+                    tileX = 0;
+            }
+        }
+        composite(painter, *target, bounds, view(store, whole), 1.0);
+    }
+    return true;
+}

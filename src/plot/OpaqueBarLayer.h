@@ -26,4 +26,12 @@ bool draw(QPainter &painter, const QList<QRectF> &bars, const QColor &fill, cons
 bool drawRounded(QPainter &painter, const QList<QRectF> &bars, double cornerRadius, const QColor &fill,
                  const QPen &outline);
 
+// Bars filled with `tile`, one period of device pixels laid over the device from its origin
+// (PlotPainting::deviceTile): antialiased rectangles with rounded corners, without outlines,
+// a layer each. A tile is blended through the engine's textures, which like a translucent
+// colour go to the thread pool; here its pixels are copied into each bar's layer, weighed by
+// how much of each pixel the bar covers. False on a painter that scales or turns, or does not
+// paint pixels.
+bool drawRoundedTiled(QPainter &painter, const QList<QRectF> &bars, double cornerRadius, const QImage &tile);
+
 } // namespace OpaqueBarLayer

@@ -57,11 +57,10 @@ QBrush PlotPainting::brush(const Fill &fill, const QRectF &bounds)
     return Qt::NoBrush;
 }
 
-QBrush PlotPainting::brush(const Fill &fill, const QRectF &bounds, const QPainter &painter)
+std::optional<QImage> PlotPainting::deviceTile(const Fill &fill, const QPainter &painter)
 {
-    const QBrush sampled = brush(fill, bounds);
     if (fill.kind != Fill::Kind::Image || fill.image.isNull())
-        return sampled;
+        return std::nullopt;
     const double tileRatio = fill.image.devicePixelRatio();
     const QTransform toDevice = painter.deviceTransform();
     // Only a painter of pixels that moves without scaling, and a tile whose period is whole
@@ -70,21 +69,31 @@ QBrush PlotPainting::brush(const Fill &fill, const QRectF &bounds, const QPainte
     const bool pixelPainter = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
     const bool wholePeriod = period.width() == std::floor(period.width()) && period.height() == std::floor(period.height());
     if (tileRatio == 1.0 || !pixelPainter || toDevice.type() > QTransform::TxTranslate || !wholePeriod || period.isEmpty())
-        return sampled;
+        return std::nullopt;
     // The tile as the painter samples it over one period of device pixels from the device's
     // origin: every period of the device holds the same pixels.
     QImage tile(period.toSize(), QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter tilePainter(&tile);
-        tilePainter.setRenderHints(painter.renderHints() & ~QPainter::Antialiasing);
-        tilePainter.setCompositionMode(QPainter::CompositionMode_Source);
-        tilePainter.setTransform(toDevice);
-        tilePainter.fillRect(toDevice.inverted().mapRect(QRectF(QPointF(-1, -1), period + QSizeF(2, 2))), sampled);
-    }
+    QPainter tilePainter(&tile);
+    tilePainter.setRenderHints(painter.renderHints() & ~QPainter::Antialiasing);
+    tilePainter.setCompositionMode(QPainter::CompositionMode_Source);
+    tilePainter.setTransform(toDevice);
+    tilePainter.fillRect(toDevice.inverted().mapRect(QRectF(QPointF(-1, -1), period + QSizeF(2, 2))), brush(fill, {}));
+    return tile;
+}
+
+QBrush PlotPainting::brush(const Fill &fill, const QRectF &bounds, const QPainter &painter)
+{
+    const std::optional<QImage> tile = deviceTile(fill, painter);
+    return tile ? deviceTileBrush(*tile, painter) : brush(fill, bounds);
+}
+
+QBrush PlotPainting::deviceTileBrush(const QImage &tile, const QPainter &painter)
+{
     // Laid from the device's origin: the painter's move taken back.
-    QBrush copied(tile);
-    copied.setTransform(QTransform::fromTranslate(-toDevice.dx(), -toDevice.dy()));
-    return copied;
+    const QTransform toDevice = painter.deviceTransform();
+    QBrush laid(tile);
+    laid.setTransform(QTransform::fromTranslate(-toDevice.dx(), -toDevice.dy()));
+    return laid;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPen>
 #include <QRectF>
+#include <optional>
 
 class QPainter;
 
@@ -21,6 +22,12 @@ QBrush brush(const Fill &fill, const QRectF &bounds);
 // moves (neither scales nor turns), the tile is sampled once, over one period of device
 // pixels, and that tile is laid over the device as it is: the same pixels, copied.
 QBrush brush(const Fill &fill, const QRectF &bounds, const QPainter &painter);
+// That tile: one period of device pixels, which laid over the device from its origin shows
+// what the brush shows. None where the brush is not made so (not a tile, a painter that
+// scales, a tile at the device's own ratio).
+std::optional<QImage> deviceTile(const Fill &fill, const QPainter &painter);
+// The brush that lays such a tile from the device's origin.
+QBrush deviceTileBrush(const QImage &tile, const QPainter &painter);
 
 // Draws `lines` with the painter's pen, pixel for pixel as QPainter::drawLine does. Without
 // antialiasing, the raster engine draws a pen one pixel wide a pixel at a time, and blends

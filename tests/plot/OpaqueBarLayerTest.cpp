@@ -1,10 +1,12 @@
 #include "plot/OpaqueBarLayer.h"
 
 #include "ImageDifference.h"
+#include "plot/PlotPainting.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +114,129 @@ TEST(OpaqueBarLayerTest, RoundedBarsSharingOneLayerShowAsIfEachHadItsOwn)
         }
         EXPECT_EQ(imageDifference(again, expected), "");
     }
+}
+
+// A tile of one period of device pixels, translucent, with a pixel of its own at each place,
+// so that a tile laid from another origin shows.
+QImage deviceTile()
+{
+    QImage tile(16, 12, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x)
+            tile.setPixel(x, y, qPremultiply(qRgba(15 * x, 20 * y, (x + y) % 2 ? 250 : 30, (x + 3 * y) % 5 == 0 ? 240 : 100)));
+    return tile;
+}
+
+// Paints bars filled with a tile, through the layer or with the engine's tile brush.
+class TiledBars : public QWidget {
+public:
+    TiledBars(const QList<QRectF> &bars, double radius, const QPointF &moved, double opacity, bool throughLayer)
+        : m_bars(bars), m_radius(radius), m_moved(moved), m_opacity(opacity), m_throughLayer(throughLayer)
+    {
+    }
+    void draw(QPainter &painter) const
+    {
+        painter.translate(m_moved);
+        painter.setOpacity(m_opacity);
+        if (m_throughLayer) {
+            EXPECT_TRUE(OpaqueBarLayer::drawRoundedTiled(painter, m_bars, m_radius, deviceTile()));
+            return;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(PlotPainting::deviceTileBrush(deviceTile(), painter));
+        for (const QRectF &bar : m_bars)
+            painter.drawRoundedRect(bar, m_radius, m_radius);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        draw(painter);
+    }
+
+private:
+    QList<QRectF> m_bars;
+    double m_radius;
+    QPointF m_moved;
+    double m_opacity;
+    bool m_throughLayer;
+};
+
+// The largest difference of any channel of any pixel.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+TEST(OpaqueBarLayerTest, TiledBarsShowAsTheTileBrushFillsThem)
+{
+    const QList<QRectF> chart{{10.3, 20.6, 40.0, 130.0}, {60.0, 40.0, 40.0, 110.0}, {110.5, 149.0, 40.0, 0.4},
+                              {160.25, 5.5, 41.5, 144.75}};
+    struct Case {
+        const char *name;
+        QList<QRectF> bars;
+        double radius;
+        QPointF moved;
+        double opacity;
+        // Where the widget lies in a window drawn whole (the painter then moves by it too).
+        std::optional<QPoint> inWindow;
+    };
+    const Case cases[] = {
+        {"the annual chart's projection", chart, 2.0, {}, 1.0, {}},
+        {"moved by whole points", chart, 2.0, {17.0, 9.0}, 1.0, {}},
+        {"moved by fractions", chart, 2.0, {12.5, 7.25}, 1.0, {}},
+        {"a large rounding and square corners", {{20.0, 20.0, 60.0, 100.0}, {100.0, 30.0, 50.0, 90.0}}, 12.0, {}, 1.0, {}},
+        {"square corners", chart, 0.0, {}, 1.0, {}},
+        {"bars too small to have an inside", {{20.0, 100.0, 3.0, 4.0}, {40.4, 50.2, 1.5, 60.0}}, 2.0, {}, 1.0, {}},
+        {"bars past the device's edges", {{-15.0, 30.0, 40.0, 80.0}, {220.0, 100.0, 40.0, 90.0}}, 2.0, {-3.0, 2.0}, 1.0, {}},
+        {"in a window, where the tile is laid from the window's origin", chart, 2.0, {1.5, 0.0}, 1.0, QPoint(23, 11)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto drawn = [&](bool throughLayer) {
+            TiledBars bars(c.bars, c.radius, c.moved, c.opacity, throughLayer);
+            if (c.inWindow) {
+                // The window's own render: the painter of the widget is moved within the
+                // window's image, and the tile is laid from the image's origin.
+                QWidget window;
+                window.resize(300, 200);
+                window.setAutoFillBackground(false);
+                bars.setParent(&window);
+                bars.setGeometry(QRect(*c.inWindow, QSize(240, 160)));
+                QImage image = background(1.0).copy().scaled(300, 200);
+                window.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                bars.setParent(nullptr);
+                return image;
+            }
+            QImage image = background(1.0);
+            QPainter painter(&image);
+            bars.draw(painter);
+            return image;
+        };
+        EXPECT_EQ(imageDifference(drawn(true), drawn(false)), "");
+    }
+    // At the opacity of a fade, the coverage and the opacity are weighed one after the other
+    // rather than at once: a step of rounding apart at most.
+    TiledBars layered(chart, 2.0, {}, 0.6, true), brushed(chart, 2.0, {}, 0.6, false);
+    QImage a = background(1.0), b = background(1.0);
+    {
+        QPainter painter(&a);
+        layered.draw(painter);
+    }
+    {
+        QPainter painter(&b);
+        brushed.draw(painter);
+    }
+    EXPECT_LE(largestDifference(a, b), 2);
 }
 
 } // namespace
