@@ -8,6 +8,7 @@
 #include "platform/BackingStoreImage.h"
 #include "platform/IdleTurns.h"
 #include "platform/ImageMemory.h"
+#include "platform/PaintOnThisThread.h"
 #include "platform/WindowLiveResize.h"
 
 #include <QBackingStore>
@@ -208,7 +209,7 @@ void GraphHostView::drawFadeLayerSoon()
     });
 }
 
-bool GraphHostView::paintFadeFrame(const QSize &pixels)
+bool GraphHostView::paintFadeFrame(const QSize &pixels, const QRegion &region)
 {
     if (m_fadeOpacity >= 1.0)
         return false;
@@ -223,7 +224,7 @@ bool GraphHostView::paintFadeFrame(const QSize &pixels)
     m_graph->drawLeavingOut(painter, rect(), *fading);
     if (m_fadeLayerValid && m_fadeLayer.size() == pixels) {
         painter.setOpacity(m_fadeOpacity);
-        painter.drawImage(QPointF(0, 0), m_fadeLayer);
+        platform::PaintOnThisThread::drawImage(painter, QPointF(0, 0), m_fadeLayer, region);
     } else {
         if (m_fadeOpacity > 0.0)
             m_graph->drawPlotsOnly(painter, rect(), *fading);
@@ -327,13 +328,13 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     // whole into the layer now as well.
     if (onWindow && pictureInPlace && (m_pictureExact || (!whole && m_redrawQueued))) {
         QPainter painter(this);
-        painter.drawImage(QPointF(0, 0), m_picture);
+        platform::PaintOnThisThread::drawImage(painter, QPointF(0, 0), m_picture, event->region());
         if (whole)
             m_showsPicture = false;
         return;
     }
     // A frame of a fade, on the window; a render into a picture draws the graph itself.
-    if (onWindow && paintFadeFrame(pixels)) {
+    if (onWindow && paintFadeFrame(pixels, event->region())) {
         // A whole paint keeps its picture, as any does, while the fade holds no memory: the
         // fade's layer takes that memory, touched by the copy, rather than memory of its own.
         if (whole)
@@ -355,7 +356,7 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         if (!layerCurrent)
             drawLayer(pixels, ratio);
         QPainter painter(this);
-        painter.drawImage(QPointF(0, 0), m_layer);
+        platform::PaintOnThisThread::drawImage(painter, QPointF(0, 0), m_layer, event->region());
     }
     // What the window holds of the view after a whole paint, before the widgets above it
     // paint, is the graph over what lies under it: the picture a drag shows.

@@ -100,9 +100,9 @@ private:
     void windowSettled();
     // The fade's opacity for its plots; the end of the fade at 1.
     void setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity);
-    // Paints a frame of the running fade from its layer; false where it cannot (the layer
-    // would not show the graph as it is).
-    bool paintFadeFrame(const QSize &pixels);
+    // Paints a frame of the running fade over `region` from its layer; false where it cannot
+    // (the layer would not show the graph as it is).
+    bool paintFadeFrame(const QSize &pixels, const QRegion &region);
     // The fade's plots, when each is still the graph's and at the fade's opacity.
     std::optional<QList<const Plot *>> fadingPlots() const;
     // Draws the fade's layer at the view's size unless it holds (or the graph keeps changing).

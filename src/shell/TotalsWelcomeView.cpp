@@ -1,5 +1,7 @@
 #include "shell/TotalsWelcomeView.h"
 
+#include "platform/PaintOnThisThread.h"
+
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
 #include "shell/MakerInfo.h"
@@ -8,6 +10,7 @@
 #include "widgets/NamedColors.h"
 #include "widgets/WindowAppearance.h"
 
+#include <QPaintEvent>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -110,13 +113,13 @@ void TotalsWelcomeView::showOnStartChanged(bool on)
     m_preferences.setValue(QStringLiteral("ShowStartForm"), on);
 }
 
-void TotalsWelcomeView::paintEvent(QPaintEvent *)
+void TotalsWelcomeView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const bool dark = NamedColors::isDark(this);
-    painter.fillRect(rect(), groundColor(dark));
+    platform::PaintOnThisThread::fillRect(painter, event->rect(), groundColor(dark));
     if (!welcomePattern(dark).isNull())
-        painter.fillRect(rect(), QBrush(welcomePattern(dark)));
+        platform::PaintOnThisThread::fillRect(painter, event->rect(), QBrush(welcomePattern(dark)));
 }
 
 void TotalsWelcomeView::changeEvent(QEvent *event)

@@ -1,10 +1,13 @@
 #include "widgets/FadeLayer.h"
 
+#include "platform/PaintOnThisThread.h"
+
 #include "platform/BackingStoreImage.h"
 #include "platform/ImageMemory.h"
 #include "plot/GraphDrawTurns.h"
 #include "widgets/PendingGeometryEvents.h"
 
+#include <QPaintEvent>
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -278,21 +281,22 @@ void FadeLayer::drawBeneath()
     }
 }
 
-void FadeLayer::paintEvent(QPaintEvent *)
+void FadeLayer::paintEvent(QPaintEvent *event)
 {
     GraphDrawTurns::painted(this);
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRegion region = event->region();
     if (m_beneath.isNull()) {
         // What lies beneath is still to be drawn: the widget, read from the window, as it is.
         if (pictureReady())
-            painter.drawImage(0, 0, m_picture);
+            platform::PaintOnThisThread::drawImage(painter, QPointF(0, 0), m_picture, region);
         return;
     }
-    painter.drawImage(0, 0, m_beneath);
+    platform::PaintOnThisThread::drawImage(painter, QPointF(0, 0), m_beneath, region);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (m_opacity > 0 && pictureReady()) {
         painter.setOpacity(m_opacity);
-        painter.drawImage(0, 0, m_picture);
+        platform::PaintOnThisThread::drawImage(painter, QPointF(0, 0), m_picture, region);
     }
 }

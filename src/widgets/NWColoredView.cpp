@@ -1,5 +1,7 @@
 #include "widgets/NWColoredView.h"
 
+#include "platform/PaintOnThisThread.h"
+
 #include "widgets/StuccoTexture.h"
 
 #include <QFile>
@@ -71,10 +73,10 @@ void NWColoredView::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     if (m_color)
-        painter.fillRect(event->rect(), *m_color);
+        platform::PaintOnThisThread::fillRect(painter, event->rect(), *m_color);
     if (!m_tile.isNull()) {
         // The brush origin at the window's origin keeps the tiles fixed to the window.
         painter.setBrushOrigin(mapFrom(window(), QPoint(0, 0)));
-        painter.fillRect(rect(), QBrush(m_tile));
+        platform::PaintOnThisThread::fillRect(painter, event->rect(), QBrush(m_tile));
     }
 }

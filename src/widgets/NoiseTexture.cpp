@@ -1,5 +1,7 @@
 #include "widgets/NoiseTexture.h"
 
+#include "platform/PaintOnThisThread.h"
+
 #include <QPaintDevice>
 #include <QPainterPath>
 #include <cmath>
@@ -73,7 +75,7 @@ void NoiseTexture::drawNoise(QPainter &painter, const QRectF &area, double opaci
         ratio = 1.0;
     painter.scale(1 / ratio, 1 / ratio);
     const QRectF scaled(area.topLeft() * ratio, area.size() * ratio);
-    painter.fillRect(scaled, QBrush(grain));
+    platform::PaintOnThisThread::fillRect(painter, scaled, QBrush(grain));
     painter.restore();
 }
 

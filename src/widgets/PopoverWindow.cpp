@@ -1,5 +1,7 @@
 #include "widgets/PopoverWindow.h"
 
+#include "platform/PaintOnThisThread.h"
+
 #include "widgets/FadeLayer.h"
 #include "widgets/PopoverBackdrop.h"
 #include "widgets/PopoverController.h"
@@ -204,8 +206,7 @@ void PopoverWindow::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setClipRegion(event->region());
-    painter.drawImage(0, 0, m_beneathOnce);
+    platform::PaintOnThisThread::drawImage(painter, QPointF(0, 0), m_beneathOnce, event->region());
 }
 
 void PopoverWindow::showEvent(QShowEvent *event)

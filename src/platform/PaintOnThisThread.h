@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QBrush>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QRegion>
+
+class QPainter;
+
+// Painting that Qt's raster engine does on the calling thread rather than its painting
+// thread pool. The engine blends a run of more than 95 rows (or of pixel runs) that is not a
+// plain copy on that pool, and waits for it: an image drawn under a clip of several
+// rectangles, a rectangle filled with a translucent colour, a tile or a gradient. Each
+// hand-over wakes its threads and costs the main thread more than the blending itself, many
+// times a frame. The same pixels, drawn in pieces the engine keeps on this thread:
+namespace platform::PaintOnThisThread {
+
+// `image` with its top-left corner at `at`, only within `region` (the painter's
+// coordinates): a rectangle of the region at a time, each under a clip of its own, where the
+// engine copies or blends the image directly.
+void drawImage(QPainter &painter, const QPointF &at, const QImage &image, const QRegion &region);
+
+// `rect` filled with `brush`, in bands of device rows short enough for the calling thread.
+// A painter that turns or shears fills it whole.
+void fillRect(QPainter &painter, const QRectF &rect, const QBrush &brush);
+
+} // namespace platform::PaintOnThisThread
