@@ -83,6 +83,38 @@ void composite(QPainter &painter, const LayerTarget &target, const QRect &bounds
     painter.restore();
 }
 
+// A bar's layer: its shape, the device pixels it and its antialiasing cover (within those
+// the device can show), and where inside them lie the pixels that the fill covers whole and
+// an outline not at all (empty when the bar is too small to have any).
+struct LaidBar {
+    QRectF shape;
+    QRect bounds;
+    QRect inside;
+};
+
+// The layers of `bars` that show, reaching `reach` pixels around each, their insides `inset`
+// pixels in from their edges; `largest` grows to the largest layer.
+QList<LaidBar> layBars(const QPainter &painter, const LayerTarget &target, const QList<QRectF> &bars, double reach,
+                       double inset, QSize &largest)
+{
+    QList<LaidBar> laid;
+    laid.reserve(bars.size());
+    for (const QRectF &bar : bars) {
+        QRect bounds = target.toPixels.mapRect(bar.adjusted(-reach, -reach, reach, reach)).toAlignedRect();
+        if (painter.device())
+            bounds &= target.devicePixels;
+        if (bounds.isEmpty())
+            continue;
+        const QRectF body = target.toPixels.mapRect(bar).translated(-bounds.topLeft());
+        const QRect inside(QPoint(int(std::ceil(body.left() + inset)), int(std::ceil(body.top() + inset))),
+                           QPoint(int(std::floor(body.right() - inset)) - 1, int(std::floor(body.bottom() - inset)) - 1));
+        // (A rectangle turned inside out is empty, not to be intersected: that would turn it back.)
+        laid.append({bar, bounds, inside.isEmpty() ? QRect() : inside.intersected(QRect(QPoint(), bounds.size()))});
+        largest = largest.expandedTo(bounds.size());
+    }
+    return laid;
+}
+
 } // namespace
 
 bool OpaqueBarLayer::draw(QPainter &painter, const QList<QRectF> &bars, const QColor &fill, const QColor &outline,
@@ -160,35 +192,14 @@ bool OpaqueBarLayer::drawRounded(QPainter &painter, const QList<QRectF> &bars, d
     // A layer per bar, not one over them all: wide bars leave most of their bounding box
     // empty, and a layer as large as the chart would be fresh memory at its first paint. The
     // layers of all the bars share the top-left corner of one image, one painter on it.
-    struct Bar {
-        QRectF shape;
-        QRect bounds;
-        // Where the pixels lie that the fill covers whole and the outline not at all, in the
-        // layer (empty when the bar is too small to have any).
-        QRect inside;
-    };
-    QList<Bar> laid;
-    laid.reserve(bars.size());
     QSize largest;
-    for (const QRectF &bar : bars) {
-        QRect bounds = target->toPixels.mapRect(bar.adjusted(-reach, -reach, reach, reach)).toAlignedRect();
-        if (painter.device())
-            bounds &= target->devicePixels;
-        if (bounds.isEmpty())
-            continue;
-        const QRectF body = target->toPixels.mapRect(bar).translated(-bounds.topLeft());
-        const QRect inside(QPoint(int(std::ceil(body.left() + inset)), int(std::ceil(body.top() + inset))),
-                           QPoint(int(std::floor(body.right() - inset)) - 1, int(std::floor(body.bottom() - inset)) - 1));
-        // (A rectangle turned inside out is empty, not to be intersected: that would turn it back.)
-        laid.append({bar, bounds, inside.isEmpty() ? QRect() : inside.intersected(QRect(QPoint(), bounds.size()))});
-        largest = largest.expandedTo(bounds.size());
-    }
+    const QList<LaidBar> laid = layBars(painter, *target, bars, reach, inset, largest);
     if (laid.isEmpty())
         return true;
     QImage &store = layerStore(largest);
     QPainter layerPainter(&store);
     layerPainter.setRenderHint(QPainter::Antialiasing, true);
-    for (const Bar &bar : laid) {
+    for (const LaidBar &bar : laid) {
         const QRect whole(QPoint(), bar.bounds.size());
         // The layer's pixels outside `inside`: those an edge, a corner or the outline touches.
         QList<QRect> edges;
@@ -256,18 +267,9 @@ bool OpaqueBarLayer::drawRoundedTiled(QPainter &painter, const QList<QRectF> &ba
     const QPointF moved = painter.deviceTransform().map(QPointF()) - target->toPixels.map(QPointF());
     const QPoint shift(qRound(moved.x()), qRound(moved.y()));
     const int periodX = pattern.width(), periodY = pattern.height();
-    QList<std::pair<QRectF, QRect>> laid;
+    // Antialiasing reaches a pixel beyond the shape.
     QSize largest;
-    for (const QRectF &bar : bars) {
-        // Antialiasing reaches a pixel beyond the shape.
-        QRect bounds = target->toPixels.mapRect(bar.adjusted(-1, -1, 1, 1)).toAlignedRect();
-        if (painter.device())
-            bounds &= target->devicePixels;
-        if (bounds.isEmpty())
-            continue;
-        laid.append({bar, bounds});
-        largest = largest.expandedTo(bounds.size());
-    }
+    const QList<LaidBar> laid = layBars(painter, *target, bars, 1.0, 0.0, largest);
     if (laid.isEmpty())
         return true;
     QImage &store = layerStore(largest);
@@ -275,12 +277,13 @@ bool OpaqueBarLayer::drawRoundedTiled(QPainter &painter, const QList<QRectF> &ba
     layerPainter.setRenderHint(QPainter::Antialiasing, true);
     layerPainter.setPen(Qt::NoPen);
     layerPainter.setBrush(Qt::black);
-    for (const auto &[bar, bounds] : laid) {
+    for (const LaidBar &bar : laid) {
+        const QRect &bounds = bar.bounds;
         // How much of each pixel the bar covers, in the alpha of an opaque fill...
         const QRect whole(QPoint(), bounds.size());
         fillPixels(store, whole, 0);
         layerPainter.setTransform(target->toPixels * QTransform::fromTranslate(-bounds.left(), -bounds.top()));
-        layerPainter.drawRoundedRect(bar, cornerRadius, cornerRadius);
+        layerPainter.drawRoundedRect(bar.shape, cornerRadius, cornerRadius);
         // ...then the tile's pixel there, at that much.
         for (int y = 0; y < bounds.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(store.scanLine(y));

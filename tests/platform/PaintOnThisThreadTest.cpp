@@ -2,7 +2,7 @@
 // pixels as painting the whole at once.
 #include "platform/PaintOnThisThread.h"
 
-#include "ImageDifference.h"
+#include "TestImages.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -12,20 +12,9 @@
 
 namespace {
 
-// A background of varied pixels, so that a pixel blended twice or left out shows.
-QImage ground(double ratio)
-{
-    QImage image(int(260 * ratio), int(300 * ratio), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256));
-    image.setDevicePixelRatio(ratio);
-    return image;
-}
-
 QImage paintedOn(double ratio, const std::function<void(QPainter &)> &paint)
 {
-    QImage image = ground(ratio);
+    QImage image = variedPixels(260, 300, ratio);
     QPainter painter(&image);
     paint(painter);
     return image;

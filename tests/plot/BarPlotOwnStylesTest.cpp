@@ -3,21 +3,12 @@
 #include "plot/BarPlot.h"
 #include "plot/GraphHostView.h"
 #include "plot/PlotPainting.h"
+#include "TestImages.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage barHatching()
-{
-    QImage tile(32, 32, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            tile.setPixel(x, y, qPremultiply(qRgba(8 * x, 8 * y, (x + y) % 2 ? 255 : 40, (x + 2 * y) % 7 == 0 ? 230 : 90)));
-    tile.setDevicePixelRatio(2.0);
-    return tile;
-}
 
 TEST(BarPlotOwnStyles, EachBarShowsItsOwnFillAndOutline)
 {
@@ -34,7 +25,7 @@ TEST(BarPlotOwnStyles, EachBarShowsItsOwnFillAndOutline)
     const QColor shared(90, 206, 252, 153), orange(255, 164, 21, 153);
     bars->setFill(Fill::fromColor(shared));
     bars->setLineStyle({2.0, QColor(71, 168, 252, 128), {}});
-    const Fill hatched = Fill::fromImage(barHatching());
+    const Fill hatched = Fill::fromImage(hatchingTile());
     bars->setFillSource([&](int index) -> std::optional<Fill> {
         if (index == 1)
             return Fill::fromColor(orange);

@@ -1,6 +1,6 @@
 #include "plot/OpaqueBarLayer.h"
 
-#include "ImageDifference.h"
+#include "TestImages.h"
 #include "plot/PlotPainting.h"
 
 #include <QImage>
@@ -64,12 +64,7 @@ struct RoundedCase {
 // left uncleared, shows.
 QImage background(double ratio)
 {
-    QImage image(int(240 * ratio), int(160 * ratio), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256));
-    image.setDevicePixelRatio(ratio);
-    return image;
+    return variedPixels(240, 160, ratio);
 }
 
 TEST(OpaqueBarLayerTest, RoundedBarsSharingOneLayerShowAsIfEachHadItsOwn)

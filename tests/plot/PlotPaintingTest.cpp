@@ -1,24 +1,12 @@
 #include "plot/PlotPainting.h"
 
-#include "ImageDifference.h"
+#include "TestImages.h"
 
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A hatching tile of 32 pixels for 16 points, translucent, with a pixel of its own colour at
-// each place, so that a tile sampled at other places than the painter samples it shows.
-QImage hatching()
-{
-    QImage tile(32, 32, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            tile.setPixel(x, y, qPremultiply(qRgba(8 * x, 8 * y, (x + y) % 2 ? 255 : 40, (x + 2 * y) % 7 == 0 ? 230 : 90)));
-    tile.setDevicePixelRatio(2.0);
-    return tile;
-}
 
 QImage drawn(const QPointF &offset, double ratio, bool copiedTile)
 {
@@ -28,7 +16,7 @@ QImage drawn(const QPointF &offset, double ratio, bool copiedTile)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.translate(offset);
-    const Fill fill = Fill::fromImage(hatching());
+    const Fill fill = Fill::fromImage(hatchingTile());
     const QRectF bar(3.25, 4.5, 41.5, 70.0);
     painter.setPen(Qt::NoPen);
     painter.setBrush(copiedTile ? PlotPainting::brush(fill, bar, painter) : PlotPainting::brush(fill, bar));
