@@ -84,10 +84,7 @@ void AppDelegate::coverPopoversAndCloseMenus()
     m_focusBeforeLock = QApplication::focusWidget();
     m_coveredPopovers.clear();
     // Closing a popover may take those opened from it along.
-    QList<QPointer<PopoverWindow>> layers;
-    for (PopoverWindow *layer : PopoverWindow::within(m_window))
-        layers << layer;
-    for (PopoverWindow *layer : layers) {
+    for (PopoverWindow *layer : PopoverWindow::guardedWithin(m_window)) {
         if (!layer)
             continue;
         PopoverController *controller = layer->popoverController();

@@ -326,10 +326,7 @@ void PopoverController::closeTransientPopoversAround(QWidget *anchor)
     // A panel or message left open would stay under the new popover, answering nothing.
     if (!m_parentWindow)
         return;
-    QList<QPointer<PopoverWindow>> others;
-    for (PopoverWindow *other : PopoverWindow::within(m_parentWindow))
-        others << other;
-    for (PopoverWindow *other : others) {
+    for (PopoverWindow *other : PopoverWindow::guardedWithin(m_parentWindow)) {
         if (!other)
             continue;
         PopoverController *controller = other->popoverController();

@@ -1,7 +1,6 @@
 #include "widgets/PopoverWindow.h"
 
 #include "platform/PaintOnThisThread.h"
-
 #include "widgets/FadeLayer.h"
 #include "widgets/PopoverBackdrop.h"
 #include "widgets/PopoverController.h"
@@ -40,6 +39,14 @@ QList<PopoverWindow *> PopoverWindow::within(const QObject *window)
         }
     }
     return found;
+}
+
+QList<QPointer<PopoverWindow>> PopoverWindow::guardedWithin(const QObject *window)
+{
+    QList<QPointer<PopoverWindow>> guarded;
+    for (PopoverWindow *layer : within(window))
+        guarded << layer;
+    return guarded;
 }
 
 PopoverWindow::PopoverWindow(QWidget *parent)

@@ -28,6 +28,9 @@ public:
     // the order they were made: found among the layers that exist rather than by walking the
     // window's whole widget tree, which on a large page costs a good part of a frame.
     static QList<PopoverWindow *> within(const QObject *window);
+    // The same, each guarded: for a caller that closes popovers as it goes, where closing one
+    // may take those opened from it along.
+    static QList<QPointer<PopoverWindow>> guardedWithin(const QObject *window);
 
     PopoverWindowFrame *frameView() const { return m_frame; }
     QWidget *popoverContentView() const { return m_content; }
