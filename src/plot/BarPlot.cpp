@@ -3,6 +3,7 @@
 #include "plot/OpaqueBarLayer.h"
 #include "plot/PlotPainting.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -107,12 +108,29 @@ void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
     // tile (their own fills, like the shared ones, are not blended by the engine's thread pool).
     QList<std::pair<QPen, QList<QRectF>>> ownOutlines;
     QList<std::pair<QColor, QList<QRectF>>> ownColours;
-    QList<std::pair<QImage, QList<QRectF>>> ownTiles;
+    QList<std::pair<qint64, QList<QRectF>>> ownTiles;
     const auto addTo = [](auto &groups, const auto &key, const QRectF &rect) {
         auto group = std::find_if(groups.begin(), groups.end(), [&key](const auto &g) { return g.first == key; });
         if (group == groups.end())
             group = groups.insert(groups.end(), {key, {}});
         group->second << rect;
+    };
+    // The tile each fill's image is laid with on this painter, made once a paint.
+    QHash<qint64, std::optional<QImage>> tiles;
+    const auto tileOf = [&tiles, &painter](const Fill &fill) -> const std::optional<QImage> & {
+        auto it = tiles.constFind(fill.image.cacheKey());
+        if (it == tiles.cend())
+            it = tiles.insert(fill.image.cacheKey(), PlotPainting::deviceTile(fill, painter));
+        return *it;
+    };
+    // Bars drawn one by one, antialiased: those whose outline is dashed, and a group whose
+    // layers the painter cannot take (a printer, a painter that turns).
+    const auto drawEach = [&painter, this](const QList<QRectF> &rects, const QBrush &brush, const QPen &pen) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setBrush(brush);
+        painter.setPen(pen);
+        for (const QRectF &rect : rects)
+            painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
     };
     double narrowest = std::numeric_limits<double>::infinity();
     for (int i = 0; i < recordCount(); ++i) {
@@ -140,41 +158,25 @@ void BarPlot::draw(QPainter &painter, const PlotDrawContext &context) const
                     addTo(ownColours, fill.color, rect);
                 continue;
             }
-            if (const std::optional<QImage> tile = PlotPainting::deviceTile(fill, painter)) {
-                addTo(ownTiles, *tile, rect);
+            if (tileOf(fill)) {
+                addTo(ownTiles, fill.image.cacheKey(), rect);
                 continue;
             }
         }
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setBrush(PlotPainting::brush(fill, rect, painter));
-        painter.setPen(plainLine ? QPen(Qt::NoPen) : PlotPainting::pen(line));
-        painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
+        drawEach({rect}, PlotPainting::brush(fill, rect, painter), plainLine ? QPen(Qt::NoPen) : PlotPainting::pen(line));
     }
     for (const auto &[colour, rects] : ownColours) {
-        if (OpaqueBarLayer::drawRounded(painter, rects, m_cornerRadius, colour, Qt::NoPen))
-            continue;
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-        for (const QRectF &rect : rects)
-            painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
+        if (!OpaqueBarLayer::drawRounded(painter, rects, m_cornerRadius, colour, Qt::NoPen))
+            drawEach(rects, colour, Qt::NoPen);
     }
-    for (const auto &[tile, rects] : ownTiles) {
-        if (OpaqueBarLayer::drawRoundedTiled(painter, rects, m_cornerRadius, tile))
-            continue;
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(PlotPainting::deviceTileBrush(tile, painter));
-        for (const QRectF &rect : rects)
-            painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
+    for (const auto &[key, rects] : ownTiles) {
+        const QImage tile = *tiles.value(key);
+        if (!OpaqueBarLayer::drawRoundedTiled(painter, rects, m_cornerRadius, tile))
+            drawEach(rects, PlotPainting::deviceTileBrush(tile, painter), Qt::NoPen);
     }
     for (const auto &[pen, rects] : ownOutlines) {
-        if (OpaqueBarLayer::drawRounded(painter, rects, m_cornerRadius, Qt::transparent, pen))
-            continue;
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        for (const QRectF &rect : rects)
-            painter.drawRoundedRect(rect, m_cornerRadius, m_cornerRadius);
+        if (!OpaqueBarLayer::drawRounded(painter, rects, m_cornerRadius, Qt::transparent, pen))
+            drawEach(rects, Qt::NoBrush, pen);
     }
     if (!shared.isEmpty()) {
         QRectF bounds;
