@@ -1,7 +1,5 @@
 #pragma once
 
-class QVariantAnimation;
-
 #include "plot/Graph.h"
 
 #include <QElapsedTimer>
@@ -16,6 +14,7 @@ class WindowLiveResize;
 }
 class QBackingStore;
 class QTimer;
+class QVariantAnimation;
 
 // The widget that hosts one graph: paints it (straight into the window when the whole view
 // is painted, from a cached layer when a part is painted again, from a kept picture while

@@ -1,8 +1,8 @@
 #include "plot/PlotPainting.h"
 
 #include <QImage>
-#include <QPaintDevice>
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRadialGradient>

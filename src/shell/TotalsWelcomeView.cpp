@@ -1,7 +1,6 @@
 #include "shell/TotalsWelcomeView.h"
 
 #include "platform/PaintOnThisThread.h"
-
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
 #include "shell/MakerInfo.h"
@@ -10,11 +9,11 @@
 #include "widgets/NamedColors.h"
 #include "widgets/WindowAppearance.h"
 
-#include <QPaintEvent>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,16 +1,15 @@
 #include "widgets/FadeLayer.h"
 
-#include "platform/PaintOnThisThread.h"
-
 #include "platform/BackingStoreImage.h"
 #include "platform/ImageMemory.h"
+#include "platform/PaintOnThisThread.h"
 #include "plot/GraphDrawTurns.h"
 #include "widgets/PendingGeometryEvents.h"
 
-#include <QPaintEvent>
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>

@@ -1,7 +1,6 @@
 #include "widgets/NWColoredView.h"
 
 #include "platform/PaintOnThisThread.h"
-
 #include "widgets/StuccoTexture.h"
 
 #include <QFile>
