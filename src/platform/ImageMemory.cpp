@@ -1,11 +1,12 @@
 #include "platform/ImageMemory.h"
 
-#include "platform/IdleTurns.h"
+#include "platform/LowPriorityRun.h"
 
-#include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -19,28 +20,15 @@ namespace {
 // which is returned (and handed over fresh again) when it is freed.
 constexpr std::size_t HeapBlockLimit = 32 * 1024 * 1024;
 constexpr std::size_t PageSize = 4096;
-// Pages touched per idle turn: about a millisecond where fresh pages are dearest.
-constexpr std::size_t PagesPerTurn = 64;
+// A store's sides grow in steps of this many pixels.
+constexpr int StoreStep = 128;
+// Set from the moment a block is taken until its pages are touched and it is freed again.
+std::atomic<bool> preparationRuns{false};
 
-struct Preparation {
-    char *block = nullptr;
-    std::size_t bytes = 0;
-    std::size_t touched = 0;
-};
-Preparation preparation;
-
-bool touchNextSlice()
+QSize storeSize(const QSize &pixels)
 {
-    volatile char *pages = preparation.block;
-    const std::size_t end = std::min(preparation.bytes, preparation.touched + PagesPerTurn * PageSize);
-    for (std::size_t at = preparation.touched; at < end; at += PageSize)
-        pages[at] = 0;
-    preparation.touched = end;
-    if (preparation.touched < preparation.bytes)
-        return true;
-    std::free(preparation.block);
-    preparation = {};
-    return false;
+    return {(pixels.width() + StoreStep - 1) / StoreStep * StoreStep,
+            (pixels.height() + StoreStep - 1) / StoreStep * StoreStep};
 }
 
 } // namespace
@@ -60,36 +48,50 @@ void ImageMemory::keepFreedBlocks()
 #endif
 }
 
-void ImageMemory::prepare(std::size_t bytes)
+void ImageMemory::prepare(const QSize &pixels)
 {
+    // Room for the store of an image of that size, at four bytes a pixel.
+    const QSize store = storeSize(pixels.expandedTo(QSize(0, 0)));
+    std::size_t bytes = std::size_t(store.width()) * std::size_t(store.height()) * 4;
     bytes = std::min(bytes, HeapBlockLimit - 1024 * 1024);
-    if (bytes < PageSize || preparation.block || !QCoreApplication::instance())
+    if (bytes < PageSize || preparationRuns.exchange(true))
         return;
-    preparation.block = static_cast<char *>(std::malloc(bytes));
-    if (!preparation.block)
+    // Taken here, so that the block comes from the main thread's heap, where its images go.
+    auto *block = static_cast<char *>(std::malloc(bytes));
+    if (!block) {
+        preparationRuns = false;
         return;
-    preparation.bytes = bytes;
-    IdleTurns::run(QCoreApplication::instance(), &touchNextSlice);
+    }
+    // The touching costs the main thread nothing: a thread of its own does it, at a lower
+    // priority, in the time the main thread leaves idle. The block is freed from there, into
+    // the heap it came from.
+    std::thread([block, bytes] {
+        lowerThisThreadsPriority();
+        volatile char *pages = block;
+        for (std::size_t at = 0; at < bytes; at += PageSize)
+            pages[at] = 0;
+        std::free(block);
+        preparationRuns = false;
+    }).detach();
 }
 
 bool ImageMemory::preparing()
 {
-    return preparation.block != nullptr;
+    return preparationRuns;
 }
 
 QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format)
 {
     if (view.size() == pixels && view.format() == format)
         return view;
-    constexpr int Step = 128;
     const qint64 needed = qint64(pixels.width()) * pixels.height();
     const bool tooSmall = store.width() < pixels.width() || store.height() < pixels.height();
-    const bool farTooLarge = qint64(store.width()) * store.height() > 4 * (needed + Step * Step);
+    const bool farTooLarge = qint64(store.width()) * store.height() > 4 * (needed + StoreStep * StoreStep);
     view = QImage();
     // A store of another format with as many bits a pixel serves as well: its contents are
     // not kept.
     if (tooSmall || farTooLarge || store.depth() != QImage::toPixelFormat(format).bitsPerPixel())
-        store = QImage((pixels.width() + Step - 1) / Step * Step, (pixels.height() + Step - 1) / Step * Step, format);
+        store = QImage(storeSize(pixels), format);
     view = QImage(store.bits(), pixels.width(), pixels.height(), store.bytesPerLine(), format);
     return view;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <cstddef>
 
 namespace platform {
 
@@ -16,12 +15,13 @@ public:
     // the system at every free. Once per process; later calls do nothing.
     static void keepFreedBlocks();
 
-    // Takes `bytes` of the main thread's heap, touches them a slice of about a millisecond
-    // per idle turn of the event loop, and frees them: the next images up to that size land on
-    // memory already handed over. Call it from the main thread once a frame is drawn, not
-    // in the middle of drawing (until the block is freed, new images go past it). Does
-    // nothing while an earlier preparation runs.
-    static void prepare(std::size_t bytes);
+    // Takes room for the store of an image of `pixels` (as `viewInStore` makes one) from the
+    // main thread's heap and has a thread of its own, at a lower priority, touch it and free
+    // it: the next images up to that size land on memory already handed over, and the main
+    // thread spends nothing on it. Call it from the main
+    // thread once a frame is drawn, not in the middle of drawing (until the block is freed,
+    // new images go past it). Does nothing while an earlier preparation runs.
+    static void prepare(const QSize &pixels);
     // True while a preparation runs.
     static bool preparing();
 

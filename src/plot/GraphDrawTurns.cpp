@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 GraphDrawTurns::GraphDrawTurns()
 {
@@ -48,10 +49,30 @@ void GraphDrawTurns::painted(QWidget *view)
     if (!view || turns.m_current != view)
         return;
     turns.m_current = nullptr;
-    if (!turns.m_waiting.empty())
+    if (!turns.m_waiting.empty()) {
         turns.arm(1);
-    else
+    } else {
         turns.m_timer->stop();
+        turns.runAfterGraphsIfDone();
+    }
+}
+
+void GraphDrawTurns::afterGraphs(QObject *context, std::function<void()> step)
+{
+    GraphDrawTurns &turns = shared();
+    turns.m_afterGraphs.push_back({context, std::move(step)});
+    turns.runAfterGraphsIfDone();
+}
+
+void GraphDrawTurns::runAfterGraphsIfDone()
+{
+    if (m_current || !m_waiting.empty() || m_afterGraphs.empty())
+        return;
+    // A pass of its own: the graph that has just said it paints has not drawn yet.
+    for (After &after : std::exchange(m_afterGraphs, {})) {
+        if (after.context)
+            QTimer::singleShot(0, after.context, std::move(after.step));
+    }
 }
 
 void GraphDrawTurns::next()
@@ -72,4 +93,5 @@ void GraphDrawTurns::next()
         arm(PaintWaitMs);
         return;
     }
+    runAfterGraphsIfDone();
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class QTimer;
 class QWidget;
@@ -37,6 +38,10 @@ public:
     // `view` has painted itself whole: if this was its turn, the next graph's turn follows a
     // millisecond on.
     static void painted(QWidget *view);
+    // Runs `step` in a pass of its own once no graph waits for its turn or draws in one (in
+    // the next pass when none does), unless `context` is gone by then: work that would be in
+    // the graphs' way, such as memory taken for later, comes after them.
+    static void afterGraphs(QObject *context, std::function<void()> step);
 
 private:
     friend GraphDrawTurns &platform::applicationShared<GraphDrawTurns>();
@@ -44,12 +49,18 @@ private:
     static GraphDrawTurns &shared();
     void next();
     void arm(int ms);
+    void runAfterGraphsIfDone();
 
     struct Waiting {
         QPointer<QWidget> view;
         std::function<bool()> turn;
     };
     std::deque<Waiting> m_waiting;
+    struct After {
+        QPointer<QObject> context;
+        std::function<void()> step;
+    };
+    std::vector<After> m_afterGraphs;
     // The view whose turn it is, until it has painted.
     QPointer<QWidget> m_current;
     QTimer *m_timer;

@@ -14,6 +14,7 @@
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
 #include "platform/SystemFontConfig.h"
+#include "plot/GraphDrawTurns.h"
 #include "shell/PasswordOverlayWindowController.h"
 #include "widgets/FreePopover.h"
 #include "shell/ContentControllerFactory.h"
@@ -316,10 +317,10 @@ void AppDelegate::prepareImageMemoryAfterNextFrame()
 {
     if (!windowShownOrDue())
         return;
-    // In the turn after the repaint: a block taken while the frame is drawn would push that
-    // frame's own images onto fresh memory.
+    // After the repaint, and after the graphs it left to turns of their own: a block taken
+    // while they draw would push their images onto fresh memory.
     new FirstFrameWatch(m_window, [self = QPointer<AppDelegate>(this)] {
-        QTimer::singleShot(0, self, [self] {
+        GraphDrawTurns::afterGraphs(self, [self] {
             if (!self || !self->m_window)
                 return;
             // Room for one window-sized image: a page's layers, or the next backing store of
@@ -327,8 +328,7 @@ void AppDelegate::prepareImageMemoryAfterNextFrame()
             // touched costs its size in memory for the whole session and gained nothing
             // measurable once the X backing store stopped growing at every step.
             const qreal ratio = self->m_window->devicePixelRatioF();
-            const QSize pixels = (QSizeF(self->m_window->size()) * ratio).toSize();
-            platform::ImageMemory::prepare(std::size_t(pixels.width()) * std::size_t(pixels.height()) * 4);
+            platform::ImageMemory::prepare((QSizeF(self->m_window->size()) * ratio).toSize());
         });
     }, QEvent::UpdateRequest);
 }

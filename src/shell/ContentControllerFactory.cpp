@@ -88,8 +88,13 @@ std::unique_ptr<ContentScreenController> ContentControllerFactory::create(Sideba
         return std::make_unique<ScreenWidgetController>(new TypeViewController);
     case SidebarItem::CategoryTags:
         return std::make_unique<ScreenWidgetController>(new TagsViewController);
-    case SidebarItem::LineChart:
-        return std::make_unique<LineChartScreenController>(makeLineChart());
+    case SidebarItem::LineChart: {
+        LineChartViewController *lineChart = makeLineChart();
+        // The page shows at once, its graph drawn in the turn after: the first visit's turn
+        // then holds either the page's making and layout or the graph, not both.
+        lineChart->hostView()->setFirstDrawnInATurnOfItsOwn(true);
+        return std::make_unique<LineChartScreenController>(lineChart);
+    }
     case SidebarItem::PieChart:
         // Made once and kept for the run; it follows "dataReFetched" on its own.
         return std::make_unique<ScreenWidgetController>(ChartPrintWiring::wired(new BigPieChartViewController2));

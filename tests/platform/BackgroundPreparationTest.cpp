@@ -1,5 +1,7 @@
 // Work done ahead on threads of their own while the main thread draws the first frames: the
-// pages of a fresh store made present, and the system's font configuration read.
+// pages of a fresh store made present, memory for the next images touched, and the system's
+// font configuration read.
+#include "platform/ImageMemory.h"
 #include "platform/PagePrefault.h"
 #include "platform/SystemFontConfig.h"
 
@@ -7,12 +9,14 @@
 
 #include <QFontDatabase>
 #include <QTest>
+#include <QThread>
 #include <cstring>
 #include <tuple>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -44,7 +48,46 @@ struct FreshMapping {
     std::tuple<std::size_t, std::size_t, std::size_t, unsigned char *> parts() const { return {page, pages, bytes, memory}; }
 };
 
+long pageFaultsOfThisThread()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
 } // namespace
+
+// Memory readied for the next images is touched by a thread of its own: the preparation ends
+// without the main thread's event loop turning, and an image of the size asked for then lands
+// on memory the process has touched, its pixels written with few first-touch faults on the
+// main thread. A second call while one runs, and sizes with nothing to ready, start nothing.
+TEST(ImageMemory, PreparedMemoryIsTouchedAwayFromTheMainThreadAndServesTheNextImage)
+{
+    platform::ImageMemory::keepFreedBlocks();
+    for (const QSize &nothing : {QSize(), QSize(0, 900), QSize(-5, 40)}) {
+        platform::ImageMemory::prepare(nothing);
+        EXPECT_FALSE(platform::ImageMemory::preparing()) << nothing.width() << "x" << nothing.height();
+    }
+
+    // A window of 1,000 × 700 pixels, whose images take stores of 1,024 × 768.
+    const QSize window(1000, 700);
+    platform::ImageMemory::prepare(window);
+    EXPECT_TRUE(platform::ImageMemory::preparing());
+    platform::ImageMemory::prepare(QSize(3000, 2000));
+    // No event is processed while it waits.
+    for (int waited = 0; waited < 5000 && platform::ImageMemory::preparing(); ++waited)
+        QThread::msleep(1);
+    ASSERT_FALSE(platform::ImageMemory::preparing());
+
+    const long faultsBefore = pageFaultsOfThisThread();
+    QImage view, store;
+    QImage &image = platform::ImageMemory::viewInStore(view, store, window, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    const long faults = pageFaultsOfThisThread() - faultsBefore;
+    const long pages = long(store.sizeInBytes() / 4096);
+    EXPECT_LT(faults, pages / 10) << "of " << pages << " pages";
+    EXPECT_EQ(image.pixelColor(999, 699), QColor(Qt::red));
+}
 
 // A fresh shared mapping, as the window system's store is: every page is made present, and
 // what was drawn into it before or meanwhile stays as it was.

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "plot/Graph.h"
+#include "plot/GraphDrawTurns.h"
 #include "plot/GraphHostView.h"
 #include "plot/Plot.h"
 #include "platform/WindowLiveResize.h"
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -159,6 +161,48 @@ TEST_F(GraphHostFixture, GraphsChangedTogetherAreDrawnOneATurn)
     EXPECT_EQ(secondPlot->draws, secondBefore + 1);
     EXPECT_EQ(shownInPlotArea(), QColor(30, 30, 200));
     EXPECT_EQ(secondShown(), QColor(30, 30, 200));
+}
+
+// Work put after the graphs (memory taken for later images) waits until every graph waiting
+// for its turn has drawn, and never runs inside the pass that asks for it; with no graph
+// waiting it runs in the next pass, and not at all once its context is gone.
+TEST_F(GraphHostFixture, WorkAfterTheGraphsComesOnceEveryGraphHasHadItsTurn)
+{
+    auto *second = new GraphHostView(window.get());
+    second->setGeometry(20, 230, 300, 60);
+    auto *secondPlot = second->graph().addPlot(std::make_unique<SolidPlot>(QStringLiteral("second")));
+    second->show();
+    QTest::qWait(platform::WindowLiveResize::SettleMs + 150);
+
+    for (SolidPlot *changed : {plot, secondPlot}) {
+        changed->color = QColor(30, 30, 200);
+        changed->setNeedsDisplay();
+    }
+    const int firstBefore = plot->draws, secondBefore = secondPlot->draws;
+    QObject context;
+    int ran = 0;
+    std::pair<int, int> drawsWhenRun;
+    GraphDrawTurns::afterGraphs(&context, [&] {
+        ++ran;
+        drawsWhenRun = {plot->draws - firstBefore, secondPlot->draws - secondBefore};
+    });
+    EXPECT_EQ(ran, 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ran > 0; }, 2000));
+    EXPECT_EQ(drawsWhenRun, std::make_pair(1, 1));
+
+    // Nothing waiting: the next pass.
+    ran = 0;
+    GraphDrawTurns::afterGraphs(&context, [&] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 1);
+
+    // Its context gone before then: never.
+    auto gone = std::make_unique<QObject>();
+    GraphDrawTurns::afterGraphs(gone.get(), [&] { ++ran; });
+    gone.reset();
+    QTest::qWait(30);
+    EXPECT_EQ(ran, 1);
 }
 
 } // namespace

@@ -216,7 +216,7 @@ TEST_F(Launch, TheDashboardShowsOnceTheMemoryForItsImagesIsReady)
     AppDelegate &delegate = makeDelegate();
     // A larger preparation than the window's own, under way as the window opens (the
     // window's is then not started): several idle turns long.
-    platform::ImageMemory::prepare(8 * 1024 * 1024);
+    platform::ImageMemory::prepare(QSize(2048, 1024));
     ASSERT_TRUE(platform::ImageMemory::preparing());
     delegate.start();
     waitForLoad();
