@@ -116,10 +116,14 @@ bool CategoryTablePool::prepareSome()
         for (int row = have; row < m_wanted[side] && (row == have || spent.nsecsElapsed() < TurnBudgetNs); ++row) {
             rows->setRowCount(row + 1);
             auto *cell = new NWCategoryLogCellView(table->viewport());
-            // Styled now rather than on the first showing.
+            // Styled now rather than on the first showing, and its fields marked shown (the
+            // table still out of sight): the first showing then only shows them with the cell,
+            // rather than showing each one on its own as a widget never shown is.
             cell->ensurePolished();
-            for (QWidget *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            for (QWidget *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
                 child->ensurePolished();
+                child->show();
+            }
             table->setCell(row, cell);
             if (m_filler)
                 m_filler(side, row, cell);

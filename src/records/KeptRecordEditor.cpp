@@ -43,11 +43,45 @@ PopoverController *KeptRecordEditor::popover()
 
 void KeptRecordEditor::makeWhenIdle()
 {
+    // Made in the window it shows in: an owner still made ahead, in no window yet, waits for
+    // its place (or for showing as a window itself), as a popover moved into a window later
+    // would take its whole tree along (its style, palette and fonts given again) in the first
+    // opening.
+    QWidget *top = m_owner->window();
+    if (!top->windowHandle()) {
+        if (m_waitsForPlace != top) {
+            if (m_waitsForPlace)
+                m_waitsForPlace->removeEventFilter(this);
+            m_waitsForPlace = top;
+            top->installEventFilter(this);
+        }
+        return;
+    }
+    if (m_waitsForPlace) {
+        m_waitsForPlace->removeEventFilter(this);
+        m_waitsForPlace.clear();
+    }
     platform::IdleTurns::run(this, [this] {
-        if (PopoverWindow *popoverWindow = popover()->popoverWindow())
+        if (PopoverWindow *popoverWindow = popover()->popoverWindow()) {
+            // (A popover made before its owner had a place.)
+            if (popoverWindow->parentWidget() != m_owner->window() && m_owner->window() != m_owner) {
+                popoverWindow->setParent(m_owner->window());
+                popoverWindow->hide();
+            }
             popoverWindow->ensurePolished();
+        }
+        // Then its tables are laid out at the size it shows at, in turns of their own.
+        platform::IdleTurns::run(this, [this] { return m_editor && m_editor->layOutTablesAhead(); });
         return false;
     });
+}
+
+bool KeptRecordEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    // Placed in another widget, or shown as a window of its own.
+    if (watched == m_waitsForPlace && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
+        makeWhenIdle();
+    return QObject::eventFilter(watched, event);
 }
 
 NWEntryViewController *KeptRecordEditor::shownEditor() const

@@ -26,8 +26,9 @@ public:
     // The kept popover, hidden in the owner's window: made when there is none, or again after
     // the window it stood in was closed with it.
     PopoverController *popover();
-    // Makes the popover and its editor in an idle turn of the event loop, styled, so that the
-    // first opening only fills the editor and shows it.
+    // Makes the popover and its editor in an idle turn of the event loop, in the owner's
+    // window (once the owner is placed in one) and styled, and lays its category tables out
+    // at the size it shows at, so that the first opening only fills the editor and shows it.
     void makeWhenIdle();
     // The popover while an opening is shown or closing, else nullptr.
     PopoverController *shownPopover() const { return m_shown.data(); }
@@ -44,8 +45,13 @@ public:
     void open(const QLX_NWLogPtr &record, const QRectF &anchor, QWidget *anchorView, qint64 preferredEdge);
     void forceClose();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *m_owner;
+    // The top of an owner not yet placed in a window, watched until it is.
+    QPointer<QWidget> m_waitsForPlace;
     std::function<void(PopoverController *)> m_configure;
     QPointer<PopoverController> m_popover;
     QPointer<NWEntryViewController> m_editor;

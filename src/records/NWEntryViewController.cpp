@@ -10,7 +10,9 @@
 #include "records/NWTableTextField.h"
 #include "records/NWTextField.h"
 #include "records/RecordEditorText.h"
+#include "widgets/PendingGeometryEvents.h"
 #include "widgets/PopoverClosing.h"
+#include "widgets/PopoverWindow.h"
 #include "widgets/SaveProgress.h"
 
 #include <QApplication>
@@ -96,6 +98,38 @@ void NWEntryViewController::popoverDidClose()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     giveTablesBack();
+}
+
+bool NWEntryViewController::layOutTablesAhead()
+{
+    if (!m_tablesAheadSince) {
+        // Not while it shows or holds tables of an opening: that opening lays them out.
+        if (isVisible() || m_assetsTableView)
+            return false;
+        m_tablesAheadSince = m_openings;
+        takeTables();
+        // The size an opening gives it: as tall as the rows ask, up to the window's room.
+        if (!fitEnclosingPopover(this))
+            resize(sizeHint().expandedTo(minimumSize()));
+        return true;
+    }
+    // Opened meanwhile: the tables are that opening's now.
+    if (*m_tablesAheadSince != m_openings || isVisible()) {
+        m_tablesAheadSince.reset();
+        return false;
+    }
+    // The sizes reach the popover, the editor, its tables, their rows and the rows' fields
+    // through the events that hidden widgets hold back, a turn's share at a time.
+    QWidget *root = this;
+    for (QWidget *above = parentWidget(); above && !above->isWindow(); above = above->parentWidget()) {
+        if (qobject_cast<PopoverWindow *>(above))
+            root = above;
+    }
+    if (!PendingGeometryEvents::send(root, CategoryTablePool::TurnBudgetNs))
+        return true;
+    m_tablesAheadSince.reset();
+    giveTablesBack();
+    return false;
 }
 
 void NWEntryViewController::takeTables()

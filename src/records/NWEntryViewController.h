@@ -56,6 +56,13 @@ public:
     // Has the rows for every category of the shared store's archive made ahead, in idle
     // turns of the event loop, so that an opening finds them ready.
     static void prepareRows();
+    // A kept editor, hidden and not open: lays the pool's category tables out at the size an
+    // opening gives it (its popover fitted to the rows, up to the window's room), a share a
+    // call, and gives them back; true while there is more to do.
+    // The rows then wait in the pool at the width they show at, those in sight shown, and
+    // the first opening neither resizes nor shows them one by one. An opening meanwhile
+    // keeps the tables and ends it.
+    bool layOutTablesAhead();
 
     RecordEditorModel &model() { return *m_model; }
     const RecordEditorModel &model() const { return *m_model; }
@@ -200,6 +207,8 @@ private:
     std::array<QMetaObject::Connection, 2> m_tableScrolls;
     // Counts the openings of a kept editor: a save answers only the opening that made it.
     int m_openings = 0;
+    // While the tables are laid out ahead: the openings counted when it began.
+    std::optional<int> m_tablesAheadSince;
     QStandardItemModel *m_monthRows = nullptr;
     QStandardItemModel *m_yearRows = nullptr;
     QStandardItemModel *m_assetRows = nullptr;

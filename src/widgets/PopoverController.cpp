@@ -192,6 +192,9 @@ QWidget *PopoverController::parentWindow() const
 QRectF PopoverController::screenRect() const
 {
     const QWidget *window = m_parentWindow ? m_parentWindow.data() : parentWindow();
+    // Not yet shown: the window it waits in, hidden.
+    if (!window && m_window && m_window->parentWidget())
+        window = m_window->parentWidget()->window();
     return window ? QRectF(QPointF(0, 0), QSizeF(window->size())) : QRectF();
 }
 

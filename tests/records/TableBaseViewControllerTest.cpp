@@ -734,6 +734,137 @@ TEST_F(KeptEditor, IsMadeInIdleTurnsSoThatTheFirstOpeningOnlyShowsIt)
     EXPECT_EQ(prepared->nwLogRecord(), march);
 }
 
+// A kept editor opening while its tables are laid out ahead keeps them for that opening;
+// they go back to the pool at its close as at any other.
+TEST_F(KeptEditor, AnOpeningWhileItsTablesAreLaidOutAheadKeepsThem)
+{
+    platform::IdleTurns::finishAll();
+    auto *prepared = window.findChild<NWEntryViewController *>();
+    ASSERT_TRUE(prepared);
+    ASSERT_TRUE(prepared->layOutTablesAhead());
+    ASSERT_NE(prepared->tableFor(RecordEditorModel::Side::Assets), nullptr);
+
+    ASSERT_EQ(editRow(0), prepared);
+    EXPECT_FALSE(prepared->layOutTablesAhead());
+    HoverEditTableView *assets = prepared->tableFor(RecordEditorModel::Side::Assets);
+    ASSERT_NE(assets, nullptr);
+    EXPECT_TRUE(assets->isVisible());
+    EXPECT_EQ(assets->cellAt(0)->valueLabel()->text(), prepared->model().valueText(RecordEditorModel::Side::Assets, 0));
+    cancel(prepared);
+    EXPECT_EQ(CategoryTablePool::shared()->parkedRowCount(CategoryTablePool::Assets), 1);
+}
+
+namespace {
+
+// Counts what the rows of the record editor's tables, and their fields, are sent.
+struct RowEvents : QObject {
+    int resized = 0;
+    int shownOneByOne = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool row = qobject_cast<NWCategoryLogCellView *>(watched)
+                         || qobject_cast<NWCategoryLogCellView *>(watched->parent());
+        if (row && event->type() == QEvent::Resize)
+            ++resized;
+        if (row && event->type() == QEvent::ShowToParent)
+            ++shownOneByOne;
+        return false;
+    }
+};
+
+int recordEditorsMade()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    return int(std::count_if(widgets.cbegin(), widgets.cend(),
+                             [](QWidget *w) { return qobject_cast<NWEntryViewController *>(w); }));
+}
+
+} // namespace
+
+// The kept editor lays its category tables out ahead, hidden, at the size it shows at: its
+// first opening neither resizes the rows in sight nor shows them one by one, and each shows
+// in its row across the table's width.
+TEST_F(RecordsTable, AKeptEditorsFirstOpeningFindsItsRowsLaidOutAtItsSize)
+{
+    // Room for the editor, and more accounts than it shows at once.
+    window.resize(1000, 760);
+    QList<QLX_CategoryLogPtr> logs;
+    for (int i = 0; i < 40; ++i)
+        logs << makeLog(addAsset(QStringLiteral("Savings account %1 at the cooperative bank 🏦").arg(i)), 100.0 * i - 250);
+    const QLX_CategoryPtr card = addLiability(QStringLiteral("Card"));
+    addRecord(2026, 1, logs, {makeLog(card, 1)});
+    // The table made once the archive is in, as the window's panes are.
+    delete table;
+    table = new TableBaseViewController;
+    window.layout()->addWidget(table);
+    platform::IdleTurns::finishAll();
+
+    selectRow(0);
+    RowEvents events;
+    qApp->installEventFilter(&events);
+    table->editButton()->click();
+    qApp->removeEventFilter(&events);
+    NWEntryViewController *editor = openEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    EXPECT_EQ(events.resized, 0);
+    EXPECT_EQ(events.shownOneByOne, 0);
+
+    HoverEditTableView *assets = editor->tableFor(RecordEditorModel::Side::Assets);
+    const int inSight = assets->rowAt(assets->viewport()->height() - 1) + 1;
+    ASSERT_GT(inSight, 0);
+    ASSERT_LT(inSight, 40) << "the editor has room for every row";
+    for (int row = 0; row < inSight; ++row) {
+        const NWCategoryLogCellView *cell = assets->cellAt(row);
+        EXPECT_TRUE(cell->isVisible()) << row;
+        EXPECT_EQ(cell->geometry(), assets->visualRect(assets->model()->index(row, 0))) << row;
+        EXPECT_EQ(cell->width(), assets->viewport()->width()) << row;
+    }
+}
+
+// A records table made before it has a place in a window (as the dashboard's panes are made
+// ahead) makes its kept editor only once it is placed, in that window: the first opening
+// does not move the editor's popover into the window, with its whole tree.
+TEST_F(RecordsTable, AKeptEditorIsMadeInTheWindowItsOwnerIsPlacedIn)
+{
+    const auto cash = addAsset(QStringLiteral("Cash"));
+    addRecord(2026, 1, {makeLog(cash, -40)}, {});
+    platform::IdleTurns::finishAll();
+    const int editorsBefore = recordEditorsMade();
+
+    auto *loose = new TableBaseViewController;
+    reload();
+    platform::IdleTurns::finishAll();
+    EXPECT_EQ(recordEditorsMade(), editorsBefore) << "made while its owner had no window";
+
+    window.layout()->addWidget(loose);
+    platform::IdleTurns::finishAll();
+    EXPECT_EQ(recordEditorsMade(), editorsBefore + 1);
+    const QList<PopoverWindow *> popovers = window.findChildren<PopoverWindow *>(Qt::FindDirectChildrenOnly);
+    const bool inTheWindow = std::any_of(popovers.cbegin(), popovers.cend(), [loose](PopoverWindow *p) {
+        return p->popoverController() && p->popoverController()->parent() == loose;
+    });
+    EXPECT_TRUE(inTheWindow);
+
+    struct Moves : QObject {
+        int popovers = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::ParentChange && qobject_cast<PopoverWindow *>(watched))
+                ++popovers;
+            return false;
+        }
+    } moves;
+    const QRect first = loose->tableView()->visualRect(loose->recordsModel()->index(0));
+    QTest::mouseClick(loose->tableView()->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    qApp->installEventFilter(&moves);
+    loose->editButton()->click();
+    qApp->removeEventFilter(&moves);
+    ASSERT_TRUE(shown(loose->EditNWRecordPopover()));
+    EXPECT_EQ(moves.popovers, 0);
+    loose->EditNWRecordPopover()->forceClosePopover();
+    delete loose;
+}
+
 TEST_F(RecordsTable, AnOpeningShowsItsRecordInTheRowsInSightAtOnceAndFillsTheRestAfter)
 {
     // More accounts than the editor has room for, and two months that differ in each.
