@@ -626,6 +626,13 @@ protected:
         return texts;
     }
 
+    // The kept editor, made in the idle turns after the table.
+    NWEntryViewController *madeAhead()
+    {
+        platform::IdleTurns::finishAll();
+        return window.findChild<NWEntryViewController *>();
+    }
+
     // The assets the store holds for that month.
     static double assetsOf(int month) { return NWData::shared().nwLogWithYear(2026, month)->assets().value_or(-1); }
 
@@ -724,8 +731,7 @@ TEST_F(KeptEditor, ItsCategoryTablesGoBackToThePoolWhileItIsClosed)
 
 TEST_F(KeptEditor, IsMadeInIdleTurnsSoThatTheFirstOpeningOnlyShowsIt)
 {
-    platform::IdleTurns::finishAll();
-    auto *prepared = window.findChild<NWEntryViewController *>();
+    NWEntryViewController *prepared = madeAhead();
     ASSERT_TRUE(prepared);
     EXPECT_FALSE(prepared->isVisible());
     // It holds no category tables until it opens: other editors find them in the pool.
@@ -738,8 +744,7 @@ TEST_F(KeptEditor, IsMadeInIdleTurnsSoThatTheFirstOpeningOnlyShowsIt)
 // they go back to the pool at its close as at any other.
 TEST_F(KeptEditor, AnOpeningWhileItsTablesAreLaidOutAheadKeepsThem)
 {
-    platform::IdleTurns::finishAll();
-    auto *prepared = window.findChild<NWEntryViewController *>();
+    NWEntryViewController *prepared = madeAhead();
     ASSERT_TRUE(prepared);
     ASSERT_TRUE(prepared->layOutTablesAhead());
     ASSERT_NE(prepared->tableFor(RecordEditorModel::Side::Assets), nullptr);
