@@ -1,12 +1,11 @@
 #include "platform/ImageMemory.h"
 
-#include "platform/LowPriorityRun.h"
+#include "platform/IdleTurns.h"
 
+#include <QCoreApplication>
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -22,8 +21,29 @@ constexpr std::size_t HeapBlockLimit = 32 * 1024 * 1024;
 constexpr std::size_t PageSize = 4096;
 // A store's sides grow in steps of this many pixels.
 constexpr int StoreStep = 128;
-// Set from the moment a block is taken until its pages are touched and it is freed again.
-std::atomic<bool> preparationRuns{false};
+// Pages touched per idle turn: about a millisecond where fresh pages are dearest.
+constexpr std::size_t PagesPerTurn = 64;
+
+struct Preparation {
+    char *block = nullptr;
+    std::size_t bytes = 0;
+    std::size_t touched = 0;
+};
+Preparation preparation;
+
+bool touchNextSlice()
+{
+    volatile char *pages = preparation.block;
+    const std::size_t end = std::min(preparation.bytes, preparation.touched + PagesPerTurn * PageSize);
+    for (std::size_t at = preparation.touched; at < end; at += PageSize)
+        pages[at] = 0;
+    preparation.touched = end;
+    if (preparation.touched < preparation.bytes)
+        return true;
+    std::free(preparation.block);
+    preparation = {};
+    return false;
+}
 
 QSize storeSize(const QSize &pixels)
 {
@@ -52,32 +72,20 @@ void ImageMemory::prepare(const QSize &pixels)
 {
     // Room for the store of an image of that size, at four bytes a pixel.
     const QSize store = storeSize(pixels.expandedTo(QSize(0, 0)));
-    std::size_t bytes = std::size_t(store.width()) * std::size_t(store.height()) * 4;
-    bytes = std::min(bytes, HeapBlockLimit - 1024 * 1024);
-    if (bytes < PageSize || preparationRuns.exchange(true))
+    const std::size_t bytes =
+        std::min(std::size_t(store.width()) * std::size_t(store.height()) * 4, HeapBlockLimit - 1024 * 1024);
+    if (bytes < PageSize || preparation.block || !QCoreApplication::instance())
         return;
-    // Taken here, so that the block comes from the main thread's heap, where its images go.
-    auto *block = static_cast<char *>(std::malloc(bytes));
-    if (!block) {
-        preparationRuns = false;
+    preparation.block = static_cast<char *>(std::malloc(bytes));
+    if (!preparation.block)
         return;
-    }
-    // The touching costs the main thread nothing: a thread of its own does it, at a lower
-    // priority, in the time the main thread leaves idle. The block is freed from there, into
-    // the heap it came from.
-    std::thread([block, bytes] {
-        lowerThisThreadsPriority();
-        volatile char *pages = block;
-        for (std::size_t at = 0; at < bytes; at += PageSize)
-            pages[at] = 0;
-        std::free(block);
-        preparationRuns = false;
-    }).detach();
+    preparation.bytes = bytes;
+    IdleTurns::run(QCoreApplication::instance(), &touchNextSlice);
 }
 
 bool ImageMemory::preparing()
 {
-    return preparationRuns;
+    return preparation.block != nullptr;
 }
 
 QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format)

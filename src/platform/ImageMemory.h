@@ -16,11 +16,11 @@ public:
     static void keepFreedBlocks();
 
     // Takes room for the store of an image of `pixels` (as `viewInStore` makes one) from the
-    // main thread's heap and has a thread of its own, at a lower priority, touch it and free
-    // it: the next images up to that size land on memory already handed over, and the main
-    // thread spends nothing on it. Call it from the main
-    // thread once a frame is drawn, not in the middle of drawing (until the block is freed,
-    // new images go past it). Does nothing while an earlier preparation runs.
+    // main thread's heap, touches it a slice of about a millisecond per idle turn of the
+    // event loop, and frees it: the next images up to that size land on memory already
+    // handed over. Call it from the main thread once a frame is drawn, not in the middle of
+    // drawing (until the block is freed, new images go past it). Does nothing while an
+    // earlier preparation runs.
     static void prepare(const QSize &pixels);
     // True while a preparation runs.
     static bool preparing();

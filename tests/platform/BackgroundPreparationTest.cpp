@@ -1,6 +1,5 @@
-// Work done ahead on threads of their own while the main thread draws the first frames: the
-// pages of a fresh store made present, memory for the next images touched, and the system's
-// font configuration read.
+// Work done ahead while the main thread draws the first frames: the pages of a fresh store
+// made present, memory for the next images touched, and the system's font configuration read.
 #include "platform/ImageMemory.h"
 #include "platform/PagePrefault.h"
 #include "platform/SystemFontConfig.h"
@@ -9,7 +8,6 @@
 
 #include <QFontDatabase>
 #include <QTest>
-#include <QThread>
 #include <cstring>
 #include <tuple>
 #include <gtest/gtest.h>
@@ -57,11 +55,11 @@ long pageFaultsOfThisThread()
 
 } // namespace
 
-// Memory readied for the next images is touched by a thread of its own: the preparation ends
-// without the main thread's event loop turning, and an image of the size asked for then lands
-// on memory the process has touched, its pixels written with few first-touch faults on the
-// main thread. A second call while one runs, and sizes with nothing to ready, start nothing.
-TEST(ImageMemory, PreparedMemoryIsTouchedAwayFromTheMainThreadAndServesTheNextImage)
+// Memory readied for the next images is touched in idle turns of the event loop: an image of
+// the size asked for then lands on memory the process has touched, its pixels written with
+// few first-touch faults. A second call while one runs, and sizes with nothing to ready, start
+// nothing.
+TEST(ImageMemory, PreparedMemoryServesTheNextImageOfThatSize)
 {
     platform::ImageMemory::keepFreedBlocks();
     for (const QSize &nothing : {QSize(), QSize(0, 900), QSize(-5, 40)}) {
@@ -74,10 +72,8 @@ TEST(ImageMemory, PreparedMemoryIsTouchedAwayFromTheMainThreadAndServesTheNextIm
     platform::ImageMemory::prepare(window);
     EXPECT_TRUE(platform::ImageMemory::preparing());
     platform::ImageMemory::prepare(QSize(3000, 2000));
-    // No event is processed while it waits.
-    for (int waited = 0; waited < 5000 && platform::ImageMemory::preparing(); ++waited)
-        QThread::msleep(1);
-    ASSERT_FALSE(platform::ImageMemory::preparing());
+    // A loop that waits between events, as the application's own does: it has idle turns.
+    ASSERT_TRUE(testsupport::waitUntil([] { return !platform::ImageMemory::preparing(); }));
 
     const long faultsBefore = pageFaultsOfThisThread();
     QImage view, store;
