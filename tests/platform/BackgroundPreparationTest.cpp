@@ -74,6 +74,9 @@ TEST(ImageMemory, PreparedMemoryServesTheNextImageOfThatSize)
     platform::ImageMemory::prepare(QSize(3000, 2000));
     // A loop that waits between events, as the application's own does: it has idle turns.
     ASSERT_TRUE(testsupport::waitUntil([] { return !platform::ImageMemory::preparing(); }));
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "only the C library's own heap hands freed blocks over again at once";
+#endif
 
     const long faultsBefore = pageFaultsOfThisThread();
     QImage view, store;
