@@ -70,11 +70,10 @@ void ImageMemory::keepFreedBlocks()
 
 void ImageMemory::prepare(const QSize &pixels)
 {
-    // Room for an image of that size, at four bytes a pixel: not rounded up to a store's
-    // steps, as what is touched stays with the process (the graphs' stores are smaller).
-    const QSize room = pixels.expandedTo(QSize(0, 0));
+    // Room for the store of an image of that size, at four bytes a pixel.
+    const QSize store = storeSize(pixels.expandedTo(QSize(0, 0)));
     const std::size_t bytes =
-        std::min(std::size_t(room.width()) * std::size_t(room.height()) * 4, HeapBlockLimit - 1024 * 1024);
+        std::min(std::size_t(store.width()) * std::size_t(store.height()) * 4, HeapBlockLimit - 1024 * 1024);
     if (bytes < PageSize || preparation.block || !QCoreApplication::instance())
         return;
     preparation.block = static_cast<char *>(std::malloc(bytes));

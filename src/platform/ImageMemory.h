@@ -15,11 +15,12 @@ public:
     // the system at every free. Once per process; later calls do nothing.
     static void keepFreedBlocks();
 
-    // Takes room for an image of `pixels` at four bytes a pixel from the main thread's heap,
-    // touches it a slice of about a millisecond per idle turn of the event loop, and frees
-    // it: the next images up to that size land on memory already handed over. Call it from
-    // the main thread once a frame is drawn, not in the middle of drawing (until the block is
-    // freed, new images go past it). Does nothing while an earlier preparation runs.
+    // Takes room for the store of an image of `pixels` (as `viewInStore` makes one) from the
+    // main thread's heap, touches it a slice of about a millisecond per idle turn of the
+    // event loop, and frees it: the next images up to that size land on memory already
+    // handed over. Call it from the main thread once a frame is drawn, not in the middle of
+    // drawing (until the block is freed, new images go past it). Does nothing while an
+    // earlier preparation runs.
     static void prepare(const QSize &pixels);
     // True while a preparation runs.
     static bool preparing();

@@ -67,8 +67,8 @@ TEST(ImageMemory, PreparedMemoryServesTheNextImageOfThatSize)
         EXPECT_FALSE(platform::ImageMemory::preparing()) << nothing.width() << "x" << nothing.height();
     }
 
-    // A window of 1,024 × 768 pixels, whose images of its size take stores of that size.
-    const QSize window(1024, 768);
+    // A window of 1,000 × 700 pixels, whose images take stores of 1,024 × 768.
+    const QSize window(1000, 700);
     platform::ImageMemory::prepare(window);
     EXPECT_TRUE(platform::ImageMemory::preparing());
     platform::ImageMemory::prepare(QSize(3000, 2000));
@@ -85,7 +85,7 @@ TEST(ImageMemory, PreparedMemoryServesTheNextImageOfThatSize)
     const long faults = pageFaultsOfThisThread() - faultsBefore;
     const long pages = long(store.sizeInBytes() / 4096);
     EXPECT_LT(faults, pages / 10) << "of " << pages << " pages";
-    EXPECT_EQ(image.pixelColor(1023, 767), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(999, 699), QColor(Qt::red));
 }
 
 // A fresh shared mapping, as the window system's store is: every page is made present, and
