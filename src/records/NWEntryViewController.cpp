@@ -120,12 +120,8 @@ bool NWEntryViewController::layOutTablesAhead()
     }
     // The sizes reach the popover, the editor, its tables, their rows and the rows' fields
     // through the events that hidden widgets hold back, a turn's share at a time.
-    QWidget *root = this;
-    for (QWidget *above = parentWidget(); above && !above->isWindow(); above = above->parentWidget()) {
-        if (qobject_cast<PopoverWindow *>(above))
-            root = above;
-    }
-    if (!PendingGeometryEvents::send(root, CategoryTablePool::TurnBudgetNs))
+    QWidget *root = enclosingPopoverWindow(this);
+    if (!PendingGeometryEvents::send(root ? root : this, CategoryTablePool::TurnBudgetNs))
         return true;
     m_tablesAheadSince.reset();
     giveTablesBack();

@@ -10,6 +10,7 @@
 #include "widgets/FreePopover.h"
 #include "widgets/ArtworkLabel.h"
 #include "widgets/ImageStateButton.h"
+#include "widgets/PopoverClosing.h"
 // PopoverController.h needs the complete popover window type.
 #include "widgets/PopoverWindow.h"
 #include "widgets/PopoverController.h"
@@ -342,11 +343,8 @@ void AppDelegate::keepKeyboardOnTheLock(QWidget *now)
         return;
     // A message shown over the lock (a reminder's, say) is read, not typed into: the
     // keyboard stays with the lock. The title bar's menu button may still have it.
-    for (QWidget *widget = now; widget; widget = widget->parentWidget())
-        if (qobject_cast<PopoverWindow *>(widget)) {
-            m_passcodeController->takeKeyboard();
-            return;
-        }
+    if (enclosingPopoverWindow(now))
+        m_passcodeController->takeKeyboard();
 }
 
 void AppDelegate::showPasswordViewWithPassword(const QString &password, const QString &hint)

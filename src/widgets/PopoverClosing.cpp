@@ -32,16 +32,23 @@ void invalidateShownLayouts(QWidget *widget)
 
 } // namespace
 
+PopoverWindow *enclosingPopoverWindow(QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (auto *popover = qobject_cast<PopoverWindow *>(widget))
+            return popover;
+    }
+    return nullptr;
+}
+
 bool closeEnclosingPopover(QWidget *content)
 {
-    for (QWidget *widget = content; widget; widget = widget->parentWidget()) {
-        if (auto *popover = qobject_cast<PopoverWindow *>(widget)) {
-            if (PopoverController *controller = popover->popoverController()) {
-                controller->close();
-                return true;
-            }
-            return false;
+    if (PopoverWindow *popover = enclosingPopoverWindow(content)) {
+        if (PopoverController *controller = popover->popoverController()) {
+            controller->close();
+            return true;
         }
+        return false;
     }
     if (content && content->isWindow()) {
         content->close();
@@ -52,34 +59,29 @@ bool closeEnclosingPopover(QWidget *content)
 
 bool fitEnclosingPopover(QWidget *content)
 {
-    if (!content)
+    PopoverWindow *popover = enclosingPopoverWindow(content);
+    if (!popover)
         return false;
-    for (QWidget *widget = content; widget; widget = widget->parentWidget()) {
-        if (auto *popover = qobject_cast<PopoverWindow *>(widget)) {
-            PopoverController *controller = popover->popoverController();
-            if (!controller || controller->contentView() != content)
-                return false;
-            // A nested layout (a form inside the view's box) keeps the heights it worked out
-            // for its rows until told: all of them are, before the height is asked for.
-            invalidateShownLayouts(content);
-            const int width = content->width() > 0 && content->testAttribute(Qt::WA_Resized)
-                ? content->width()
-                : std::max(content->sizeHint().width(), content->minimumWidth());
-            int height = content->hasHeightForWidth() ? content->heightForWidth(width)
-                                                      : content->sizeHint().height();
-            // As tall as the content asks, up to the room the window has (its lists scroll
-            // then), never below what the content needs at least.
-            const QRectF window = controller->screenRect();
-            if (!window.isEmpty())
-                height = std::min(height, int(window.height() - 2 * controller->arrowSize().height()) - 8);
-            height = std::max({height, content->minimumSizeHint().height(), content->minimumHeight()});
-            const QSizeF size(width, height);
-            if (size != controller->contentSize())
-                controller->setContentSize(size);
-            return true;
-        }
-    }
-    return false;
+    PopoverController *controller = popover->popoverController();
+    if (!controller || controller->contentView() != content)
+        return false;
+    // A nested layout (a form inside the view's box) keeps the heights it worked out for its
+    // rows until told: all of them are, before the height is asked for.
+    invalidateShownLayouts(content);
+    const int width = content->width() > 0 && content->testAttribute(Qt::WA_Resized)
+        ? content->width()
+        : std::max(content->sizeHint().width(), content->minimumWidth());
+    int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    // As tall as the content asks, up to the room the window has (its lists scroll then),
+    // never below what the content needs at least.
+    const QRectF window = controller->screenRect();
+    if (!window.isEmpty())
+        height = std::min(height, int(window.height() - 2 * controller->arrowSize().height()) - 8);
+    height = std::max({height, content->minimumSizeHint().height(), content->minimumHeight()});
+    const QSizeF size(width, height);
+    if (size != controller->contentSize())
+        controller->setContentSize(size);
+    return true;
 }
 
 void forceCloseAndForget(QPointer<PopoverController> &field)

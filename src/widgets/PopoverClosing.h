@@ -1,6 +1,10 @@
 #pragma once
 
+class PopoverWindow;
 class QWidget;
+
+// The popover `widget` is shown in (itself, if it is one), else nullptr.
+PopoverWindow *enclosingPopoverWindow(QWidget *widget);
 
 // A view shown in a popover closes itself by closing the popover that holds it, as a view
 // in a window of its own closes that window. False when `content` is in neither.
