@@ -25,16 +25,16 @@ KeptRecordEditor::~KeptRecordEditor()
 
 PopoverController *KeptRecordEditor::popover()
 {
-    if (m_popover && m_editor && m_popover->contentView() == m_editor)
-        return m_popover;
-    delete m_popover.data();
-    if (!m_editor)
-        m_editor = new NWEntryViewController(nullptr, NWEntryViewController::Opening::Later);
-    m_popover = new PopoverController(m_editor, m_owner);
-    m_configure(m_popover);
-    // In the window it will show in, hidden.
+    if (!m_popover || !m_editor || m_popover->contentView() != m_editor) {
+        delete m_popover.data();
+        if (!m_editor)
+            m_editor = new NWEntryViewController(nullptr, NWEntryViewController::Opening::Later);
+        m_popover = new PopoverController(m_editor, m_owner);
+        m_configure(m_popover);
+    }
+    // In the window it will show in, hidden (also one made before its owner had a place).
     PopoverWindow *popoverWindow = m_popover->popoverWindow();
-    if (m_owner->window() != m_owner) {
+    if (popoverWindow && m_owner->window() != m_owner && popoverWindow->parentWidget() != m_owner->window()) {
         popoverWindow->setParent(m_owner->window());
         popoverWindow->hide();
     }
@@ -62,14 +62,8 @@ void KeptRecordEditor::makeWhenIdle()
         m_waitsForPlace.clear();
     }
     platform::IdleTurns::run(this, [this] {
-        if (PopoverWindow *popoverWindow = popover()->popoverWindow()) {
-            // (A popover made before its owner had a place.)
-            if (popoverWindow->parentWidget() != m_owner->window() && m_owner->window() != m_owner) {
-                popoverWindow->setParent(m_owner->window());
-                popoverWindow->hide();
-            }
+        if (PopoverWindow *popoverWindow = popover()->popoverWindow())
             popoverWindow->ensurePolished();
-        }
         // Then its tables are laid out at the size it shows at, in turns of their own.
         platform::IdleTurns::run(this, [this] { return m_editor && m_editor->layOutTablesAhead(); });
         return false;
