@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QStyleOption>
+#include <cmath>
 
 FieldOutlineStyle::FieldOutlineStyle()
     : QProxyStyle()
@@ -21,6 +22,25 @@ void FieldOutlineStyle::install()
 {
     if (!qobject_cast<FieldOutlineStyle *>(QApplication::style()))
         QApplication::setStyle(new FieldOutlineStyle);
+}
+
+void FieldOutlineStyle::polish(QPalette &palette)
+{
+    QProxyStyle::polish(palette);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor base = palette.color(group, QPalette::Base);
+        const QColor text = palette.color(group, QPalette::Text);
+        const QColor hint = palette.color(group, QPalette::PlaceholderText);
+        // The placeholder as it shows on the field, against the field's text on it.
+        const double alpha = hint.alphaF();
+        const double shown = alpha * hint.lightness() + (1 - alpha) * base.lightness();
+        if (std::abs(shown - base.lightness()) >= 0.35 * std::abs(text.lightness() - base.lightness()))
+            continue;
+        // Half way from the field to its text: read on the field, and still apart from the text.
+        palette.setColor(group, QPalette::PlaceholderText,
+                         QColor((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
+                                (text.blue() + base.blue()) / 2));
+    }
 }
 
 void FieldOutlineStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,

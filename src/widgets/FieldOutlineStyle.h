@@ -6,6 +6,11 @@
 // stands out from the popover under them. The style derives those outlines from the window
 // colour, a shade darker: on a dark popover an empty field or an unticked box is then a
 // dark line on a near-black fill and can hardly be found, and on a light one it is faint.
+//
+// It also gives the placeholder texts of fields a colour that can be read on the field, where
+// the desktop's palette leaves them one that cannot: a desktop colour scheme that names no
+// placeholder colour gets the toolkit's own, a dark grey at half opacity, which a dark field
+// all but hides.
 class FieldOutlineStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -15,6 +20,10 @@ public:
     static QColor outlineColor(bool dark);
     // Puts the style on the application once; later calls leave it as it is.
     static void install();
+
+    // The desktop's palette, as the application takes it while following the desktop.
+    void polish(QPalette &palette) override;
+    using QProxyStyle::polish;
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;

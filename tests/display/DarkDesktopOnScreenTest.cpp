@@ -8,12 +8,16 @@
 #include "ReadingInEveryLookOnScreen.h"
 
 #include "plot/PlotAnimation.h"
+#include "records/NWEntryViewController.h"
+#include "records/NWTextField.h"
 #include "shell/AppDelegate.h"
 #include "shell/ContentScreenController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -58,6 +62,28 @@ TEST_F(DarkDesktopOnScreen, TheLocksPasswordFieldStandsOutUnderTheDarkDesktop)
     storePassword(QStringLiteral("s3cret"));
     ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
     ReadingInEveryLook::expectLockFieldReadable(*m_delegate, window(), QStringLiteral("system-dark"));
+}
+
+// A field's placeholder under the dark desktop: the record editor's note, empty in a new
+// record, shows its hint on the dark field. The desktop's colours name no placeholder colour.
+TEST_F(DarkDesktopOnScreen, AFieldsPlaceholderStandsOutUnderTheDarkDesktop)
+{
+    m_preferences->setValue(QStringLiteral("SelectedAppearance"), 0);
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
+    ASSERT_TRUE(WindowAppearance::isDark(QApplication::palette()));
+    QWidget *target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : static_cast<QWidget *>(window()), Qt::Key_N, Qt::ControlModifier);
+    NWEntryViewController *editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    QLineEdit *note = editor->noteLabel();
+    ASSERT_TRUE(note->text().isEmpty());
+    ASSERT_FALSE(note->placeholderText().isEmpty());
+    // Not where the keyboard is: a field with the caret shows no placeholder on some styles.
+    editor->saveButton()->setFocus();
+    QCoreApplication::processEvents();
+    const QRect box(note->mapTo(window(), QPoint(0, 0)), note->size());
+    ReadingInEveryLook::expectReadable(window(), {{box.adjusted(4, 3, -4, -3), QStringLiteral("note placeholder")}},
+                                       "system-dark-note-placeholder");
 }
 
 } // namespace
