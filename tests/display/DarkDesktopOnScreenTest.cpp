@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTest>
 
 namespace {
 
@@ -71,9 +70,7 @@ TEST_F(DarkDesktopOnScreen, AFieldsPlaceholderStandsOutUnderTheDarkDesktop)
     m_preferences->setValue(QStringLiteral("SelectedAppearance"), 0);
     ASSERT_NE(startWith(QStringLiteral("fourteen-records.json")), nullptr);
     ASSERT_TRUE(WindowAppearance::isDark(QApplication::palette()));
-    QWidget *target = QApplication::focusWidget();
-    QTest::keyClick(target ? target : static_cast<QWidget *>(window()), Qt::Key_N, Qt::ControlModifier);
-    NWEntryViewController *editor = shownEditor();
+    NWEntryViewController *editor = openWithCtrlN();
     ASSERT_NE(editor, nullptr);
     QLineEdit *note = editor->noteLabel();
     ASSERT_TRUE(note->text().isEmpty());

@@ -203,6 +203,13 @@ NWEntryViewController *PopoverOnScreen::shownEditor()
         : nullptr;
 }
 
+NWEntryViewController *PopoverOnScreen::openWithCtrlN()
+{
+    QWidget *target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : static_cast<QWidget *>(window()), Qt::Key_N, Qt::ControlModifier);
+    return shownEditor();
+}
+
 QByteArray PopoverOnScreen::dataFileBytes() const
 {
     QFile file(dataFilePath());

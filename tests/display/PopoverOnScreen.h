@@ -43,6 +43,9 @@ protected:
     PopoverWindow *shownPopover();
     // The record editor in the popover shown, or null when the popover shown is another.
     NWEntryViewController *shownEditor();
+    // Ctrl+N pressed where the keyboard is (the window when nothing has it): the new record's
+    // editor shown, or null.
+    NWEntryViewController *openWithCtrlN();
     // The data file's bytes as they are on the disk now (empty when it cannot be read).
     QByteArray dataFileBytes() const;
     // Restores a backup that was cut short, chosen as the restore's file chooser answers,

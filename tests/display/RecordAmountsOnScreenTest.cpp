@@ -40,13 +40,6 @@ using Side = RecordEditorModel::Side;
 
 class RecordAmountsOnScreen : public PopoverOnScreen {
 protected:
-    NWEntryViewController *openWithCtrlN()
-    {
-        QWidget *target = QApplication::focusWidget();
-        QTest::keyClick(target ? target : static_cast<QWidget *>(window()), Qt::Key_N,
-                        Qt::ControlModifier);
-        return shownEditor();
-    }
     // The first asset value of the record of `year`-`month` in the data file.
     std::optional<double> firstAssetInFile(int year, int month) const
     {

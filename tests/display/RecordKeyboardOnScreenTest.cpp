@@ -49,12 +49,6 @@ protected:
         QTest::keyClicks(target, text);
     }
     // The editor opened with Ctrl+N, once its popover has finished showing.
-    NWEntryViewController *openWithCtrlN()
-    {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_N,
-                        Qt::ControlModifier);
-        return shownEditor();
-    }
     // The records of the data file by period ("2024-8"): what each holds of the user's input.
     QMap<QString, QJsonObject> recordsInFile() const
     {
