@@ -4,6 +4,7 @@
 #include "http/DispatchGroup.h"
 #include "http/DispatchQueue.h"
 #include "http/HTTPURLResponse.h"
+#include "http/ResumeValidator.h"
 #include "http/BlockOperation.h"
 #include "http/URLCredential.h"
 #include "http/URLRequest.h"
@@ -90,6 +91,9 @@ public:
         std::function<void(const QList<std::shared_ptr<URLConnectionOperation>> &)> completion);
 
     QString description() const;
+    // What the kept part of the body was received under: an answer to a range request for
+    // the rest is appended only when it carries the same.
+    void setResumeValidator(const ResumeValidator &validator);
 
     // Archiving. Encoding pauses a running operation and records it as ready.
     virtual QVariantMap encode();
@@ -103,6 +107,12 @@ protected:
     void setRequest(const URLRequest &request);
     // Body bytes already held by the output device.
     quint64 bytesInOutputStream();
+    // Whether the body kept so far may be replaced when a resumed transfer meets a changed
+    // document; when not, the transfer fails instead.
+    virtual bool mayStartBodyAgain() const { return true; }
+    // Whether the last response was set aside (another document, or a failure) rather than
+    // taken as the answer.
+    bool responseSetAside() const;
 
     void connectionDidReceiveResponse(const HTTPURLResponse &response) override;
     void connectionDidReceiveData(const QByteArray &data) override;
@@ -115,6 +125,8 @@ protected:
 
 private:
     void operationDidStart();
+    // On the network thread, under the lock: a new connection for the current request.
+    void openConnection();
     void cancelConnection();
     void operationDidPause();
     void finish();
@@ -134,6 +146,8 @@ private:
     QAtomicInteger<qint64> m_keptBytes = 0; // body bytes stored by the current transfer
     QAtomicInt m_progressPosted = 0;
     quint64 m_restartOffset = 0;
+    ResumeValidator m_resumeValidator;
+    bool m_responseSetAside = false; // network thread
     ProgressBlock m_uploadProgress;
     ProgressBlock m_downloadProgress;
     AuthenticationBlock m_authenticationChallenge;

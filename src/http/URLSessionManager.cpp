@@ -3,7 +3,9 @@
 #include "http/JSONResponseSerializer.h"
 #include "http/NetworkReachabilityManager.h"
 #include "http/Networking.h"
+#include "http/ResumeData.h"
 #include "http/SecurityPolicy.h"
+#include "http/URLError.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 
@@ -135,6 +137,7 @@ void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
         if (const auto hook = self->hook(self->m_dataTaskDidReceiveData))
             hook(task, data);
     };
+    events.observesData = [self] { return self && bool(self->hook(self->m_dataTaskDidReceiveData)); };
     events.didSendBodyData = [self, weak](qint64 sent, qint64 total, qint64 expected) {
         auto task = weak.lock();
         if (!self || !task)
@@ -305,12 +308,16 @@ std::shared_ptr<URLSessionTask> URLSessionManager::downloadTaskWithResumeData(co
                                                                              std::shared_ptr<Progress> *progress,
                                                                              Destination destination, CompletionHandler handler)
 {
-    const URLRequest request = URLSessionTask::requestInResumeData(resumeData);
-    if (!request.isValid())
-        return nullptr;
-    auto task = makeTask(URLSessionTask::DownloadTask, request);
-    task->setResumeData(resumeData);
+    // Resume data is input: damaged or out of range, it is refused before anything is sent.
+    QString reason;
+    const std::optional<ResumeData> data = ResumeData::decode(resumeData, &reason);
+    auto task = makeTask(URLSessionTask::DownloadTask, data ? data->request : URLRequest());
     addDelegateForDownloadTask(task, progress, std::move(destination), std::move(handler));
+    if (data)
+        task->setResumeData(*data);
+    else
+        task->failBeforeStart(urlerror::make(urlerror::ResumeDataRefused, QUrl(),
+                                             networkingText("The resume data cannot be used: %1.").arg(reason)));
     return task;
 }
 

@@ -171,6 +171,7 @@ TEST_F(ManagerTest, SuspendingARunningTaskPostsSuspendAndItResumesToTheEnd)
     TestHttpServer::Response slow{200, "application/octet-stream", QByteArray(4000, 's')};
     slow.mode = TestHttpServer::Mode::StallMidBody;
     slow.partialBytes = 1000;
+    slow.etag = "\"s1\"";
     server.route("/api/slow", slow);
     URLSessionManager manager;
     manager.setResponseSerializer(HTTPResponseSerializer::serializer());
@@ -189,6 +190,7 @@ TEST_F(ManagerTest, SuspendingARunningTaskPostsSuspendAndItResumesToTheEnd)
     task->suspend();
     TestHttpServer::Response rest{200, "application/octet-stream", QByteArray(4000, 's')};
     rest.acceptsRanges = true;
+    rest.etag = "\"s1\"";
     server.route("/api/slow", rest);
     task->resume();
     ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));

@@ -134,6 +134,12 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
         response = Response{404, "text/plain", "no such route"};
     if (response.mode == Mode::Stall)
         return;
+    if (!response.raw.isEmpty()) {
+        socket->write(response.raw);
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
 
     int status = response.status;
     QByteArray body = response.body;
@@ -142,7 +148,9 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
         headers.append({"ETag", response.etag});
     const QByteArray range = request.header("Range");
     const QByteArray ifRange = request.header("If-Range");
-    if (response.acceptsRanges && range.startsWith("bytes=") && (ifRange.isEmpty() || ifRange == response.etag)) {
+    const bool sameDocument = ifRange.isEmpty() || response.ignoresIfRange || ifRange == response.etag
+        || ifRange == http::headerfields::value(headers, "Last-Modified");
+    if (response.acceptsRanges && range.startsWith("bytes=") && sameDocument) {
         const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
         if (from < body.size()) {
             status = 206;
