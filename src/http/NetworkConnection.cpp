@@ -63,6 +63,10 @@ void NetworkConnection::start()
     }
     else if (!m_request.body().isEmpty())
         m_reply = manager->sendCustomRequest(request, method, m_request.body());
+    else if (method == "HEAD")
+        // Qt ends a HEAD answer at its head only when it knows the request is one; a custom
+        // verb would wait for the body its length announces.
+        m_reply = manager->head(request);
     else
         m_reply = manager->sendCustomRequest(request, method);
 

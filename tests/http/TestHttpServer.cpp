@@ -191,6 +191,11 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
         return;
     }
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    // A HEAD answer is its head alone, with the length a GET would have.
+    if (request.method == "HEAD") {
+        socket->write(head);
+        return;
+    }
     if (response.mode == Mode::StallMidBody || response.mode == Mode::CloseMidBody) {
         socket->write(head + body.left(response.partialBytes));
         socket->flush();
