@@ -22,6 +22,7 @@ enum Code : qint64 {
     TimedOut = -1001,
     CannotFindHost = -1003,
     CannotConnectToHost = -1004,
+    NetworkConnectionLost = -1005,
     HTTPTooManyRedirects = -1007,
     BadServerResponse = -1011,
     DataLengthExceedsMaximum = -1103,
