@@ -11,11 +11,20 @@
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QTimer>
 
 namespace http {
+
+namespace {
+int defaultPort(const QUrl &url)
+{
+    return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+} // namespace
 
 NetworkConnection::NetworkConnection(ConnectionDelegate *delegate, URLRequest request,
                                      std::shared_ptr<SecurityPolicy> policy)
@@ -36,7 +45,7 @@ NetworkConnection::~NetworkConnection()
 
 void NetworkConnection::start()
 {
-    QNetworkAccessManager *manager = NetworkThread::accessManager(m_policy);
+    QNetworkAccessManager *manager = accessManager();
     QNetworkRequest request = m_request.toNetworkRequest();
     // Every request names this application, not Qt's default agent, in the version set
     // when it is made.
@@ -119,6 +128,37 @@ void NetworkConnection::start()
                 if (r == m_reply)
                     m_delegate->connectionDidReceiveAuthenticationChallenge(authenticator, m_authenticationFailures++);
             });
+    // Qt names no reply when a proxy asks: only a manager of this transfer's own can tell
+    // that the question is this transfer's.
+    if (manager == m_ownManager)
+        connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+                [this](const QNetworkProxy &, QAuthenticator *authenticator) {
+                    if (m_reply)
+                        m_delegate->connectionDidReceiveAuthenticationChallenge(authenticator, m_proxyAuthenticationFailures++);
+                });
+}
+
+QNetworkAccessManager *NetworkConnection::accessManager()
+{
+    if (m_ownManager)
+        return m_ownManager;
+    QNetworkAccessManager *shared = NetworkThread::accessManager(m_policy);
+    // Qt keeps every credential a manager was given and sends it unasked to the same server
+    // later: a transfer that keeps its credentials to itself, or whose proxy may ask for
+    // some, gets a manager of its own. It shares the cookies all the same.
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(m_request.url()));
+    const bool proxied = !proxies.isEmpty() && proxies.first().type() != QNetworkProxy::NoProxy
+                         && proxies.first().type() != QNetworkProxy::DefaultProxy;
+    const bool proxiedByApplication = QNetworkProxy::applicationProxy().type() != QNetworkProxy::NoProxy
+                                      && QNetworkProxy::applicationProxy().type() != QNetworkProxy::DefaultProxy;
+    if (m_delegate->usesCredentialStorage() && !proxied && !proxiedByApplication)
+        return shared;
+    m_ownManager = new QNetworkAccessManager(this);
+    m_ownManager->setAutoDeleteReplies(false);
+    QNetworkCookieJar *cookies = shared->cookieJar();
+    m_ownManager->setCookieJar(cookies);
+    cookies->setParent(shared);
+    return m_ownManager;
 }
 
 std::shared_ptr<QIODevice> NetworkConnection::bodyStreamAgain()
@@ -325,7 +365,9 @@ void NetworkConnection::onFinished()
     // Qt reports HTTP error statuses as errors from 201 up; any other error, whatever
     // status came with it, means the body is not the whole answer.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool transportFailure = code != QNetworkReply::NoError
+    // A proxy's refusal (407) is an answer with a status, as a server's 401 is.
+    const bool proxyAnswer = code == QNetworkReply::ProxyAuthenticationRequiredError && status == 407;
+    const bool transportFailure = code != QNetworkReply::NoError && !proxyAnswer
         && (code < QNetworkReply::ContentAccessDenied || status < 400 || HTTPURLResponse::fromReply(reply).isNull());
     if (transportFailure) {
         switch (code) {
@@ -464,6 +506,16 @@ URLRequest NetworkConnection::redirectedRequest(const QUrl &url, int status) con
     // other redirect asks with GET (or HEAD) and no body.
     URLRequest next = m_request;
     next.setURL(url);
+    // What proves who the caller is goes to the origin it was given for only; a redirect
+    // block may put it back.
+    const QUrl from = m_request.url();
+    if (from.scheme().compare(url.scheme(), Qt::CaseInsensitive) != 0
+        || from.host().compare(url.host(), Qt::CaseInsensitive) != 0
+        || from.port(defaultPort(from)) != url.port(defaultPort(url))) {
+        next.setValue({}, "Authorization");
+        next.setValue({}, "Cookie");
+        next.setValue({}, "Proxy-Authorization");
+    }
     if (status != 307 && status != 308) {
         if (next.method().toUpper() != "HEAD")
             next.setMethod("GET");

@@ -8,6 +8,7 @@
 #include <QSslError>
 #include <memory>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace http {
@@ -33,6 +34,9 @@ public:
     void cancel(AbortReason reason);
 
 private:
+    // The manager the transfer goes through, chosen at its start: the shared one, or one of
+    // its own when it keeps its credentials to itself or may be asked by a proxy.
+    QNetworkAccessManager *accessManager();
     void onMetaDataChanged();
     void onReadyRead();
     void onFinished();
@@ -71,6 +75,8 @@ private:
     bool m_responseDelivered = false;
     bool m_ended = false;
     int m_authenticationFailures = 0;
+    int m_proxyAuthenticationFailures = 0;
+    QNetworkAccessManager *m_ownManager = nullptr;
     int m_redirects = 0;
     const int m_redirectLimit = QNetworkRequest().maximumRedirectsAllowed();
     QUrl m_redirectTarget; // while the reply is a redirect

@@ -510,6 +510,24 @@ void URLConnectionOperation::setCredential(const URLCredential &credential)
     m_credential = credential;
 }
 
+bool URLConnectionOperation::shouldUseCredentialStorage() const
+{
+    QMutexLocker locker(&lock());
+    return m_shouldUseCredentialStorage;
+}
+
+void URLConnectionOperation::setShouldUseCredentialStorage(bool use)
+{
+    QMutexLocker locker(&lock());
+    m_shouldUseCredentialStorage = use;
+}
+
+bool URLConnectionOperation::usesCredentialStorage() const
+{
+    QMutexLocker locker(&lock());
+    return m_shouldUseCredentialStorage && !m_authenticationChallenge;
+}
+
 std::shared_ptr<SecurityPolicy> URLConnectionOperation::securityPolicy() const
 {
     QMutexLocker locker(&lock());

@@ -62,6 +62,11 @@ public:
 
     URLCredential credential() const;
     void setCredential(const URLCredential &credential);
+    // Whether credentials other operations gave may answer for this one (the default). Off,
+    // or with a challenge block, the operation sends only the credentials it gives itself,
+    // and keeps them from later operations.
+    bool shouldUseCredentialStorage() const;
+    void setShouldUseCredentialStorage(bool use);
     std::shared_ptr<SecurityPolicy> securityPolicy() const;
     void setSecurityPolicy(std::shared_ptr<SecurityPolicy> policy);
 
@@ -122,6 +127,7 @@ protected:
     void connectionDidReceiveAuthenticationChallenge(QAuthenticator *authenticator, int previousFailureCount) override;
     std::optional<URLRequest> connectionWillSendRequest(const URLRequest &proposed, const HTTPURLResponse &redirect) override;
     bool wantsRedirectDecisions() const override;
+    bool usesCredentialStorage() const override;
 
 private:
     void operationDidStart();
@@ -153,6 +159,7 @@ private:
     AuthenticationBlock m_authenticationChallenge;
     RedirectBlock m_redirectResponse;
     URLCredential m_credential;
+    bool m_shouldUseCredentialStorage = true;
     std::shared_ptr<SecurityPolicy> m_securityPolicy;
     std::shared_ptr<QIODevice> m_outputStream;
     std::shared_ptr<DispatchQueue> m_completionQueue;

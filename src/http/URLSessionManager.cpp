@@ -170,6 +170,7 @@ void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
             return std::optional<URLRequest>(proposed);
         return hook(task, response, proposed);
     };
+    events.decidesChallenges = [self] { return self && bool(self->hook(self->m_taskDidReceiveAuthenticationChallenge)); };
     events.didReceiveChallenge = [self, weak](QAuthenticator *authenticator, int failures) {
         auto task = weak.lock();
         const auto hook = self ? self->hook(self->m_taskDidReceiveAuthenticationChallenge) : nullptr;

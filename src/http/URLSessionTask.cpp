@@ -82,6 +82,12 @@ protected:
         else
             HTTPRequestOperation::connectionDidFinishLoading();
     }
+    bool usesCredentialStorage() const override
+    {
+        auto task = m_task.lock();
+        const auto decides = task ? task->events().decidesChallenges : nullptr;
+        return !(decides && decides());
+    }
     bool mayStartBodyAgain() const override
     {
         auto task = m_task.lock();

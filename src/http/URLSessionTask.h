@@ -47,6 +47,9 @@ public:
         // decides it; otherwise it is followed as Qt follows on its own.
         std::function<bool()> decidesRedirects;
         std::function<std::optional<URLRequest>(const HTTPURLResponse &, const URLRequest &)> willPerformRedirection;
+        // On the network thread: whether didReceiveChallenge answers challenges; a task that
+        // answers its own takes no credential other requests gave, and keeps its own.
+        std::function<bool()> decidesChallenges;
         // On the network thread; an authenticator left empty declines the challenge.
         std::function<void(QAuthenticator *, int previousFailureCount)> didReceiveChallenge;
         // Downloads taken up again (after a suspend, or from resume data): the bytes kept

@@ -125,6 +125,11 @@ void TestHttpServer::readFrom(QTcpSocket *socket)
 void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
 {
     QByteArray path = request.path;
+    // As a proxy is asked: the whole address, whose path is the route.
+    if (path.startsWith("http://")) {
+        const int slash = path.indexOf('/', 7);
+        path = slash < 0 ? QByteArray("/") : path.mid(slash);
+    }
     const int query = path.indexOf('?');
     const QByteArray bare = query < 0 ? path : path.left(query);
     Response response;
