@@ -93,6 +93,29 @@ protected:
         const QJsonValue goal = QJsonDocument::fromJson(dataFileBytes()).object().value("net_worth_goal");
         return goal.isDouble() ? std::optional<double>(goal.toDouble()) : std::nullopt;
     }
+    // Types `before`, the euro sign and `after` into the first row of a new record, checks
+    // that the field shows `shown`, saves with Ctrl+Return and answers what the data file
+    // then holds for that row.
+    std::optional<double> amountSavedInANewRecord(const QString &before, const QString &after, const QString &shown)
+    {
+        NWEntryViewController *editor = openWithCtrlN();
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return std::nullopt;
+        const int year = editor->model().selectedYear();
+        const int month = editor->model().selectedMonth();
+        NWTableTextField *first = editor->cellAt(Side::Assets, 0)->valueLabel();
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        first->selectAll();
+        QTest::keyClicks(first, before);
+        typeEuroSign(first);
+        QTest::keyClicks(first, after);
+        EXPECT_EQ(first->text(), shown);
+        QTest::keyClick(first, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(closed());
+        EXPECT_TRUE(testsupport::waitUntil([&] { return firstAssetInFile(year, month).has_value(); }, 10000));
+        return firstAssetInFile(year, month);
+    }
     bool closed()
     {
         return testsupport::waitUntil([&] {
@@ -175,20 +198,7 @@ TEST_F(RecordAmountsOnScreen, AGermanWithBaseEuroSeesAndTypesGermanAmounts)
     EXPECT_EQ(NWCurrencyFormatter::currencyFormattedString(2'500'000, false), QStringLiteral(u"2.500.000\u00A0€"));
     expectWidgetOnScreenAsRendered(totals, "dashboard-german-euro");
 
-    NWEntryViewController *editor = openWithCtrlN();
-    ASSERT_NE(editor, nullptr);
-    const int year = editor->model().selectedYear();
-    const int month = editor->model().selectedMonth();
-    NWTableTextField *first = editor->cellAt(Side::Assets, 0)->valueLabel();
-    ASSERT_EQ(QApplication::focusWidget(), first);
-    first->selectAll();
-    QTest::keyClicks(first, QStringLiteral("1.234 "));
-    typeEuroSign(first);
-    ASSERT_EQ(first->text(), QStringLiteral(u"1.234 €"));
-    QTest::keyClick(first, Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(closed());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return firstAssetInFile(year, month).has_value(); }, 10000));
-    EXPECT_EQ(firstAssetInFile(year, month), 1234.0);
+    EXPECT_EQ(amountSavedInANewRecord(QStringLiteral("1.234 "), QString(), QStringLiteral(u"1.234 €")), 1234.0);
 }
 
 // An Austrian writes money as the country's banks do, "€ 1.234,56", where the desktop groups
@@ -228,20 +238,7 @@ TEST_F(RecordAmountsOnScreen, AnAustrianTypesAmountsAsTheCountryWritesMoney)
     ASSERT_FALSE(page->menuPopover());
 
     // "€ 1.234" in the first row of a new record, saved with Ctrl+Return.
-    NWEntryViewController *editor = openWithCtrlN();
-    ASSERT_NE(editor, nullptr);
-    const int year = editor->model().selectedYear();
-    const int month = editor->model().selectedMonth();
-    NWTableTextField *first = editor->cellAt(Side::Assets, 0)->valueLabel();
-    ASSERT_EQ(QApplication::focusWidget(), first);
-    first->selectAll();
-    typeEuroSign(first);
-    QTest::keyClicks(first, QStringLiteral(" 1.234"));
-    ASSERT_EQ(first->text(), QStringLiteral(u"€ 1.234"));
-    QTest::keyClick(first, Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(closed());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return firstAssetInFile(year, month).has_value(); }, 10000));
-    EXPECT_EQ(firstAssetInFile(year, month), 1234.0);
+    EXPECT_EQ(amountSavedInANewRecord(QString(), QStringLiteral(" 1.234"), QStringLiteral(u"€ 1.234")), 1234.0);
     EXPECT_EQ(goalInFile(), 800000.0);
 }
 
