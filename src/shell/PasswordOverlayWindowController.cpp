@@ -1,5 +1,7 @@
 #include "shell/PasswordOverlayWindowController.h"
 
+#include "shell/TypedPassword.h"
+
 #include "platform/Strings.h"
 #include "shell/NW_SecureTextField.h"
 #include "shell/SafeImageView.h"
@@ -179,8 +181,7 @@ void PasswordOverlayWindowController::paintEvent(QPaintEvent *)
 
 bool PasswordOverlayWindowController::passwordsMatch(const QString &typed, const QString &stored)
 {
-    // Canonically equal texts match: a composed "é" opens a password stored decomposed.
-    return typed.normalized(QString::NormalizationForm_C) == stored.normalized(QString::NormalizationForm_C);
+    return TypedPassword::opens(typed, stored);
 }
 
 void PasswordOverlayWindowController::setFocusOnPasswordField()
