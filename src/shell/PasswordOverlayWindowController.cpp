@@ -133,6 +133,9 @@ void PasswordOverlayWindowController::layoutCard()
     const auto placeText = [&](MessageText *text, int top, int below) {
         const int wanted = text->heightForWidth(textWidth);
         const int shown = qMax(20, qMin(wanted, room - top - below));
+        // A scroll bar once needed (the card laid out small) would keep the text narrower,
+        // and so a line too long, at the height that holds it whole: none where it fits.
+        text->setVerticalScrollBarPolicy(shown >= wanted ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
         text->setGeometry(TextInset, top, textWidth, shown);
         return top + shown;
     };

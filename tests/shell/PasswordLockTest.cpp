@@ -830,6 +830,37 @@ TEST_F(PasswordLock, TheLockAndALongHintStayInsideTheWindowAtEverySize)
     }
 }
 
+// What the lock says in place of the field is shown whole, with no scroll bar, in either
+// look and at the default and the smallest window size.
+TEST_F(PasswordLock, TheLocksStatusShowsWholeInEveryLookAndSize)
+{
+    using Status = platform::KeychainRead::Status;
+    seedSavings();
+    storePassword(QStringLiteral("s3cret"));
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+    for (const Status answer : {Status::Unavailable, Status::Locked, Status::Failed})
+        for (const int look : {1, 2})
+            for (const QSize size : {QSize(1280, 860), QSize(980, 620)}) {
+                SCOPED_TRACE(testing::Message() << int(answer) << " look " << look << " " << size.width());
+                m_keychain.setReadAnswer(answer);
+                m_preferences->setValue(AppDelegate::AppearanceKey, look);
+                m_preferences->setValue(AppDelegate::FrameKey, WindowFrame::toString(QRect(QPoint(20, 20), size)));
+                AppDelegate &delegate = makeDelegate();
+                delegate.start();
+                waitForKeychain(delegate);
+                ASSERT_TRUE(delegate.modalOverlay() && delegate.modalOverlay()->isShown());
+                delegate.modalOverlay()->finishAnimations();
+                QCoreApplication::processEvents();
+                PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+                MessageText *status = lock->statusText();
+                ASSERT_TRUE(status->isVisible());
+                EXPECT_EQ(status->verticalScrollBar()->maximum(), 0) << status->text().toStdString();
+                EXPECT_FALSE(status->verticalScrollBar()->isVisible());
+                EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+                m_delegate.reset();
+            }
+}
+
 // The hint is the user's own text: markup shows as typed, and a long hint shows whole.
 TEST_F(PasswordLock, TheHintShowsAsTypedAndWhole)
 {
