@@ -263,7 +263,11 @@ SingleInstance::Claim SingleInstance::examine()
     }
     const QByteArray thisMachine = QSysInfo::machineUniqueId();
     const bool otherMachine = named && !named->machine.isEmpty() && named->machine != thisMachine;
-    const bool thisMachineNamed = named && !named->machine.isEmpty() && named->machine == thisMachine;
+    // A machine without an identity of its own has only its host name to go by.
+    const bool thisMachineNamed = named
+                                  && (thisMachine.isEmpty()
+                                          ? named->machine.isEmpty() && named->host == QSysInfo::machineHostName()
+                                          : named->machine == thisMachine);
     // A file system without locks: a process of this machine named in it that still runs.
     if (!held && lockError != 0 && thisMachineNamed && processRuns(named->pid))
         held = true;

@@ -384,6 +384,94 @@ TEST(SingleInstanceProcess, ARunningOwnerThatDoesNotAnswerIsNamedAndNeverOpenedO
     EXPECT_TRUE(QFileInfo::exists(SingleInstance::lockFilePath(folder.path()))) << "the live owner's lock was removed";
 }
 
+// Runs only as a child, under another account than the test's: claims the folder, opening
+// it anyway once where the start offers that, and says how it ended.
+TEST(ClaimChild, ClaimsTheFolderAsThePersonWould)
+{
+    const QString folder = qEnvironmentVariable("QUILL_CLAIM_AS_PERSON_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs as a child of SingleInstanceProcess";
+    SingleInstance instance(folder);
+    SingleInstance::Claim claim = instance.claim();
+    QString said;
+    if (claim == SingleInstance::Claim::InUse) {
+        said = instance.inUseMessage();
+        if (instance.offer() == SingleInstance::Offer::OpenAnyway)
+            claim = instance.takeOver();
+    }
+    std::printf("CLAIM %s%s\nSAID %s\n", claim == SingleInstance::Claim::Owner ? "owner" : "not owner",
+                instance.holdsLockFile() ? " with the lock" : "", qPrintable(said));
+    std::fflush(stdout);
+}
+
+// The person's own start, not root, in a folder of theirs holding a lock that is not: one a
+// start under sudo left (root's, readable), and one of another account that cannot be read
+// at all. The first is taken over at once, the second at Open Anyway; a stale lock in the
+// person's folder made read-only lets the start go on without a lock.
+TEST(SingleInstanceProcess, APersonsStartTakesOverLocksOfOtherAccountsInTheirFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to play another account and the person";
+    const uid_t person = 65534;
+    const qint64 gone = endedProcessId();
+    const struct {
+        const char *name;
+        QFileDevice::Permissions lockPermissions;
+        bool folderReadOnly;
+        const char *ends;
+        const char *says;
+    } cases[] = {
+        {"left by a start under sudo", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                           | QFileDevice::ReadOther,
+         false, "CLAIM owner with the lock", ""},
+        {"another account's, unreadable", QFileDevice::ReadOwner | QFileDevice::WriteOwner, false,
+         "CLAIM owner with the lock", "unreadable to this account"},
+        {"stale in a read-only folder", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther,
+         true, "CLAIM owner\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir parent;
+        ASSERT_TRUE(parent.isValid());
+        // The temporary folder is root's and private: the person's folder lies open below it.
+        QFile::setPermissions(parent.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ExeOther | QFileDevice::ReadOther);
+        const QString folder = parent.filePath(QStringLiteral("Quillmere"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString lock = SingleInstance::lockFilePath(folder);
+        {
+            QFile file(lock);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(lockText(gone, QSysInfo::machineHostName(), QSysInfo::machineUniqueId()));
+        }
+        ASSERT_TRUE(QFile::setPermissions(lock, c.lockPermissions));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), person, person), 0);
+        const QFileDevice::Permissions folderMode = QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                    | (c.folderReadOnly ? QFileDevice::Permissions() : QFileDevice::WriteOwner);
+        ASSERT_TRUE(QFile::setPermissions(folder, folderMode));
+
+        QProcess child;
+        child.setChildProcessModifier([person] {
+            if (::setgid(person) != 0 || ::setuid(person) != 0)
+                ::_exit(3);
+        });
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILL_CLAIM_AS_PERSON_FOLDER"), folder);
+        environment.insert(QStringLiteral("HOME"), parent.path());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ClaimChild.ClaimsTheFolderAsThePersonWould")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        if (child.exitCode() == 3 || output.isEmpty())
+            GTEST_SKIP() << "the test program cannot run under another account here";
+        EXPECT_TRUE(output.contains(QLatin1String(c.ends))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String(c.says))) << output.toStdString();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
 // Quit, and an ending signal, end the box as Quit.
 TEST(SingleInstanceProcess, TheInUseBoxEndsWithQuitOrAnEndingSignal)
 {
