@@ -57,6 +57,10 @@ bool PrintOperation::run()
         installedNotice()(tooNarrowMessage(needed));
         return false;
     }
+    if (const double needed = m_printable.shortestHeight(); needed > m_settings.printableSize().height() + 0.5) {
+        installedNotice()(tooShortMessage(needed));
+        return false;
+    }
     if (!render(*device.paintDevice, m_printable)) {
         // Nothing was painted, so no file was begun: one already at the path is left as it is.
         if (chosenPages(chosenRanges(*device.paintDevice), m_printable.pageCount()).isEmpty())
@@ -120,6 +124,15 @@ QString PrintOperation::tooNarrowMessage(double needed)
     const int millimetres = int(std::ceil(needed * 25.4 / 72.0));
     return QStringLiteral("Nothing was printed: the page is too narrow for this report. It needs a printable width of "
                           "at least %1 mm (the paper's width less its margins): choose wider paper, landscape or "
+                          "smaller margins.")
+        .arg(millimetres);
+}
+
+QString PrintOperation::tooShortMessage(double needed)
+{
+    const int millimetres = int(std::ceil(needed * 25.4 / 72.0));
+    return QStringLiteral("Nothing was printed: the page is too short for this report. It needs a printable height of "
+                          "at least %1 mm (the paper's height less its margins): choose taller paper, portrait or "
                           "smaller margins.")
         .arg(millimetres);
 }

@@ -872,3 +872,109 @@ TEST_F(ReportsOnChosenPages, EveryReportOnNarrowPaperPrintsItsFiguresWholeOrSays
         EXPECT_TRUE(m_notices.first().contains(QStringLiteral(" mm "))) << m_notices.first().toStdString();
     }
 }
+
+// Every paper size the print dialog can offer (each of Qt's page sizes; sizes with the same
+// printable area once turned and given margins are printed once) at no margins, 25 mm and
+// 40 mm, upright and turned: the statement and the asset report print every block with
+// every figure whole, or print nothing and tell the person the width that works.
+TEST_F(ReportsOnChosenPages, TheStatementAndATableReportOnEveryPaperSizeAreWholeOrSaySo)
+{
+    // A small household, so that each of the many papers prints in a moment: four asset
+    // categories (one of a billion), two liabilities, fourteen months.
+    auto archive = emptyArchive();
+    for (int i = 0; i < 4; ++i)
+        archive->assetscat().append(category(QStringLiteral("a%1").arg(i), i == 0 ? LongAsset : QStringLiteral("Fund %1").arg(i), {}, QString()));
+    for (int i = 0; i < 2; ++i)
+        archive->liabilitycat().append(category(QStringLiteral("l%1").arg(i), QStringLiteral("Loan %1").arg(i), {}, QString()));
+    for (int m = 0; m < 14; ++m) {
+        auto r = record(2015 + m / 12, m % 12 + 1);
+        double assets = 0, liabilities = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double value = i == 1 ? 1e9 + 12345.0 * m : 1000.0 + 37 * i + 11 * m;
+            r->assetLogs().append(log(QStringLiteral("a%1").arg(i), value, r->year().value_or(0), r->month().value_or(0)));
+            assets += value;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const double value = 2000.0 + 53 * i + 7 * m;
+            r->liabilityLogs().append(log(QStringLiteral("l%1").arg(i), value, r->year().value_or(0), r->month().value_or(0)));
+            liabilities += value;
+        }
+        r->setAssets(assets);
+        r->setLiabilities(liabilities);
+        r->setNw(assets - liabilities);
+        archive->nwLogArray().prepend(r);
+    }
+    install(archive);
+    m_preferences->setValue("print_fromMonth", 2);
+    m_preferences->setValue("print_fromYear", 2016);
+    m_preferences->setValue("print_toMonth", 1);
+    m_preferences->setValue("print_toYear", 2015);
+    m_preferences->setValue("ReportAssetCategoryKey", "a1");
+    const QLX_ModelPtr &model = m_store->appData();
+    const QLX_NWLogPtr current = model->nwLogArray().first();
+    const NWReportBuilder builder(model);
+    const QList<NWReportRecord> assetRows = builder.getAssetReportRecords(
+        QStringLiteral("a1"), QDateTime(QDate(2016, 2, 1), QTime(0, 0)), QDateTime(QDate(2015, 1, 1), QTime(0, 0)));
+    ASSERT_EQ(assetRows.size(), 14);
+    const auto amount = [](const std::optional<double> &v) { return v.value_or(0.0); };
+    QSet<std::pair<int, int>> printed;
+    int papers = 0, refused = 0;
+    for (int id = 0; id < QPageSize::LastPageSize; ++id) {
+        const QPageSize size(static_cast<QPageSize::PageSizeId>(id));
+        if (!size.isValid() || id == QPageSize::Custom)
+            continue;
+        for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+            for (const double margin : {0.0, 25.0, 40.0}) {
+                const NarrowPaper paper{size.key().toLatin1().constData(), size, orientation, margin};
+                QPageLayout layout(size, orientation, QMarginsF(), QPageLayout::Point);
+                choiceOf(paper)(layout);
+                const QRectF printable = layout.paintRect(QPageLayout::Point);
+                if (printed.contains({qRound(printable.width()), qRound(printable.height())}))
+                    continue;
+                printed.insert({qRound(printable.width()), qRound(printable.height())});
+                ++papers;
+                for (const int kind : {0, 1}) {
+                    SCOPED_TRACE(size.key().toStdString() + (orientation == QPageLayout::Landscape ? " landscape " : " ")
+                                 + std::to_string(int(margin)) + " mm, kind " + std::to_string(kind));
+                    m_notices.clear();
+                    const QList<PdfPage> pages = print(kind, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(paper)));
+                    if (pages.isEmpty()) {
+                        ++refused;
+                        ASSERT_EQ(m_notices.size(), 1);
+                        EXPECT_TRUE(m_notices.first().contains(QStringLiteral("at least"))) << m_notices.first().toStdString();
+                        continue;
+                    }
+                    QStringList lines, words;
+                    for (const PdfPage &page : pages) {
+                        lines << page.text().split(QLatin1Char('\n'));
+                        for (const Word &word : page.words)
+                            words << word.text;
+                    }
+                    if (kind == 1) {
+                        for (const NWReportRecord &row : assetRows) {
+                            const QString expected =
+                                QStringList{QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")),
+                                            NWPrintView::moneyText(row.amount), NWPrintView::moneyText(row.changeAmount),
+                                            PercentFormat::percentText(row.changePercent)}
+                                    .join(QLatin1Char(' '));
+                            EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+                        }
+                        continue;
+                    }
+                    const QString all = words.join(QLatin1Char(' '));
+                    for (const char *block : {"NET WORTH", "ASSETS", "LIABILITIES", "Changes relative to",
+                                              "Asset categories", "Liability categories"})
+                        EXPECT_TRUE(all.contains(QString::fromLatin1(block))) << block;
+                    for (const std::optional<double> &total : {current->nw(), current->assets(), current->liabilities()})
+                        EXPECT_TRUE(words.contains(NWPrintView::moneyText(amount(total))));
+                    for (const QLX_CategoryLogPtr &log : current->liabilityLogs())
+                        EXPECT_TRUE(words.contains(NWPrintView::moneyText(amount(log->value()))))
+                            << NWPrintView::moneyText(amount(log->value())).toStdString();
+                }
+            }
+        }
+    }
+    // The many sizes come down to fewer printable areas, a few of them too small.
+    EXPECT_GT(papers, 100);
+    EXPECT_GT(refused, 0);
+}
