@@ -251,6 +251,35 @@ protected:
         return dark;
     }
 
+    // The rows of the household's table report of `kind` (1 to 4) over its chosen period.
+    QList<NWReportRecord> householdRows(int kind) const
+    {
+        const NWReportBuilder builder(m_store->appData());
+        const QDateTime from = QDateTime(QDate(2016, 6, 1), QTime(0, 0));
+        const QDateTime to = QDateTime(QDate(2014, 1, 1), QTime(0, 0));
+        QStringList allTags;
+        for (int i = 0; i < 12; ++i)
+            allTags << QStringLiteral("t%1").arg(i);
+        switch (kind) {
+        case 1:
+            return builder.getAssetReportRecords(QStringLiteral("a7"), from, to);
+        case 2:
+            return builder.getLiabilityReportRecords(QStringLiteral("l4"), from, to);
+        case 3:
+            return builder.getTaggedRecords(allTags, from, to);
+        default:
+            return builder.getTypeReportRecords(QStringLiteral("y0"), from, to);
+        }
+    }
+    // A table row's line as the PDF's text gives it: its four cells whole, in order.
+    static QString rowLine(const NWReportRecord &row)
+    {
+        return QStringList{QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")),
+                           NWPrintView::moneyText(row.amount), NWPrintView::moneyText(row.changeAmount),
+                           PercentFormat::percentText(row.changePercent)}
+            .join(QLatin1Char(' '));
+    }
+
     QStringList m_tagNames;
     int m_offered = 0; // the pages the last panel was told the report has
 };
@@ -515,18 +544,7 @@ TEST_F(ReportsOnChosenPages, EveryReportKeepsEveryColumnOnAnyPaperTheDialogChose
 {
     installHousehold();
     const QLX_ModelPtr &model = m_store->appData();
-    const NWReportBuilder builder(model);
-    const QDateTime from = QDateTime(QDate(2016, 6, 1), QTime(0, 0));
-    const QDateTime to = QDateTime(QDate(2014, 1, 1), QTime(0, 0));
-    QStringList allTags;
-    for (int i = 0; i < 12; ++i)
-        allTags << QStringLiteral("t%1").arg(i);
-    const QList<NWReportRecord> periodRows[] = {
-        builder.getAssetReportRecords(QStringLiteral("a7"), from, to),
-        builder.getLiabilityReportRecords(QStringLiteral("l4"), from, to),
-        builder.getTaggedRecords(allTags, from, to),
-        builder.getTypeReportRecords(QStringLiteral("y0"), from, to),
-    };
+    const QList<NWReportRecord> periodRows[] = {householdRows(1), householdRows(2), householdRows(3), householdRows(4)};
     const QLX_NWLogPtr newest = model->nwLogArray().first();
 
     for (const DialogPaper &paper : DialogPapers) {
@@ -568,11 +586,7 @@ TEST_F(ReportsOnChosenPages, EveryReportKeepsEveryColumnOnAnyPaperTheDialogChose
                 const QList<NWReportRecord> &rows = periodRows[kind - 1];
                 ASSERT_EQ(rows.size(), 30);
                 for (const NWReportRecord &row : rows) {
-                    const QString expected = QStringList{QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")),
-                                                         NWPrintView::moneyText(row.amount),
-                                                         NWPrintView::moneyText(row.changeAmount),
-                                                         PercentFormat::percentText(row.changePercent)}
-                                                 .join(QLatin1Char(' '));
+                    const QString expected = rowLine(row);
                     EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
                 }
             } else if (kind == 0) {
@@ -816,19 +830,7 @@ TEST_F(ReportsOnChosenPages, TheAllTagsReportHasNoPageWithOnlyItsFooter)
 TEST_F(ReportsOnChosenPages, EveryReportOnNarrowPaperPrintsItsFiguresWholeOrSaysWhatWidthWorks)
 {
     installHousehold();
-    const QLX_ModelPtr &model = m_store->appData();
-    const NWReportBuilder builder(model);
-    const QDateTime from = QDateTime(QDate(2016, 6, 1), QTime(0, 0));
-    const QDateTime to = QDateTime(QDate(2014, 1, 1), QTime(0, 0));
-    QStringList allTags;
-    for (int i = 0; i < 12; ++i)
-        allTags << QStringLiteral("t%1").arg(i);
-    const QList<NWReportRecord> periodRows[] = {
-        builder.getAssetReportRecords(QStringLiteral("a7"), from, to),
-        builder.getLiabilityReportRecords(QStringLiteral("l4"), from, to),
-        builder.getTaggedRecords(allTags, from, to),
-        builder.getTypeReportRecords(QStringLiteral("y0"), from, to),
-    };
+    const QList<NWReportRecord> periodRows[] = {householdRows(1), householdRows(2), householdRows(3), householdRows(4)};
     for (const NarrowPaper &paper : narrowPapers()) {
         for (int kind = 1; kind <= 5; ++kind) {
             SCOPED_TRACE(std::string(paper.name) + " kind " + std::to_string(kind));
@@ -848,11 +850,7 @@ TEST_F(ReportsOnChosenPages, EveryReportOnNarrowPaperPrintsItsFiguresWholeOrSays
             }
             if (kind <= 4) {
                 for (const NWReportRecord &row : periodRows[kind - 1]) {
-                    const QString expected = QStringList{QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")),
-                                                         NWPrintView::moneyText(row.amount),
-                                                         NWPrintView::moneyText(row.changeAmount),
-                                                         PercentFormat::percentText(row.changePercent)}
-                                                 .join(QLatin1Char(' '));
+                    const QString expected = rowLine(row);
                     EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
                 }
             } else {
@@ -952,11 +950,7 @@ TEST_F(ReportsOnChosenPages, TheStatementAndATableReportOnEveryPaperSizeAreWhole
                     }
                     if (kind == 1) {
                         for (const NWReportRecord &row : assetRows) {
-                            const QString expected =
-                                QStringList{QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")),
-                                            NWPrintView::moneyText(row.amount), NWPrintView::moneyText(row.changeAmount),
-                                            PercentFormat::percentText(row.changePercent)}
-                                    .join(QLatin1Char(' '));
+                            const QString expected = rowLine(row);
                             EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
                         }
                         continue;
