@@ -306,6 +306,20 @@ QString LineChartModel::goalMarkText() const
     return QStringLiteral("Goal %1").arg(yLabelText(m_goal));
 }
 
+QStringList LineChartModel::goalMarkForms() const
+{
+    QStringList forms{goalMarkText()};
+    if (m_displayChanges && m_displayPercent)
+        return forms;
+    const QStringList shorter =
+        NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat).shorterForms(m_goal);
+    // With a unit and one fraction digit ("$2.5 M"): a form without it may read as
+    // another amount. The arrow and the line say it is the goal: the amount alone last.
+    if (shorter.isEmpty())
+        return forms << yLabelText(m_goal);
+    return forms << QStringLiteral("Goal %1").arg(shorter.first()) << shorter.first();
+}
+
 std::pair<double, double> LineChartModel::figuresExtent() const
 {
     const auto keptFits = [this](const KeptExtent &kept) {

@@ -60,6 +60,8 @@ public:
     static constexpr double GoalReach = 1.6;
     // "Goal $2,500,000" for the mark at the top edge.
     QString goalMarkText() const;
+    // The goal mark's text and its shorter forms, shortest last.
+    QStringList goalMarkForms() const;
     // The goal, when it shows and stands beyond GoalReach times the highest figure (for
     // figures never above 0, beyond the highest by more than GoalReach - 1 times their size):
     // the range leaves it out and its own line has no points; the top edge marks it.

@@ -353,7 +353,7 @@ void LineChartViewController::configureAxes()
         graph.plotSpace().setYRange(axis->range);
         graph.plotSpace().setGlobalYRange(axis->range);
     }
-    m_goalMark->setText(m_model.goalMarkText());
+    m_goalMark->setTexts(m_model.goalMarkForms());
     // The window and the symbols apply even when the values were too small for y labels.
     if (const std::optional<LineChartModel::Window> window = m_model.xRangeFromScale()) {
         graph.plotSpace().setXRange(window->visible);
