@@ -1,5 +1,7 @@
 #include "plot/PieChart.h"
 
+#include "platform/FittedFigure.h"
+
 #include "plot/PlotPainting.h"
 
 #include <QFontMetricsF>
@@ -154,26 +156,27 @@ QPainterPath ringSector(const QPointF &c, double outer, double inner, double sta
 
 } // namespace
 
-const QStaticText &PieChart::laidOutLabel(const QString &text) const
+const QStaticText &PieChart::laidOutLabel(const QString &text, const QFont &font) const
 {
-    auto it = m_laidOutLabels.find(text);
+    const QString key = text + QLatin1Char('\x1f') + font.key();
+    auto it = m_laidOutLabels.find(key);
     if (it == m_laidOutLabels.end()) {
         QStaticText laidOut(text);
         laidOut.setTextFormat(Qt::PlainText);
         laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
-        laidOut.prepare(QTransform(), m_labelStyle.font());
-        it = m_laidOutLabels.insert(text, laidOut);
+        laidOut.prepare(QTransform(), font);
+        it = m_laidOutLabels.insert(key, laidOut);
     }
     return *it;
 }
 
-const QImage &PieChart::labelPicture(const QString &text, qreal scale) const
+const QImage &PieChart::labelPicture(const QString &text, const QFont &font, qreal scale) const
 {
-    const QString key = text + QLatin1Char('@') + QString::number(scale, 'g', 4);
+    const QString key = text + QLatin1Char('\x1f') + font.key() + QLatin1Char('@') + QString::number(scale, 'g', 4);
     auto it = m_labelPictures.find(key);
     if (it != m_labelPictures.end())
         return *it;
-    const QStaticText &label = laidOutLabel(text);
+    const QStaticText &label = laidOutLabel(text, font);
     // The shadow's offset is y-up: it falls to the right and downwards for (1, -1).
     const QPointF shadowAt(m_labelShadow.offset.x(), -m_labelShadow.offset.y());
     const QRectF textRect(QPointF(0, 0), label.size());
@@ -186,7 +189,7 @@ const QImage &PieChart::labelPicture(const QString &text, qreal scale) const
     {
         QPainter p(&picture);
         p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(m_labelStyle.font());
+        p.setFont(font);
         p.translate(-bounds.topLeft());
         if (m_labelShadow.isVisible()) {
             p.setPen(m_labelShadow.color);
@@ -204,9 +207,11 @@ namespace {
 // The smallest radius labels may shrink a pie to, as a share of the radius asked for.
 constexpr double FloorShare = 0.45;
 constexpr double SmallestFloor = 24.0;
+// The slices whose labels are kept whole before any is left smaller, as a share of the pie.
+constexpr double LargestSliceShare = 0.1;
 } // namespace
 
-const PieLabelLayout::Result &PieChart::labelLayout(const PlotDrawContext &context) const
+const PieChart::FittedLabels &PieChart::labelLayout(const PlotDrawContext &context) const
 {
     if (m_layoutCache && m_layoutCache->area == context.area && m_layoutCache->radius == m_radius &&
         m_layoutCache->offset == m_labelOffset && m_layoutCache->startAngle == m_startAngle &&
@@ -225,18 +230,52 @@ const PieLabelLayout::Result &PieChart::labelLayout(const PlotDrawContext &conte
     PieLabelLayout::Parameters parameters;
     parameters.area = QRectF(QPointF(0, 0), context.area);
     parameters.centre = context.device(centre(context));
-    parameters.radius = m_radius;
-    parameters.floor = std::min(m_radius, std::max(SmallestFloor, FloorShare * m_radius));
+    // The radius asked for follows the screen; printed on a smaller page it is no larger
+    // than the area holds, so that its labels have room beside it.
+    const double radius = std::min(m_radius, std::min(context.area.width(), context.area.height()) / 2.0);
+    parameters.radius = radius;
+    parameters.floor = std::min(radius, std::max(SmallestFloor, FloorShare * radius));
     parameters.offset = m_labelOffset;
     parameters.turned = m_rotateLabels;
     parameters.keepClear = context.keepClear;
     parameters.moveCrowded = m_moveCrowdedLabels;
-    const QFontMetricsF metrics(m_labelStyle.font());
-    PieLabelLayout::Result result = PieLabelLayout::fit(
-        labels, parameters, [this](const QString &text) { return laidOutLabel(text).size(); },
-        [&metrics](const QString &text, double width) { return metrics.elidedText(text, Qt::ElideRight, width); });
+    const auto fitAt = [&](const QFont &font) {
+        return PieLabelLayout::fit(
+            labels, parameters, [this, &font](const QString &text) { return laidOutLabel(text, font).size(); },
+            [&font](const QString &text, double width) {
+                // By whole characters: never half of a pair of code units or a mark without its letter.
+                return FittedFigure::elidedByCharacters(text, font, width);
+            });
+    };
+    // Where the labels of the largest slices (a tenth of the pie or more) do not stand whole
+    // at the style's size, as on small paper, they step down in size to a readable floor.
+    const auto largestWhole = [&](const PieLabelLayout::Result &fitted) {
+        for (const PieLabelLayout::Label &label : std::as_const(labels)) {
+            if (label.share < LargestSliceShare * 2.0 * M_PI)
+                continue;
+            const bool whole = std::any_of(fitted.labels.begin(), fitted.labels.end(),
+                                           [&](const PieLabelLayout::Placement &p) {
+                                               return p.index == label.index && p.text == label.text;
+                                           });
+            if (!whole)
+                return false;
+        }
+        return true;
+    };
+    QFont font = m_labelStyle.font();
+    PieLabelLayout::Result result = fitAt(font);
+    const QFont floorFont = FittedFigure::floorFont(font);
+    const auto sizeOf = [](const QFont &f) { return f.pointSizeF() > 0 ? f.pointSizeF() : qreal(f.pixelSize()); };
+    while (!largestWhole(result) && sizeOf(font) > sizeOf(floorFont)) {
+        const qreal smaller = std::max(sizeOf(floorFont), sizeOf(font) - 1.0);
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(smaller);
+        else
+            font.setPixelSize(qRound(smaller));
+        result = fitAt(font);
+    }
     m_layoutCache = LayoutCache{context.area, m_radius, m_labelOffset, m_startAngle, m_direction, m_anchor,
-                                context.keepClear, std::move(result)};
+                                context.keepClear, FittedLabels{std::move(result), font}};
     return m_layoutCache->result;
 }
 
@@ -252,6 +291,11 @@ double PieChart::drawnInnerRadius(const PlotDrawContext &context) const
     if (!m_keepLabelsInside || m_radius <= 0.0)
         return m_hole;
     return m_hole * drawnRadius(context) / m_radius;
+}
+
+QFont PieChart::labelFont(const PlotDrawContext &context) const
+{
+    return m_keepLabelsInside ? labelLayout(context).font : m_labelStyle.font();
 }
 
 QList<PieLabelLayout::Placement> PieChart::labelPlacements(const PlotDrawContext &context) const
@@ -271,7 +315,7 @@ QList<PieLabelLayout::Placement> PieChart::labelPlacements(const PlotDrawContext
         const QString text = m_labelSource(slice.index).text;
         if (!text.isEmpty())
             placements << PieLabelLayout::place({slice.index, text, (slice.startAngle + slice.endAngle) / 2.0}, text,
-                                                laidOutLabel(text).size(), m_radius, parameters);
+                                                laidOutLabel(text, m_labelStyle.font()).size(), m_radius, parameters);
     }
     return placements;
 }
@@ -306,14 +350,16 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
         painter.drawPath(ring(c, radius, inner));
     }
     if (m_labelSource) {
-        painter.setFont(m_labelStyle.font());
-        for (const PieLabelLayout::Placement &placed : labelPlacements(context)) {
+        const QList<PieLabelLayout::Placement> placements = labelPlacements(context);
+        const QFont font = labelFont(context);
+        painter.setFont(font);
+        for (const PieLabelLayout::Placement &placed : placements) {
             if (!placed.leader.isEmpty()) {
                 painter.setPen(QPen(m_labelStyle.color, 0.8));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawPolyline(placed.leader);
             }
-            const QStaticText &label = laidOutLabel(placed.text);
+            const QStaticText &label = laidOutLabel(placed.text, font);
             const QSizeF size = label.size();
             painter.save();
             painter.translate(placed.centre);
@@ -325,7 +371,7 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
                 const qreal scale = std::max<qreal>(1.0, std::sqrt(std::fabs(device.determinant())));
                 painter.rotate(placed.rotation);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                const QImage &picture = labelPicture(placed.text, scale);
+                const QImage &picture = labelPicture(placed.text, font, scale);
                 const QPointF textOrigin(picture.offset().x() / scale, picture.offset().y() / scale);
                 painter.drawImage(topLeft - textOrigin, picture);
                 painter.restore();

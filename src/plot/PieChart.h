@@ -80,6 +80,9 @@ public:
     double drawnRadius(const PlotDrawContext &context) const;
     double drawnInnerRadius(const PlotDrawContext &context) const;
     QList<PieLabelLayout::Placement> labelPlacements(const PlotDrawContext &context) const;
+    // The font the labels are drawn in: the label style's, or smaller where the largest
+    // slices' labels need it.
+    QFont labelFont(const PlotDrawContext &context) const;
 
     void setSliceTouchDown(SliceCallback callback) { m_touchDown = std::move(callback); }
     void setSliceWasSelected(SliceCallback callback) { m_selected = std::move(callback); }
@@ -112,9 +115,12 @@ private:
     // The label laid out (shaped, measured) once for its text and the label font, and reused
     // by every draw until the data or the style change: shaping text costs far more than
     // drawing its glyphs.
-    const QStaticText &laidOutLabel(const QString &text) const;
-    const QImage &labelPicture(const QString &text, qreal scale) const;
-    const PieLabelLayout::Result &labelLayout(const PlotDrawContext &context) const;
+    const QStaticText &laidOutLabel(const QString &text, const QFont &font) const;
+    const QImage &labelPicture(const QString &text, const QFont &font, qreal scale) const;
+    struct FittedLabels : PieLabelLayout::Result {
+        QFont font; // the size the labels are drawn at
+    };
+    const FittedLabels &labelLayout(const PlotDrawContext &context) const;
 
     // The last label layout and what it was made for: a pie redrawn unchanged (a hover, a
     // popover over it) lays nothing out again.
@@ -126,7 +132,7 @@ private:
         Direction direction = Direction::Clockwise;
         QPointF anchor;
         QList<QRectF> keepClear;
-        PieLabelLayout::Result result;
+        FittedLabels result;
     };
     mutable std::optional<LayoutCache> m_layoutCache;
     bool m_keepLabelsInside = false;

@@ -149,7 +149,10 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
                 const bool empty = shortened.isEmpty() || shortened == ellipsis;
                 const QString text = compose(shortened);
                 const Placement trial = place(labels[i], text, measure(text), result.radius, parameters, turned);
-                if (!empty && inside(trial.shape, parameters.area)) {
+                if (empty) {
+                    // Not a letter at this width: a wider one may still fit.
+                    low = width;
+                } else if (inside(trial.shape, parameters.area)) {
                     low = width;
                     if (!placement || trial.text.size() > placement->text.size())
                         placement = trial;

@@ -1,5 +1,6 @@
 #include "records/NWCategoryLogCellView.h"
 
+#include "widgets/ElidedLabel.h"
 #include "widgets/NamedColors.h"
 #include "records/NWNonTabTableTextField.h"
 #include "records/NWTableTextField.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 
 NWCategoryLogCellView::NWCategoryLogCellView(QWidget *parent)
     : QWidget(parent)
@@ -18,8 +20,8 @@ NWCategoryLogCellView::NWCategoryLogCellView(QWidget *parent)
     m_currencyFlag = new QLabel(this);
     m_currencyFlag->setFixedWidth(22);
     m_currencyFlag->setAlignment(Qt::AlignCenter);
-    m_categoryLabel = new QLabel(this);
-    m_categoryLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long name ends in "…" by whole characters, the whole name in its tooltip.
+    m_categoryLabel = new ElidedLabel(this);
     m_valueLabel = new NWTableTextField(this);
     m_valueLabel->setFrame(false);
     m_valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -27,7 +29,10 @@ NWCategoryLogCellView::NWCategoryLogCellView(QWidget *parent)
     m_exchangeRateField = new NWNonTabTableTextField(this);
     m_exchangeRateField->setFrame(false);
     m_exchangeRateField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_exchangeRateField->setFixedWidth(72);
+    // Wide enough for a rate of five whole digits at the decimals the editor writes after an
+    // edit (a bitcoin's price, 68814.02840); a longer one is drawn smaller or shortened.
+    m_exchangeRateField->setFixedWidth(
+        std::max(72, m_exchangeRateField->fontMetrics().horizontalAdvance(QStringLiteral("00000.00000")) + 10));
     m_exchangeRateField->setEnabled(false);
     // Only a foreign row with an amount has a rate to edit; elsewhere the field stays flat.
     m_exchangeRateField->setStyleSheet(QStringLiteral("QLineEdit:disabled { background: transparent; }"));

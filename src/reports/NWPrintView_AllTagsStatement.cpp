@@ -10,6 +10,9 @@
 
 namespace {
 
+// The narrowest a tag's name column gives way to.
+constexpr double TagNameFloor = 60;
+
 // The amount one side's logs add to a tag.
 double sideAmount(const QList<QLX_CategoryLogPtr> &logs, const QList<QLX_CategoryPtr> &categories,
                   const QString &tagID)
@@ -83,6 +86,15 @@ QList<NWPrintView_AllTagsStatement::TagRow> NWPrintView_AllTagsStatement::tagRow
 void NWPrintView_AllTagsStatement::pageSizeChanged()
 {
     m_titleLines = wrapText(m_title, m_titleFont, m_pageWidth);
+    // The names give way down to a few letters, never the amounts.
+    double amounts = 0;
+    for (const TagRow &row : m_rows)
+        amounts = std::max(amounts, measure(moneyText(row.amount), m_lineFont).width());
+    const double needed = TagNameFloor + PrintColumns::MinimumGap + std::ceil(amounts);
+    m_narrowestWidth = needed > m_pageWidth ? needed : 0.0;
+    // A later page holds a line under its top and above the footer's room.
+    const double tall = 65 + std::trunc(m_singleCategoryItemHeight) + 16;
+    m_shortestHeight = tall > m_pageHeight ? tall : 0.0;
 }
 
 void NWPrintView_AllTagsStatement::drawPageDetails(Canvas &canvas, int page)
@@ -110,15 +122,16 @@ unsigned NWPrintView_AllTagsStatement::place(Canvas &canvas)
     for (const TagRow &row : m_rows)
         amounts = std::max(amounts, measure(moneyText(row.amount), m_lineFont).width());
     const QList<PrintColumns::Placed> columns =
-        PrintColumns::fit(40, {0}, {{200, 60, true}, {90, std::ceil(amounts), false}}, m_pageWidth);
+        PrintColumns::fit(40, {0}, {{200, TagNameFloor, true}, {90, std::ceil(amounts), false}}, m_pageWidth);
     for (const TagRow &row : m_rows) {
+        // A row with no name prints nothing, so it never opens a page.
+        if (row.name.isEmpty())
+            continue;
         if (y + h + 16 > m_pageHeight) {
             ++page;
             drawPageDetails(canvas, page);
             y = 65;
         }
-        if (row.name.isEmpty())
-            continue;
         if (canvas.draws(page)) {
             const double top = double(m_pageHeight) * page + y;
             drawText(canvas, page, QRectF(columns[0].x, top, columns[0].width, h),
@@ -128,10 +141,7 @@ unsigned NWPrintView_AllTagsStatement::place(Canvas &canvas)
         }
         y += h;
     }
-    // The footer needs room below the last line; otherwise it goes on a page of its own.
-    if (y + 8 + 20 + 16 > m_pageHeight) {
-        ++page;
-        drawPageDetails(canvas, page);
-    }
+    // Every page keeps the footer's room below its lines, the last one too: no page holds
+    // only a footer.
     return unsigned(page + 1);
 }

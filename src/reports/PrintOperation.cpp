@@ -9,6 +9,8 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 PrintOperation::Panel &installedPanel()
@@ -49,6 +51,16 @@ bool PrintOperation::run()
     // orientation the dialog started from, and lose its last rows off a page the user turned.
     m_settings.setPageLayout(device.paintDevice->pageLayout());
     m_printable.layOut(m_settings);
+    // A page too narrow for the report's figures even at their smallest prints nothing: the
+    // person is told the width that works, before any page is made.
+    if (const double needed = m_printable.narrowestWidth(); needed > m_settings.printableSize().width() + 0.5) {
+        installedNotice()(tooNarrowMessage(needed));
+        return false;
+    }
+    if (const double needed = m_printable.shortestHeight(); needed > m_settings.printableSize().height() + 0.5) {
+        installedNotice()(tooShortMessage(needed));
+        return false;
+    }
     if (!render(*device.paintDevice, m_printable)) {
         // Nothing was painted, so no file was begun: one already at the path is left as it is.
         if (chosenPages(chosenRanges(*device.paintDevice), m_printable.pageCount()).isEmpty())
@@ -107,6 +119,31 @@ QString PrintOperation::noPagesMessage(int pageCount)
                                 .arg(pageCount);
 }
 
+namespace {
+// "Nothing was printed: the page is too narrow ..." with the size that works in millimetres.
+QString pageTooSmallMessage(const QString &which, const QString &measure, const QString &remedy, double needed)
+{
+    const int millimetres = int(std::ceil(needed * 25.4 / 72.0));
+    return QStringLiteral("Nothing was printed: the page is too %1 for this report. It needs a printable %2 of at "
+                          "least %3 mm (the paper's %2 less its margins): choose %4 or smaller margins.")
+        .arg(which, measure)
+        .arg(millimetres)
+        .arg(remedy);
+}
+} // namespace
+
+QString PrintOperation::tooNarrowMessage(double needed)
+{
+    return pageTooSmallMessage(QStringLiteral("narrow"), QStringLiteral("width"), QStringLiteral("wider paper, landscape"),
+                               needed);
+}
+
+QString PrintOperation::tooShortMessage(double needed)
+{
+    return pageTooSmallMessage(QStringLiteral("short"), QStringLiteral("height"), QStringLiteral("taller paper, portrait"),
+                               needed);
+}
+
 bool PrintOperation::render(QPagedPaintDevice &device, Printable &printable)
 {
     // Only the pages the dialog's range chose; each keeps its own number, so the footers
@@ -117,8 +154,13 @@ bool PrintOperation::render(QPagedPaintDevice &device, Printable &printable)
     // A printer that makes no copies itself (printing to a PDF file) gets each copy as
     // pages of its own.
     QList<int> pages = chosen;
-    if (const auto *printer = dynamic_cast<const QPrinter *>(&device); printer && !printer->supportsMultipleCopies())
-        pages = printOrder(chosen, printer->copyCount(), printer->collateCopies());
+    const auto *printer = dynamic_cast<const QPrinter *>(&device);
+    // "Reverse" in the dialog: a print queue turns the pages itself, a PDF file gets them
+    // written last first here.
+    if (printer && printer->pageOrder() == QPrinter::LastPageFirst && printer->outputFormat() == QPrinter::PdfFormat)
+        std::reverse(pages.begin(), pages.end());
+    if (printer && !printer->supportsMultipleCopies())
+        pages = printOrder(pages, printer->copyCount(), printer->collateCopies());
     QPainter painter;
     if (!painter.begin(&device))
         return false;

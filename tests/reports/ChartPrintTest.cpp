@@ -2,6 +2,8 @@
 
 #include "plot/Graph.h"
 #include "plot/GraphHostView.h"
+#include "plot/PieChart.h"
+#include "plot/PieLabelText.h"
 #include "reports/NWPrintViewController.h"
 
 #include <QClipboard>
@@ -104,4 +106,51 @@ TEST_F(ChartPrint, PrintedChartShowsItsTextsAsItsOwnPictureDoes)
     EXPECT_NEAR(printed.width(), drawn.width(), 4) << "the title is printed at another size";
     EXPECT_NEAR(printed.height(), drawn.height(), 4);
     EXPECT_NEAR(printed.center().x(), drawn.center().x(), 4);
+}
+
+// A donut laid out for a large window and printed on a 100 x 150 mm card at 25 mm margins:
+// both slices' labels are printed, beside the pie on the page.
+TEST_F(ChartPrint, ADonutOnASmallCardKeepsItsSlicesLabels)
+{
+    GraphHostView view;
+    view.resize(900, 600);
+    view.graph().paddings = QMarginsF();
+    view.graph().xAxis().hidden = true;
+    view.graph().yAxis().hidden = true;
+    auto *pie = view.graph().addPlot(std::make_unique<PieChart>(QStringLiteral("pie")));
+    pie->setDataSource([] { return 2; }, [](int, int index) { return std::optional<double>(index == 0 ? 600.0 : 200.0); });
+    pie->setFillSource([](int index) { return std::optional<Fill>(Fill::fromColor(index == 0 ? QColor(255, 230, 150) : QColor(170, 230, 255))); });
+    pie->setLabelSource([](int index) {
+        return index == 0 ? PieLabelText::named(QString(), QStringLiteral("Family savings account"), QStringLiteral(" - $600 (75.0%)"))
+                          : PieLabelText::named(QString(), QStringLiteral("Remaining net worth"), QStringLiteral(" - $200 (25.0%)"));
+    });
+    TextStyle style;
+    style.fontSize = 14;
+    style.color = Qt::black;
+    pie->setLabelTextStyle(style);
+    pie->setLabelOffset(5);
+    pie->setLabelRotationRelativeToRadius(true);
+    pie->setKeepsLabelsInside(true);
+    view.graph().reloadData();
+    // The radius a 900 x 600 window asks for.
+    pie->setPieRadius(300);
+    pie->setPieInnerRadius(75);
+    PrintOperation::setPanel(PrintOperation::pdfFilePanel(pdfPath(), [](QPageLayout &layout) {
+        layout.setPageSize(QPageSize(QSizeF(100, 150), QPageSize::Millimeter));
+        layout.setOrientation(QPageLayout::Portrait);
+        const double m = 25 * 72.0 / 25.4;
+        layout.setMargins(QMarginsF(m, m, m, m));
+    }));
+    NWPrintViewController::GenericPrint(&view, 40, 200, 10, 10, false);
+    const QImage page = pageImage(pdfPath(), m_folder.filePath(QStringLiteral("page")));
+    ASSERT_FALSE(page.isNull());
+    page.save(testsupport::outputPath(QStringLiteral("donut-on-a-card.png")));
+    // The labels' dark ink left and right of the page's middle; the slices are light.
+    int left = 0, right = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 180)
+                ++(x < page.width() / 2 ? left : right);
+    EXPECT_GT(left, 10);
+    EXPECT_GT(right, 10);
 }

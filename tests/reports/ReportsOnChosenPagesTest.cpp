@@ -8,6 +8,7 @@
 #include "model/NWReportBuilder.h"
 #include "reports/MediumDateTimeFormat.h"
 #include "reports/NWPrintView.h"
+#include "reports/NWPrintView_NWStatement.h"
 #include "reports/PrintFonts.h"
 #include "reports/ReportPrinter.h"
 
@@ -248,6 +249,35 @@ protected:
             for (int x = 0; x < image.width(); ++x)
                 dark += qGray(image.pixel(x, y)) < 192;
         return dark;
+    }
+
+    // The rows of the household's table report of `kind` (1 to 4) over its chosen period.
+    QList<NWReportRecord> householdRows(int kind) const
+    {
+        const NWReportBuilder builder(m_store->appData());
+        const QDateTime from = QDateTime(QDate(2016, 6, 1), QTime(0, 0));
+        const QDateTime to = QDateTime(QDate(2014, 1, 1), QTime(0, 0));
+        QStringList allTags;
+        for (int i = 0; i < 12; ++i)
+            allTags << QStringLiteral("t%1").arg(i);
+        switch (kind) {
+        case 1:
+            return builder.getAssetReportRecords(QStringLiteral("a7"), from, to);
+        case 2:
+            return builder.getLiabilityReportRecords(QStringLiteral("l4"), from, to);
+        case 3:
+            return builder.getTaggedRecords(allTags, from, to);
+        default:
+            return builder.getTypeReportRecords(QStringLiteral("y0"), from, to);
+        }
+    }
+    // A table row's line as the PDF's text gives it: its four cells whole, in order.
+    static QString rowLine(const NWReportRecord &row)
+    {
+        return QStringList{QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")),
+                           NWPrintView::moneyText(row.amount), NWPrintView::moneyText(row.changeAmount),
+                           PercentFormat::percentText(row.changePercent)}
+            .join(QLatin1Char(' '));
     }
 
     QStringList m_tagNames;
@@ -514,18 +544,7 @@ TEST_F(ReportsOnChosenPages, EveryReportKeepsEveryColumnOnAnyPaperTheDialogChose
 {
     installHousehold();
     const QLX_ModelPtr &model = m_store->appData();
-    const NWReportBuilder builder(model);
-    const QDateTime from = QDateTime(QDate(2016, 6, 1), QTime(0, 0));
-    const QDateTime to = QDateTime(QDate(2014, 1, 1), QTime(0, 0));
-    QStringList allTags;
-    for (int i = 0; i < 12; ++i)
-        allTags << QStringLiteral("t%1").arg(i);
-    const QList<NWReportRecord> periodRows[] = {
-        builder.getAssetReportRecords(QStringLiteral("a7"), from, to),
-        builder.getLiabilityReportRecords(QStringLiteral("l4"), from, to),
-        builder.getTaggedRecords(allTags, from, to),
-        builder.getTypeReportRecords(QStringLiteral("y0"), from, to),
-    };
+    const QList<NWReportRecord> periodRows[] = {householdRows(1), householdRows(2), householdRows(3), householdRows(4)};
     const QLX_NWLogPtr newest = model->nwLogArray().first();
 
     for (const DialogPaper &paper : DialogPapers) {
@@ -567,11 +586,7 @@ TEST_F(ReportsOnChosenPages, EveryReportKeepsEveryColumnOnAnyPaperTheDialogChose
                 const QList<NWReportRecord> &rows = periodRows[kind - 1];
                 ASSERT_EQ(rows.size(), 30);
                 for (const NWReportRecord &row : rows) {
-                    const QString expected = QStringList{QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")),
-                                                         NWPrintView::moneyText(row.amount),
-                                                         NWPrintView::moneyText(row.changeAmount),
-                                                         PercentFormat::percentText(row.changePercent)}
-                                                 .join(QLatin1Char(' '));
+                    const QString expected = rowLine(row);
                     EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
                 }
             } else if (kind == 0) {
@@ -617,6 +632,7 @@ TEST_F(ReportsOnChosenPages, OnlyThePagesChosenInTheDialogPrintAndKeepTheirNumbe
         const char *name;
         QPageRanges ranges;
         QList<int> pages; // from 1
+        bool reverse = false; // "Reverse" chosen in the dialog
     } cases[] = {
         {"all", QPageRanges(), {1, 2, 3}},
         {"2 to 2", [] { QPageRanges r; r.addRange(2, 2); return r; }(), {2}},
@@ -644,8 +660,9 @@ TEST_F(ReportsOnChosenPages, CopiesToAFileComeAsChosenAndARangePastTheEndIsSaid)
     installHousehold();
     // The asset report on A5 runs to three pages; the dialog's printer writes a PDF file,
     // which makes no copies of its own.
-    const auto printerPanel = [this](int copies, bool collate, std::optional<std::pair<int, int>> range) {
-        return [this, copies, collate, range](const QString &jobTitle, const PrintSettings &settings, int pageCount) {
+    const auto printerPanel = [this](int copies, bool collate, std::optional<std::pair<int, int>> range,
+                                     bool reverse = false) {
+        return [this, copies, collate, range, reverse](const QString &jobTitle, const PrintSettings &settings, int pageCount) {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setOutputFileName(pdfPath());
@@ -655,6 +672,8 @@ TEST_F(ReportsOnChosenPages, CopiesToAFileComeAsChosenAndARangePastTheEndIsSaid)
             printer->setPageLayout(layout);
             printer->setCopyCount(copies);
             printer->setCollateCopies(collate);
+            if (reverse)
+                printer->setPageOrder(QPrinter::LastPageFirst);
             if (range) {
                 printer->setPrintRange(QPrinter::PageRange);
                 printer->setFromTo(range->first, range->second);
@@ -673,14 +692,18 @@ TEST_F(ReportsOnChosenPages, CopiesToAFileComeAsChosenAndARangePastTheEndIsSaid)
         bool collate;
         std::optional<std::pair<int, int>> range;
         QList<int> pages; // from 1
+        bool reverse = false; // "Reverse" chosen in the dialog
     } cases[] = {
         {"two collated", 2, true, std::nullopt, {1, 2, 3, 1, 2, 3}},
         {"two uncollated", 2, false, std::nullopt, {1, 1, 2, 2, 3, 3}},
         {"three of pages 2 to 3", 3, true, std::pair{2, 3}, {2, 3, 2, 3, 2, 3}},
+        {"reversed", 1, true, std::nullopt, {3, 2, 1}, true},
+        {"two reversed collated", 2, true, std::nullopt, {3, 2, 1, 3, 2, 1}, true},
+        {"pages 1 to 2 reversed", 1, true, std::pair{1, 2}, {2, 1}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<PdfPage> printed = print(1, printerPanel(c.copies, c.collate, c.range));
+        const QList<PdfPage> printed = print(1, printerPanel(c.copies, c.collate, c.range, c.reverse));
         ASSERT_EQ(printed.size(), c.pages.size());
         for (int k = 0; k < printed.size(); ++k)
             EXPECT_EQ(printed[k].text(), once[c.pages[k] - 1].text()) << "page " << k + 1;
@@ -706,4 +729,246 @@ TEST_F(ReportsOnChosenPages, CopiesToAFileComeAsChosenAndARangePastTheEndIsSaid)
     ASSERT_EQ(m_notices.size(), 1);
     EXPECT_EQ(m_notices.first(), PrintOperation::noPagesMessage(3));
     EXPECT_TRUE(m_notices.first().contains(QStringLiteral("3 pages"))) << m_notices.first().toStdString();
+}
+
+namespace {
+
+// Narrow printable widths a person sets up in the dialog: A5 at wide margins, A5 turned
+// with wide margins (a short page too), and a 100 × 150 mm card.
+struct NarrowPaper {
+    const char *name;
+    QPageSize pageSize;
+    QPageLayout::Orientation orientation;
+    double marginMillimetres;
+};
+
+std::vector<NarrowPaper> narrowPapers()
+{
+    return {{"a5-35mm", QPageSize(QPageSize::A5), QPageLayout::Portrait, 35},
+            {"a5-40mm", QPageSize(QPageSize::A5), QPageLayout::Portrait, 40},
+            {"a5-landscape-40mm", QPageSize(QPageSize::A5), QPageLayout::Landscape, 40},
+            {"card-100x150-25mm", QPageSize(QSizeF(100, 150), QPageSize::Millimeter), QPageLayout::Portrait, 25}};
+}
+
+PrintOperation::PageChoice choiceOf(const NarrowPaper &paper)
+{
+    return [paper](QPageLayout &layout) {
+        layout.setPageSize(paper.pageSize);
+        layout.setOrientation(paper.orientation);
+        const double m = paper.marginMillimetres * 72.0 / 25.4;
+        layout.setMargins(QMarginsF(m, m, m, m));
+    };
+}
+
+} // namespace
+
+// The statement on narrow paper: every block printed on some page, every change and total
+// recomputed from the records and found whole in the PDF's text, the headings whole.
+TEST_F(ReportsOnChosenPages, TheStatementOnNarrowPaperPrintsEveryBlockWithItsFiguresWhole)
+{
+    installHousehold();
+    const QList<QLX_NWLogPtr> &records = m_store->appData()->nwLogArray();
+    const QLX_NWLogPtr current = records.first();
+    const QLX_NWLogPtr lastMonth = records[1];
+    const QLX_NWLogPtr lastYear = records[12];
+    for (const NarrowPaper &paper : narrowPapers()) {
+        SCOPED_TRACE(paper.name);
+        const QList<PdfPage> pages = print(0, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(paper)));
+        ASSERT_FALSE(pages.isEmpty());
+        QStringList words;
+        for (const PdfPage &page : pages)
+            for (const Word &word : page.words)
+                words << word.text;
+        const QString all = words.join(QLatin1Char(' '));
+        for (const char *block : {"NET WORTH", "ASSETS", "LIABILITIES", "Changes relative to", "Asset categories",
+                                  "Liability categories"})
+            EXPECT_TRUE(all.contains(QString::fromLatin1(block))) << block << " in " << all.left(600).toStdString();
+        EXPECT_EQ(all.count(QStringLiteral("Changes relative to")), 2);
+        const auto amount = [](const std::optional<double> &v) { return v.value_or(0.0); };
+        for (const QString &total : {NWPrintView::moneyText(amount(current->nw())), NWPrintView::moneyText(amount(current->assets())),
+                                     NWPrintView::moneyText(amount(current->liabilities()))})
+            EXPECT_TRUE(words.contains(total)) << total.toStdString();
+        for (const QLX_NWLogPtr &comparison : {lastMonth, lastYear}) {
+            const std::pair<double, double> pairs[] = {{amount(current->nw()), amount(comparison->nw())},
+                                                       {amount(current->assets()), amount(comparison->assets())},
+                                                       {amount(current->liabilities()), amount(comparison->liabilities())}};
+            for (const auto &[now, before] : pairs) {
+                const QString difference = NWPrintView::moneyText(now - before);
+                const QString share = PercentFormat::percentText(NWPrintView_NWStatement::changeFraction(now, before));
+                EXPECT_TRUE(words.contains(difference)) << difference.toStdString();
+                EXPECT_TRUE(words.contains(share)) << share.toStdString();
+            }
+        }
+        keepFirstPage(QStringLiteral("statement-%1").arg(QLatin1String(paper.name)));
+    }
+}
+
+// The all-tags report never ends in a page that holds only its footer, whatever the count of
+// tags that fills its last page.
+TEST_F(ReportsOnChosenPages, TheAllTagsReportHasNoPageWithOnlyItsFooter)
+{
+    installHousehold();
+    QLX_ModelPtr model = m_store->appData();
+    for (int i = 12; i < 70; ++i)
+        model->tags().append(tag(QStringLiteral("t%1").arg(i), QStringLiteral("Tag %1").arg(i)));
+    const DialogPaper a4 = {"a4-portrait-25mm", QPageSize::A4, QPageLayout::Portrait, 25};
+    for (int count : {70, 69, 68}) {
+        SCOPED_TRACE(count);
+        while (model->tags().size() > count)
+            model->tags().removeLast();
+        const QList<PdfPage> pages = print(5, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(a4)));
+        ASSERT_FALSE(pages.isEmpty());
+        for (qsizetype k = 0; k < pages.size(); ++k)
+            EXPECT_TRUE(pages[k].text().contains(QStringLiteral("Tag "))) << "page " << k + 1 << " of " << pages.size()
+                                                                           << ": " << pages[k].text().toStdString();
+    }
+}
+
+// Every report on the narrow set-ups: each table row's figures whole on its line, each
+// tag's amount whole; and on a page too narrow for the figures even at their smallest,
+// nothing printed and the person told the width that works.
+TEST_F(ReportsOnChosenPages, EveryReportOnNarrowPaperPrintsItsFiguresWholeOrSaysWhatWidthWorks)
+{
+    installHousehold();
+    const QList<NWReportRecord> periodRows[] = {householdRows(1), householdRows(2), householdRows(3), householdRows(4)};
+    for (const NarrowPaper &paper : narrowPapers()) {
+        for (int kind = 1; kind <= 5; ++kind) {
+            SCOPED_TRACE(std::string(paper.name) + " kind " + std::to_string(kind));
+            m_notices.clear();
+            const QList<PdfPage> pages = print(kind, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(paper)));
+            if (pages.isEmpty()) {
+                ASSERT_EQ(m_notices.size(), 1);
+                EXPECT_TRUE(m_notices.first().contains(QStringLiteral("at least"))) << m_notices.first().toStdString();
+                continue;
+            }
+            QStringList lines;
+            QStringList words;
+            for (const PdfPage &page : pages) {
+                lines << page.text().split(QLatin1Char('\n'));
+                for (const Word &word : page.words)
+                    words << word.text;
+            }
+            if (kind <= 4) {
+                for (const NWReportRecord &row : periodRows[kind - 1]) {
+                    const QString expected = rowLine(row);
+                    EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+                }
+            } else {
+                EXPECT_GE(lines.filter(QStringLiteral("$")).size(), 12);
+            }
+        }
+    }
+    // A card with margins that leave two centimetres: every report is refused, naming the
+    // width that works, and no file is made.
+    const NarrowPaper tiny{"card-45mm", QPageSize(QSizeF(100, 150), QPageSize::Millimeter), QPageLayout::Portrait, 40};
+    for (int kind = 0; kind <= 5; ++kind) {
+        SCOPED_TRACE(kind);
+        m_notices.clear();
+        EXPECT_TRUE(print(kind, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(tiny))).isEmpty());
+        EXPECT_FALSE(QFile::exists(pdfPath()));
+        ASSERT_EQ(m_notices.size(), 1);
+        EXPECT_TRUE(m_notices.first().contains(QStringLiteral(" mm "))) << m_notices.first().toStdString();
+    }
+}
+
+// Every paper size the print dialog can offer (each of Qt's page sizes; sizes with the same
+// printable area once turned and given margins are printed once) at no margins, 25 mm and
+// 40 mm, upright and turned: the statement and the asset report print every block with
+// every figure whole, or print nothing and tell the person the width that works.
+TEST_F(ReportsOnChosenPages, TheStatementAndATableReportOnEveryPaperSizeAreWholeOrSaySo)
+{
+    // A small household, so that each of the many papers prints in a moment: four asset
+    // categories (one of a billion), two liabilities, fourteen months.
+    auto archive = emptyArchive();
+    for (int i = 0; i < 4; ++i)
+        archive->assetscat().append(category(QStringLiteral("a%1").arg(i), i == 0 ? LongAsset : QStringLiteral("Fund %1").arg(i), {}, QString()));
+    for (int i = 0; i < 2; ++i)
+        archive->liabilitycat().append(category(QStringLiteral("l%1").arg(i), QStringLiteral("Loan %1").arg(i), {}, QString()));
+    for (int m = 0; m < 14; ++m) {
+        auto r = record(2015 + m / 12, m % 12 + 1);
+        double assets = 0, liabilities = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double value = i == 1 ? 1e9 + 12345.0 * m : 1000.0 + 37 * i + 11 * m;
+            r->assetLogs().append(log(QStringLiteral("a%1").arg(i), value, r->year().value_or(0), r->month().value_or(0)));
+            assets += value;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const double value = 2000.0 + 53 * i + 7 * m;
+            r->liabilityLogs().append(log(QStringLiteral("l%1").arg(i), value, r->year().value_or(0), r->month().value_or(0)));
+            liabilities += value;
+        }
+        r->setAssets(assets);
+        r->setLiabilities(liabilities);
+        r->setNw(assets - liabilities);
+        archive->nwLogArray().prepend(r);
+    }
+    install(archive);
+    m_preferences->setValue("print_fromMonth", 2);
+    m_preferences->setValue("print_fromYear", 2016);
+    m_preferences->setValue("print_toMonth", 1);
+    m_preferences->setValue("print_toYear", 2015);
+    m_preferences->setValue("ReportAssetCategoryKey", "a1");
+    const QLX_ModelPtr &model = m_store->appData();
+    const QLX_NWLogPtr current = model->nwLogArray().first();
+    const NWReportBuilder builder(model);
+    const QList<NWReportRecord> assetRows = builder.getAssetReportRecords(
+        QStringLiteral("a1"), QDateTime(QDate(2016, 2, 1), QTime(0, 0)), QDateTime(QDate(2015, 1, 1), QTime(0, 0)));
+    ASSERT_EQ(assetRows.size(), 14);
+    const auto amount = [](const std::optional<double> &v) { return v.value_or(0.0); };
+    QSet<std::pair<int, int>> printed;
+    int papers = 0, refused = 0;
+    for (int id = 0; id < QPageSize::LastPageSize; ++id) {
+        const QPageSize size(static_cast<QPageSize::PageSizeId>(id));
+        if (!size.isValid() || id == QPageSize::Custom)
+            continue;
+        for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+            for (const double margin : {0.0, 25.0, 40.0}) {
+                const NarrowPaper paper{size.key().toLatin1().constData(), size, orientation, margin};
+                QPageLayout layout(size, orientation, QMarginsF(), QPageLayout::Point);
+                choiceOf(paper)(layout);
+                const QRectF printable = layout.paintRect(QPageLayout::Point);
+                if (printed.contains({qRound(printable.width()), qRound(printable.height())}))
+                    continue;
+                printed.insert({qRound(printable.width()), qRound(printable.height())});
+                ++papers;
+                for (const int kind : {0, 1}) {
+                    SCOPED_TRACE(size.key().toStdString() + (orientation == QPageLayout::Landscape ? " landscape " : " ")
+                                 + std::to_string(int(margin)) + " mm, kind " + std::to_string(kind));
+                    m_notices.clear();
+                    const QList<PdfPage> pages = print(kind, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(paper)));
+                    if (pages.isEmpty()) {
+                        ++refused;
+                        ASSERT_EQ(m_notices.size(), 1);
+                        EXPECT_TRUE(m_notices.first().contains(QStringLiteral("at least"))) << m_notices.first().toStdString();
+                        continue;
+                    }
+                    QStringList lines, words;
+                    for (const PdfPage &page : pages) {
+                        lines << page.text().split(QLatin1Char('\n'));
+                        for (const Word &word : page.words)
+                            words << word.text;
+                    }
+                    if (kind == 1) {
+                        for (const NWReportRecord &row : assetRows) {
+                            const QString expected = rowLine(row);
+                            EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+                        }
+                        continue;
+                    }
+                    const QString all = words.join(QLatin1Char(' '));
+                    for (const char *block : {"NET WORTH", "ASSETS", "LIABILITIES", "Changes relative to",
+                                              "Asset categories", "Liability categories"})
+                        EXPECT_TRUE(all.contains(QString::fromLatin1(block))) << block;
+                    for (const std::optional<double> &total : {current->nw(), current->assets(), current->liabilities()})
+                        EXPECT_TRUE(words.contains(NWPrintView::moneyText(amount(total))));
+                    for (const QLX_CategoryLogPtr &log : current->liabilityLogs())
+                        EXPECT_TRUE(words.contains(NWPrintView::moneyText(amount(log->value()))))
+                            << NWPrintView::moneyText(amount(log->value())).toStdString();
+                }
+            }
+        }
+    }
+    // The many sizes come down to fewer printable areas, a few of them too small.
+    EXPECT_GT(papers, 100);
+    EXPECT_GT(refused, 0);
 }

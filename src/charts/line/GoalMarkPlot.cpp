@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace {
 constexpr double MarkInset = 4;   // from the plot area's top and right edges
@@ -18,11 +19,21 @@ bool GoalMarkPlot::marks(double top) const
     return goal && *goal > top && !m_text.isEmpty();
 }
 
+FittedFigure::Shown GoalMarkPlot::shownText(const QSizeF &area) const
+{
+    // Room for the text beside its arrow, inside the plot area.
+    const double room = area.width() - 2 * MarkInset - ArrowSize - 2 - ArrowSize / 2 - 2;
+    return FittedFigure::fit(m_forms, m_textStyle.font(), std::max(0.0, room));
+}
+
 QRectF GoalMarkPlot::textRect(const QSizeF &area) const
 {
-    const QFontMetricsF metrics(m_textStyle.font());
-    const QSizeF size(metrics.horizontalAdvance(m_text) + 2, metrics.height());
-    return QRectF(QPointF(area.width() - MarkInset - size.width(), MarkInset + 2), size);
+    const FittedFigure::Shown shown = shownText(area);
+    const QFontMetricsF metrics(shown.font);
+    const QSizeF size(metrics.horizontalAdvance(shown.text) + 2, metrics.height());
+    // Never so far left that the arrow leaves the plot.
+    const double left = std::max(area.width() - MarkInset - size.width(), 1.5 * ArrowSize + 2);
+    return QRectF(QPointF(left, MarkInset + 2), size);
 }
 
 void GoalMarkPlot::draw(QPainter &painter, const PlotDrawContext &context) const
@@ -35,6 +46,7 @@ void GoalMarkPlot::draw(QPainter &painter, const PlotDrawContext &context) const
     painter.setPen(PlotPainting::pen(m_line));
     painter.drawLine(QPointF(0, y), QPointF(context.area.width(), y));
     const QRectF text = textRect(context.area);
+    const FittedFigure::Shown shown = shownText(context.area);
     // An arrow pointing up, left of the amount: the goal lies beyond the top.
     const double x = text.left() - ArrowSize - 2;
     QPainterPath arrow;
@@ -43,8 +55,8 @@ void GoalMarkPlot::draw(QPainter &painter, const PlotDrawContext &context) const
     arrow.lineTo(x - ArrowSize / 2, text.center().y() + ArrowSize / 2);
     arrow.closeSubpath();
     painter.fillPath(arrow, m_textStyle.color);
-    painter.setFont(m_textStyle.font());
+    painter.setFont(shown.font);
     painter.setPen(m_textStyle.color);
-    painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, m_text);
+    painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, shown.text);
     painter.restore();
 }

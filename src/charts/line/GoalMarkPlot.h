@@ -3,7 +3,10 @@
 #include "plot/Plot.h"
 #include "plot/PlotStyles.h"
 
+#include "platform/FittedFigure.h"
+
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -18,8 +21,17 @@ public:
 
     // The goal's amount, or none when no goal is shown.
     void setGoalSource(Source source) { m_goal = std::move(source); }
-    void setText(const QString &text) { m_text = text; }
+    void setText(const QString &text) { m_forms = {text}; m_text = text; }
+    // The whole text first, then shorter forms, shortest last: a plot too narrow for the
+    // whole one shows a shorter one, smaller if need be, so that its arrow stays in view.
+    void setTexts(const QStringList &forms)
+    {
+        m_forms = forms;
+        m_text = forms.value(0);
+    }
     const QString &text() const { return m_text; }
+    // The text as drawn in a plot area of `area`: the whole text or a shorter form, and its font.
+    FittedFigure::Shown shownText(const QSizeF &area) const;
     void setLineStyle(const LineStyle &style) { m_line = style; }
     void setTextStyle(const TextStyle &style) { m_textStyle = style; }
 
@@ -35,6 +47,7 @@ public:
 private:
     Source m_goal;
     QString m_text;
+    QStringList m_forms;
     LineStyle m_line;
     TextStyle m_textStyle;
 };

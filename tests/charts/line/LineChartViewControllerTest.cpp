@@ -272,6 +272,40 @@ TEST_F(LineChartViewControllerTest, AGoalChangeReloadsOnceAndShowsTheNewGoal)
     EXPECT_LT(dataTop, 500000.0);
     EXPECT_TRUE(mark->marks(dataTop));
     EXPECT_EQ(mark->text(), "Goal $2,500,000");
+
+    // Printed on Letter the mark reads whole; on small paper, upright or turned, its arrow
+    // stays in the plot and the goal reads whole or with a unit, never cut.
+    GraphHostView *host = shown->hostView();
+    const double mm = 72.0 / 25.4;
+    const struct {
+        const char *name;
+        QSizeF printable;
+    } papers[] = {{"letter-landscape", QSizeF(772, 372)},
+                  {"a5-35mm", QSizeF(148 - 70, 210 - 70) * mm},
+                  {"a5-40mm", QSizeF(148 - 80, 210 - 80) * mm},
+                  {"a5-landscape-40mm", QSizeF(210 - 80, 148 - 80) * mm},
+                  {"card-100x150-25mm", QSizeF(100 - 50, 150 - 50) * mm},
+                  {"card-100x150-landscape-25mm", QSizeF(150 - 50, 100 - 50) * mm}};
+    for (const auto &paper : papers) {
+        SCOPED_TRACE(paper.name);
+        host->setPrintRect(QRectF(QPointF(), paper.printable));
+        const PlotDrawContext context = host->graph().drawContext(QRectF(QPointF(), paper.printable));
+        const FittedFigure::Shown text = mark->shownText(context.area);
+        const QRectF box = mark->textRect(context.area);
+        // The arrow, left of the text by its own width and a gap.
+        EXPECT_GE(box.left() - 7 * 1.5 - 2, 0) << text.text.toStdString();
+        EXPECT_LE(box.right(), context.area.width());
+        // Only a plot narrower than the shortest form at the smallest size shows just "…".
+        if (context.area.width() >= 60) {
+            EXPECT_FALSE(text.text.contains(QChar(0x2026))) << text.text.toStdString();
+            EXPECT_TRUE(text.text.contains(QStringLiteral("2,500,000")) || text.text.contains(QStringLiteral("2.5")))
+                << text.text.toStdString() << " in " << context.area.width();
+        }
+        if (QLatin1String(paper.name) == QLatin1String("letter-landscape"))
+            EXPECT_EQ(text.text, "Goal $2,500,000");
+        host->imageOfLayer().save(testsupport::outputPath(QStringLiteral("printed-goal-mark-%1.png").arg(QLatin1String(paper.name))));
+    }
+    host->setPrintRect(std::nullopt);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <array>
 #include <cmath>
 
@@ -404,6 +405,85 @@ TEST_F(PiePage, LabelsStayOffTheDonut)
             }
         EXPECT_EQ(greyOnDonut, 0) << which;
         EXPECT_GT(greyElsewhere, 0) << which;
+    }
+}
+} // namespace
+
+namespace {
+// Every donut printed on small paper: the printable areas of A5 at 35 and 40 mm margins, A5
+// turned at 40 mm and a 100 x 150 mm card at 25 mm. The slices of a tenth of the pie or more
+// are labelled, inside the page, at a readable size; a label is whole, or its name alone or
+// beside its whole figures, the name shortened only at a whole character and ending in "…".
+TEST_F(PiePage, OnSmallPaperEveryDonutLabelsItsLargestSlices)
+{
+    auto &p = page();
+    // A name with a combining accent and a family of joined emoji, long enough to be cut.
+    const QString tagName = QStringLiteral("Cafe\u0301 \U0001F468\u200D\U0001F469\u200D\U0001F467 home and garden furniture");
+    const auto home = m_store->insertNewTag(tagName, QString(), "BLUE");
+    const auto type = m_store->insertNewType(QStringLiteral("Real estate and other long-lived holdings"), QString());
+    auto house = m_store->getAsset(*m_store->getAssetCategoryIdFromCategoryName("House"));
+    house->setTags({*home->ID()});
+    house->setTypeID(*type->ID());
+    platform::NotificationCenter::defaultCenter().post("TagRecordSave");
+    platform::NotificationCenter::defaultCenter().post("dataReFetched");
+    QApplication::processEvents();
+    const double mm = 72.0 / 25.4;
+    const struct {
+        const char *name;
+        QSizeF printable;
+    } papers[] = {{"a5-35mm", QSizeF(148 - 70, 210 - 70) * mm},
+                  {"a5-40mm", QSizeF(148 - 80, 210 - 80) * mm},
+                  {"a5-landscape-40mm", QSizeF(210 - 80, 148 - 80) * mm},
+                  {"card-100x150-25mm", QSizeF(100 - 50, 150 - 50) * mm}};
+    const QString ellipsis = QStringLiteral("\u2026");
+    for (const auto &paper : papers) {
+        for (int which = 0; which < PieChartModel::PieCount; ++which) {
+            const auto pie = PieChartModel::Pie(which);
+            SCOPED_TRACE(std::string(paper.name) + " pie " + std::to_string(which));
+            p.mainChartTabView()->setCurrentIndex(which);
+            QApplication::processEvents();
+            ZududerGraphHost *host = p.host(pie);
+            const PieChart *chart = p.pie(pie);
+            host->setPrintRect(QRectF(QPointF(), paper.printable));
+            const PlotDrawContext context = host->graph().drawContext(QRectF(QPointF(), paper.printable));
+            const QList<PieLabelLayout::Placement> placed = chart->labelPlacements(context);
+            const QFont font = chart->labelFont(context);
+            EXPECT_GE(font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75, 7.99);
+            const QList<PieChart::Slice> slices = chart->slices();
+            ASSERT_FALSE(slices.isEmpty());
+            for (const PieChart::Slice &slice : slices) {
+                const PieLabelText label = chart->labelText(slice.index);
+                const auto found = std::find_if(placed.begin(), placed.end(), [&](const auto &pl) { return pl.index == slice.index; });
+                if (std::fabs(slice.endAngle - slice.startAngle) >= 0.1 * 2 * Pi - 1e-9)
+                    ASSERT_NE(found, placed.end()) << label.text.toStdString();
+                if (found == placed.end())
+                    continue;
+                const QString text = found->text;
+                EXPECT_TRUE(QRectF(QPointF(), paper.printable).adjusted(-1, -1, 1, 1).contains(found->shape.boundingRect()))
+                    << text.toStdString();
+                const QString name = label.nameLength < 0 ? label.text : label.text.mid(label.nameStart, label.nameLength);
+                if (text == label.text || text == name)
+                    continue;
+                // A shortened name: alone, or in the place of the whole one beside the figures.
+                QString shortened = text;
+                if (text.size() > name.size() || !text.endsWith(ellipsis)) {
+                    const QString before = label.text.left(label.nameStart);
+                    const QString after = label.text.mid(label.nameStart + name.size());
+                    ASSERT_TRUE(text.startsWith(before) && text.endsWith(after)) << text.toStdString();
+                    shortened = text.mid(before.size(), text.size() - before.size() - after.size());
+                }
+                ASSERT_TRUE(shortened.endsWith(ellipsis)) << text.toStdString();
+                const QString kept = shortened.chopped(1);
+                ASSERT_FALSE(kept.isEmpty()) << text.toStdString();
+                EXPECT_TRUE(name.startsWith(kept)) << text.toStdString();
+                QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+                finder.setPosition(kept.size());
+                EXPECT_TRUE(finder.isAtBoundary()) << "cut inside a character: " << text.toStdString();
+            }
+            // Left for a reader of the test output.
+            host->imageOfLayer().save(testsupport::outputPath(QStringLiteral("printed-pie-%1-%2.png").arg(which).arg(QLatin1String(paper.name))));
+            host->setPrintRect(std::nullopt);
+        }
     }
 }
 } // namespace
