@@ -49,15 +49,15 @@ public:
     // The PostScript name of the font a glyph run uses ("" when it has none): the name the
     // PDF writer gives the font.
     static QString postScriptName(const QGlyphRun &run);
-    // The PDF with the characters of `glyphText` (per font name, per glyph number of that
-    // font in the file) added to its fonts' character maps; `pdf` itself when no font
-    // needed it. A font is amended only when it has exactly `glyphCounts` glyphs.
     // A text whose glyphs do not read back as it, with what it is drawn as: per glyph run,
     // the font's name and the glyph numbers the writer gives its glyphs.
     struct Span {
         QList<QPair<QString, QList<int>>> runs;
         QString text;
     };
+    // The PDF with the characters of `glyphText` (per font name, per glyph number of that
+    // font in the file) added to its fonts' character maps; `pdf` itself when no font
+    // needed it. A font is amended only when it has exactly `glyphCounts` glyphs.
     // Besides, `spans` found whole in the pages' content carry their text there; glyphs
     // drawn alike for two different texts carry neither.
     static QByteArray amended(const QByteArray &pdf, const QHash<QString, QHash<int, QString>> &glyphText,
