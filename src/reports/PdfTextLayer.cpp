@@ -9,6 +9,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QtEndian>
@@ -140,19 +141,167 @@ int glyphCount(const QHash<int, PdfObject> &objects, const QByteArray &cidFont)
     return int(match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
 }
 
+// The stream of object `number`, inflated when the writer compressed it; empty when it
+// cannot be read.
+QByteArray streamOf(const QByteArray &pdf, const QHash<int, PdfObject> &objects, int number)
+{
+    const PdfObject &object = objects.value(number);
+    const qsizetype streamAt = object.body.indexOf("stream");
+    if (streamAt < 0)
+        return QByteArray();
+    const QByteArray dictionary = object.body.left(streamAt);
+    static const QRegularExpression lengthPattern(QStringLiteral("/Length\\s+(\\d+)(\\s+0 R)?"));
+    const auto length = lengthPattern.match(QString::fromLatin1(dictionary));
+    if (!length.hasMatch())
+        return QByteArray();
+    qsizetype size = length.captured(1).toLongLong();
+    if (!length.captured(2).isEmpty()) {
+        bool ok = false;
+        size = objects.value(length.captured(1).toInt()).body.trimmed().toLongLong(&ok);
+        if (!ok)
+            return QByteArray();
+    }
+    // The body was cut at the first "endobj", which compressed bytes may hold: the
+    // stream is read from the file itself.
+    qsizetype at = pdf.indexOf("stream", object.offset) + 6;
+    if (at < 6)
+        return QByteArray();
+    if (at < pdf.size() && pdf.at(at) == '\r')
+        ++at;
+    if (at < pdf.size() && pdf.at(at) == '\n')
+        ++at;
+    if (size < 0 || at + size > pdf.size())
+        return QByteArray();
+    const QByteArray data = pdf.mid(at, size);
+    if (!dictionary.contains("/Filter"))
+        return data;
+    if (!dictionary.contains("/FlateDecode") || dictionary.contains("/DecodeParms"))
+        return QByteArray();
+    // qUncompress takes the size expected ahead of the stream, and grows past it as needed.
+    QByteArray sized(4, '\0');
+    qToBigEndian<quint32>(quint32(std::min<qsizetype>(size * 8, 1 << 24)), sized.data());
+    return qUncompress(sized + data);
+}
+
+// A new version of the page content object `number` in which every span's glyphs carry
+// its text ("ActualText"); empty when none was found.
+QByteArray withActualText(const QByteArray &pdf, const QHash<int, PdfObject> &objects, int number,
+                          const QHash<int, QString> &fontNames, const QList<PdfTextLayer::Span> &spans)
+{
+    const QByteArray content = streamOf(pdf, objects, number);
+    if (content.isEmpty())
+        return QByteArray();
+    // A run as the content draws it: the font's name and its glyph numbers.
+    const auto key = [](const QString &font, const QList<int> &codes) {
+        QString text = font + QLatin1Char(':');
+        for (int code : codes)
+            text += QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+        return text;
+    };
+    // The spans by their runs; runs drawn alike for two texts are left as they are.
+    QHash<QStringList, QString> texts;
+    QSet<QStringList> ambiguous;
+    for (const PdfTextLayer::Span &span : spans) {
+        QStringList runs;
+        for (const auto &run : span.runs)
+            runs << key(run.first, run.second);
+        const auto known = texts.constFind(runs);
+        if (known != texts.constEnd() && *known != span.text)
+            ambiguous.insert(runs);
+        texts.insert(runs, span.text);
+    }
+    for (const QStringList &runs : ambiguous)
+        texts.remove(runs);
+    qsizetype longest = 0;
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+        longest = std::max(longest, it.key().size());
+
+    // The content's text objects, each one glyph run: where it stands and what it draws.
+    struct TextObject {
+        qsizetype start, end;
+        QString run;
+    };
+    QList<TextObject> drawn;
+    static const QRegularExpression textObject(QStringLiteral("(?:^|\\n)BT\\n(.*?)\\nET(?=\\n|$)"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression fontPattern(QStringLiteral("/F(\\d+) [-\\d.]+ Tf"));
+    static const QRegularExpression glyphsPattern(QStringLiteral("<([0-9A-Fa-f]*)> Tj"));
+    const QString text = QString::fromLatin1(content);
+    for (auto it = textObject.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString inside = match.captured(1);
+        const auto font = fontPattern.match(inside);
+        QList<int> codes;
+        for (auto glyph = glyphsPattern.globalMatch(inside); glyph.hasNext();) {
+            const QString hex = glyph.next().captured(1);
+            for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+                codes << hex.mid(i, 4).toInt(nullptr, 16);
+        }
+        const QString fontName = font.hasMatch() ? fontNames.value(font.captured(1).toInt()) : QString();
+        const qsizetype start = match.capturedStart() + (text.at(match.capturedStart()) == QLatin1Char('\n') ? 1 : 0);
+        drawn.append({start, match.capturedEnd(), fontName.isEmpty() ? QString() : key(fontName, codes)});
+    }
+
+    // The longest span that matches at each text object wins.
+    QByteArray out;
+    qsizetype copied = 0;
+    bool found = false;
+    for (qsizetype i = 0; i < drawn.size();) {
+        qsizetype matched = 0;
+        QString actual;
+        QStringList runs;
+        for (qsizetype n = 1; n <= longest && i + n <= drawn.size(); ++n) {
+            if (drawn[i + n - 1].run.isEmpty())
+                break;
+            runs << drawn[i + n - 1].run;
+            const auto known = texts.constFind(runs);
+            if (known != texts.constEnd()) {
+                matched = n;
+                actual = *known;
+            }
+        }
+        if (matched == 0) {
+            ++i;
+            continue;
+        }
+        out += content.mid(copied, drawn[i].start - copied);
+        out += "/Span << /ActualText <FEFF" + utf16Hex(actual).toLatin1() + "> >> BDC\n";
+        out += content.mid(drawn[i].start, drawn[i + matched - 1].end - drawn[i].start);
+        out += "\nEMC";
+        copied = drawn[i + matched - 1].end;
+        found = true;
+        i += matched;
+    }
+    if (!found)
+        return QByteArray();
+    out += content.mid(copied);
+    const QByteArray compressed = qCompress(out).mid(4); // a zlib stream, without Qt's size ahead of it
+    return QByteArray::number(number) + " 0 obj\n<< /Length " + QByteArray::number(compressed.size())
+        + " /Filter /FlateDecode >>\nstream\n" + compressed + "\nendstream\nendobj\n";
+}
+
 } // namespace
 
 void PdfTextLayer::clear()
 {
     m_faces.clear();
+    m_spans.clear();
 }
 
 QString PdfTextLayer::postScriptName(const QGlyphRun &run)
 {
     // The font's "name" table, name 6: Windows names in UTF-16, Macintosh ones in Latin-1.
-    const QByteArray table = run.rawFont().fontTable("name");
-    if (table.size() < 6)
-        return QString();
+    const QRawFont font = run.rawFont();
+    const QByteArray table = font.fontTable("name");
+    if (table.size() < 6) {
+        // A Type 1 font has no tables; its PostScript name is, as a rule, its family
+        // without blanks and its style ("NimbusSans-Bold"). A wrong guess matches no font
+        // of the file, whose glyph counts are checked as well.
+        if (!font.isValid() || font.familyName().isEmpty())
+            return QString();
+        QString family = font.familyName(), style = font.styleName();
+        return family.remove(QLatin1Char(' ')) + QLatin1Char('-') + style.remove(QLatin1Char(' '));
+    }
     const auto u16 = [&](qsizetype at) -> int {
         return at + 2 <= table.size() ? qFromBigEndian<quint16>(table.constData() + at) : -1;
     };
@@ -272,19 +421,62 @@ void PdfTextLayer::drawText(QPainter &painter, const QRectF &rect, Qt::Alignment
         }
     }
 
+    // What a reader gets from the glyphs one by one, left to right: each glyph's character
+    // (the one of the text the font maps to it) or the text given to it above. Where that
+    // is not the text (a font that reorders, splits or joins characters), or where marks
+    // sit on their letters (which readers take for words of their own), the glyphs are
+    // spanned with it. Right-to-left texts read back by their glyphs, which readers put in
+    // logical order; a reader would reverse the text of a span once more.
+    const bool rightToLeft = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+    });
+    const QList<uint> characters = text.toUcs4();
+    QMultiMap<qreal, QString> readBack; // by the glyph's place
+    Span span{{}, text};
     for (const QGlyphRun &run : layout.glyphRuns()) {
-        note(run, astral.value(postScriptName(run)));
-        if (hasBitmapGlyphs(run.rawFont()))
+        const QString name = postScriptName(run).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QHash<quint32, QString> &given = astral.value(postScriptName(run));
+        note(run, given);
+        const QRawFont font = run.rawFont();
+        const QList<quint32> &numbered = m_faces.value(name).glyphs;
+        QList<int> codes;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const quint32 glyph = glyphs[i];
+            codes << (glyph == 0 ? 0 : int(numbered.indexOf(glyph)) + 1);
+            const qreal x = i < positions.size() ? positions[i].x() : 0;
+            if (given.contains(glyph)) {
+                readBack.insert(x, given.value(glyph));
+                continue;
+            }
+            for (const uint code : characters) {
+                const QString character = QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+                if (font.glyphIndexesForString(character) == QList<quint32>{glyph}) {
+                    readBack.insert(x, character);
+                    break;
+                }
+            }
+        }
+        span.runs.append({name, codes});
+        if (hasBitmapGlyphs(font))
             drawAsPicture(painter, topLeft, run);
         // Drawn in every case: where it leaves no ink it still puts the glyphs, and with
         // them the text, into the file.
         painter.drawGlyphRun(topLeft, run);
     }
+    QString read;
+    for (const QString &part : std::as_const(readBack))
+        read += part;
+    const bool marked = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isMark(); });
+    if (!rightToLeft && (marked || read != text) && !span.runs.isEmpty())
+        m_spans.append(span);
 }
 
 bool PdfTextLayer::needsAmending() const
 {
-    return std::any_of(m_faces.begin(), m_faces.end(), [](const Face &face) { return !face.astral.isEmpty(); });
+    return !m_spans.isEmpty()
+        || std::any_of(m_faces.begin(), m_faces.end(), [](const Face &face) { return !face.astral.isEmpty(); });
 }
 
 QString PdfTextLayer::amend(const QString &path) const
@@ -294,11 +486,11 @@ QString PdfTextLayer::amend(const QString &path) const
     QHash<QString, QHash<int, QString>> glyphText;
     QHash<QString, int> glyphCounts;
     for (auto face = m_faces.constBegin(); face != m_faces.constEnd(); ++face) {
+        glyphCounts.insert(face.key(), int(face->glyphs.size()) + 1);
         if (face->astral.isEmpty())
             continue;
         for (auto glyph = face->astral.constBegin(); glyph != face->astral.constEnd(); ++glyph)
             glyphText[face.key()].insert(int(face->glyphs.indexOf(glyph.key())) + 1, glyph.value());
-        glyphCounts.insert(face.key(), int(face->glyphs.size()) + 1);
     }
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
@@ -306,7 +498,7 @@ QString PdfTextLayer::amend(const QString &path) const
     const QByteArray pdf = in.readAll();
     in.close();
     QString error;
-    const QByteArray out = amended(pdf, glyphText, glyphCounts, &error);
+    const QByteArray out = amended(pdf, glyphText, glyphCounts, &error, m_spans);
     if (!error.isEmpty() || out.size() == pdf.size())
         return error;
     // Written whole and linked in at the end: a failed write leaves the file as printed.
@@ -317,7 +509,7 @@ QString PdfTextLayer::amend(const QString &path) const
 }
 
 QByteArray PdfTextLayer::amended(const QByteArray &pdf, const QHash<QString, QHash<int, QString>> &glyphText,
-                                 const QHash<QString, int> &glyphCounts, QString *error)
+                                 const QHash<QString, int> &glyphCounts, QString *error, const QList<Span> &spans)
 {
     const auto fail = [&](const QString &why) {
         if (error)
@@ -394,6 +586,31 @@ QByteArray PdfTextLayer::amended(const QByteArray &pdf, const QHash<QString, QHa
         cmap.insert(at, added);
         replaced.insert(toUnicode, QByteArray::number(toUnicode) + " 0 obj\n<< /Length " + QByteArray::number(cmap.size())
                                        + " >>\nstream\n" + cmap + "\nendstream\nendobj\n");
+    }
+    if (!spans.isEmpty()) {
+        QHash<int, QString> fontNames; // by the font's object number, which names it in the content
+        for (auto object = objects.constBegin(); object != objects.constEnd(); ++object) {
+            if (!object->body.contains("/Subtype /Type0") && !object->body.contains("/Subtype/Type0"))
+                continue;
+            const auto name = baseFont.match(QString::fromLatin1(object->body));
+            const int descendant = reference(object->body, "/DescendantFonts");
+            // Glyph numbers tell a run only in a font numbered as the drawing noted it.
+            if (name.hasMatch() && descendant >= 0
+                && glyphCount(objects, objects.value(descendant).body) == glyphCounts.value(name.captured(1), -2))
+                fontNames.insert(object.key(), name.captured(1));
+        }
+        static const QRegularExpression contentsPattern(QStringLiteral("/Contents\\s+(\\d+) 0 R"));
+        for (const PdfObject &object : objects) {
+            const auto contents = contentsPattern.match(QString::fromLatin1(object.body));
+            if (!contents.hasMatch())
+                continue;
+            const int number = contents.captured(1).toInt();
+            if (replaced.contains(number) || !objects.contains(number))
+                continue;
+            const QByteArray page = withActualText(pdf, objects, number, fontNames, spans);
+            if (!page.isEmpty())
+                replaced.insert(number, page);
+        }
     }
     if (replaced.isEmpty())
         return pdf;

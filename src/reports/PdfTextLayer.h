@@ -23,6 +23,11 @@ class QPainter;
 // them in) and which of them stand for such characters; amend() then adds those characters to the written file's text layer, as an
 // incremental update: the file's bytes stay as written, new versions of the fonts'
 // character maps are appended after them.
+//
+// Glyphs read one by one do not give back a text whose font reorders, splits or joins
+// its characters (a Thai vowel split in two around a tone mark, a Devanagari vowel sign
+// drawn before its consonant, a letter with a combining accent): such a text's glyphs are
+// wrapped, in the pages' content, in a span that carries the text itself.
 class PdfTextLayer {
 public:
     // Forgets the glyphs noted: a new print job starts.
@@ -33,8 +38,8 @@ public:
     void drawText(QPainter &painter, const QRectF &rect, Qt::Alignment alignment, const QString &text,
                   const QFont &font);
 
-    // True when glyphs of characters beyond the Basic Multilingual Plane, or glyphs the
-    // character map does not reach, were drawn.
+    // True when glyphs of characters beyond the Basic Multilingual Plane, glyphs the
+    // character map does not reach, or texts whose glyphs do not read back as them were drawn.
     bool needsAmending() const;
     // Adds the noted characters to the text layer of the PDF at `path`, which the drawing
     // went into. A font whose glyphs in the file do not match the ones noted is left as it
@@ -44,11 +49,20 @@ public:
     // The PostScript name of the font a glyph run uses ("" when it has none): the name the
     // PDF writer gives the font.
     static QString postScriptName(const QGlyphRun &run);
+    // A text whose glyphs do not read back as it, with what it is drawn as: per glyph run,
+    // the font's name and the glyph numbers the writer gives its glyphs.
+    struct Span {
+        QList<QPair<QString, QList<int>>> runs;
+        QString text;
+    };
     // The PDF with the characters of `glyphText` (per font name, per glyph number of that
     // font in the file) added to its fonts' character maps; `pdf` itself when no font
     // needed it. A font is amended only when it has exactly `glyphCounts` glyphs.
+    // Besides, `spans` found whole in the pages' content carry their text there; glyphs
+    // drawn alike for two different texts carry neither.
     static QByteArray amended(const QByteArray &pdf, const QHash<QString, QHash<int, QString>> &glyphText,
-                              const QHash<QString, int> &glyphCounts, QString *error = nullptr);
+                              const QHash<QString, int> &glyphCounts, QString *error = nullptr,
+                              const QList<Span> &spans = {});
 
 private:
     struct Face {
@@ -58,4 +72,5 @@ private:
     void note(const QGlyphRun &run, const QHash<quint32, QString> &astralGlyphs);
 
     QHash<QString, Face> m_faces; // by PostScript name
+    QList<Span> m_spans;
 };

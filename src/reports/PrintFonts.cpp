@@ -11,7 +11,8 @@ QFont PrintFonts::font(const QString &name, int size)
     static const QStringList families{QStringLiteral("Helvetica Neue"),   QStringLiteral("Nimbus Sans"),
                                       QStringLiteral("DejaVu Sans"),      QStringLiteral("Noto Sans"),
                                       QStringLiteral("Noto Sans Hebrew"), QStringLiteral("Noto Sans Arabic"),
-                                      QStringLiteral("Noto Sans Thai"),   QStringLiteral("Loma")};
+                                      QStringLiteral("Noto Sans Thai"),   QStringLiteral("Loma"),
+                                      QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Lohit Devanagari")};
     QFont font;
     font.setFamilies(families);
     font.setPixelSize(size);

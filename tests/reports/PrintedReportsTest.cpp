@@ -264,3 +264,41 @@ TEST_F(PrintedReports, HebrewArabicAndThaiNamesPrintInHeadingsAndRows)
             EXPECT_TRUE(text.contains(letters(name))) << name.toStdString() << " in " << text.toStdString();
     }
 }
+
+// Names whose fonts reorder, split or join their characters: a Thai vowel split around a
+// tone mark, Devanagari vowel signs drawn before their consonant and a consonant joined
+// over another, emoji joined into one picture or toned, a letter with a combining accent.
+// Each reads back from the PDF's text layer exactly as it was written.
+TEST_F(PrintedReports, ShapedNamesReadBackWholeFromThePdf)
+{
+    const QStringList names{QStringLiteral("น้ำมัน"),
+                            QStringLiteral("กระเป๋าสตางค์"),
+                            QStringLiteral("किराया"),
+                            QStringLiteral("स्त्री"),
+                            QStringLiteral("धर्म खाता"),
+                            QStringLiteral("Family ") + QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+                            QStringLiteral("Thanks ") + QString::fromUcs4(U"\U0001F44D\U0001F3FD"),
+                            QStringLiteral("Cafe") + QChar(0x0301) + QStringLiteral(" fund")};
+    auto model = emptyArchive();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        model->assetscat() << category(QStringLiteral("c%1").arg(i), names[i], {QStringLiteral("t%1").arg(i)});
+        model->tags() << tag(QStringLiteral("t%1").arg(i), names[i]);
+    }
+    model->nwLogArray() = {record(2016, 3, {{"c0", 100}, {"c1", 200}, {"c2", 300}, {"c3", 400}, {"c4", 500},
+                                            {"c5", 600}, {"c6", 700}, {"c7", 800}})};
+    install(model);
+    storePeriod(3, 2016, 3, 2016);
+    m_preferences->setValue("ReportTagIDsKey", QStringList{"t1"});
+    m_preferences->setValue("ReportAssetCategoryKey", "c3");
+    const struct {
+        int kind;
+        QStringList names;
+    } cases[] = {{0, names}, {5, names}, {1, {names[3]}}, {3, {names[1]}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(print(c.kind));
+        const QString text = pdfText(pdfPath());
+        for (const QString &name : c.names)
+            EXPECT_TRUE(text.contains(name)) << name.toStdString() << " in " << text.toStdString();
+    }
+}
