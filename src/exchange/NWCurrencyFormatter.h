@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/MoneyFormatCache.h"
+#include "model/TypedNumber.h"
 
 #include <QString>
 #include <QVariant>
@@ -61,6 +62,8 @@ public:
     // order. Direction marks are ignored. Empty text is 0; text that neither reads whole as
     // a finite number is nothing, never 0 nor a part of it.
     std::optional<double> readTyped(const QString &text) const;
+    // The same, saying where the person's conventions read the text as two numbers.
+    TypedNumber::Reading interpretTyped(const QString &text) const;
 
     // A foreign amount in its own currency with the application's negative form and the
     // decimals its size needs: at least the currency's usual ones, more where the amount
