@@ -90,9 +90,11 @@ void EditCategoryViewController::buildView()
     currencyRow->addWidget(m_currencyCombo, 1);
     currencyRow->addWidget(m_flagImageView);
     form->addRow(QString(), currencyRow);
+    // The rate's label and field on a line of their own under the box: beside it, the
+    // fixed width of the form cut the label short.
+    form->addRow(QString(), m_depreciableCtl);
     auto *depRow = new QHBoxLayout;
-    depRow->addWidget(m_depreciableCtl);
-    depRow->addSpacing(12);
+    depRow->addSpacing(20);
     depRow->addWidget(m_depLabel);
     depRow->addWidget(m_percentCtl);
     depRow->addStretch(1);

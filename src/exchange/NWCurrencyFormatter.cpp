@@ -110,6 +110,39 @@ QString NWCurrencyFormatter::stringFromNumber(double number) const
     return MoneyFormatCache::format(spec(false), number);
 }
 
+QStringList NWCurrencyFormatter::shorterForms(double number) const
+{
+    struct Unit {
+        double scale;
+        char letter;
+    };
+    static constexpr Unit Units[] = {{1e12, 'T'}, {1e9, 'B'}, {1e6, 'M'}, {1e3, 'K'}};
+    QStringList forms;
+    if (!std::isfinite(number))
+        return forms;
+    for (const Unit &unit : Units) {
+        if (std::fabs(number) < unit.scale)
+            continue;
+        for (int digits : {1, 0}) {
+            NWCurrencyFormatter shorter(*this);
+            shorter.setNumDigits(digits);
+            QString text = shorter.stringFromNumber(number / unit.scale);
+            // The unit follows the last digit, wherever the currency's symbol and the
+            // negative form's brackets stand.
+            qsizetype at = text.size();
+            while (at > 0 && !text.at(at - 1).isDigit())
+                --at;
+            if (at == 0)
+                break;
+            text.insert(at, QStringLiteral(u"\u00A0") + QLatin1Char(unit.letter));
+            if (!forms.contains(text))
+                forms << text;
+        }
+        break;
+    }
+    return forms;
+}
+
 namespace {
 
 // ICU reads "∞", "NaN" and "1e400" as numbers; no amount can be one of them, and one that

@@ -4,6 +4,7 @@
 #include "model/TypedNumber.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -47,6 +48,11 @@ public:
     // The text of a number (any numeric QVariant); a null string for anything else.
     QString stringForObjectValue(const QVariant &value) const;
     QString stringFromNumber(double number) const;
+    // The shorter forms of an amount for a box too narrow for the whole one, longest first:
+    // the amount in thousands, millions, billions or trillions with one fraction digit and
+    // then none, the unit after the digits ("$1.2\u00A0T", "1,2\u00A0T\u00A0€"). Empty for an
+    // amount below a thousand, which has no shorter form.
+    QStringList shorterForms(double number) const;
 
     // A currency text read leniently ("$1,234.56", "($1,234.56)", "1234.56"); 0.0 when it
     // cannot be read as a finite number ("∞", "NaN", "1e400").

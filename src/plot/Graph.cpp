@@ -225,10 +225,34 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
                                      : centre.y() >= plotArea.top() - 1 && centre.y() <= plotArea.bottom() + 1;
             // Neighbours keep a few points apart, so that "2023" and "Dec" never run together.
             const QRectF spaced = axis.coordinate() == Axis::Coordinate::X ? rect.adjusted(-3, 0, 3, 0) : rect;
-            const bool overlaps = std::any_of(placed.begin(), placed.end(),
-                                              [&](const QRectF &other) { return other.intersects(spaced); });
-            if (!inRange || overlaps)
+            const auto overlapping = [&](const QRectF &trial) {
+                return std::any_of(placed.begin(), placed.end(),
+                                   [&](const QRectF &other) { return other.intersects(trial); });
+            };
+            if (!inRange)
                 continue;
+            if (overlapping(spaced)) {
+                // A label of priority on the x axis (a year, the last point) crowded by one
+                // placed before it slides aside by up to half its width, its tick still under
+                // it and the text inside the graph, rather than give way.
+                if (axis.coordinate() != Axis::Coordinate::X || label.priority <= 0)
+                    continue;
+                std::optional<QRectF> slid;
+                constexpr int SlideSteps = 8;
+                for (int step = 1; step <= SlideSteps && !slid; ++step) {
+                    for (const double sign : {-1.0, 1.0}) {
+                        const QRectF trial = rect.translated(sign * size.width() / 2.0 * step / SlideSteps, 0);
+                        if (trial.left() >= scene.bounds.left() && trial.right() <= scene.bounds.right()
+                            && !overlapping(trial.adjusted(-3, 0, 3, 0))) {
+                            slid = trial;
+                            break;
+                        }
+                    }
+                }
+                if (!slid)
+                    continue;
+                rect = *slid;
+            }
             placed << rect;
             kept[i] = rect;
         }

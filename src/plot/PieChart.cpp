@@ -1,5 +1,7 @@
 #include "plot/PieChart.h"
 
+#include "platform/FittedFigure.h"
+
 #include "plot/PlotPainting.h"
 
 #include <QFontMetricsF>
@@ -231,10 +233,12 @@ const PieLabelLayout::Result &PieChart::labelLayout(const PlotDrawContext &conte
     parameters.turned = m_rotateLabels;
     parameters.keepClear = context.keepClear;
     parameters.moveCrowded = m_moveCrowdedLabels;
-    const QFontMetricsF metrics(m_labelStyle.font());
     PieLabelLayout::Result result = PieLabelLayout::fit(
         labels, parameters, [this](const QString &text) { return laidOutLabel(text).size(); },
-        [&metrics](const QString &text, double width) { return metrics.elidedText(text, Qt::ElideRight, width); });
+        [this](const QString &text, double width) {
+            // By whole characters: never half of a pair of code units or a mark without its letter.
+            return FittedFigure::elidedByCharacters(text, m_labelStyle.font(), width);
+        });
     m_layoutCache = LayoutCache{context.area, m_radius, m_labelOffset, m_startAngle, m_direction, m_anchor,
                                 context.keepClear, std::move(result)};
     return m_layoutCache->result;

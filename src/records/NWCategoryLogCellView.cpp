@@ -1,5 +1,6 @@
 #include "records/NWCategoryLogCellView.h"
 
+#include "widgets/ElidedLabel.h"
 #include "widgets/NamedColors.h"
 #include "records/NWNonTabTableTextField.h"
 #include "records/NWTableTextField.h"
@@ -18,8 +19,8 @@ NWCategoryLogCellView::NWCategoryLogCellView(QWidget *parent)
     m_currencyFlag = new QLabel(this);
     m_currencyFlag->setFixedWidth(22);
     m_currencyFlag->setAlignment(Qt::AlignCenter);
-    m_categoryLabel = new QLabel(this);
-    m_categoryLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long name ends in "…" by whole characters, the whole name in its tooltip.
+    m_categoryLabel = new ElidedLabel(this);
     m_valueLabel = new NWTableTextField(this);
     m_valueLabel->setFrame(false);
     m_valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

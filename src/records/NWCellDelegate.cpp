@@ -2,6 +2,7 @@
 
 #include "records/NWCellView.h"
 #include "records/RecordsTableModel.h"
+#include "widgets/FigureLabel.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -20,10 +21,10 @@ constexpr int KeptRows = 48;
 // `cell` showing `fields`, laid out at `size`.
 void fillRowCell(NWCellView *cell, const RecordRowText::Fields &fields, const QSize &size)
 {
-    cell->nwField()->setText(fields.nw);
-    cell->nwDeltaField()->setText(fields.nwDelta);
-    cell->asField()->setText(fields.assets);
-    cell->lbField()->setText(fields.liabilities);
+    cell->nwField()->setFigure(fields.nw, fields.nwShorter);
+    cell->nwDeltaField()->setFigure(fields.nwDelta, fields.nwDeltaShorter);
+    cell->asField()->setFigure(fields.assets, fields.assetsShorter);
+    cell->lbField()->setFigure(fields.liabilities, fields.liabilitiesShorter);
     cell->monthField()->setText(fields.month);
     cell->yearField()->setText(fields.year);
     cell->commentField()->setText(fields.comment);

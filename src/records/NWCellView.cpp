@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 
+#include "widgets/FigureLabel.h"
 #include "widgets/ImageStateButton.h"
 
 #include <QFontMetrics>
@@ -41,9 +42,10 @@ QFont cellFont(QFont font, CellFace face)
     return font;
 }
 
-QLabel *makeLabel(QWidget *parent, Qt::Alignment alignment, CellFace face = {1.0, false})
+template <typename Label = QLabel>
+Label *makeLabel(QWidget *parent, Qt::Alignment alignment, CellFace face = {1.0, false})
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setAlignment(alignment);
     label->setFont(cellFont(label->font(), face));
     return label;
@@ -83,11 +85,11 @@ NWCellView::NWCellView(QWidget *parent)
     calendar->addWidget(m_monthField);
     calendar->addWidget(m_yearField);
 
-    m_nwField = makeLabel(this, Qt::AlignLeft | Qt::AlignVCenter, NetWorthFace);
-    m_nwDeltaField = makeLabel(this, Qt::AlignLeft | Qt::AlignVCenter, SmallFace);
-    m_asField = makeLabel(this, Qt::AlignRight | Qt::AlignVCenter, AmountFace);
+    m_nwField = makeLabel<FigureLabel>(this, Qt::AlignLeft | Qt::AlignVCenter, NetWorthFace);
+    m_nwDeltaField = makeLabel<FigureLabel>(this, Qt::AlignLeft | Qt::AlignVCenter, SmallFace);
+    m_asField = makeLabel<FigureLabel>(this, Qt::AlignRight | Qt::AlignVCenter, AmountFace);
     m_asField->setStyleSheet(QStringLiteral("color: rgb(94,196,99);"));
-    m_lbField = makeLabel(this, Qt::AlignRight | Qt::AlignVCenter, AmountFace);
+    m_lbField = makeLabel<FigureLabel>(this, Qt::AlignRight | Qt::AlignVCenter, AmountFace);
     m_lbField->setStyleSheet(QStringLiteral("color: rgb(252,79,125);"));
     m_commentField = makeLabel(this, Qt::AlignLeft | Qt::AlignVCenter, SmallFace);
     m_commentField->setStyleSheet(QStringLiteral("color: gray;"));
@@ -108,10 +110,14 @@ NWCellView::NWCellView(QWidget *parent)
     grid->addWidget(m_lbField, 1, 2);
     grid->addWidget(m_commentField, 2, 1, 1, 2);
     grid->setColumnStretch(1, 1);
-    // A long net worth, change or note gives way to the amounts on the right instead of
-    // pushing them out of the row.
-    for (QLabel *label : {m_nwField, m_nwDeltaField, m_commentField})
-        label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+    // A long note gives way to the figures instead of pushing them out of the row; the
+    // figures share the row, each drawn whole, smaller or in a shorter form as its room
+    // allows (never cut).
+    m_commentField->setSizePolicy(QSizePolicy::Ignored, m_commentField->sizePolicy().verticalPolicy());
+    m_asField->setKeepsWholeWidth(true);
+    m_lbField->setKeepsWholeWidth(true);
+    for (QLabel *label : {static_cast<QLabel *>(m_nwField), static_cast<QLabel *>(m_nwDeltaField)})
+        label->setSizePolicy(QSizePolicy::Preferred, label->sizePolicy().verticalPolicy());
 }
 
 void NWCellView::applyCalendarLook()

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class FigureLabel;
 class ImageStateButton;
 
 // One row of the records table: the record's month and year on a small calendar, its net
@@ -19,10 +20,10 @@ public:
     // are.
     static bool prepareFontStep();
 
-    QLabel *nwField() const { return m_nwField; }
-    QLabel *nwDeltaField() const { return m_nwDeltaField; }
-    QLabel *asField() const { return m_asField; }
-    QLabel *lbField() const { return m_lbField; }
+    FigureLabel *nwField() const { return m_nwField; }
+    FigureLabel *nwDeltaField() const { return m_nwDeltaField; }
+    FigureLabel *asField() const { return m_asField; }
+    FigureLabel *lbField() const { return m_lbField; }
     QLabel *yearField() const { return m_yearField; }
     QLabel *monthField() const { return m_monthField; }
     QLabel *commentField() const { return m_commentField; }
@@ -39,10 +40,10 @@ private:
     void applyCalendarLook();
 
     int m_calendarDark = -1; // the look the calendar was coloured for (-1: none yet)
-    QLabel *m_nwField = nullptr;
-    QLabel *m_nwDeltaField = nullptr;
-    QLabel *m_asField = nullptr;
-    QLabel *m_lbField = nullptr;
+    FigureLabel *m_nwField = nullptr;
+    FigureLabel *m_nwDeltaField = nullptr;
+    FigureLabel *m_asField = nullptr;
+    FigureLabel *m_lbField = nullptr;
     QLabel *m_yearField = nullptr;
     QLabel *m_monthField = nullptr;
     QLabel *m_commentField = nullptr;

@@ -13,6 +13,25 @@ QString RecordRowText::moneyText(double amount)
     return formatter.stringFromNumber(amount);
 }
 
+QStringList RecordRowText::shorterMoneyTexts(double amount)
+{
+    return NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat).shorterForms(amount);
+}
+
+QStringList RecordRowText::shorterChangeTexts(double newer, double older)
+{
+    if (std::fabs(older) <= 0.001)
+        return {};
+    const double delta = newer - older;
+    const double fraction = delta / std::fabs(older);
+    const QString sign = delta > 0 ? QStringLiteral("+") : QString();
+    QStringList forms;
+    for (const QString &money : NWCurrencyFormatter(0, std::nullopt).shorterForms(delta))
+        forms << QStringLiteral("%1%2  (%1%3)").arg(sign, money, PercentFormat::percentText(fraction));
+    forms << QStringLiteral("%1%2").arg(sign, PercentFormat::percentText(fraction));
+    return forms;
+}
+
 QString RecordRowText::percentText(double fraction)
 {
     return PercentFormat::percentText(fraction);
@@ -40,11 +59,16 @@ RecordRowText::Fields RecordRowText::fieldsForRow(const QList<QLX_NWLogPtr> &rec
     const double nw = assets - liabilities;
     if (row + 1 < records.size() && records[row + 1]) {
         const QLX_NWLog &older = *records[row + 1];
-        fields.nwDelta = changeText(nw, older.assets().value_or(0) - older.liabilities().value_or(0));
+        const double olderNw = older.assets().value_or(0) - older.liabilities().value_or(0);
+        fields.nwDelta = changeText(nw, olderNw);
+        fields.nwDeltaShorter = shorterChangeTexts(nw, olderNw);
     }
     fields.nw = moneyText(nw);
     fields.assets = moneyText(assets);
     fields.liabilities = moneyText(liabilities);
+    fields.nwShorter = shorterMoneyTexts(nw);
+    fields.assetsShorter = shorterMoneyTexts(assets);
+    fields.liabilitiesShorter = shorterMoneyTexts(liabilities);
     const int year = int(record.year().value_or(0));
     const int month = int(record.month().value_or(0));
     fields.month = QLocale().toString(DateUtilities::dateWithYear(year, month).date(), QStringLiteral("MMM")).toUpper();

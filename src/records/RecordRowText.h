@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What one row of the records table shows, from the store's records (newest first): the
 // record's net worth, its change against the next older record, assets, liabilities, the
@@ -18,6 +19,11 @@ public:
         QString month;
         QString year;
         QString comment;
+        // The shorter forms of the amounts, for a row too narrow for the whole ones.
+        QStringList nwShorter;
+        QStringList nwDeltaShorter;
+        QStringList assetsShorter;
+        QStringList liabilitiesShorter;
 
         bool operator==(const Fields &) const = default;
     };
@@ -34,4 +40,7 @@ public:
     static QString percentText(double fraction);
     // Whole money amounts in the base currency, negative in parentheses.
     static QString moneyText(double amount);
+    static QStringList shorterMoneyTexts(double amount);
+    // The change's shorter forms: the amount with a unit, then the percentage alone.
+    static QStringList shorterChangeTexts(double newer, double older);
 };

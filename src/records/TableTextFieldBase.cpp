@@ -2,10 +2,17 @@
 
 #include "platform/NotificationCenter.h"
 
+#include "platform/FittedFigure.h"
+
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolTip>
 #include <utility>
 
 TableTextFieldBase::TableTextFieldBase(QWidget *parent)
@@ -54,8 +61,72 @@ void TableTextFieldBase::endEditing(unsigned movement)
     platform::NotificationCenter::defaultCenter().post(notificationName(), platform::notificationObject(table), info);
 }
 
+namespace {
+
+// The horizontal room a line edit keeps on each side of its text.
+constexpr int LineEditTextMargin = 2;
+// A line edit keeps room for its cursor beside the text and scrolls a text that fills the
+// room to the last pixel: the fitted text leaves that much.
+constexpr int CursorRoom = 2;
+
+FittedFigure::Shown fittedText(const TableTextFieldBase &field)
+{
+    if (field.hasFocus() || field.text().isEmpty())
+        return {field.text(), field.font(), false};
+    return FittedFigure::fit({field.text()}, field.font(), field.textRoom().width() - CursorRoom);
+}
+
+} // namespace
+
+QRect TableTextFieldBase::textRoom() const
+{
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    QRect room = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    room = room.marginsRemoved(textMargins());
+    return room.adjusted(LineEditTextMargin, 0, -LineEditTextMargin, 0);
+}
+
+QString TableTextFieldBase::shownText() const
+{
+    return fittedText(*this).text;
+}
+
+QFont TableTextFieldBase::shownFont() const
+{
+    return fittedText(*this).font;
+}
+
+void TableTextFieldBase::paintEvent(QPaintEvent *event)
+{
+    const FittedFigure::Shown shown = fittedText(*this);
+    if (!shown.shortened && shown.font == font()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    // Drawn as the line edit draws an unfocused text, but fitted to the room.
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    painter.setFont(shown.font);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::Text));
+    painter.drawText(textRoom(), int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextSingleLine,
+                     shown.text);
+}
+
 bool TableTextFieldBase::event(QEvent *event)
 {
+    // A shortened text shows whole in the tooltip, above any tooltip of the field's own.
+    if (event->type() == QEvent::ToolTip) {
+        const FittedFigure::Shown shown = fittedText(*this);
+        if (shown.shortened) {
+            const QString own = toolTip();
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                               own.isEmpty() ? text() : text() + QLatin1Char('\n') + own, this);
+            return true;
+        }
+    }
     // Tab and Shift-Tab end the edit here; the owner moves the keyboard to the next row
     // instead of the window moving it to the next widget.
     if (event->type() == QEvent::KeyPress && handlesTabItself()) {

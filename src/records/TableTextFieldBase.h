@@ -34,6 +34,15 @@ public:
     // Ends an open edit with `movement` and posts the notification.
     void endEditing(unsigned movement);
 
+    // What the field draws while it does not hold the keyboard: its whole text, at a
+    // smaller size down to a readable floor where its room needs it, or ending in "…" (the
+    // whole text then in the tooltip) where even that is too wide; never the text scrolled
+    // so that digits at one end are cut off. The keyboard's field shows the text to edit.
+    QString shownText() const;
+    QFont shownFont() const;
+    // The room the text is drawn in.
+    QRect textRoom() const;
+
     // The table that holds the field: the nearest of its first three ancestors that is an
     // item view (cell, viewport, table); nullptr when it is not inside one.
     QAbstractItemView *enclosingTable() const;
@@ -49,6 +58,7 @@ protected:
 
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     // A click that gives the field the keyboard selects its whole text, as entering it with

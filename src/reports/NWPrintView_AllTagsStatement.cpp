@@ -112,13 +112,14 @@ unsigned NWPrintView_AllTagsStatement::place(Canvas &canvas)
     const QList<PrintColumns::Placed> columns =
         PrintColumns::fit(40, {0}, {{200, 60, true}, {90, std::ceil(amounts), false}}, m_pageWidth);
     for (const TagRow &row : m_rows) {
+        // A row with no name prints nothing, so it never opens a page.
+        if (row.name.isEmpty())
+            continue;
         if (y + h + 16 > m_pageHeight) {
             ++page;
             drawPageDetails(canvas, page);
             y = 65;
         }
-        if (row.name.isEmpty())
-            continue;
         if (canvas.draws(page)) {
             const double top = double(m_pageHeight) * page + y;
             drawText(canvas, page, QRectF(columns[0].x, top, columns[0].width, h),
@@ -128,10 +129,7 @@ unsigned NWPrintView_AllTagsStatement::place(Canvas &canvas)
         }
         y += h;
     }
-    // The footer needs room below the last line; otherwise it goes on a page of its own.
-    if (y + 8 + 20 + 16 > m_pageHeight) {
-        ++page;
-        drawPageDetails(canvas, page);
-    }
+    // Every page keeps the footer's room below its lines, the last one too: no page holds
+    // only a footer.
     return unsigned(page + 1);
 }

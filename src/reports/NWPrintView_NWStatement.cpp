@@ -12,6 +12,12 @@
 
 namespace {
 constexpr int TotalFontSize = 20;
+constexpr int TitleFontSize = 14;
+// The smallest size the totals and their headings shrink to.
+constexpr int SmallestSize = 8;
+// The room a page keeps for its footer, and where the text of a later page starts.
+constexpr double FooterRoom = 16;
+constexpr double LaterPageTop = 65;
 double amountOf(const std::optional<double> &value) { return value.value_or(0.0); }
 } // namespace
 
@@ -22,7 +28,7 @@ NWPrintView_NWStatement::NWPrintView_NWStatement(const PrintSettings &settings, 
     : NWPrintView(settings, measure)
     , m_titleFont(PrintFonts::font(QStringLiteral("Helvetica Neue Bold"), 16))
     , m_nameFont(PrintFonts::font(QStringLiteral("Helvetica Neue Regular"), 12))
-    , m_nwTitleFont(PrintFonts::font(QStringLiteral("Helvetica Neue Bold"), 14))
+    , m_nwTitleFont(PrintFonts::font(QStringLiteral("Helvetica Neue Bold"), TitleFontSize))
     , m_totalFont(PrintFonts::font(QStringLiteral("Helvetica Neue Bold"), TotalFontSize))
     , m_headingFont(PrintFonts::font(QStringLiteral("Helvetica Neue Bold"), 13))
     , m_lineFont(PrintFonts::font(QStringLiteral("Helvetica Neue"), 12))
@@ -45,8 +51,6 @@ NWPrintView_NWStatement::NWPrintView_NWStatement(const PrintSettings &settings, 
         ? measure.size(moneyText(amountOf(m_records.current->nw())), m_totalFont).height()
         : 0;
     m_singleCategoryItemHeight = measure.size(QStringLiteral("$1000"), m_lineFont).height();
-    Canvas dry;
-    m_changeHeights = m_records.current ? placeChanges(dry, 0) : 0;
     layOut(settings);
 }
 
@@ -54,20 +58,38 @@ void NWPrintView_NWStatement::pageSizeChanged()
 {
     m_titleLines = wrapText(m_title, m_titleFont, m_pageWidth);
     m_titleExtra = m_titleHeight * double(m_titleLines.size() - 1);
-    // The three totals side by side, each in a third of the page: the font shrinks until
-    // the widest fits its third.
     if (!m_records.current)
         return;
+    // The three totals side by side, each in a third of the page: the fonts shrink until
+    // the widest amount and heading fit their third; where even the smallest size does not,
+    // the totals stand one under the other and shrink to the page's width.
     const QLX_NWLog &record = *m_records.current;
     const QString totals[] = {moneyText(amountOf(record.nw())), moneyText(amountOf(record.assets())),
                               moneyText(amountOf(record.liabilities()))};
-    for (int size = TotalFontSize; size >= 8; --size) {
-        m_totalFont.setPixelSize(size);
-        if (std::all_of(std::begin(totals), std::end(totals),
-                        [&](const QString &total) { return measure(total, m_totalFont).width() <= m_pageWidth / 3 - 4; }))
-            break;
+    const QString headings[] = {QStringLiteral("NET WORTH"), QStringLiteral("ASSETS"), QStringLiteral("LIABILITIES")};
+    const auto fitsIn = [&](double room, const QString *texts, const QFont &font) {
+        return std::all_of(texts, texts + 3, [&](const QString &text) { return measure(text, font).width() <= room; });
+    };
+    const auto shrink = [&](QFont &font, int largest, const QString *texts, double room) {
+        for (int size = largest; size >= SmallestSize; --size) {
+            font.setPixelSize(size);
+            if (fitsIn(room, texts, font))
+                return true;
+        }
+        return false;
+    };
+    m_totalsStacked = false;
+    if (!shrink(m_totalFont, TotalFontSize, totals, m_pageWidth / 3 - 4) ||
+        !shrink(m_nwTitleFont, TitleFontSize, headings, m_pageWidth / 3 - 4)) {
+        m_totalsStacked = true;
+        shrink(m_totalFont, TotalFontSize, totals, m_pageWidth);
+        shrink(m_nwTitleFont, TitleFontSize, headings, m_pageWidth);
     }
+    m_nwTitleHeight = measure(headings[0], m_nwTitleFont).height();
     m_networthHeight = measure(totals[0], m_totalFont).height();
+    Canvas dry;
+    Cursor at;
+    m_changeHeights = placeChanges(dry, at);
 }
 
 double NWPrintView_NWStatement::changeFraction(double current, double comparison)
@@ -77,43 +99,80 @@ double NWPrintView_NWStatement::changeFraction(double current, double comparison
     return ModelValues::changeFraction(current - comparison, comparison);
 }
 
-void NWPrintView_NWStatement::drawHeader(Canvas &canvas)
+void NWPrintView_NWStatement::makeRoom(Canvas &canvas, Cursor &at, double height) const
 {
-    drawLines(canvas, 0, 0, 1, m_pageWidth, m_titleLines, m_titleHeight, m_titleFont, Qt::black);
-    if (!m_records.current)
+    if (at.y + height + FooterRoom <= m_pageHeight || at.y <= LaterPageTop)
         return;
-    const double n = std::trunc(1 + m_titleHeight + m_titleExtra + 8);
-    if (m_printName)
-        drawText(canvas, 0, QRectF(0, n, m_pageWidth, m_fullNameHeight), fitText(m_name, m_nameFont, m_pageWidth),
-                 m_nameFont, Qt::black);
-    const double y2 = m_printName ? std::trunc(n + m_titleHeight + m_fullNameHeight + 16) : std::trunc(n + m_titleHeight);
-    const double w = m_pageWidth / 3;
-    const QColor grey = rgb(0.5, 0.5, 0.5);
-    drawText(canvas, 0, QRectF(0, y2, w, m_nwTitleHeight), QStringLiteral("NET WORTH"), m_nwTitleFont, grey);
-    drawText(canvas, 0, QRectF(w, y2, w, m_nwTitleHeight), QStringLiteral("ASSETS"), m_nwTitleFont, grey);
-    drawText(canvas, 0, QRectF(2 * w, y2, w, m_nwTitleHeight), QStringLiteral("LIABILITIES"), m_nwTitleFont, grey);
-    const double y3 = std::trunc(y2 + m_nwTitleHeight);
-    const QLX_NWLog &record = *m_records.current;
-    drawText(canvas, 0, QRectF(0, y3, w, m_networthHeight), moneyText(amountOf(record.nw())), m_totalFont,
-             rgb(0.28, 0.6, 0.77));
-    drawText(canvas, 0, QRectF(w, y3, w, m_networthHeight), moneyText(amountOf(record.assets())), m_totalFont,
-             rgb(0.44, 0.75, 0.26));
-    drawText(canvas, 0, QRectF(2 * w, y3, w, m_networthHeight), moneyText(amountOf(record.liabilities())),
-             m_totalFont, rgb(0.8, 0.15, 0.19));
-    const double c = std::trunc(y3 + m_networthHeight + 16);
-    const QColor ruleColor = rgb(0.7, 0.7, 0.7);
-    drawRule(canvas, 0, c - 8, ruleColor, 0.8);
-    const double e = c + placeChanges(canvas, c);
-    drawRule(canvas, 0, e, ruleColor, 0.8);
+    ++at.page;
+    drawFooter(canvas, at.page);
+    at.y = LaterPageTop;
 }
 
-double NWPrintView_NWStatement::placeChanges(Canvas &canvas, double start)
+void NWPrintView_NWStatement::placeTotals(Canvas &canvas, Cursor &at)
+{
+    const QLX_NWLog &record = *m_records.current;
+    const QColor grey = rgb(0.5, 0.5, 0.5);
+    const struct {
+        const char *heading;
+        double amount;
+        QColor color;
+    } totals[] = {{"NET WORTH", amountOf(record.nw()), rgb(0.28, 0.6, 0.77)},
+                  {"ASSETS", amountOf(record.assets()), rgb(0.44, 0.75, 0.26)},
+                  {"LIABILITIES", amountOf(record.liabilities()), rgb(0.8, 0.15, 0.19)}};
+    const double blockHeight = std::trunc(m_nwTitleHeight) + m_networthHeight;
+    const double w = m_totalsStacked ? m_pageWidth : m_pageWidth / 3;
+    for (int i = 0; i < 3; ++i) {
+        if (i == 0 || m_totalsStacked)
+            makeRoom(canvas, at, blockHeight);
+        const double x = m_totalsStacked ? 0 : w * i;
+        const double top = double(m_pageHeight) * at.page + at.y;
+        drawText(canvas, at.page, QRectF(x, top, w, m_nwTitleHeight), QString::fromLatin1(totals[i].heading),
+                 m_nwTitleFont, grey);
+        drawText(canvas, at.page, QRectF(x, top + std::trunc(m_nwTitleHeight), w, m_networthHeight),
+                 moneyText(totals[i].amount), m_totalFont, totals[i].color);
+        if (m_totalsStacked || i == 2)
+            at.y = std::trunc(at.y + blockHeight + (m_totalsStacked && i < 2 ? 4 : 0));
+    }
+}
+
+QList<PrintColumns::Placed> NWPrintView_NWStatement::changeColumns() const
+{
+    // Label at 40 in 75 points, share at 115 in 65, difference from 180 where the page has
+    // the room; on narrower paper the gaps and the indent give way, never a figure.
+    const QLX_NWLog &record = *m_records.current;
+    double labels = 0, shares = 0, differences = 0;
+    for (const char *label : {"Net worth:", "Assets:", "Liabilities:"})
+        labels = std::max(labels, measure(QString::fromLatin1(label), m_lineFont).width());
+    for (const QLX_NWLog *comparison : {m_records.pastMonth.get(), m_records.pastYear.get()}) {
+        if (!comparison)
+            continue;
+        const std::pair<double, double> pairs[] = {{amountOf(record.nw()), amountOf(comparison->nw())},
+                                                   {amountOf(record.assets()), amountOf(comparison->assets())},
+                                                   {amountOf(record.liabilities()), amountOf(comparison->liabilities())}};
+        for (const auto &[current, previous] : pairs) {
+            shares = std::max(shares, measure(PercentFormat::percentText(changeFraction(current, previous)), m_lineFont).width());
+            differences = std::max(differences, measure(moneyText(current - previous), m_lineFont).width());
+        }
+    }
+    QList<PrintColumns::Placed> columns =
+        PrintColumns::fit(40, {4, 4},
+                          {{71, std::ceil(labels), false},
+                           {61, std::ceil(shares), false},
+                           {std::max(std::ceil(differences), m_pageWidth - 180), std::ceil(differences), false}},
+                          m_pageWidth);
+    if (columns.last().x + columns.last().width > m_pageWidth + 0.5)
+        return {};
+    return columns;
+}
+
+double NWPrintView_NWStatement::placeChanges(Canvas &canvas, Cursor &at)
 {
     const QLX_NWLog &record = *m_records.current;
     const QLocale locale;
     const QColor headingColor = rgb(0.25, 0.25, 0.25);
     const QColor lineColor = rgb(0.5, 0.5, 0.5);
-    double y = start;
+    const QList<PrintColumns::Placed> columns = changeColumns();
+    const double start = double(m_pageHeight) * at.page + at.y;
     const QLX_NWLog *comparisons[] = {m_records.pastMonth.get(), m_records.pastYear.get()};
     for (int which = 0; which < 2; ++which) {
         const QLX_NWLog *comparison = comparisons[which];
@@ -126,9 +185,16 @@ double NWPrintView_NWStatement::placeChanges(Canvas &canvas, double start)
         const QString heading = QStringLiteral("Changes relative to  %1 %2")
                                     .arg(monthName)
                                     .arg(ModelValues::int32Value(comparison->year()));
+        const QStringList headingLines = wrapText(heading, m_headingFont, m_pageWidth);
         const double headingHeight = measure(heading, m_headingFont).height();
-        drawText(canvas, 0, QRectF(0, y, m_pageWidth, headingHeight), heading, m_headingFont, headingColor);
-        y = std::trunc(y + headingHeight + 4);
+        const double lineHeight = measure(QStringLiteral("$1000"), m_lineFont).height();
+        // The block stays whole on a page: its heading and its three lines.
+        const double blockHeight = headingHeight * double(headingLines.size()) + 4
+                                   + (columns.isEmpty() ? 6 : 3) * (lineHeight - 3) + 3;
+        makeRoom(canvas, at, blockHeight);
+        drawLines(canvas, at.page, 0, double(m_pageHeight) * at.page + at.y, m_pageWidth, headingLines, headingHeight,
+                  m_headingFont, headingColor);
+        at.y = std::trunc(at.y + headingHeight * double(headingLines.size()) + 4);
         const struct {
             const char *label;
             double current;
@@ -141,20 +207,32 @@ double NWPrintView_NWStatement::placeChanges(Canvas &canvas, double start)
         for (int i = 0; i < 3; ++i) {
             const double difference = lines[i].current - lines[i].previous;
             const QString differenceText = moneyText(difference);
+            const QString shareText = PercentFormat::percentText(changeFraction(lines[i].current, lines[i].previous));
             const double h = measure(differenceText, m_lineFont).height();
-            drawText(canvas, 0, QRectF(40, y, m_pageWidth, h), QString::fromLatin1(lines[i].label), m_lineFont,
-                     lineColor);
-            drawText(canvas, 0, QRectF(115, y, m_pageWidth, h),
-                     PercentFormat::percentText(changeFraction(lines[i].current, lines[i].previous)), m_lineFont,
-                     lineColor);
-            drawText(canvas, 0, QRectF(180, y, m_pageWidth, h), differenceText, m_lineFont, lineColor);
+            const double top = double(m_pageHeight) * at.page + at.y;
+            if (!columns.isEmpty()) {
+                drawText(canvas, at.page, QRectF(columns[0].x, top, columns[0].width, h),
+                         QString::fromLatin1(lines[i].label), m_lineFont, lineColor);
+                drawText(canvas, at.page, QRectF(columns[1].x, top, columns[1].width, h), shareText, m_lineFont,
+                         lineColor);
+                drawText(canvas, at.page, QRectF(columns[2].x, top, columns[2].width, h), differenceText, m_lineFont,
+                         lineColor);
+            } else {
+                // Too narrow for three columns: the label and share, the difference under them.
+                const double indent = std::min(40.0, std::max(0.0, m_pageWidth - measure(differenceText, m_lineFont).width()));
+                drawText(canvas, at.page, QRectF(0, top, m_pageWidth, h),
+                         QString::fromLatin1(lines[i].label) + QLatin1Char(' ') + shareText, m_lineFont, lineColor);
+                drawText(canvas, at.page, QRectF(indent, top + h - 3, m_pageWidth - indent, h), differenceText,
+                         m_lineFont, lineColor);
+                at.y = std::trunc(at.y + h - 3);
+            }
             if (i < 2)
-                y = std::trunc(y + h - 3);
+                at.y = std::trunc(at.y + h - 3);
             else
-                y = std::trunc(y + h + (which == 0 ? 8 : 16));
+                at.y = std::trunc(at.y + h + (which == 0 ? 8 : 16));
         }
     }
-    return y - start;
+    return double(m_pageHeight) * at.page + at.y - start;
 }
 
 void NWPrintView_NWStatement::placeCategories(Canvas &canvas, bool assets, int &page, double &y, double h)
@@ -217,31 +295,45 @@ QList<PrintColumns::Placed> NWPrintView_NWStatement::categoryColumns(const QList
 
 unsigned NWPrintView_NWStatement::place(Canvas &canvas)
 {
-    drawHeader(canvas);
+    drawLines(canvas, 0, 0, 1, m_pageWidth, m_titleLines, m_titleHeight, m_titleFont, Qt::black);
     drawFooter(canvas, 0);
     if (!m_records.current)
         return 1;
-    int page = 0;
-    double y0 = std::trunc(25 + 2 * m_titleHeight + m_titleExtra + m_nwTitleHeight + m_networthHeight + m_changeHeights + 40);
-    if (m_printName)
-        y0 += m_fullNameHeight + 16;
+    Cursor at;
+    at.y = std::trunc(1 + m_titleHeight + m_titleExtra + 8);
+    if (m_printName) {
+        drawText(canvas, 0, QRectF(0, at.y, m_pageWidth, m_fullNameHeight), fitText(m_name, m_nameFont, m_pageWidth),
+                 m_nameFont, Qt::black);
+        at.y = std::trunc(at.y + m_titleHeight + m_fullNameHeight + 16);
+    } else {
+        at.y = std::trunc(at.y + m_titleHeight);
+    }
+    placeTotals(canvas, at);
+    const QColor ruleColor = rgb(0.7, 0.7, 0.7);
+    at.y = std::trunc(at.y + 16);
+    drawRule(canvas, at.page, double(m_pageHeight) * at.page + at.y - 8, ruleColor, 0.8);
+    placeChanges(canvas, at);
+    drawRule(canvas, at.page, double(m_pageHeight) * at.page + at.y, ruleColor, 0.8);
+    at.y = std::trunc(at.y + 15);
+
     const QColor headingColor = rgb(0.25, 0.25, 0.25);
-    const double hA = std::trunc(measure(QStringLiteral("Asset categories"), m_headingFont).height());
-    drawText(canvas, 0, QRectF(0, y0 + 8, m_pageWidth, hA), QStringLiteral("Asset categories"), m_headingFont,
-             headingColor);
-    double y = std::trunc(y0 + 8 + hA + 20);
     const double h = std::trunc(m_singleCategoryItemHeight);
+    const double hA = std::trunc(measure(QStringLiteral("Asset categories"), m_headingFont).height());
+    // A heading stays with its first line.
+    makeRoom(canvas, at, 8 + hA + 20 + h);
+    drawText(canvas, at.page, QRectF(0, double(m_pageHeight) * at.page + at.y + 8, m_pageWidth, hA),
+             QStringLiteral("Asset categories"), m_headingFont, headingColor);
+    double y = std::trunc(at.y + 8 + hA + 20);
+    int page = at.page;
     placeCategories(canvas, true, page, y, h);
     y += 8;
-    if (y + 20 + 16 > m_pageHeight) {
-        ++page;
-        drawFooter(canvas, page);
-        y = 65;
-    }
     const double hL = std::trunc(measure(QStringLiteral("Liability categories"), m_headingFont).height());
-    drawText(canvas, page, QRectF(0, double(m_pageHeight) * page + y, m_pageWidth, hL),
+    at = {page, y};
+    makeRoom(canvas, at, hL + 20 + h);
+    drawText(canvas, at.page, QRectF(0, double(m_pageHeight) * at.page + at.y, m_pageWidth, hL),
              QStringLiteral("Liability categories"), m_headingFont, headingColor);
-    y = std::trunc(y + hL + 20);
+    y = std::trunc(at.y + hL + 20);
+    page = at.page;
     placeCategories(canvas, false, page, y, h);
     return unsigned(page + 1);
 }

@@ -35,13 +35,26 @@ protected:
     void pageSizeChanged() override;
 
 private:
-    // The changes block from `y` on page 0; answers its height.
-    double placeChanges(Canvas &canvas, double y);
+    // Where the placement stands: a page and the y on it.
+    struct Cursor {
+        int page = 0;
+        double y = 0;
+    };
+    // Moves the cursor to the next page (with its footer) when a block of `height` does not
+    // fit under it; a block taller than a whole page starts a page of its own.
+    void makeRoom(Canvas &canvas, Cursor &at, double height) const;
+    // The changes blocks, each whole on a page; answers the height they took.
+    double placeChanges(Canvas &canvas, Cursor &at);
     // Draws one side's category lines; moves `page` and `y` on.
     void placeCategories(Canvas &canvas, bool assets, int &page, double &y, double lineHeight);
-    void drawHeader(Canvas &canvas);
+    // The three totals with their headings: side by side, each in a third of the page,
+    // or one under the other where a third cannot hold them.
+    void placeTotals(Canvas &canvas, Cursor &at);
     // Name, value and share columns of one side's lines across the page's width.
     QList<PrintColumns::Placed> categoryColumns(const QList<QLX_CategoryLogPtr> &logs, double total) const;
+    // The label, share and difference columns of the changes' lines; empty where the page
+    // cannot hold the three side by side (the difference then goes under its label).
+    QList<PrintColumns::Placed> changeColumns() const;
 
     ChosenRecords m_records;
     QString m_name;
@@ -60,5 +73,6 @@ private:
     double m_nwTitleHeight = 0;
     double m_networthHeight = 0;
     double m_changeHeights = 0;
+    bool m_totalsStacked = false;   // the totals one under the other
     double m_singleCategoryItemHeight = 0;
 };

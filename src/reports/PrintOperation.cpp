@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <algorithm>
 
 namespace {
 PrintOperation::Panel &installedPanel()
@@ -117,8 +118,13 @@ bool PrintOperation::render(QPagedPaintDevice &device, Printable &printable)
     // A printer that makes no copies itself (printing to a PDF file) gets each copy as
     // pages of its own.
     QList<int> pages = chosen;
-    if (const auto *printer = dynamic_cast<const QPrinter *>(&device); printer && !printer->supportsMultipleCopies())
-        pages = printOrder(chosen, printer->copyCount(), printer->collateCopies());
+    const auto *printer = dynamic_cast<const QPrinter *>(&device);
+    // "Reverse" in the dialog: a print queue turns the pages itself, a PDF file gets them
+    // written last first here.
+    if (printer && printer->pageOrder() == QPrinter::LastPageFirst && printer->outputFormat() == QPrinter::PdfFormat)
+        std::reverse(pages.begin(), pages.end());
+    if (printer && !printer->supportsMultipleCopies())
+        pages = printOrder(pages, printer->copyCount(), printer->collateCopies());
     QPainter painter;
     if (!painter.begin(&device))
         return false;

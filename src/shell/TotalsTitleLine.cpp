@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <vector>
 
@@ -26,7 +27,8 @@ QList<TotalsTitleLine::Run> TotalsTitleLine::runs(const Values &values)
             line.append({Separator, QColor(), Face::Plain});
         // Each label ends in a blank and one more follows it, before the amount.
         line.append({QString::fromLatin1(label) + QLatin1Char(' '), labelColor, Face::Thin});
-        line.append({formatter.stringFromNumber(amount), ColorHex::colorFromHex(QString::fromLatin1(color)), Face::Bold});
+        line.append({formatter.stringFromNumber(amount), ColorHex::colorFromHex(QString::fromLatin1(color)), Face::Bold,
+                     formatter.shorterForms(amount)});
     };
     group("Net worth: ", values.netWorth, "54CCFFFF");
     group("Assets: ", values.assets, "89BB43FF");
@@ -70,32 +72,43 @@ TotalsTitleLine::Fitted TotalsTitleLine::fitted(const QList<Run> &runs, double f
 {
     const double available = fieldWidth - FieldInset;
     auto fitsAtFloor = [&](const QList<Run> &line) { return measure(line, SmallestSize) <= available; };
-    QList<Run> line = runs;
-    if (fitsAtFloor(line))
-        return {line, fittedSize(line, fieldWidth, measure)};
+    // The size a line that fits at the floor is drawn at: the stepped sizes end a hair above
+    // the floor, where such a line may not fit yet.
+    auto sizeFor = [&](const QList<Run> &line) {
+        const float size = fittedSize(line, fieldWidth, measure);
+        return measure(line, size) <= available ? size : SmallestSize;
+    };
+    if (fitsAtFloor(runs))
+        return {runs, sizeFor(runs), false};
     // The goal's distance goes first.
-    if (line.size() > NetWorthRuns + GroupRuns * (GroupsWithoutGoal - 1))
-        line = line.mid(0, NetWorthRuns + GroupRuns * (GroupsWithoutGoal - 1));
+    QList<Run> line = runs.mid(0, NetWorthRuns + GroupRuns * (GroupsWithoutGoal - 1));
     if (fitsAtFloor(line))
-        return {line, fittedSize(line, fieldWidth, measure)};
-    // Then the end of the line, a character at a time, down to the net worth.
-    const QString ellipsis(QChar(0x2026));
-    while (line.size() > NetWorthRuns && !fitsAtFloor(line)) {
-        Run &last = line.last();
-        QString text = last.text.endsWith(ellipsis) ? last.text.chopped(1) : last.text;
-        text = text.trimmed().chopped(1).trimmed();
-        if (text.isEmpty()) {
-            line.removeLast();
-            // A separator left at the end stands for nothing.
-            while (line.size() > NetWorthRuns && line.last().text.trimmed().isEmpty())
-                line.removeLast();
-            if (line.size() > NetWorthRuns && !line.last().text.endsWith(ellipsis))
-                line.last().text = line.last().text.trimmed() + ellipsis;
-            continue;
+        return {line, sizeFor(line), true};
+    // Then the amounts take their shorter forms, each as short as the step asks.
+    for (qsizetype form = 0; form < 2; ++form) {
+        for (Run &run : line) {
+            if (!run.shorter.isEmpty())
+                run.text = run.shorter.value(form, run.shorter.last());
         }
-        last.text = text + ellipsis;
+        if (fitsAtFloor(line))
+            return {line, sizeFor(line), true};
     }
-    return {line, SmallestSize};
+    // Then whole groups from the end, an ellipsis standing for them.
+    const Run more{QStringLiteral("  ") + QChar(0x2026), QColor(), Face::Plain, {}};
+    while (line.size() > NetWorthRuns) {
+        line = line.mid(0, line.size() - GroupRuns);
+        if (fitsAtFloor(line + QList<Run>{more}))
+            return {line + QList<Run>{more}, sizeFor(line + QList<Run>{more}), true};
+    }
+    // The net worth's amount alone, ending in "…" by whole characters at worst.
+    QList<Run> amount = line.mid(NetWorthRuns - 1, 1);
+    const QString whole = amount.first().text;
+    const QString ellipsis(QChar(0x2026));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, whole);
+    finder.toEnd();
+    for (qsizetype end = whole.size(); end > 0 && !fitsAtFloor(amount); end = finder.toPreviousBoundary())
+        amount.first().text = whole.left(end) + (end < whole.size() ? ellipsis : QString());
+    return {amount, SmallestSize, true};
 }
 
 QFont TotalsTitleLine::font(Face face, float pointSize)

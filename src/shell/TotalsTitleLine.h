@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -25,6 +26,8 @@ public:
         QString text;
         QColor color; // invalid: the field's own colour
         Face face = Face::Plain;
+        // An amount's shorter forms ("$1.2 T"), longest first; none for a label.
+        QStringList shorter;
         bool operator==(const Run &) const = default;
     };
     struct Values {
@@ -49,11 +52,15 @@ public:
     // measure must not shrink as the size grows.
     static float fittedSize(const QList<Run> &runs, double fieldWidth, const Measure &measure);
     // What the field shows: the runs at their fitted size; when even the smallest size is
-    // too wide, first without the goal group, then with the end of the line elided ("…"),
-    // word by character, but never into the net-worth label and amount.
+    // too wide, first without the goal group, then with the amounts in their shorter forms
+    // ("$1.2 T"), then without whole groups from the end, an "…" standing for them; the net
+    // worth stays, its label going last. An amount is never cut: at worst the net worth's
+    // shortest form ends in "…" by whole characters. `shortened` tells the field to give
+    // the whole line as its tooltip.
     struct Fitted {
         QList<Run> runs;
         float pointSize = LargestSize;
+        bool shortened = false;
     };
     static Fitted fitted(const QList<Run> &runs, double fieldWidth, const Measure &measure);
     // The font of a run at a size, and the width the fonts give.

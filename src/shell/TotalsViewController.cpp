@@ -198,6 +198,7 @@ void TotalsViewController::setNWTitleValues(bool showGoal)
     const QList<TotalsTitleLine::Run> runs = TotalsTitleLine::runs(values);
     const TotalsTitleLine::Fitted line = TotalsTitleLine::fitted(runs, m_title->width(), m_measure);
     m_title->setRuns(line.runs, line.pointSize);
+    m_title->setToolTip(line.shortened ? TotalsTitleLine::plainText(runs) : QString());
 }
 
 double TotalsViewController::getNWGoalAmount() const

@@ -1,5 +1,7 @@
 #include "widgets/ElidedLabel.h"
 
+#include "platform/FittedFigure.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -21,7 +23,7 @@ void ElidedLabel::setText(const QString &text)
 QString ElidedLabel::shownText() const
 {
     const QRect room = contentsRect();
-    return fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+    return FittedFigure::elidedByCharacters(text(), font(), room.width());
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -33,6 +35,8 @@ QSize ElidedLabel::minimumSizeHint() const
 
 void ElidedLabel::paintEvent(QPaintEvent *)
 {
+    // A text given through QLabel's own setText gets its tooltip here.
+    updateToolTip();
     QPainter painter(this);
     QStyleOption option;
     option.initFrom(this);

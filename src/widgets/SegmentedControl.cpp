@@ -30,7 +30,10 @@ void SegmentedControl::applySegmentStyle()
     setStyleSheet(QStringLiteral(
         "QToolButton { border: 1px solid %1; padding: 3px 10px; background: %2; color: %3; }"
         "QToolButton:checked { background: %4; color: %5; border-color: %4; }"
-        "QToolButton:disabled { color: %6; }")
+        "QToolButton:disabled { color: %6; }"
+        // A selected segment that cannot be changed keeps its title readable in both looks:
+        // the disabled text on the highlight vanished in the dark one.
+        "QToolButton:checked:disabled { background: %1; color: %3; border-color: %1; }")
                       .arg(colour(QPalette::Active, QPalette::Mid), colour(QPalette::Active, QPalette::Button),
                            colour(QPalette::Active, QPalette::ButtonText), colour(QPalette::Active, QPalette::Highlight),
                            colour(QPalette::Active, QPalette::HighlightedText),

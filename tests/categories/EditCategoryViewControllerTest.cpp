@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 
 class CategoryEditor : public CategoriesFixture {
@@ -270,4 +271,21 @@ TEST_F(CategoryEditor, ARateThatIsNotANumberIsRefused)
     ASSERT_EQ(save(*editor), "");
     EXPECT_FALSE(NumberFieldMark::isShown(editor->percentCtl()));
     EXPECT_DOUBLE_EQ(storedCategory("a_cat", "Car").value("depr_rate").toDouble(), 0.2);
+}
+
+// The rate's label is read whole beside its field in the editor's fixed width.
+TEST_F(CategoryEditor, TheDepreciationLabelIsWhole)
+{
+    auto car = addAsset("Car");
+    car->setIsDepreciable(true);
+    car->setDepreciationRate(0.15);
+    auto editor = editorFor(true, car);
+    editor->setAttribute(Qt::WA_DontShowOnScreen);
+    editor->show();
+    editor->layout()->activate();
+    QLabel *label = editor->depLabel();
+    ASSERT_TRUE(label->isVisible());
+    EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
+    EXPECT_LE(label->geometry().right(), editor->percentCtl()->geometry().left());
+    EXPECT_LE(editor->percentCtl()->geometry().right(), editor->width());
 }

@@ -2,6 +2,8 @@
 #include "records/NSCategoryLogRowView.h"
 #include "records/NWCellDelegate.h"
 #include "records/NWCellView.h"
+#include "records/RecordRowText.h"
+#include "widgets/FigureLabel.h"
 #include "records/NWCategoryLogCellView.h"
 #include "records/NWTableRowView.h"
 #include "records/NWTableTextField.h"
@@ -225,4 +227,41 @@ TEST(RecordCells, LongTextsGiveWayToTheAmounts)
         EXPECT_GE(amount->width(), amount->fontMetrics().horizontalAdvance(amount->text()));
     }
     EXPECT_EQ(cell.width(), 340);
+    // The net worth and its change are never cut: drawn smaller, in a shorter form or ending
+    // in "…" inside their own boxes, the whole figure in the tooltip.
+    for (FigureLabel *figure : {cell.nwField(), cell.nwDeltaField()}) {
+        SCOPED_TRACE(figure->text().toStdString());
+        const QString shown = figure->shownText();
+        EXPECT_TRUE(shown == figure->text() || shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LE(QFontMetricsF(figure->shownFont()).horizontalAdvance(shown), figure->contentsRect().width() + 0.5);
+        EXPECT_LE(figure->geometry().right(), cell.asField()->geometry().left());
+        if (shown != figure->text())
+            EXPECT_EQ(figure->toolTip(), figure->text());
+    }
+}
+
+// A row of a trillion: the figures take their units ("$1.0 T") or a smaller size rather than
+// losing digits, in a row as narrow as the smallest window gives.
+TEST(RecordCells, ATrillionIsShownWholeOrWithItsUnit)
+{
+    for (const double amount : {1e12, -1e12, 1e9}) {
+        NWCellView cell;
+        cell.setAttribute(Qt::WA_DontShowOnScreen);
+        cell.resize(260, NWCellDelegate::RowHeight);
+        cell.nwField()->setFigure(RecordRowText::moneyText(amount), RecordRowText::shorterMoneyTexts(amount));
+        cell.nwDeltaField()->setFigure(RecordRowText::changeText(amount, amount / 2),
+                                       RecordRowText::shorterChangeTexts(amount, amount / 2));
+        cell.asField()->setFigure(RecordRowText::moneyText(std::fabs(amount)),
+                                  RecordRowText::shorterMoneyTexts(std::fabs(amount)));
+        cell.lbField()->setFigure(RecordRowText::moneyText(0), RecordRowText::shorterMoneyTexts(0));
+        cell.layout()->activate();
+        for (FigureLabel *figure : {cell.nwField(), cell.nwDeltaField(), cell.asField(), cell.lbField()}) {
+            const QString shown = figure->shownText();
+            SCOPED_TRACE(figure->text().toStdString() + " drawn as " + shown.toStdString());
+            EXPECT_LE(QFontMetricsF(figure->shownFont()).horizontalAdvance(shown), figure->contentsRect().width() + 0.5);
+            EXPECT_FALSE(shown.endsWith(QChar(0x2026))) << "a unit or a smaller size holds it";
+            if (shown != figure->text())
+                EXPECT_EQ(figure->toolTip(), figure->text());
+        }
+    }
 }

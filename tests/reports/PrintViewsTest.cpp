@@ -55,7 +55,9 @@ TEST_F(PrintViews, TablePagesBreakOnKnownRowsWithFixedHeights)
 TEST_F(PrintViews, AllTagsPagesCountTheFooterRoom)
 {
     const FixedTextMeasure measure({{16, 20}}, 15);
-    for (const auto &[tags, pages] : {std::pair{39, 1u}, std::pair{40, 2u}}) {
+    // Forty lines fill the first Letter page above its footer's room; the forty-first opens a
+    // second page, and no count leaves a last page with only its footer.
+    for (const auto &[tags, pages] : {std::pair{39, 1u}, std::pair{40, 1u}, std::pair{41, 2u}}) {
         auto model = emptyArchive();
         for (int i = 0; i < tags; ++i)
             model->tags().append(tag(QString::number(i), QStringLiteral("Tag %1").arg(i)));

@@ -8,6 +8,7 @@
 #include "model/NWReportBuilder.h"
 #include "reports/MediumDateTimeFormat.h"
 #include "reports/NWPrintView.h"
+#include "reports/NWPrintView_NWStatement.h"
 #include "reports/PrintFonts.h"
 #include "reports/ReportPrinter.h"
 
@@ -617,6 +618,7 @@ TEST_F(ReportsOnChosenPages, OnlyThePagesChosenInTheDialogPrintAndKeepTheirNumbe
         const char *name;
         QPageRanges ranges;
         QList<int> pages; // from 1
+        bool reverse = false; // "Reverse" chosen in the dialog
     } cases[] = {
         {"all", QPageRanges(), {1, 2, 3}},
         {"2 to 2", [] { QPageRanges r; r.addRange(2, 2); return r; }(), {2}},
@@ -644,8 +646,9 @@ TEST_F(ReportsOnChosenPages, CopiesToAFileComeAsChosenAndARangePastTheEndIsSaid)
     installHousehold();
     // The asset report on A5 runs to three pages; the dialog's printer writes a PDF file,
     // which makes no copies of its own.
-    const auto printerPanel = [this](int copies, bool collate, std::optional<std::pair<int, int>> range) {
-        return [this, copies, collate, range](const QString &jobTitle, const PrintSettings &settings, int pageCount) {
+    const auto printerPanel = [this](int copies, bool collate, std::optional<std::pair<int, int>> range,
+                                     bool reverse = false) {
+        return [this, copies, collate, range, reverse](const QString &jobTitle, const PrintSettings &settings, int pageCount) {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setOutputFileName(pdfPath());
@@ -655,6 +658,8 @@ TEST_F(ReportsOnChosenPages, CopiesToAFileComeAsChosenAndARangePastTheEndIsSaid)
             printer->setPageLayout(layout);
             printer->setCopyCount(copies);
             printer->setCollateCopies(collate);
+            if (reverse)
+                printer->setPageOrder(QPrinter::LastPageFirst);
             if (range) {
                 printer->setPrintRange(QPrinter::PageRange);
                 printer->setFromTo(range->first, range->second);
@@ -673,14 +678,18 @@ TEST_F(ReportsOnChosenPages, CopiesToAFileComeAsChosenAndARangePastTheEndIsSaid)
         bool collate;
         std::optional<std::pair<int, int>> range;
         QList<int> pages; // from 1
+        bool reverse = false; // "Reverse" chosen in the dialog
     } cases[] = {
         {"two collated", 2, true, std::nullopt, {1, 2, 3, 1, 2, 3}},
         {"two uncollated", 2, false, std::nullopt, {1, 1, 2, 2, 3, 3}},
         {"three of pages 2 to 3", 3, true, std::pair{2, 3}, {2, 3, 2, 3, 2, 3}},
+        {"reversed", 1, true, std::nullopt, {3, 2, 1}, true},
+        {"two reversed collated", 2, true, std::nullopt, {3, 2, 1, 3, 2, 1}, true},
+        {"pages 1 to 2 reversed", 1, true, std::pair{1, 2}, {2, 1}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<PdfPage> printed = print(1, printerPanel(c.copies, c.collate, c.range));
+        const QList<PdfPage> printed = print(1, printerPanel(c.copies, c.collate, c.range, c.reverse));
         ASSERT_EQ(printed.size(), c.pages.size());
         for (int k = 0; k < printed.size(); ++k)
             EXPECT_EQ(printed[k].text(), once[c.pages[k] - 1].text()) << "page " << k + 1;
@@ -706,4 +715,97 @@ TEST_F(ReportsOnChosenPages, CopiesToAFileComeAsChosenAndARangePastTheEndIsSaid)
     ASSERT_EQ(m_notices.size(), 1);
     EXPECT_EQ(m_notices.first(), PrintOperation::noPagesMessage(3));
     EXPECT_TRUE(m_notices.first().contains(QStringLiteral("3 pages"))) << m_notices.first().toStdString();
+}
+
+namespace {
+
+// Narrow printable widths a person sets up in the dialog: A5 at wide margins, A5 turned
+// with wide margins (a short page too), and a 100 × 150 mm card.
+struct NarrowPaper {
+    const char *name;
+    QPageSize pageSize;
+    QPageLayout::Orientation orientation;
+    double marginMillimetres;
+};
+
+std::vector<NarrowPaper> narrowPapers()
+{
+    return {{"a5-35mm", QPageSize(QPageSize::A5), QPageLayout::Portrait, 35},
+            {"a5-40mm", QPageSize(QPageSize::A5), QPageLayout::Portrait, 40},
+            {"a5-landscape-40mm", QPageSize(QPageSize::A5), QPageLayout::Landscape, 40},
+            {"card-100x150-25mm", QPageSize(QSizeF(100, 150), QPageSize::Millimeter), QPageLayout::Portrait, 25}};
+}
+
+PrintOperation::PageChoice choiceOf(const NarrowPaper &paper)
+{
+    return [paper](QPageLayout &layout) {
+        layout.setPageSize(paper.pageSize);
+        layout.setOrientation(paper.orientation);
+        const double m = paper.marginMillimetres * 72.0 / 25.4;
+        layout.setMargins(QMarginsF(m, m, m, m));
+    };
+}
+
+} // namespace
+
+// The statement on narrow paper: every block printed on some page, every change and total
+// recomputed from the records and found whole in the PDF's text, the headings whole.
+TEST_F(ReportsOnChosenPages, TheStatementOnNarrowPaperPrintsEveryBlockWithItsFiguresWhole)
+{
+    installHousehold();
+    const QList<QLX_NWLogPtr> &records = m_store->appData()->nwLogArray();
+    const QLX_NWLogPtr current = records.first();
+    const QLX_NWLogPtr lastMonth = records[1];
+    const QLX_NWLogPtr lastYear = records[12];
+    for (const NarrowPaper &paper : narrowPapers()) {
+        SCOPED_TRACE(paper.name);
+        const QList<PdfPage> pages = print(0, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(paper)));
+        ASSERT_FALSE(pages.isEmpty());
+        QStringList words;
+        for (const PdfPage &page : pages)
+            for (const Word &word : page.words)
+                words << word.text;
+        const QString all = words.join(QLatin1Char(' '));
+        for (const char *block : {"NET WORTH", "ASSETS", "LIABILITIES", "Changes relative to", "Asset categories",
+                                  "Liability categories"})
+            EXPECT_TRUE(all.contains(QString::fromLatin1(block))) << block << " in " << all.left(600).toStdString();
+        EXPECT_EQ(all.count(QStringLiteral("Changes relative to")), 2);
+        const auto amount = [](const std::optional<double> &v) { return v.value_or(0.0); };
+        for (const QString &total : {NWPrintView::moneyText(amount(current->nw())), NWPrintView::moneyText(amount(current->assets())),
+                                     NWPrintView::moneyText(amount(current->liabilities()))})
+            EXPECT_TRUE(words.contains(total)) << total.toStdString();
+        for (const QLX_NWLogPtr &comparison : {lastMonth, lastYear}) {
+            const std::pair<double, double> pairs[] = {{amount(current->nw()), amount(comparison->nw())},
+                                                       {amount(current->assets()), amount(comparison->assets())},
+                                                       {amount(current->liabilities()), amount(comparison->liabilities())}};
+            for (const auto &[now, before] : pairs) {
+                const QString difference = NWPrintView::moneyText(now - before);
+                const QString share = PercentFormat::percentText(NWPrintView_NWStatement::changeFraction(now, before));
+                EXPECT_TRUE(words.contains(difference)) << difference.toStdString();
+                EXPECT_TRUE(words.contains(share)) << share.toStdString();
+            }
+        }
+        keepFirstPage(QStringLiteral("statement-%1").arg(QLatin1String(paper.name)));
+    }
+}
+
+// The all-tags report never ends in a page that holds only its footer, whatever the count of
+// tags that fills its last page.
+TEST_F(ReportsOnChosenPages, TheAllTagsReportHasNoPageWithOnlyItsFooter)
+{
+    installHousehold();
+    QLX_ModelPtr model = m_store->appData();
+    for (int i = 12; i < 70; ++i)
+        model->tags().append(tag(QStringLiteral("t%1").arg(i), QStringLiteral("Tag %1").arg(i)));
+    const DialogPaper a4 = {"a4-portrait-25mm", QPageSize::A4, QPageLayout::Portrait, 25};
+    for (int count : {70, 69, 68}) {
+        SCOPED_TRACE(count);
+        while (model->tags().size() > count)
+            model->tags().removeLast();
+        const QList<PdfPage> pages = print(5, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(a4)));
+        ASSERT_FALSE(pages.isEmpty());
+        for (qsizetype k = 0; k < pages.size(); ++k)
+            EXPECT_TRUE(pages[k].text().contains(QStringLiteral("Tag "))) << "page " << k + 1 << " of " << pages.size()
+                                                                           << ": " << pages[k].text().toStdString();
+    }
 }

@@ -226,12 +226,12 @@ TEST_P(ChartsReadableThroughTheWindow, EveryChartIsReadableAtBothSizes)
         auto *dashboardLine = dashboard->view()->findChild<LineChartViewController *>();
         checkHost(dashboardLine->hostView(), "dashboard line chart", true);
         if (size.width() == 980) {
-            // Where months give way for room, no year does.
+            // Where months give way for room, no year's first month does, nor the last point.
             const GraphScene scene = dashboardLine->hostView()->scene();
             const QStringList shown = scene.textsOf(QStringLiteral("x"));
             const PlotRange &window = scene.xRange;
             for (const LineChartModel::AxisLabel &label : dashboardLine->model().xLabels())
-                if (label.kept && label.location >= window.location && label.location <= window.location + window.length)
+                if (label.priority >= 2 && label.location >= window.location && label.location <= window.location + window.length)
                     EXPECT_TRUE(shown.contains(label.text)) << label.text.toStdString() << " dropped from "
                                                             << shown.join(QLatin1Char(' ')).toStdString();
             // The title is clear of the buttons of its row.

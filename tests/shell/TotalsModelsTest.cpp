@@ -135,37 +135,57 @@ TEST_F(TotalsModels, TheFontsMadeAheadAreTheFittingsFirstSizesAndMeasureAsTheFon
     }
 }
 
-TEST_F(TotalsModels, ALineTooWideAtElevenPointsDropsTheGoalThenElidesItsEndButNeverTheNetWorth)
+TEST_F(TotalsModels, ALineTooWideAtElevenPointsDropsTheGoalThenShortensAmountsThenDropsWholeGroups)
 {
-    const QList<TitleRun> runs = TotalsTitleLine::runs({657499, 2500000, 1842501, 342501.0});
     const TotalsTitleLine::Measure measure = charWidth(10); // 10 points a character at 18 points
     auto widthAtFloor = [](const QString &text) { return text.size() * 10 * 11.0 / 18.0 + 14; };
-    const QString full = TotalsTitleLine::plainText(runs);
-    const QString withoutGoal = TotalsTitleLine::plainText(runs.mid(0, 8));
-    struct Case {
-        double field;
-        QString expected; // "" for: a prefix of the line without the goal, ending in "…"
-    } cases[] = {
-        {widthAtFloor(full), full},
-        {widthAtFloor(full) - 1, withoutGoal},
-        {widthAtFloor(withoutGoal) - 20, QString()},
-        {widthAtFloor("Net worth:  $657,499") + 60, QString()},
-        {widthAtFloor("Net worth:  $657,499") - 40, QStringLiteral("Net worth:  $657,499")},
-        {0, QStringLiteral("Net worth:  $657,499")},
-    };
-    for (const Case &c : cases) {
-        const TotalsTitleLine::Fitted line = TotalsTitleLine::fitted(runs, c.field, measure);
-        const QString text = TotalsTitleLine::plainText(line.runs);
-        EXPECT_TRUE(text.startsWith("Net worth:  $657,499")) << text.toStdString();
-        if (c.expected.isEmpty()) {
-            EXPECT_TRUE(text.endsWith(QChar(0x2026))) << text.toStdString();
-            EXPECT_TRUE(withoutGoal.startsWith(text.chopped(1).trimmed())) << text.toStdString();
-            EXPECT_LE(measure(line.runs, line.pointSize), c.field - TotalsTitleLine::FieldInset);
-        } else {
-            EXPECT_EQ(text, c.expected) << c.field;
+    const QList<TitleRun> small = TotalsTitleLine::runs({657499, 2500000, 1842501, 342501.0});
+    const QList<TitleRun> huge = TotalsTitleLine::runs({-1e12, 0.5e12, 1.5e12, 2.5e12});
+    for (const QList<TitleRun> &runs : {small, huge}) {
+        const QString full = TotalsTitleLine::plainText(runs);
+        const QString withoutGoal = TotalsTitleLine::plainText(runs.mid(0, 8));
+        const QString netWorth = runs[1].text;
+        for (double field = 0; field <= widthAtFloor(full) + 30; field += 7) {
+            const TotalsTitleLine::Fitted line = TotalsTitleLine::fitted(runs, field, measure);
+            const QString text = TotalsTitleLine::plainText(line.runs);
+            SCOPED_TRACE(std::to_string(field) + ": " + text.toStdString());
+            EXPECT_GE(line.pointSize, TotalsTitleLine::SmallestSize);
+            EXPECT_EQ(line.shortened, text != full);
+            if (field >= widthAtFloor(full)) {
+                EXPECT_EQ(text, full);
+                continue;
+            }
+            // Every amount shown is whole or one of its shorter forms; only the net worth's
+            // last form may end in "…", and only alone.
+            for (const TitleRun &run : line.runs) {
+                if (run.face != TotalsTitleLine::Face::Bold)
+                    continue;
+                const auto source = std::find_if(runs.begin(), runs.end(), [&](const TitleRun &r) {
+                    return r.face == TotalsTitleLine::Face::Bold && (r.text == run.text || r.shorter.contains(run.text));
+                });
+                if (source == runs.end()) {
+                    EXPECT_EQ(line.runs.size(), 1);
+                    EXPECT_TRUE(run.text.endsWith(QChar(0x2026)));
+                }
+            }
+            EXPECT_TRUE(line.runs.size() == 1 || text.startsWith(QStringLiteral("Net worth:  "))) << "the net worth leads";
+            if (line.runs.size() > 1)
+                EXPECT_LE(measure(line.runs, line.pointSize), field - TotalsTitleLine::FieldInset);
         }
-        EXPECT_GE(line.pointSize, TotalsTitleLine::SmallestSize);
+        // Just too narrow for the whole line: the goal goes first, the rest whole.
+        const TotalsTitleLine::Fitted noGoal = TotalsTitleLine::fitted(runs, widthAtFloor(withoutGoal), measure);
+        EXPECT_EQ(TotalsTitleLine::plainText(noGoal.runs), withoutGoal);
+        // No room at all: the net worth alone.
+        const TotalsTitleLine::Fitted none = TotalsTitleLine::fitted(runs, 0, measure);
+        ASSERT_EQ(none.runs.size(), 1);
+        EXPECT_TRUE(none.runs[0].text == netWorth || none.runs[0].text.endsWith(QChar(0x2026)));
     }
+    // A trillion takes its unit before any group is dropped.
+    const QList<TitleRun> trillion = TotalsTitleLine::runs({1e12, 1e12, 0.0, std::nullopt});
+    const TotalsTitleLine::Fitted shorter = TotalsTitleLine::fitted(
+        trillion, widthAtFloor(TotalsTitleLine::plainText(trillion)) - 20, measure);
+    EXPECT_EQ(TotalsTitleLine::plainText(shorter.runs),
+              QStringLiteral(u"Net worth:  $1.0\u00A0T   Assets:  $1.0\u00A0T   Liabilities:  $0"));
 }
 
 TEST_F(TotalsModels, TheGoalOfTheDataFileBeatsTheGoalTypesPreferences)

@@ -276,14 +276,19 @@ QList<LineChartModel::AxisLabel> LineChartModel::xLabels() const
     const qsizetype count = m_dataArray.size();
     const QLocale locale;
     int previousYear = 0;
+    constexpr int Month = 0, FirstPointYear = 1, LastPoint = 2, YearStart = 3;
     for (qsizetype i = 0; i < count; ++i) {
         const NWChartLog &p = m_dataArray[i];
+        const int ownPriority = i == count - 1 ? LastPoint : Month;
         if (p.year != previousYear) {
-            labels.append({QString::number(p.year), xOf(p), true});
+            // A year whose January is charted has its label there; a year starting later
+            // (the first point's) gives way to it and to the last point.
+            labels.append({QString::number(p.year), xOf(p), std::max(p.month == 1 ? YearStart : FirstPointYear,
+                                                                     ownPriority)});
             previousYear = p.year;
         } else if (count < 17 || (count <= 31 && i % 2 == 0)) {
             const QDate date(p.year, std::clamp(p.month, 1, 12), 1);
-            labels.append({locale.toString(date, QStringLiteral("MMM")), xOf(p)});
+            labels.append({locale.toString(date, QStringLiteral("MMM")), xOf(p), ownPriority});
         }
     }
     return labels;
@@ -342,8 +347,13 @@ std::optional<double> LineChartModel::goalAboveRange() const
         return std::nullopt;
     // The range is the person's own figures': a goal within reach of them joins it, one far
     // above is marked at the top edge instead of squashing them onto the bottom.
-    const double maximum = figuresExtent().second;
-    if (maximum > 0.0 && m_goal > maximum * GoalReach)
+    // Figures that never rise above 0 (only debts, or all zero) are spanned the same way: the
+    // plot holds them and its zero line, and a goal above 0 by more than the reach of their
+    // own size stands outside.
+    const auto [minimum, maximum] = figuresExtent();
+    if (maximum > 0.0)
+        return m_goal > maximum * GoalReach ? std::optional<double>(m_goal) : std::nullopt;
+    if (m_goal > (GoalReach - 1.0) * std::fabs(minimum))
         return m_goal;
     return std::nullopt;
 }
@@ -363,7 +373,8 @@ std::optional<LineChartModel::YAxis> LineChartModel::yAxis() const
     double magnitude;
     if (std::fabs(maximum) <= std::fabs(minimum)) {
         maximum = std::max({20.0, std::fabs(minimum) / 20.0, maximum});
-        magnitude = std::fabs(minimum);
+        // Figures all at 0 still get a scale: the small one around their zero line.
+        magnitude = std::max(std::fabs(minimum), maximum);
     } else {
         magnitude = std::fabs(maximum);
     }
@@ -386,7 +397,7 @@ std::optional<LineChartModel::YAxis> LineChartModel::yAxis() const
     const ValueAxisLabels labels = ValueAxisLabels::make(minimum, reachesAbove ? maximum * 1.1 : 0.0, unit);
     axis.labelUnit = labels.unit;
     for (double v : labels.values) {
-        axis.labels.append({yLabelText(v), v, v == 0.0});
+        axis.labels.append({yLabelText(v), v, v == 0.0 ? 1 : 0});
         axis.tickLocations << v;
     }
     const double low = minimum < 0.0 ? minimum : -step;

@@ -40,9 +40,10 @@ public:
     struct AxisLabel {
         QString text;
         double location = 0.0;
-        // The years of the x axis and the 0 of the y axis: the last labels given up where
-        // labels would overlap.
-        bool kept = false;
+        // Where labels would overlap, the one of higher priority stays: on the x axis the
+        // first month of a year (its year), then the last point, then a year starting at the
+        // first point, then the months; on the y axis the 0.
+        int priority = 0;
     };
     struct YAxis {
         QList<AxisLabel> labels;
@@ -59,8 +60,9 @@ public:
     static constexpr double GoalReach = 1.6;
     // "Goal $2,500,000" for the mark at the top edge.
     QString goalMarkText() const;
-    // The goal, when it shows and stands beyond GoalReach times the highest figure: the
-    // range leaves it out and its own line has no points; the top edge marks it.
+    // The goal, when it shows and stands beyond GoalReach times the highest figure (for
+    // figures never above 0, beyond the highest by more than GoalReach - 1 times their size):
+    // the range leaves it out and its own line has no points; the top edge marks it.
     std::optional<double> goalAboveRange() const;
 
     LineChartModel(NWData &store, platform::Preferences &preferences, const platform::Clock &clock);

@@ -340,7 +340,7 @@ void LineChartViewController::configureAxes()
     x.axisLabels.clear();
     x.majorTickLocations.clear();
     for (const LineChartModel::AxisLabel &label : m_model.xLabels()) {
-        x.axisLabels.append({label.text, label.location, 2.0 + x.majorTickLength, Qt::AlignCenter, label.kept ? 1 : 0});
+        x.axisLabels.append({label.text, label.location, 2.0 + x.majorTickLength, Qt::AlignCenter, label.priority});
         x.majorTickLocations << label.location;
     }
 
@@ -348,7 +348,7 @@ void LineChartViewController::configureAxes()
         y.axisLabels.clear();
         for (const LineChartModel::AxisLabel &label : axis->labels)
             y.axisLabels.append(
-                {label.text, label.location, -y.majorTickLength - 30.0, Qt::AlignVCenter, label.kept ? 1 : 0});
+                {label.text, label.location, -y.majorTickLength - 30.0, Qt::AlignVCenter, label.priority});
         y.majorTickLocations = axis->tickLocations;
         graph.plotSpace().setYRange(axis->range);
         graph.plotSpace().setGlobalYRange(axis->range);

@@ -4,6 +4,7 @@
 #include "widgets/WindowAppearance.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace BarChartStyle {
 
@@ -17,9 +18,11 @@ TextStyle text(double size, double alpha)
 {
     TextStyle style;
     style.fontSize = size;
-    // The secondary label colour of either appearance.
-    style.color = WindowAppearance::isDark(QApplication::palette()) ? rgba(0.92, 0.92, 0.96, 0.6 * alpha / 0.7)
-                                                                  : rgba(0.1, 0.1, 0.1, alpha);
+    // The secondary label colour of either appearance; on a dark window nearly opaque, so
+    // that the labels stand well clear of the panels' lighter grounds too.
+    style.color = WindowAppearance::isDark(QApplication::palette())
+                      ? rgba(0.92, 0.92, 0.96, std::min(1.0, 0.9 * alpha / 0.7))
+                      : rgba(0.1, 0.1, 0.1, alpha);
     return style;
 }
 } // namespace

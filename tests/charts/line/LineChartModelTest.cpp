@@ -482,3 +482,60 @@ TEST_F(LineChartModelTest, ANewUsersFewFiguresSetTheRangeUnderAFarGoal)
     for (const LineChartModel::AxisLabel &label : y->labels)
         EXPECT_LT(label.location, 10000.0) << label.text.toStdString();
 }
+
+// A person whose figures never rise above 0 (only debts, or every figure 0) under the default
+// goal: the plot spans their own figures, and the goal is marked at the top edge.
+class FiguresNeverAboveZero : public LineChartModelTest, public ::testing::WithParamInterface<std::pair<double, double>> {
+};
+
+TEST_P(FiguresNeverAboveZero, KeepTheRangeFromAFarGoal)
+{
+    const auto [january, february] = GetParam();
+    const QLX_CategoryPtr loan = addLiability("Student loan");
+    const QLX_CategoryPtr cash = addAsset("Cash");
+    prefs().setValue("nwShowGoal", true);
+    prefs().setValue("NWGoalTypeKey", 1);
+    prefs().setValue("nwGoalAmount", 2500000.0);
+    addRecord(2024, 1, {makeLog(cash, 0)}, {makeLog(loan, january)});
+    addRecord(2024, 2, {makeLog(cash, 0)}, {makeLog(loan, february)});
+    LineChartModel &m = loaded();
+    EXPECT_EQ(m.goalAboveRange(), 2500000.0);
+    EXPECT_EQ(m.numberFor(LineChartModel::GoalPlot, 1), std::nullopt);
+    const std::optional<LineChartModel::YAxis> y = m.yAxis();
+    ASSERT_TRUE(y);
+    EXPECT_EQ(y->goalAbove, 2500000.0);
+    // The range is the figures' own: a debt takes most of the height.
+    EXPECT_LT(y->range.end(), 100000.0);
+    const double deepest = std::max(january, february);
+    if (deepest > 0)
+        EXPECT_GT(deepest / y->range.length, 0.6);
+
+    // A goal near the debt's size still joins the range, drawn as its line.
+    if (deepest > 0) {
+        prefs().setValue("nwGoalAmount", deepest / 4);
+        LineChartModel &near = loaded();
+        EXPECT_EQ(near.goalAboveRange(), std::nullopt);
+        EXPECT_EQ(near.numberFor(LineChartModel::GoalPlot, 1), deepest / 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlyDebtsOrZero, FiguresNeverAboveZero,
+                         ::testing::Values(std::pair(42000.0, 39000.0), std::pair(0.0, 0.0)));
+
+// The first month of a year has its label's right of way, then the last point: fourteen
+// months from November 2023 keep "2024" wherever the labels crowd, and the first point's
+// "2023" gives way.
+TEST_F(LineChartModelTest, AYearsFirstMonthThenTheLastPointHaveTheLabelsRightOfWay)
+{
+    const QLX_CategoryPtr cash = addAsset("Cash");
+    for (int i = 0; i < 14; ++i)
+        addRecord(2023 + (10 + i) / 12, (10 + i) % 12 + 1, {makeLog(cash, 1000 + i)});
+    const QList<LineChartModel::AxisLabel> x = loaded().xLabels();
+    ASSERT_EQ(x.size(), 14);
+    EXPECT_EQ(x[0].text, "2023");
+    EXPECT_EQ(x[2].text, "2024");
+    EXPECT_GT(x[2].priority, x.last().priority);
+    EXPECT_GT(x.last().priority, x[0].priority);
+    EXPECT_GT(x[0].priority, x[1].priority);
+}
+

@@ -1,0 +1,302 @@
+// Every figure on the dashboard and in the record editor is drawn whole inside its box, or
+// visibly shortened (a unit such as "1.2 T", or an ending "…" with the whole figure in the
+// tooltip), on the real screen: amounts of 0.01 to a trillion either way and a bitcoin rate
+// of 68814.0284, in English, German, French and Egyptian Arabic, in the default window and
+// the smallest.
+#include "PopoverOnScreen.h"
+#include "SystemLocalePin.h"
+
+#include "exchange/NWCurrencyFormatter.h"
+#include "plot/GraphHostView.h"
+#include "records/HoverEditTableView.h"
+#include "records/HoverTableView.h"
+#include "records/NWCategoryLogCellView.h"
+#include "records/NWCellDelegate.h"
+#include "records/NWCellView.h"
+#include "records/NWEntryViewController.h"
+#include "records/NWNonTabTableTextField.h"
+#include "records/NWTableTextField.h"
+#include "records/TableBaseViewController.h"
+#include "shell/TotalsTitleField.h"
+#include "shell/TotalsViewController.h"
+#include "widgets/FigureLabel.h"
+#include "widgets/ZududerGraphHost.h"
+
+#include "ContrastProbe.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+using Side = RecordEditorModel::Side;
+
+constexpr double BitcoinRate = 68814.0284;
+const QChar Ellipsis(0x2026);
+
+struct Setting {
+    const char *locale;
+    double value;
+};
+
+std::string describe(const Setting &s)
+{
+    return std::string(s.locale) + " " + QString::number(s.value, 'g', 12).toStdString();
+}
+
+QJsonObject category(const char *id, const char *name, const char *currency = nullptr)
+{
+    return {{"ID", id},           {"name", name},           {"desc", QJsonValue()},
+            {"is_foreign", currency != nullptr},                {"currency", currency ? QJsonValue(currency) : QJsonValue()},
+            {"tags", QJsonValue()}, {"is_depreciable", false}, {"depr_rate", QJsonValue()},
+            {"sort_order", 0},    {"is_hidden", false},     {"type_id", QJsonValue()}};
+}
+
+QJsonObject categoryLog(const char *id, int month, double value, std::optional<double> rate = {},
+                        std::optional<double> foreign = {})
+{
+    return {{"cat", id},
+            {"year", 2024},
+            {"month", month},
+            {"value", value},
+            {"exch", rate ? QJsonValue(*rate) : QJsonValue()},
+            {"fvalue", foreign ? QJsonValue(*foreign) : QJsonValue()}};
+}
+
+// Two records, July and August 2024: a cash asset holding the figure (a debt when it is
+// negative) and one bitcoin at the rate, half the figure in July.
+QByteArray dataFile(double figure)
+{
+    QJsonArray records;
+    for (int month : {7, 8}) {
+        const double amount = month == 8 ? figure : figure / 2;
+        const double cash = std::max(0.0, amount);
+        const double debt = std::max(0.0, -amount);
+        const double bitcoin = std::round(BitcoinRate * 100) / 100;
+        records.prepend(QJsonObject{
+            {"year", 2024},
+            {"month", month},
+            {"TS", 45000 + month * 30},
+            {"note", QJsonValue()},
+            {"assets", cash + bitcoin},
+            {"liabilities", debt},
+            {"nw", cash + bitcoin - debt},
+            {"a_logs", QJsonArray{categoryLog("A-CASH", month, cash), categoryLog("A-BTC", month, bitcoin, BitcoinRate, 1.0)}},
+            {"l_logs", QJsonArray{categoryLog("L-LOAN", month, debt)}}});
+    }
+    const QJsonObject root{{"version", "2.11"},
+                           {"base_currency", "USD"},
+                           {"a_cat", QJsonArray{category("A-CASH", "Cash"), category("A-BTC", "Bitcoin", "XBT")}},
+                           {"l_cat", QJsonArray{category("L-LOAN", "Loan")}},
+                           {"nw_logs", records},
+                           {"types", QJsonArray()}};
+    return QJsonDocument(root).toJson();
+}
+
+// A text as drawn is the whole figure, or a shorter form with a unit, or ends in "…".
+bool wholeOrVisiblyShortened(const QString &shown, const QString &whole, bool tooltipHoldsWhole)
+{
+    if (shown == whole)
+        return true;
+    if (!tooltipHoldsWhole)
+        return false;
+    static const QRegularExpression unit(QStringLiteral(u"\\d\u00A0[KMBT]"));
+    return shown.endsWith(Ellipsis) || shown.contains(unit);
+}
+
+// Whether a column of the picture holds ink: a pixel far from the picture's ground (its most
+// common colour).
+class Ink {
+public:
+    explicit Ink(const QImage &picture)
+        : m_picture(picture.convertToFormat(QImage::Format_RGB32))
+    {
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < m_picture.height(); ++y)
+            for (int x = 0; x < m_picture.width(); ++x)
+                ++counts[m_picture.pixel(x, y)];
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most)
+                most = it.value(), m_ground = it.key();
+    }
+    bool inColumn(int x) const
+    {
+        if (x < 0 || x >= m_picture.width())
+            return false;
+        for (int y = 0; y < m_picture.height(); ++y) {
+            const QRgb p = m_picture.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(m_ground)) + std::abs(qGreen(p) - qGreen(m_ground)) +
+                    std::abs(qBlue(p) - qBlue(m_ground)) > 120)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QImage m_picture;
+    QRgb m_ground = 0;
+};
+
+class FiguresWholeOnScreen : public PopoverOnScreen, public ::testing::WithParamInterface<Setting> {
+protected:
+    // A text field of the editor: its text as drawn fits its room, and on the screen no
+    // glyph is cut at the room's left edge (where a scrolled text loses its first digits).
+    void expectFieldWhole(TableTextFieldBase *field, const char *what)
+    {
+        if (!field->isVisible() || field->text().isEmpty())
+            return;
+        SCOPED_TRACE(std::string(what) + " " + field->text().toStdString() + " drawn as " +
+                     field->shownText().toStdString());
+        const QString shown = field->shownText();
+        EXPECT_TRUE(wholeOrVisiblyShortened(shown, field->text(), true));
+        EXPECT_LE(QFontMetricsF(field->shownFont()).horizontalAdvance(shown), field->textRoom().width() + 0.5);
+        const QRect room = field->textRoom();
+        const QImage screen = ContrastProbe::grabScreen(field);
+        const Ink ink(screen.copy(room.adjusted(0, 1, 0, -1)));
+        EXPECT_FALSE(ink.inColumn(0)) << "a glyph is cut at the left edge";
+    }
+
+    void expectLabelWhole(FigureLabel *label, const char *what)
+    {
+        if (label->text().isEmpty())
+            return;
+        const QString shown = label->shownText();
+        SCOPED_TRACE(std::string(what) + " " + label->text().toStdString() + " drawn as " + shown.toStdString());
+        EXPECT_TRUE(wholeOrVisiblyShortened(shown, label->text(), label->toolTip() == label->text()));
+        EXPECT_LE(QFontMetricsF(label->shownFont()).horizontalAdvance(shown), label->contentsRect().width() + 0.5);
+        EXPECT_GE(label->shownFont().pointSizeF(), std::min(8.0, label->font().pointSizeF()) - 1e-9);
+    }
+
+    void expectPlainLabelWhole(QLabel *label, QWidget *box, const char *what)
+    {
+        SCOPED_TRACE(std::string(what) + " " + label->text().toStdString());
+        EXPECT_GE(label->contentsRect().width(), QFontMetricsF(label->font()).horizontalAdvance(label->text()) - 0.5);
+        const QRect inBox(label->mapTo(box, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(box->rect().contains(inBox));
+    }
+
+    // The chart's texts lie inside the chart's view.
+    void expectChartTextsInside(GraphHostView *host, const char *what)
+    {
+        if (!host || !host->isVisible())
+            return;
+        const GraphScene scene = host->scene();
+        for (const GraphScene::Text &text : scene.texts) {
+            SCOPED_TRACE(std::string(what) + " " + text.owner.toStdString() + " " + text.text.toStdString());
+            EXPECT_TRUE(QRectF(host->rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(text.rect));
+        }
+    }
+
+    void checkDashboard(const Setting &setting)
+    {
+        SCOPED_TRACE("dashboard");
+        // The totals line: every amount whole or in a shorter form; shortened, the whole
+        // line is the tooltip.
+        TotalsTitleField *title = totalsPanel()->titleField();
+        // The line is fitted again once the window's resize has settled.
+        testsupport::waitUntil([&] {
+            return TotalsTitleLine::measureWithFonts(title->runs(), title->pointSize())
+                   <= title->width() - TotalsTitleLine::FieldInset + 0.5;
+        });
+        const double measured = TotalsTitleLine::measureWithFonts(title->runs(), title->pointSize());
+        EXPECT_LE(measured, title->width() - TotalsTitleLine::FieldInset + 0.5) << title->text().toStdString();
+        const bool shortened = !title->toolTip().isEmpty();
+        for (const TotalsTitleLine::Run &run : title->runs()) {
+            if (run.face != TotalsTitleLine::Face::Bold)
+                continue;
+            EXPECT_TRUE(shortened || run.shorter.isEmpty() || !run.text.contains(QStringLiteral(u"\u00A0T")));
+            static const QRegularExpression amount(QStringLiteral(u"[\\d\u0660-\u0669]$|[\\d\u0660-\u0669][^\\d\u0660-\u0669]*$"));
+            EXPECT_TRUE(run.text.contains(amount) || run.text.endsWith(Ellipsis)) << run.text.toStdString();
+        }
+        EXPECT_TRUE(title->text().contains(QStringLiteral("Net worth")) || shortened);
+        (void)setting;
+
+        // The records list: each figure of each row, in the cell the row is drawn from.
+        HoverTableView *view = recordsTable()->tableView();
+        auto *delegate = qobject_cast<NWCellDelegate *>(view->itemDelegate());
+        ASSERT_NE(delegate, nullptr);
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            NWCellView *cell = delegate->cellFor(index, view->visualRect(index).size());
+            expectLabelWhole(cell->nwField(), "row's net worth");
+            expectLabelWhole(cell->nwDeltaField(), "row's change");
+            expectLabelWhole(cell->asField(), "row's assets");
+            expectLabelWhole(cell->lbField(), "row's liabilities");
+        }
+        expectChartTextsInside(totalsPanel()->hostView(), "donut");
+        expectChartTextsInside(totalsPanel()->hostViewB(), "bars");
+    }
+
+    void checkEditor()
+    {
+        SCOPED_TRACE("record editor");
+        selectRecordRow(0);
+        QTest::mouseClick(recordsTable()->editButton(), Qt::LeftButton);
+        NWEntryViewController *editor = shownEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return editor->allRowsFilled(); }));
+        QApplication::processEvents();
+        // The keyboard in the note: no field shows the text being edited.
+        editor->noteLabel()->setFocus();
+        QApplication::processEvents();
+        NWCategoryLogCellView *bitcoin = nullptr;
+        for (Side side : {Side::Assets, Side::Liabilities}) {
+            for (int row = 0; NWCategoryLogCellView *cell = editor->cellAt(side, row); ++row) {
+                if (cell->categoryLabel()->text() == QStringLiteral("Bitcoin"))
+                    bitcoin = cell;
+                expectFieldWhole(cell->valueLabel(), "value");
+                expectFieldWhole(cell->exchangeRateField(), "rate");
+            }
+        }
+        ASSERT_NE(bitcoin, nullptr);
+        EXPECT_TRUE(bitcoin->exchangeRateField()->isVisible());
+        for (QLabel *total : {editor->totalNWLabel(), editor->totalAssetLabel(), editor->totalLiabilityLabel()})
+            expectPlainLabelWhole(total, editor, "total");
+        QTest::mouseClick(recordsTable()->editButton(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !recordsTable()->EditNWRecordPopover(); }, 10000));
+    }
+};
+
+TEST_P(FiguresWholeOnScreen, InTheDefaultWindowAndTheSmallest)
+{
+    const Setting setting = GetParam();
+    SCOPED_TRACE(describe(setting));
+    const QByteArray name = QByteArray(setting.locale) + ".UTF-8";
+    const SystemLocalePin pin(name.constData());
+    ASSERT_TRUE(pin.active()) << pin.problem();
+    writeDataFile(dataFile(setting.value));
+    ASSERT_NE(startWith(QString()), nullptr);
+    for (const QSize size : {DefaultWindowSize, QSize(980, 620)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        window()->setFrame(QRect(QPoint(100, 60), size), false);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return window()->size() == size; }));
+        QTest::qWait(50);
+        QApplication::processEvents();
+        checkDashboard(setting);
+        checkEditor();
+    }
+}
+
+std::vector<Setting> settings()
+{
+    std::vector<Setting> all;
+    for (const char *locale : {"en_US", "de_DE", "fr_FR", "ar_EG"})
+        for (double value : {0.01, 1e9, 1e12, -1e12})
+            all.push_back({locale, value});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Everywhere, FiguresWholeOnScreen, ::testing::ValuesIn(settings()),
+                         [](const ::testing::TestParamInfo<Setting> &info) {
+                             QString name = QString::fromLatin1(info.param.locale) + QLatin1Char('_') +
+                                            QString::number(info.index);
+                             return name.toStdString();
+                         });
+
+} // namespace
