@@ -400,6 +400,8 @@ private:
     bool passwordMarkedStored() const;
     // Whether a password may be set: marked so, or unknown (see the .cpp).
     bool passwordMayBeSet() const;
+    // What the lock view says when the keychain cannot give back a password that may be set.
+    QString lockedProblemText(const platform::KeychainRead &read);
     // Lifts the lock once the right password is in (or when there is none to ask for).
     void unlockTheWindow();
     // Closes at once the popovers shown at `screenView` or inside it, and those shown from them.

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -203,6 +204,19 @@ bool AppDelegate::passwordMarkedStored() const
     return m_preferences.boolValue(PasswordStoredKey).value_or(false);
 }
 
+QString AppDelegate::lockedProblemText(const platform::KeychainRead &read)
+{
+    QString text = keychainProblemText(read);
+    if (!passwordMarkedStored() && !m_preferences.canBeWritten()) {
+        // Why this start waits where a first start would open: the way out is said too.
+        m_unkeptSettingsTold = true;
+        text += QLatin1Char(' ') + platform::localized("Whether a password is set is not known here: %1 cannot be "
+                                                       "written to, so the settings could not keep that one is.")
+                                       .arg(QDir::toNativeSeparators(m_preferences.fileName()));
+    }
+    return text;
+}
+
 bool AppDelegate::passwordMayBeSet() const
 {
     // Preferences that cannot be written never kept the mark: a password may be set
@@ -269,7 +283,7 @@ void AppDelegate::passwordRead(const platform::KeychainRead &password, const QSt
         makeCloseButtonQuit();
         presentLockView();
         m_passcodeController->showStatus(
-            keychainProblemText(password), [this] { lockAndReadThePassword(m_withoutPassword); },
+            lockedProblemText(password), [this] { lockAndReadThePassword(m_withoutPassword); },
             [this] { closingThisWindow(); });
         return;
     }

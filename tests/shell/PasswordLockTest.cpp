@@ -712,6 +712,8 @@ TEST_F(PasswordLock, PreferencesThatCannotBeWrittenAreSaidAndKeepALaterStartLock
     EXPECT_FALSE(window->contentView()->isVisible());
     expectNoStoreText(window);
     EXPECT_TRUE(lockStatus(delegate).contains(QStringLiteral("did not answer"))) << lockStatus(delegate).toStdString();
+    // And why this start waits, where the settings are.
+    EXPECT_TRUE(lockStatus(delegate).contains(prefsFile)) << lockStatus(delegate).toStdString();
     PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
     ASSERT_TRUE(lock->retryButton()->isVisible());
     ASSERT_TRUE(lock->quitButton()->isVisible());
