@@ -61,7 +61,24 @@ URLSessionManager::URLSessionManager(const URLSessionConfiguration &configuratio
                        [this](const platform::Notification &n) { taskStateChanged(n, names::TaskSuspend); });
 }
 
-URLSessionManager::~URLSessionManager() = default;
+URLSessionManager::~URLSessionManager()
+{
+    // Every task still running ends with the manager: each handler is called once, with
+    // the cancellation error, and the task's own end no longer reaches this manager.
+    const auto running = tasks();
+    for (const auto &task : running) {
+        const auto delegate = delegateForTask(task.get());
+        task->setEvents({});
+        task->cancel();
+        const CompletionHandler handler = delegate ? delegate->completionHandler : nullptr;
+        if (!handler)
+            continue;
+        const platform::Error error = urlerror::make(urlerror::Cancelled, task->originalRequest().url(), QStringLiteral("cancelled"));
+        completionGroup()->async(m_completionQueue, [handler, response = task->response(), error] {
+            handler(response, QVariant(), error);
+        });
+    }
+}
 
 std::shared_ptr<HTTPResponseSerializer> URLSessionManager::responseSerializer() const
 {
@@ -121,6 +138,9 @@ std::shared_ptr<URLSessionTask> URLSessionManager::makeTask(URLSessionTask::Kind
         m_tasks.insert(task->taskIdentifier(), task);
     }
     connectTask(task);
+    // An invalidated session runs nothing more: the task ends at once, cancelled.
+    if (m_invalidating)
+        task->failBeforeStart(urlerror::make(urlerror::Cancelled, request.url(), QStringLiteral("cancelled")));
     return task;
 }
 
@@ -463,6 +483,12 @@ QString URLSessionManager::description() const
 QVariantMap URLSessionManager::encode() const
 {
     return {{QStringLiteral("sessionConfiguration"), m_configuration.toVariantMap()}};
+}
+
+std::unique_ptr<URLSessionManager> URLSessionManager::decode(const QVariantMap &map)
+{
+    return std::make_unique<URLSessionManager>(
+        URLSessionConfiguration::fromVariantMap(map.value(QStringLiteral("sessionConfiguration")).toMap()));
 }
 
 std::unique_ptr<URLSessionManager> URLSessionManager::clone() const

@@ -112,6 +112,8 @@ public:
 
     QString description() const;
     QVariantMap encode() const;
+    // A manager with the session configuration of an archive made by encode().
+    static std::unique_ptr<URLSessionManager> decode(const QVariantMap &map);
     // A new manager with the same session configuration; nothing else is copied.
     virtual std::unique_ptr<URLSessionManager> clone() const;
 

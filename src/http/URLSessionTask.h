@@ -23,7 +23,8 @@ class SecurityPolicy;
 
 // One data, upload or download transfer of a session. A task starts suspended; resume()
 // runs it on the network thread, suspend() pauses it (a later resume asks only for the
-// missing bytes). Each resume and suspend that changes the state posts
+// missing bytes of a document a strong validator proves the same, else for the whole body
+// again, which a data task that handed bytes on cannot take: it fails). Each resume and suspend that changes the state posts
 // "app.quillmere.networking.nsurlsessiontask.resume" or ".suspend" with the task.
 // Everything the task reports reaches its owner through Events, on the main thread.
 class URLSessionTask : public QObject, public std::enable_shared_from_this<URLSessionTask> {

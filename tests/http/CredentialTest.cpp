@@ -73,6 +73,25 @@ Ended runOperation(const QUrl &url, Given given, bool storage, const URLCredenti
     return *ended;
 }
 
+// A data task of `manager` for `url` whose challenge hook answers with `credential`, or
+// refuses when it is null; the status it ended with, and the realms the hook was asked for.
+int taskStatus(URLSessionManager &manager, const QUrl &url, const URLCredential &credential, QStringList *realms)
+{
+    manager.setTaskDidReceiveAuthenticationChallengeBlock([realms, credential](const auto &, QAuthenticator *authenticator, int) {
+        *realms << authenticator->realm();
+        if (!credential.isNull()) {
+            authenticator->setUser(credential.user);
+            authenticator->setPassword(credential.password);
+        }
+    });
+    int status = 0;
+    manager.dataTaskWithRequest(URLRequest(url), [&](const HTTPURLResponse &response, const QVariant &, const platform::Error &) {
+        status = response.statusCode();
+    })->resume();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return status != 0; }));
+    return status;
+}
+
 class CredentialTest : public ::testing::Test {
 protected:
     void SetUp() override { routeGuarded(server); }
@@ -136,21 +155,9 @@ TEST_F(CredentialTest, ASessionHookThatRefusesEndsIn401AndOneThatAnswersIn200)
     manager.setResponseSerializer(HTTPResponseSerializer::serializer());
     for (const bool answers : {false, true}) {
         SCOPED_TRACE(answers ? "answers" : "refuses");
-        int asked = 0;
-        manager.setTaskDidReceiveAuthenticationChallengeBlock([&](const auto &, QAuthenticator *authenticator, int) {
-            ++asked;
-            if (answers) {
-                authenticator->setUser(QStringLiteral("ann"));
-                authenticator->setPassword(QStringLiteral("secret"));
-            }
-        });
-        int status = 0;
-        manager.dataTaskWithRequest(URLRequest(url), [&](const HTTPURLResponse &response, const QVariant &, const platform::Error &) {
-            status = response.statusCode();
-        })->resume();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return status != 0; }));
-        EXPECT_EQ(status, answers ? 200 : 401);
-        EXPECT_EQ(asked, 1);
+        QStringList realms;
+        EXPECT_EQ(taskStatus(manager, url, answers ? ann : URLCredential(), &realms), answers ? 200 : 401);
+        EXPECT_EQ(realms, QStringList{QStringLiteral("figures")});
     }
 }
 
@@ -170,19 +177,7 @@ TEST_F(CredentialTest, AProxysQuestionReachesTheBlockTheHookAndTheCredential)
     for (const bool answers : {false, true}) {
         SCOPED_TRACE(answers ? "answers" : "refuses");
         QStringList realms;
-        manager.setTaskDidReceiveAuthenticationChallengeBlock([&](const auto &, QAuthenticator *authenticator, int) {
-            realms << authenticator->realm();
-            if (answers) {
-                authenticator->setUser(QStringLiteral("pat"));
-                authenticator->setPassword(QStringLiteral("pass"));
-            }
-        });
-        int status = 0;
-        manager.dataTaskWithRequest(URLRequest(url), [&](const HTTPURLResponse &response, const QVariant &, const platform::Error &) {
-            status = response.statusCode();
-        })->resume();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return status != 0; }));
-        EXPECT_EQ(status, answers ? 200 : 407);
+        EXPECT_EQ(taskStatus(manager, url, answers ? pat : URLCredential(), &realms), answers ? 200 : 407);
         EXPECT_EQ(realms, QStringList{QStringLiteral("gate")});
     }
 }

@@ -142,7 +142,8 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
     if (!response.raw.isEmpty()) {
         socket->write(response.raw);
         socket->flush();
-        socket->disconnectFromHost();
+        if (!response.rawStaysOpen)
+            socket->disconnectFromHost();
         return;
     }
 

@@ -56,8 +56,9 @@ public:
         bool ignoresIfRange = false;
         QByteArray etag;
         // When not empty: exactly these bytes, head and body as they are, for answers whose
-        // framing is broken; the connection is closed after them.
+        // framing is broken; the connection is closed after them unless `rawStaysOpen`.
         QByteArray raw;
+        bool rawStaysOpen = false;
     };
     using Handler = std::function<Response(const Request &)>;
 
