@@ -319,3 +319,15 @@ QString NWCurrencyFormatter::toDecimalExchRateString(double rate, int decimals)
         text = locale.zeroDigit();
     return text;
 }
+
+QString NWCurrencyFormatter::asBaseAmount(const QString &number)
+{
+    // A whole zero written as amounts are: its one digit is where the number goes, the
+    // symbol, spaces and direction marks around it are the amount's own.
+    const QString zeroAmount = NWCurrencyFormatter(0, std::nullopt).stringFromNumber(0.0);
+    const QString zero = platform::UserLocale::format().zeroDigit;
+    const qsizetype at = zero.isEmpty() ? -1 : zeroAmount.indexOf(zero);
+    if (at < 0 || zeroAmount.indexOf(zero, at + zero.size()) >= 0)
+        return number;
+    return zeroAmount.left(at) + number + zeroAmount.mid(at + zero.size());
+}

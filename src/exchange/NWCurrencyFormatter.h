@@ -95,6 +95,9 @@ public:
     static constexpr int MaxRateDecimals = 10;
     static int rateDecimals(double rate, int userDecimals);
     static QString toDecimalExchRateString(double rate, int decimals);
+    // `number` (a text in the user's digits) with the base currency's symbol where the
+    // user's amounts put it: "$1.0823" to an American, "12,04301 kr" to a Swede.
+    static QString asBaseAmount(const QString &number);
 
     // The ICU identifier amounts are written in: the user's locale (the POSIX one as US
     // English, which people read).

@@ -50,7 +50,7 @@ protected:
     }
 };
 
-bool inTable(const QString &code)
+bool inCurrencyTable(const QString &code)
 {
     for (const CurrencyTable::Row &row : CurrencyTable::rows()) {
         if (code == QLatin1String(row.code))
@@ -75,7 +75,7 @@ TEST_F(TypedMoney, EveryCountrysOwnMoneyTextReadsAsItsNumberOrIsRefused)
         pinLocale(locale);
         QStringList codes{QStringLiteral("EUR")};
         const QString own = MoneyFormatCache::currencyCodeOfLocale(id);
-        if (inTable(own) && !codes.contains(own))
+        if (inCurrencyTable(own) && !codes.contains(own))
             codes.append(own);
         for (const QString &code : codes) {
             MoneyFormatCache::Spec countrys;

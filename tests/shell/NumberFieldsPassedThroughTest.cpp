@@ -34,7 +34,7 @@ using Side = RecordEditorModel::Side;
 enum class Leave { Tab, ShiftTab, ClickElsewhere, Return, Escape, Save };
 const Leave kLeaves[] = {Leave::Tab, Leave::ShiftTab, Leave::ClickElsewhere, Leave::Return, Leave::Escape, Leave::Save};
 
-const char *name(Leave leave)
+const char *leaveName(Leave leave)
 {
     switch (leave) {
     case Leave::Tab: return "Tab";
@@ -47,7 +47,7 @@ const char *name(Leave leave)
     return "";
 }
 
-QByteArray bytesOf(const QString &path)
+QByteArray passedThroughBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -182,7 +182,7 @@ protected:
     {
         EXPECT_EQ(testsupport::saveAndWait(*m_store), QString());
         m_preferences->flush();
-        return {bytesOf(dataFilePath()), bytesOf(m_folder.filePath(QStringLiteral("prefs.ini")))};
+        return {passedThroughBytes(dataFilePath()), passedThroughBytes(m_folder.filePath(QStringLiteral("prefs.ini")))};
     }
 
     platform::FixedClock m_clock{QDateTime(QDate(2026, 3, 15), QTime(12, 0))};
@@ -279,9 +279,9 @@ TEST_F(NumberFieldsPassedThrough, LeaveTheDataFileAndThePreferencesByteForByte)
                 ASSERT_FALSE(before.first.isEmpty());
                 leave(opened, how);
                 const auto after = written();
-                EXPECT_EQ(after.first, before.first) << field << ", " << name(how) << ", " << decimals
+                EXPECT_EQ(after.first, before.first) << field << ", " << leaveName(how) << ", " << decimals
                                                      << " decimals: the data file changed";
-                EXPECT_EQ(after.second, before.second) << field << ", " << name(how) << ", " << decimals
+                EXPECT_EQ(after.second, before.second) << field << ", " << leaveName(how) << ", " << decimals
                                                        << " decimals: the preferences changed";
                 m_forms.clear();
                 if (HasFailure())
