@@ -117,6 +117,7 @@ void NWPrinView_GenericTable::fitColumns()
     }
     if (needed(columns) > m_pageWidth)
         columns = columnsAt(false);
+    m_narrowestWidth = needed(columns) > m_pageWidth ? std::ceil(needed(columns)) : 0.0;
     m_columns = PrintColumns::fit(TableLeft, {ColumnGap, ColumnGap, ColumnGap}, columns, m_pageWidth);
 
     m_tableHeaderLineHeight = measure(DateHeading, m_tableTitleFont).height();

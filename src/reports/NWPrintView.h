@@ -38,6 +38,7 @@ public:
     double pageWidth() const { return m_pageWidth; }
     unsigned pageHeight() const { return m_pageHeight; }
     unsigned totalPages() const { return m_totalPages; }
+    double narrowestWidth() const override { return m_narrowestWidth; }
 
     // The record `distance` places after `record` (the very object) in `records`; null
     // when it is not there or the index passes the end.
@@ -109,6 +110,9 @@ protected:
     static QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
 
     double m_pageWidth = 0;
+    // Set by a report whose figures do not fit the page even at their smallest: the
+    // printable width they need; 0 while they fit.
+    double m_narrowestWidth = 0;
     unsigned m_pageHeight = 0;
     unsigned m_totalPages = 1;
     QString m_footerDate;

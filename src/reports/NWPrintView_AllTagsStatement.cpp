@@ -10,6 +10,9 @@
 
 namespace {
 
+// The narrowest a tag's name column gives way to.
+constexpr double TagNameFloor = 60;
+
 // The amount one side's logs add to a tag.
 double sideAmount(const QList<QLX_CategoryLogPtr> &logs, const QList<QLX_CategoryPtr> &categories,
                   const QString &tagID)
@@ -83,6 +86,12 @@ QList<NWPrintView_AllTagsStatement::TagRow> NWPrintView_AllTagsStatement::tagRow
 void NWPrintView_AllTagsStatement::pageSizeChanged()
 {
     m_titleLines = wrapText(m_title, m_titleFont, m_pageWidth);
+    // The names give way down to a few letters, never the amounts.
+    double amounts = 0;
+    for (const TagRow &row : m_rows)
+        amounts = std::max(amounts, measure(moneyText(row.amount), m_lineFont).width());
+    const double needed = TagNameFloor + PrintColumns::MinimumGap + std::ceil(amounts);
+    m_narrowestWidth = needed > m_pageWidth ? needed : 0.0;
 }
 
 void NWPrintView_AllTagsStatement::drawPageDetails(Canvas &canvas, int page)
@@ -110,7 +119,7 @@ unsigned NWPrintView_AllTagsStatement::place(Canvas &canvas)
     for (const TagRow &row : m_rows)
         amounts = std::max(amounts, measure(moneyText(row.amount), m_lineFont).width());
     const QList<PrintColumns::Placed> columns =
-        PrintColumns::fit(40, {0}, {{200, 60, true}, {90, std::ceil(amounts), false}}, m_pageWidth);
+        PrintColumns::fit(40, {0}, {{200, TagNameFloor, true}, {90, std::ceil(amounts), false}}, m_pageWidth);
     for (const TagRow &row : m_rows) {
         // A row with no name prints nothing, so it never opens a page.
         if (row.name.isEmpty())

@@ -87,6 +87,33 @@ void NWPrintView_NWStatement::pageSizeChanged()
     }
     m_nwTitleHeight = measure(headings[0], m_nwTitleFont).height();
     m_networthHeight = measure(totals[0], m_totalFont).height();
+    // The narrowest page every figure is whole on: the totals at their smallest, a change's
+    // label and share (its difference under them), and the category lines with their names
+    // given way to a few letters.
+    double needed = 0;
+    for (const QString &total : totals)
+        needed = std::max(needed, measure(total, m_totalFont).width());
+    for (const QString &heading : headings)
+        needed = std::max(needed, measure(heading, m_nwTitleFont).width());
+    for (const QLX_NWLog *comparison : {m_records.pastMonth.get(), m_records.pastYear.get()}) {
+        if (!comparison)
+            continue;
+        for (const auto &[now, before] : {std::pair(amountOf(record.nw()), amountOf(comparison->nw())),
+                                          std::pair(amountOf(record.assets()), amountOf(comparison->assets())),
+                                          std::pair(amountOf(record.liabilities()), amountOf(comparison->liabilities()))}) {
+            needed = std::max(needed, measure(moneyText(now - before), m_lineFont).width());
+            needed = std::max(needed, measure(QStringLiteral("Liabilities: ") +
+                                                  PercentFormat::percentText(changeFraction(now, before)), m_lineFont).width());
+        }
+    }
+    for (bool assets : {true, false}) {
+        const QList<PrintColumns::Placed> columns =
+            categoryColumns(assets ? record.assetLogs() : record.liabilityLogs(),
+                            amountOf(assets ? record.assets() : record.liabilities()));
+        if (!columns.isEmpty())
+            needed = std::max(needed, columns.last().x + columns.last().width);
+    }
+    m_narrowestWidth = needed > m_pageWidth + 0.5 ? std::ceil(needed) : 0.0;
     Canvas dry;
     Cursor at;
     m_changeHeights = placeChanges(dry, at);

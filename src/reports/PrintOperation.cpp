@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 PrintOperation::Panel &installedPanel()
@@ -50,6 +51,12 @@ bool PrintOperation::run()
     // orientation the dialog started from, and lose its last rows off a page the user turned.
     m_settings.setPageLayout(device.paintDevice->pageLayout());
     m_printable.layOut(m_settings);
+    // A page too narrow for the report's figures even at their smallest prints nothing: the
+    // person is told the width that works, before any page is made.
+    if (const double needed = m_printable.narrowestWidth(); needed > m_settings.printableSize().width() + 0.5) {
+        installedNotice()(tooNarrowMessage(needed));
+        return false;
+    }
     if (!render(*device.paintDevice, m_printable)) {
         // Nothing was painted, so no file was begun: one already at the path is left as it is.
         if (chosenPages(chosenRanges(*device.paintDevice), m_printable.pageCount()).isEmpty())
@@ -106,6 +113,15 @@ QString PrintOperation::noPagesMessage(int pageCount)
     return pageCount == 1 ? QStringLiteral("Nothing was printed: the report has only 1 page, and the pages chosen lie past it.")
                           : QStringLiteral("Nothing was printed: the report has %1 pages, and the pages chosen lie past them.")
                                 .arg(pageCount);
+}
+
+QString PrintOperation::tooNarrowMessage(double needed)
+{
+    const int millimetres = int(std::ceil(needed * 25.4 / 72.0));
+    return QStringLiteral("Nothing was printed: the page is too narrow for this report. It needs a printable width of "
+                          "at least %1 mm (the paper's width less its margins): choose wider paper, landscape or "
+                          "smaller margins.")
+        .arg(millimetres);
 }
 
 bool PrintOperation::render(QPagedPaintDevice &device, Printable &printable)

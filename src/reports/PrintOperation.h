@@ -59,6 +59,9 @@ public:
     using Notice = std::function<void(const QString &message)>;
     static void setNotice(Notice notice);
     static QString noPagesMessage(int pageCount);
+    // What the person is told when the page chosen is narrower than the report needs:
+    // `needed` points of printable width.
+    static QString tooNarrowMessage(double needed);
 
     // The panel every operation shows (the print dialog unless a test installed another).
     static void setPanel(Panel panel);

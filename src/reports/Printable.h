@@ -15,6 +15,9 @@ public:
     // chose there are the ones the pages are made for.
     virtual void layOut(const PrintSettings &settings) = 0;
     virtual int pageCount() const = 0;
+    // The narrowest printable width, in points, the laid-out pages hold their figures whole
+    // on; 0 when any width does. A page narrower than this is not printed on.
+    virtual double narrowestWidth() const { return 0; }
     virtual void drawPage(QPainter &painter, int page) = 0;
     // Once the pages went into the PDF file at `path`: what the printable adds to it (the
     // reports, the text of their emoji). Returns an empty string or why it could not.

@@ -809,3 +809,66 @@ TEST_F(ReportsOnChosenPages, TheAllTagsReportHasNoPageWithOnlyItsFooter)
                                                                            << ": " << pages[k].text().toStdString();
     }
 }
+
+// Every report on the narrow set-ups: each table row's figures whole on its line, each
+// tag's amount whole; and on a page too narrow for the figures even at their smallest,
+// nothing printed and the person told the width that works.
+TEST_F(ReportsOnChosenPages, EveryReportOnNarrowPaperPrintsItsFiguresWholeOrSaysWhatWidthWorks)
+{
+    installHousehold();
+    const QLX_ModelPtr &model = m_store->appData();
+    const NWReportBuilder builder(model);
+    const QDateTime from = QDateTime(QDate(2016, 6, 1), QTime(0, 0));
+    const QDateTime to = QDateTime(QDate(2014, 1, 1), QTime(0, 0));
+    QStringList allTags;
+    for (int i = 0; i < 12; ++i)
+        allTags << QStringLiteral("t%1").arg(i);
+    const QList<NWReportRecord> periodRows[] = {
+        builder.getAssetReportRecords(QStringLiteral("a7"), from, to),
+        builder.getLiabilityReportRecords(QStringLiteral("l4"), from, to),
+        builder.getTaggedRecords(allTags, from, to),
+        builder.getTypeReportRecords(QStringLiteral("y0"), from, to),
+    };
+    for (const NarrowPaper &paper : narrowPapers()) {
+        for (int kind = 1; kind <= 5; ++kind) {
+            SCOPED_TRACE(std::string(paper.name) + " kind " + std::to_string(kind));
+            m_notices.clear();
+            const QList<PdfPage> pages = print(kind, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(paper)));
+            if (pages.isEmpty()) {
+                ASSERT_EQ(m_notices.size(), 1);
+                EXPECT_TRUE(m_notices.first().contains(QStringLiteral("at least"))) << m_notices.first().toStdString();
+                continue;
+            }
+            QStringList lines;
+            QStringList words;
+            for (const PdfPage &page : pages) {
+                lines << page.text().split(QLatin1Char('\n'));
+                for (const Word &word : page.words)
+                    words << word.text;
+            }
+            if (kind <= 4) {
+                for (const NWReportRecord &row : periodRows[kind - 1]) {
+                    const QString expected = QStringList{QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")),
+                                                         NWPrintView::moneyText(row.amount),
+                                                         NWPrintView::moneyText(row.changeAmount),
+                                                         PercentFormat::percentText(row.changePercent)}
+                                                 .join(QLatin1Char(' '));
+                    EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+                }
+            } else {
+                EXPECT_GE(lines.filter(QStringLiteral("$")).size(), 12);
+            }
+        }
+    }
+    // A card with margins that leave two centimetres: every report is refused, naming the
+    // width that works, and no file is made.
+    const NarrowPaper tiny{"card-45mm", QPageSize(QSizeF(100, 150), QPageSize::Millimeter), QPageLayout::Portrait, 40};
+    for (int kind = 0; kind <= 5; ++kind) {
+        SCOPED_TRACE(kind);
+        m_notices.clear();
+        EXPECT_TRUE(print(kind, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(tiny))).isEmpty());
+        EXPECT_FALSE(QFile::exists(pdfPath()));
+        ASSERT_EQ(m_notices.size(), 1);
+        EXPECT_TRUE(m_notices.first().contains(QStringLiteral(" mm "))) << m_notices.first().toStdString();
+    }
+}
