@@ -92,6 +92,20 @@ int taskStatus(URLSessionManager &manager, const QUrl &url, const URLCredential 
     return status;
 }
 
+// A session's hook asked once for `realm`: refusing ends in `refused`, answering with
+// `credential` in 200.
+void expectHookDecides(const QUrl &url, const URLCredential &credential, int refused, const QString &realm)
+{
+    URLSessionManager manager;
+    manager.setResponseSerializer(HTTPResponseSerializer::serializer());
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers ? "answers" : "refuses");
+        QStringList realms;
+        EXPECT_EQ(taskStatus(manager, url, answers ? credential : URLCredential(), &realms), answers ? 200 : refused);
+        EXPECT_EQ(realms, QStringList{realm});
+    }
+}
+
 class CredentialTest : public ::testing::Test {
 protected:
     void SetUp() override { routeGuarded(server); }
@@ -151,14 +165,7 @@ TEST_F(CredentialTest, ASessionHookThatRefusesEndsIn401AndOneThatAnswersIn200)
     const URLCredential ann{QStringLiteral("ann"), QStringLiteral("secret")};
     const QUrl url = server.url(QStringLiteral("/private"));
     ASSERT_EQ(runOperation(url, Given::Right, true, ann).status, 200);
-    URLSessionManager manager;
-    manager.setResponseSerializer(HTTPResponseSerializer::serializer());
-    for (const bool answers : {false, true}) {
-        SCOPED_TRACE(answers ? "answers" : "refuses");
-        QStringList realms;
-        EXPECT_EQ(taskStatus(manager, url, answers ? ann : URLCredential(), &realms), answers ? 200 : 401);
-        EXPECT_EQ(realms, QStringList{QStringLiteral("figures")});
-    }
+    expectHookDecides(url, ann, 401, QStringLiteral("figures"));
 }
 
 TEST_F(CredentialTest, AProxysQuestionReachesTheBlockTheHookAndTheCredential)
@@ -172,14 +179,7 @@ TEST_F(CredentialTest, AProxysQuestionReachesTheBlockTheHookAndTheCredential)
     EXPECT_EQ(runOperation(url, Given::RefusingBlock, true, pat).status, 407);
     EXPECT_EQ(runOperation(url, Given::None, false, pat).status, 407);
 
-    URLSessionManager manager;
-    manager.setResponseSerializer(HTTPResponseSerializer::serializer());
-    for (const bool answers : {false, true}) {
-        SCOPED_TRACE(answers ? "answers" : "refuses");
-        QStringList realms;
-        EXPECT_EQ(taskStatus(manager, url, answers ? pat : URLCredential(), &realms), answers ? 200 : 407);
-        EXPECT_EQ(realms, QStringList{QStringLiteral("gate")});
-    }
+    expectHookDecides(url, pat, 407, QStringLiteral("gate"));
 }
 
 TEST_F(CredentialTest, ARedirectToAnotherOriginDropsWhatProvesTheCaller)
