@@ -128,6 +128,9 @@ void NWPrinView_GenericTable::fitColumns()
         lines = std::max(lines, m_headingLines[c].size());
     }
     m_tableHeaderHeight = m_tableHeaderLineHeight * double(lines);
+    // A later page holds the headings, the row and the footer's room, as place() breaks.
+    const double tall = std::trunc(9 + m_tableHeaderHeight + 16) + 24 + m_tableRowHeight + 20;
+    m_shortestHeight = tall > m_pageHeight ? std::ceil(tall) : 0.0;
 }
 
 double NWPrinView_GenericTable::drawPageDetails(Canvas &canvas, int page)

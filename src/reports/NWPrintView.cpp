@@ -145,8 +145,9 @@ QStringList NWPrintView::wrapText(const TextMeasure &measure, const QString &tex
         if (!line.trimmed().isEmpty())
             lines << line.trimmed();
         line.clear();
-        // A word no line holds: cut between characters, as many lines as it takes.
-        while (!fits(piece.trimmed())) {
+        // A word no line holds: cut between characters, as many lines as it takes (on a
+        // page of no width, a character a line, and never a line for nothing).
+        while (!piece.trimmed().isEmpty() && !fits(piece.trimmed())) {
             QString head = fitText(measure, piece, font, width);
             if (head.isEmpty())
                 head = piece.left(1);

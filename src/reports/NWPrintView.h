@@ -39,6 +39,7 @@ public:
     unsigned pageHeight() const { return m_pageHeight; }
     unsigned totalPages() const { return m_totalPages; }
     double narrowestWidth() const override { return m_narrowestWidth; }
+    double shortestHeight() const override { return m_shortestHeight; }
 
     // The record `distance` places after `record` (the very object) in `records`; null
     // when it is not there or the index passes the end.
@@ -113,6 +114,8 @@ protected:
     // Set by a report whose figures do not fit the page even at their smallest: the
     // printable width they need; 0 while they fit.
     double m_narrowestWidth = 0;
+    // Likewise the printable height a later page needs for its headings and one line.
+    double m_shortestHeight = 0;
     unsigned m_pageHeight = 0;
     unsigned m_totalPages = 1;
     QString m_footerDate;

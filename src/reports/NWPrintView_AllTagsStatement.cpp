@@ -92,6 +92,9 @@ void NWPrintView_AllTagsStatement::pageSizeChanged()
         amounts = std::max(amounts, measure(moneyText(row.amount), m_lineFont).width());
     const double needed = TagNameFloor + PrintColumns::MinimumGap + std::ceil(amounts);
     m_narrowestWidth = needed > m_pageWidth ? needed : 0.0;
+    // A later page holds a line under its top and above the footer's room.
+    const double tall = 65 + std::trunc(m_singleCategoryItemHeight) + 16;
+    m_shortestHeight = tall > m_pageHeight ? tall : 0.0;
 }
 
 void NWPrintView_AllTagsStatement::drawPageDetails(Canvas &canvas, int page)

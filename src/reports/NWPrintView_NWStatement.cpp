@@ -117,6 +117,15 @@ void NWPrintView_NWStatement::pageSizeChanged()
     Canvas dry;
     Cursor at;
     m_changeHeights = placeChanges(dry, at);
+    // A later page holds the tallest block under its top, above the footer's room: a change
+    // block, the totals, or a heading with its first line.
+    const double line = std::trunc(m_singleCategoryItemHeight);
+    double tallest = std::max(std::trunc(m_nwTitleHeight) + m_networthHeight,
+                              8 + measure(QStringLiteral("Asset categories"), m_headingFont).height() + 20 + line);
+    if (m_records.pastMonth || m_records.pastYear)
+        tallest = std::max(tallest, m_changeHeights / ((m_records.pastMonth && m_records.pastYear) ? 2 : 1));
+    const double tall = LaterPageTop + tallest + FooterRoom;
+    m_shortestHeight = tall > m_pageHeight ? std::ceil(tall) : 0.0;
 }
 
 double NWPrintView_NWStatement::changeFraction(double current, double comparison)

@@ -57,6 +57,10 @@ bool PrintOperation::run()
         installedNotice()(tooNarrowMessage(needed));
         return false;
     }
+    if (const double needed = m_printable.shortestHeight(); needed > m_settings.printableSize().height() + 0.5) {
+        installedNotice()(tooShortMessage(needed));
+        return false;
+    }
     if (!render(*device.paintDevice, m_printable)) {
         // Nothing was painted, so no file was begun: one already at the path is left as it is.
         if (chosenPages(chosenRanges(*device.paintDevice), m_printable.pageCount()).isEmpty())
@@ -115,13 +119,29 @@ QString PrintOperation::noPagesMessage(int pageCount)
                                 .arg(pageCount);
 }
 
-QString PrintOperation::tooNarrowMessage(double needed)
+namespace {
+// "Nothing was printed: the page is too narrow ..." with the size that works in millimetres.
+QString pageTooSmallMessage(const QString &which, const QString &measure, const QString &remedy, double needed)
 {
     const int millimetres = int(std::ceil(needed * 25.4 / 72.0));
-    return QStringLiteral("Nothing was printed: the page is too narrow for this report. It needs a printable width of "
-                          "at least %1 mm (the paper's width less its margins): choose wider paper, landscape or "
-                          "smaller margins.")
-        .arg(millimetres);
+    return QStringLiteral("Nothing was printed: the page is too %1 for this report. It needs a printable %2 of at "
+                          "least %3 mm (the paper's %2 less its margins): choose %4 or smaller margins.")
+        .arg(which, measure)
+        .arg(millimetres)
+        .arg(remedy);
+}
+} // namespace
+
+QString PrintOperation::tooNarrowMessage(double needed)
+{
+    return pageTooSmallMessage(QStringLiteral("narrow"), QStringLiteral("width"), QStringLiteral("wider paper, landscape"),
+                               needed);
+}
+
+QString PrintOperation::tooShortMessage(double needed)
+{
+    return pageTooSmallMessage(QStringLiteral("short"), QStringLiteral("height"), QStringLiteral("taller paper, portrait"),
+                               needed);
 }
 
 bool PrintOperation::render(QPagedPaintDevice &device, Printable &printable)

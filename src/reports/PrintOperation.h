@@ -62,6 +62,7 @@ public:
     // What the person is told when the page chosen is narrower than the report needs:
     // `needed` points of printable width.
     static QString tooNarrowMessage(double needed);
+    static QString tooShortMessage(double needed);
 
     // The panel every operation shows (the print dialog unless a test installed another).
     static void setPanel(Panel panel);

@@ -18,6 +18,9 @@ public:
     // The narrowest printable width, in points, the laid-out pages hold their figures whole
     // on; 0 when any width does. A page narrower than this is not printed on.
     virtual double narrowestWidth() const { return 0; }
+    // The same for the printable height: a page shorter than this cannot hold the report's
+    // headings with a line under them.
+    virtual double shortestHeight() const { return 0; }
     virtual void drawPage(QPainter &painter, int page) = 0;
     // Once the pages went into the PDF file at `path`: what the printable adds to it (the
     // reports, the text of their emoji). Returns an empty string or why it could not.

@@ -6,6 +6,7 @@
 #include "PopoverOnScreen.h"
 #include "SystemLocalePin.h"
 
+#include "charts/line/LineChartViewController.h"
 #include "exchange/NWCurrencyFormatter.h"
 #include "plot/GraphHostView.h"
 #include "records/HoverEditTableView.h"
@@ -17,6 +18,7 @@
 #include "records/NWNonTabTableTextField.h"
 #include "records/NWTableTextField.h"
 #include "records/TableBaseViewController.h"
+#include "shell/DashboardController.h"
 #include "shell/TotalsTitleField.h"
 #include "shell/TotalsViewController.h"
 #include "widgets/FigureLabel.h"
@@ -231,6 +233,10 @@ protected:
         }
         expectChartTextsInside(totalsPanel()->hostView(), "donut");
         expectChartTextsInside(totalsPanel()->hostViewB(), "bars");
+        auto *dashboard = dynamic_cast<DashboardController *>(m_delegate->controller(SidebarItem::Dashboard));
+        ASSERT_NE(dashboard, nullptr);
+        if (auto *line = dashboard->view()->findChild<LineChartViewController *>())
+            expectChartTextsInside(line->hostView(), "line chart");
     }
 
     void checkEditor()

@@ -251,6 +251,35 @@ protected:
         return dark;
     }
 
+    // The rows of the household's table report of `kind` (1 to 4) over its chosen period.
+    QList<NWReportRecord> householdRows(int kind) const
+    {
+        const NWReportBuilder builder(m_store->appData());
+        const QDateTime from = QDateTime(QDate(2016, 6, 1), QTime(0, 0));
+        const QDateTime to = QDateTime(QDate(2014, 1, 1), QTime(0, 0));
+        QStringList allTags;
+        for (int i = 0; i < 12; ++i)
+            allTags << QStringLiteral("t%1").arg(i);
+        switch (kind) {
+        case 1:
+            return builder.getAssetReportRecords(QStringLiteral("a7"), from, to);
+        case 2:
+            return builder.getLiabilityReportRecords(QStringLiteral("l4"), from, to);
+        case 3:
+            return builder.getTaggedRecords(allTags, from, to);
+        default:
+            return builder.getTypeReportRecords(QStringLiteral("y0"), from, to);
+        }
+    }
+    // A table row's line as the PDF's text gives it: its four cells whole, in order.
+    static QString rowLine(const NWReportRecord &row)
+    {
+        return QStringList{QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")),
+                           NWPrintView::moneyText(row.amount), NWPrintView::moneyText(row.changeAmount),
+                           PercentFormat::percentText(row.changePercent)}
+            .join(QLatin1Char(' '));
+    }
+
     QStringList m_tagNames;
     int m_offered = 0; // the pages the last panel was told the report has
 };
@@ -515,18 +544,7 @@ TEST_F(ReportsOnChosenPages, EveryReportKeepsEveryColumnOnAnyPaperTheDialogChose
 {
     installHousehold();
     const QLX_ModelPtr &model = m_store->appData();
-    const NWReportBuilder builder(model);
-    const QDateTime from = QDateTime(QDate(2016, 6, 1), QTime(0, 0));
-    const QDateTime to = QDateTime(QDate(2014, 1, 1), QTime(0, 0));
-    QStringList allTags;
-    for (int i = 0; i < 12; ++i)
-        allTags << QStringLiteral("t%1").arg(i);
-    const QList<NWReportRecord> periodRows[] = {
-        builder.getAssetReportRecords(QStringLiteral("a7"), from, to),
-        builder.getLiabilityReportRecords(QStringLiteral("l4"), from, to),
-        builder.getTaggedRecords(allTags, from, to),
-        builder.getTypeReportRecords(QStringLiteral("y0"), from, to),
-    };
+    const QList<NWReportRecord> periodRows[] = {householdRows(1), householdRows(2), householdRows(3), householdRows(4)};
     const QLX_NWLogPtr newest = model->nwLogArray().first();
 
     for (const DialogPaper &paper : DialogPapers) {
@@ -568,11 +586,7 @@ TEST_F(ReportsOnChosenPages, EveryReportKeepsEveryColumnOnAnyPaperTheDialogChose
                 const QList<NWReportRecord> &rows = periodRows[kind - 1];
                 ASSERT_EQ(rows.size(), 30);
                 for (const NWReportRecord &row : rows) {
-                    const QString expected = QStringList{QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")),
-                                                         NWPrintView::moneyText(row.amount),
-                                                         NWPrintView::moneyText(row.changeAmount),
-                                                         PercentFormat::percentText(row.changePercent)}
-                                                 .join(QLatin1Char(' '));
+                    const QString expected = rowLine(row);
                     EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
                 }
             } else if (kind == 0) {
@@ -816,19 +830,7 @@ TEST_F(ReportsOnChosenPages, TheAllTagsReportHasNoPageWithOnlyItsFooter)
 TEST_F(ReportsOnChosenPages, EveryReportOnNarrowPaperPrintsItsFiguresWholeOrSaysWhatWidthWorks)
 {
     installHousehold();
-    const QLX_ModelPtr &model = m_store->appData();
-    const NWReportBuilder builder(model);
-    const QDateTime from = QDateTime(QDate(2016, 6, 1), QTime(0, 0));
-    const QDateTime to = QDateTime(QDate(2014, 1, 1), QTime(0, 0));
-    QStringList allTags;
-    for (int i = 0; i < 12; ++i)
-        allTags << QStringLiteral("t%1").arg(i);
-    const QList<NWReportRecord> periodRows[] = {
-        builder.getAssetReportRecords(QStringLiteral("a7"), from, to),
-        builder.getLiabilityReportRecords(QStringLiteral("l4"), from, to),
-        builder.getTaggedRecords(allTags, from, to),
-        builder.getTypeReportRecords(QStringLiteral("y0"), from, to),
-    };
+    const QList<NWReportRecord> periodRows[] = {householdRows(1), householdRows(2), householdRows(3), householdRows(4)};
     for (const NarrowPaper &paper : narrowPapers()) {
         for (int kind = 1; kind <= 5; ++kind) {
             SCOPED_TRACE(std::string(paper.name) + " kind " + std::to_string(kind));
@@ -848,11 +850,7 @@ TEST_F(ReportsOnChosenPages, EveryReportOnNarrowPaperPrintsItsFiguresWholeOrSays
             }
             if (kind <= 4) {
                 for (const NWReportRecord &row : periodRows[kind - 1]) {
-                    const QString expected = QStringList{QLocale().toString(row.recordDate.date(), QStringLiteral("MMMM yyyy")),
-                                                         NWPrintView::moneyText(row.amount),
-                                                         NWPrintView::moneyText(row.changeAmount),
-                                                         PercentFormat::percentText(row.changePercent)}
-                                                 .join(QLatin1Char(' '));
+                    const QString expected = rowLine(row);
                     EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
                 }
             } else {
@@ -871,4 +869,106 @@ TEST_F(ReportsOnChosenPages, EveryReportOnNarrowPaperPrintsItsFiguresWholeOrSays
         ASSERT_EQ(m_notices.size(), 1);
         EXPECT_TRUE(m_notices.first().contains(QStringLiteral(" mm "))) << m_notices.first().toStdString();
     }
+}
+
+// Every paper size the print dialog can offer (each of Qt's page sizes; sizes with the same
+// printable area once turned and given margins are printed once) at no margins, 25 mm and
+// 40 mm, upright and turned: the statement and the asset report print every block with
+// every figure whole, or print nothing and tell the person the width that works.
+TEST_F(ReportsOnChosenPages, TheStatementAndATableReportOnEveryPaperSizeAreWholeOrSaySo)
+{
+    // A small household, so that each of the many papers prints in a moment: four asset
+    // categories (one of a billion), two liabilities, fourteen months.
+    auto archive = emptyArchive();
+    for (int i = 0; i < 4; ++i)
+        archive->assetscat().append(category(QStringLiteral("a%1").arg(i), i == 0 ? LongAsset : QStringLiteral("Fund %1").arg(i), {}, QString()));
+    for (int i = 0; i < 2; ++i)
+        archive->liabilitycat().append(category(QStringLiteral("l%1").arg(i), QStringLiteral("Loan %1").arg(i), {}, QString()));
+    for (int m = 0; m < 14; ++m) {
+        auto r = record(2015 + m / 12, m % 12 + 1);
+        double assets = 0, liabilities = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double value = i == 1 ? 1e9 + 12345.0 * m : 1000.0 + 37 * i + 11 * m;
+            r->assetLogs().append(log(QStringLiteral("a%1").arg(i), value, r->year().value_or(0), r->month().value_or(0)));
+            assets += value;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const double value = 2000.0 + 53 * i + 7 * m;
+            r->liabilityLogs().append(log(QStringLiteral("l%1").arg(i), value, r->year().value_or(0), r->month().value_or(0)));
+            liabilities += value;
+        }
+        r->setAssets(assets);
+        r->setLiabilities(liabilities);
+        r->setNw(assets - liabilities);
+        archive->nwLogArray().prepend(r);
+    }
+    install(archive);
+    m_preferences->setValue("print_fromMonth", 2);
+    m_preferences->setValue("print_fromYear", 2016);
+    m_preferences->setValue("print_toMonth", 1);
+    m_preferences->setValue("print_toYear", 2015);
+    m_preferences->setValue("ReportAssetCategoryKey", "a1");
+    const QLX_ModelPtr &model = m_store->appData();
+    const QLX_NWLogPtr current = model->nwLogArray().first();
+    const NWReportBuilder builder(model);
+    const QList<NWReportRecord> assetRows = builder.getAssetReportRecords(
+        QStringLiteral("a1"), QDateTime(QDate(2016, 2, 1), QTime(0, 0)), QDateTime(QDate(2015, 1, 1), QTime(0, 0)));
+    ASSERT_EQ(assetRows.size(), 14);
+    const auto amount = [](const std::optional<double> &v) { return v.value_or(0.0); };
+    QSet<std::pair<int, int>> printed;
+    int papers = 0, refused = 0;
+    for (int id = 0; id < QPageSize::LastPageSize; ++id) {
+        const QPageSize size(static_cast<QPageSize::PageSizeId>(id));
+        if (!size.isValid() || id == QPageSize::Custom)
+            continue;
+        for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+            for (const double margin : {0.0, 25.0, 40.0}) {
+                const NarrowPaper paper{size.key().toLatin1().constData(), size, orientation, margin};
+                QPageLayout layout(size, orientation, QMarginsF(), QPageLayout::Point);
+                choiceOf(paper)(layout);
+                const QRectF printable = layout.paintRect(QPageLayout::Point);
+                if (printed.contains({qRound(printable.width()), qRound(printable.height())}))
+                    continue;
+                printed.insert({qRound(printable.width()), qRound(printable.height())});
+                ++papers;
+                for (const int kind : {0, 1}) {
+                    SCOPED_TRACE(size.key().toStdString() + (orientation == QPageLayout::Landscape ? " landscape " : " ")
+                                 + std::to_string(int(margin)) + " mm, kind " + std::to_string(kind));
+                    m_notices.clear();
+                    const QList<PdfPage> pages = print(kind, PrintOperation::pdfFilePanel(pdfPath(), choiceOf(paper)));
+                    if (pages.isEmpty()) {
+                        ++refused;
+                        ASSERT_EQ(m_notices.size(), 1);
+                        EXPECT_TRUE(m_notices.first().contains(QStringLiteral("at least"))) << m_notices.first().toStdString();
+                        continue;
+                    }
+                    QStringList lines, words;
+                    for (const PdfPage &page : pages) {
+                        lines << page.text().split(QLatin1Char('\n'));
+                        for (const Word &word : page.words)
+                            words << word.text;
+                    }
+                    if (kind == 1) {
+                        for (const NWReportRecord &row : assetRows) {
+                            const QString expected = rowLine(row);
+                            EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+                        }
+                        continue;
+                    }
+                    const QString all = words.join(QLatin1Char(' '));
+                    for (const char *block : {"NET WORTH", "ASSETS", "LIABILITIES", "Changes relative to",
+                                              "Asset categories", "Liability categories"})
+                        EXPECT_TRUE(all.contains(QString::fromLatin1(block))) << block;
+                    for (const std::optional<double> &total : {current->nw(), current->assets(), current->liabilities()})
+                        EXPECT_TRUE(words.contains(NWPrintView::moneyText(amount(total))));
+                    for (const QLX_CategoryLogPtr &log : current->liabilityLogs())
+                        EXPECT_TRUE(words.contains(NWPrintView::moneyText(amount(log->value()))))
+                            << NWPrintView::moneyText(amount(log->value())).toStdString();
+                }
+            }
+        }
+    }
+    // The many sizes come down to fewer printable areas, a few of them too small.
+    EXPECT_GT(papers, 100);
+    EXPECT_GT(refused, 0);
 }
