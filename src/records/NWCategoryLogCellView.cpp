@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 
 NWCategoryLogCellView::NWCategoryLogCellView(QWidget *parent)
     : QWidget(parent)
@@ -28,7 +29,10 @@ NWCategoryLogCellView::NWCategoryLogCellView(QWidget *parent)
     m_exchangeRateField = new NWNonTabTableTextField(this);
     m_exchangeRateField->setFrame(false);
     m_exchangeRateField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_exchangeRateField->setFixedWidth(72);
+    // Wide enough for a rate of five whole digits at the decimals the editor writes after an
+    // edit (a bitcoin's price, 68814.02840); a longer one is drawn smaller or shortened.
+    m_exchangeRateField->setFixedWidth(
+        std::max(72, m_exchangeRateField->fontMetrics().horizontalAdvance(QStringLiteral("00000.00000")) + 10));
     m_exchangeRateField->setEnabled(false);
     // Only a foreign row with an amount has a rate to edit; elsewhere the field stays flat.
     m_exchangeRateField->setStyleSheet(QStringLiteral("QLineEdit:disabled { background: transparent; }"));
