@@ -34,6 +34,25 @@
 // fifo:<control>,<ack>` that runs this program: the events are on only while those actions
 // play.
 //
+// Every turn of the main thread from the application object made to the end, the idle turns
+// between actions included (where work made ahead runs), is timed as well: "session.longest_turn"
+// is the longest of them, CPU and wall.
+//
+// On X the window is also resized as a window manager resizes it, through the X server from
+// another client: "resize_outside.<page>" (40 steps of a drag) and "maximise.<page>" (the window
+// enlarged 2.2 x 1.6 at once, as maximising on a large screen, then back). The X server's screen
+// is 3840 x 2160.
+//
+// QUILL_SESSION_SCALES=1,2 (default 1) runs every platform at each device pixel ratio
+// (QT_SCALE_FACTOR); figures of a scale other than 1 are named "<platform>@<scale>/".
+// QUILL_SESSION_ORDER=early-editor opens the record editor right after the launch, before any
+// page visit or resize ("early_editor/" names); by default the editor is first opened after
+// every page was visited and six pages resized.
+// QUILL_BUSY_CORE=1 adds a launch per session beside one busy process on the same cores, at
+// the same priority ("busy/" names): "launch.records_shown_ms" is the wall time from main() to
+// the first frame that shows the records, in both rows; each action's wall time is in its
+// "_wall" figures.
+//
 // QUILL_LAUNCH_ONLY=1 ends each later launch after its first second: only the launch rows.
 // QUILL_PAGES_ONLY=1 ends each later launch after the first visit of every page: only the
 // launch rows, the first visits and the peak after them.
@@ -88,6 +107,7 @@
 #include "widgets/SimpleAlertViewController.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -109,6 +129,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -126,6 +147,8 @@ const char kRestoreOnly[] = "restore-only";
 const char kSaveOnly[] = "save-only";
 // A later launch that plays nothing after its first second (QUILL_LAUNCH_ONLY=1).
 const char kLaunchOnly[] = "launch-only";
+// A process that only keeps its core busy, beside a launch of the busy-core row.
+const char kBusyLoop[] = "--busy-loop";
 
 qint64 mainEnteredNs = 0;
 
@@ -305,6 +328,43 @@ struct FirstFrameWatch : QObject {
     }
 };
 
+// Notes the end of the first paint of the main window once the store holds the records: the
+// records on the screen.
+struct RecordsShownWatch : QObject {
+    qint64 shownNs = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!shownNs && event->type() == QEvent::UpdateRequest) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && widget->isWindow() && widget->inherits("AdaptiveTitleBarWindow") && NWData::shared().appData()
+                && !NWData::shared().isLoading()) {
+                static_cast<QObject *>(widget)->event(event);
+                shownNs = StallProbe::wallNs();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// Another client of the X server, as a window manager is: asks the server for a window's new
+// size, which the application then takes as any resize from outside.
+class OutsideResizer {
+public:
+    OutsideResizer() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    ~OutsideResizer() { xcb_disconnect(m_connection); }
+    bool usable() const { return xcb_connection_has_error(m_connection) == 0; }
+    void resize(WId window, QSize pixels)
+    {
+        const uint32_t values[] = {uint32_t(pixels.width()), uint32_t(pixels.height())};
+        xcb_configure_window(m_connection, xcb_window_t(window), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t *m_connection;
+};
+
 struct Session {
     AppDelegate &delegate;
     Player player;
@@ -372,6 +432,37 @@ struct Session {
             const QSize size = start + QSize(20 * out, 12 * out);
             player.play(label.constData(), [&] { window->resize(size); }, {}, 17);
         }
+        idle(100);
+    }
+
+    // The same drag, asked of the X server by another client, as a window manager does; each
+    // step ends once the window has taken its size.
+    void resizeFromOutside(SidebarItem item, const char *name)
+    {
+        static OutsideResizer outside;
+        if (!outside.usable())
+            return;
+        delegate.sidebarButton(item)->click();
+        idle(300);
+        QWidget *window = delegate.window();
+        const qreal scale = window->devicePixelRatio();
+        const QSize start = window->size();
+        const QByteArray label = QByteArray("resize_outside.") + name;
+        for (int step = 1; step <= 40; ++step) {
+            const int out = step <= 20 ? step : 40 - step;
+            const QSize size = start + QSize(20 * out, 12 * out);
+            player.play(label.constData(), [&] { outside.resize(window->winId(), (QSizeF(size) * scale).toSize()); },
+                        [&] { return window->size() == size; }, 17);
+        }
+        // Maximised on a large screen at once, then back.
+        const QSize large(int(start.width() * 2.2), int(start.height() * 1.6));
+        player.play((QByteArray("maximise.") + name).constData(),
+                    [&] { outside.resize(window->winId(), (QSizeF(large) * scale).toSize()); },
+                    [&] { return window->size() == large; }, 60);
+        idle(100);
+        player.play((QByteArray("unmaximise.") + name).constData(),
+                    [&] { outside.resize(window->winId(), (QSizeF(start) * scale).toSize()); },
+                    [&] { return window->size() == start; }, 60);
         idle(100);
     }
 
@@ -530,6 +621,14 @@ struct Session {
 
     void play(const QString &rateServerUrl)
     {
+        // The editor's first opening before anything else, where the order asks for it.
+        if (qgetenv("QUILL_SESSION_ORDER") == "early-editor") {
+            delegate.sidebarButton(SidebarItem::Dashboard)->click();
+            idle(300);
+            openEditorFromTable("editor.open");
+            editor()->cancelButton()->click();
+            idle(300);
+        }
         visitPages("page.first.");
         Player::value("peak_mb_after_pages", peakMemoryMB());
         if (qEnvironmentVariableIntValue("QUILL_PAGES_ONLY"))
@@ -541,6 +640,10 @@ struct Session {
             {SidebarItem::AnnualChart, "annual"},  {SidebarItem::Compare, "compare"}};
         for (const auto &[item, name] : drags)
             resizeDrag(item, name);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            for (const auto &[item, name] : drags)
+                resizeFromOutside(item, name);
+        }
         delegate.sidebarButton(SidebarItem::Dashboard)->click();
         idle(300);
 
@@ -582,6 +685,11 @@ int runSessionChild(int argc, char **argv)
     const bool saveOnly = argc > 2 && qstrcmp(argv[2], kSaveOnly) == 0;
     QApplication app(argc, argv);
     Player::value("launch.application_made_ms", (StallProbe::wallNs() - mainEnteredNs) / 1e6);
+    // Every turn from here to the end, idle ones included.
+    StallProbe wholeRun;
+    wholeRun.start();
+    RecordsShownWatch recordsShown;
+    app.installEventFilter(&recordsShown);
     QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
     platform::AppPaths::configureApplication();
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
@@ -623,6 +731,8 @@ int runSessionChild(int argc, char **argv)
         const bool loaded = StallProbe::runUntil([] { return NWData::shared().appData() && !NWData::shared().isLoading(); });
         if (!loaded)
             return 1;
+        StallProbe::runUntil([&] { return recordsShown.shownNs != 0; }, 10000);
+        Player::value("launch.records_shown_ms", (recordsShown.shownNs - mainEnteredNs) / 1e6);
         if (wholeSession) {
             Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
             session.play(rateServerUrl);
@@ -640,6 +750,8 @@ int runSessionChild(int argc, char **argv)
         }
         delegate.applicationWillTerminate();
     }
+    wholeRun.stop();
+    Player::report("session.longest_turn", wholeRun.longestStallMs(), wholeRun.longestWallStallMs());
     platform::runShutdownHooks();
     platform::Keychain::setShared(nullptr);
     return 0;
@@ -701,7 +813,7 @@ public:
             // one has no client between two launches, and without -noreset it would reset then,
             // reloading its keymap and GL driver while the next launch connects.
             m_process.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
-                                                     QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                                                     QStringLiteral("0"), QStringLiteral("3840x2160x24"),
                                                      QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                                      QStringLiteral("-noreset")});
             if (!m_process.waitForStarted(5000))
@@ -754,6 +866,8 @@ struct Platform {
     QString name;
     QString display;
     QString sessionBus;
+    // The device pixel ratio asked for (QT_SCALE_FACTOR); empty for the screen's own.
+    QString scale;
 };
 
 bool runLaunch(const QString &folder, const char *mode, const QString &prefix, std::map<QString, Occurrences> &actions,
@@ -768,6 +882,8 @@ bool runLaunch(const QString &folder, const char *mode, const QString &prefix, s
         env.insert(QStringLiteral("DISPLAY"), platform.display);
     if (!platform.sessionBus.isEmpty())
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), platform.sessionBus);
+    if (!platform.scale.isEmpty())
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), platform.scale);
     if (!rateServerUrl.isEmpty())
         env.insert(QLatin1String(kRateServerVariable), rateServerUrl);
     child.setProcessEnvironment(env);
@@ -870,6 +986,25 @@ int runParent(int argc, char **argv)
         }
         platforms.push_back({QStringLiteral("xcb/"), {QStringLiteral("xcb"), xserver.display(), bus.address()}});
     }
+    // Each platform at every scale asked for; scale 1 keeps the names it always had.
+    const QByteArray sessionScales = qgetenv("QUILL_SESSION_SCALES");
+    if (!sessionScales.isEmpty()) {
+        std::vector<std::pair<QString, Platform>> scaled;
+        for (const QByteArray &scale : sessionScales.split(',')) {
+            for (auto [prefix, platform] : platforms) {
+                if (scale.trimmed() != "1") {
+                    platform.scale = QString::fromLatin1(scale.trimmed());
+                    const QString name = prefix.isEmpty() ? QStringLiteral("offscreen") : prefix.chopped(1);
+                    prefix = name + QLatin1Char('@') + platform.scale + QLatin1Char('/');
+                }
+                scaled.push_back({prefix, platform});
+            }
+        }
+        platforms = scaled;
+    }
+    const QString orderPrefix =
+        qgetenv("QUILL_SESSION_ORDER") == "early-editor" ? QStringLiteral("early_editor/") : QString();
+    const bool busyRow = qEnvironmentVariableIntValue("QUILL_BUSY_CORE") != 0;
     const QByteArray scales = qgetenv("QUILL_IMPORT_SCALES");
     for (const QByteArray &scale : scales.isEmpty() ? QList<QByteArray>() : scales.split(',')) {
         ArchiveGenerator::Options options;
@@ -912,9 +1047,36 @@ int runParent(int argc, char **argv)
             file.write(ArchiveGenerator::sharedBytes());
             file.close();
             // The first launch finds no preferences; the later one finds what the first wrote.
-            if (!runLaunch(folder.path(), kFirstLaunch, prefix + QStringLiteral("first_launch/"), actions, values, platform) ||
-                !runLaunch(folder.path(), laterLaunch, prefix, actions, values, platform, rateServer->url())) {
+            if (!runLaunch(folder.path(), kFirstLaunch, orderPrefix + prefix + QStringLiteral("first_launch/"), actions,
+                           values, platform) ||
+                !runLaunch(folder.path(), laterLaunch, orderPrefix + prefix, actions, values, platform, rateServer->url())) {
                 std::fprintf(stderr, "session %d on %s failed\n", s + 1, qPrintable(platform.name));
+                return 1;
+            }
+            if (!busyRow)
+                continue;
+            // The same two launches over a fresh copy of the archive, the later one beside one
+            // busy process on the same cores.
+            QTemporaryDir busyFolder;
+            QDir(busyFolder.path()).mkpath(QStringLiteral("data/Quillmere"));
+            QFile busyFile(busyFolder.filePath(QStringLiteral("data/Quillmere/quill.json")));
+            busyFile.open(QIODevice::WriteOnly);
+            busyFile.write(ArchiveGenerator::sharedBytes());
+            busyFile.close();
+            if (!runLaunch(busyFolder.path(), kFirstLaunch, QStringLiteral("busy/") + orderPrefix + prefix + QStringLiteral("first_launch/"),
+                           actions, values, platform)) {
+                std::fprintf(stderr, "busy session %d on %s failed\n", s + 1, qPrintable(platform.name));
+                return 1;
+            }
+            QProcess busy;
+            busy.start(QCoreApplication::applicationFilePath(), {QLatin1String(kBusyLoop)});
+            busy.waitForStarted(5000);
+            const bool ran = runLaunch(busyFolder.path(), laterLaunch, QStringLiteral("busy/") + orderPrefix + prefix, actions,
+                                       values, platform, rateServer->url());
+            busy.kill();
+            busy.waitForFinished(5000);
+            if (!ran) {
+                std::fprintf(stderr, "busy session %d on %s failed\n", s + 1, qPrintable(platform.name));
                 return 1;
             }
         }
@@ -950,6 +1112,11 @@ int runParent(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // The busy process of the busy-core row: a program at the same priority that never waits.
+    if (argc > 1 && qstrcmp(argv[1], kBusyLoop) == 0) {
+        for (volatile unsigned long spins = 0;; spins = spins + 1) {
+        }
+    }
     if (argc > 1 && qstrcmp(argv[1], kSessionChild) == 0)
         return runSessionChild(argc, argv);
     return runParent(argc, argv);

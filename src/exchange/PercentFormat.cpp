@@ -8,11 +8,10 @@
 
 QString PercentFormat::percentText(double fraction)
 {
-    // The user's own digits and marks, as the amounts beside it are written, so that one
+    // The user's own digits and marks, grouped as the amounts beside it are, so that one
     // row never reads a comma as a group mark in the amount and as the decimal mark in its
     // percentage, nor sets Latin digits beside an Arabic decimal mark.
-    QLocale user = platform::UserLocale::format().locale;
-    user.setNumberOptions(user.numberOptions() | QLocale::OmitGroupSeparator);
+    const QLocale user = platform::UserLocale::format().locale;
     double percent = fraction * 100;
     // A tiny negative change rounds to "-0.0", which reads as a fall where there is none.
     if (std::fabs(percent) < 0.05)

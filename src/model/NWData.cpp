@@ -10,7 +10,6 @@
 #include "model/ImportModel.h"
 #include "model/ModelValues.h"
 #include "model/TagColors.h"
-#include "platform/LowPriorityRun.h"
 #include "platform/AppPaths.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -150,9 +149,10 @@ void NWData::loadApplicationData(SaveCompletion done)
         [path = dataFilePath(), outcome] {
             platform::SafeFileWriter::removeStaleTemporaries(path);
             outcome->found = QFileInfo::exists(path);
-            // At a lower priority: the read runs while the window makes its first frames.
+            // At the application's own priority: the window shows no figures until the read
+            // is in, so on a machine doing other work it must not be the last to run.
             if (outcome->found)
-                platform::runAtLowPriority([&] { outcome->read = readArchiveFile(path); });
+                outcome->read = readArchiveFile(path);
         },
         [this, alive = std::weak_ptr<void>(m_lifetime), outcome, done = std::move(done)] {
             if (alive.expired())
@@ -317,10 +317,8 @@ void NWData::restoreFromFilePath(const QString &path, SaveCompletion completion)
     std::shared_ptr<const QLX_Model> held = m_appData ? m_snapshots.next(*m_appData) : nullptr;
     platform::WorkerPool::run([this, alive = std::weak_ptr<void>(m_lifetime), path, held = std::move(held),
                                completion = std::move(completion)]() mutable {
-        auto backup = std::make_shared<BackupReader::Result>();
-        // At a lower priority, as the launch's read: on a machine with few cores it yields to
-        // the window's paints of the overlay instead of taking turns with them.
-        platform::runAtLowPriority([&] { *backup = BackupReader::read(path, std::move(held)); });
+        // At the application's own priority, as the launch's read: the person waits for it.
+        auto backup = std::make_shared<BackupReader::Result>(BackupReader::read(path, std::move(held)));
         platform::runOnMainThreadLater([this, alive, backup, completion] {
             if (alive.expired())
                 return;

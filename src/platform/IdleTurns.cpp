@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -41,6 +42,14 @@ void IdleTurns::finishAll()
     IdleTurns &turns = shared();
     while (turns.runStep()) {
     }
+}
+
+bool IdleTurns::pending()
+{
+    if (!QCoreApplication::instance())
+        return false;
+    const std::deque<Job> &jobs = shared().m_jobs;
+    return std::any_of(jobs.begin(), jobs.end(), [](const Job &job) { return !job.context.isNull(); });
 }
 
 void IdleTurns::aboutToWait()

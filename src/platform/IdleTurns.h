@@ -34,6 +34,8 @@ public:
     // Runs every pending step to its end now (for quitting, and for tests that need the
     // work done rather than spread out).
     static void finishAll();
+    // Whether steps are still waiting for idle passes.
+    static bool pending();
 
 private:
     friend IdleTurns &applicationShared<IdleTurns>();

@@ -1,7 +1,5 @@
 #include "platform/LowPriorityRun.h"
 
-#include <thread>
-
 #ifdef __linux__
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -15,17 +13,6 @@ namespace {
 // it behind other programs' work.
 constexpr int LowPriorityNiceness = 10;
 } // namespace
-
-void runAtLowPriority(const std::function<void()> &work)
-{
-    // A thread of its own: a thread's niceness cannot be lowered again once raised, and the
-    // caller's thread goes on to other jobs.
-    std::thread thread([&work] {
-        lowerThisThreadsPriority();
-        work();
-    });
-    thread.join();
-}
 
 void lowerThisThreadsPriority()
 {

@@ -1,9 +1,7 @@
 #include "platform/PagePrefault.h"
 
 #include "platform/LowPriorityRun.h"
-#include "platform/ThreadCpuTime.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <thread>
 
@@ -34,29 +32,6 @@ void prefaultPagesInBackground(const void *address, std::size_t bytes)
     (void)address;
     (void)bytes;
 #endif
-}
-
-bool writePagesSlice(const void *start, std::size_t &written, std::size_t bytes, qint64 sliceNs)
-{
-    static const std::size_t pageBytes = std::size_t(sysconf(_SC_PAGESIZE));
-    constexpr std::size_t ChunkPages = 16;
-    auto *pages = const_cast<volatile unsigned char *>(static_cast<const unsigned char *>(start));
-    const qint64 until = threadCpuNs() + sliceNs;
-    while (written < bytes) {
-        const std::size_t end = std::min(bytes, written + ChunkPages * pageBytes);
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-        // The chunk's pages made present by the system first: measured on a virtual machine,
-        // a chunk populated and then written costs a tenth of one whose pages each fault at
-        // their first write.
-        const std::uintptr_t begin = (std::uintptr_t(start) + written) & ~std::uintptr_t(pageBytes - 1);
-        madvise(reinterpret_cast<void *>(begin), std::uintptr_t(start) + end - begin, MADV_POPULATE_WRITE);
-#endif
-        for (; written < end; written += pageBytes)
-            pages[written] = pages[written];
-        if (threadCpuNs() >= until)
-            break;
-    }
-    return written < bytes;
 }
 
 } // namespace platform

@@ -11,14 +11,10 @@ namespace platform {
 //
 // Has the pages that hold [address, address + bytes) made present and writable by a thread of
 // its own, at a lower priority than the application's other threads, and returns at once.
-// What the pages hold is left as it is, so the memory may be drawn into meanwhile; a range
-// given back before the thread gets to it is skipped. Does nothing where the system cannot
+// What the pages hold is left as it is: nothing is read or written, so the memory may be
+// drawn into meanwhile, and a range given back before the thread gets to it is skipped (or,
+// mapped anew for something else, only made present). Does nothing where the system cannot
 // populate pages without writing them.
 void prefaultPagesInBackground(const void *address, std::size_t bytes);
-
-// Writes each page of [start + written, start + bytes) with what it holds, from the calling
-// thread, until about `sliceNs` of that thread's CPU time is spent; `written` moves on past
-// the pages done. True while pages are left. Only for memory no other thread writes meanwhile.
-bool writePagesSlice(const void *start, std::size_t &written, std::size_t bytes, qint64 sliceNs);
 
 } // namespace platform

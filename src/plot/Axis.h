@@ -40,6 +40,9 @@ public:
 
     QList<Label> axisLabels;
     TextStyle labelTextStyle;
+    // Labels drawn outside the plot area on an x axis step down in size, to a readable floor,
+    // until every one of them fits beside its neighbours, before any gives way.
+    bool labelsShrinkToFit = false;
     QPointF labelShadowOffset;  // y-up points; (0, 0) with no shadow colour: no shadow
     QColor labelShadowColor = Qt::transparent;
 

@@ -180,6 +180,36 @@ std::optional<double> Graph::axisLinePosition(const Axis &axis, const QRectF &pl
     return plotArea.left() + right;
 }
 
+double Graph::shrunkLabelSize(const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context) const
+{
+    constexpr double Floor = 8.0;
+    constexpr double Step = 0.5;
+    constexpr double Spacing = 3.0;
+    const double own = axis.labelTextStyle.fontSize;
+    // The centres of the labels in range, left to right.
+    QList<std::pair<double, QString>> centres;
+    for (const Axis::Label &label : axis.axisLabels) {
+        const double x = plotArea.left() + context.plotAreaPoint(label.tickLocation, 0.0).x();
+        if (x >= plotArea.left() - 1 && x <= plotArea.right() + 1)
+            centres.append({x, label.text});
+    }
+    std::sort(centres.begin(), centres.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    TextStyle style = axis.labelTextStyle;
+    for (double size = own; size > Floor; size -= Step) {
+        style.fontSize = size;
+        bool fits = true;
+        for (qsizetype i = 1; i < centres.size() && fits; ++i) {
+            const double left = QFontMetricsF(style.fontFor(centres[i - 1].second)).horizontalAdvance(centres[i - 1].second);
+            const double right = QFontMetricsF(style.fontFor(centres[i].second)).horizontalAdvance(centres[i].second);
+            fits = centres[i].first - centres[i - 1].first >= (left + right) / 2.0 + Spacing + 0.5;
+        }
+        if (fits)
+            return size;
+    }
+    return std::min(own, Floor);
+}
+
 void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plotArea, const PlotDrawContext &context,
                        GraphScene &scene) const
 {
@@ -190,11 +220,15 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
         scene.yAxisLine = line;
     if (!line || axis.hidden)
         return;
-    const QFont labelFont = axis.labelTextStyle.font();
+    TextStyle labelStyle = axis.labelTextStyle;
+    if (labelsOutsidePlotArea && axis.labelsShrinkToFit && axis.coordinate() == Axis::Coordinate::X)
+        labelStyle.fontSize = shrunkLabelSize(axis, plotArea, context);
+    const double shrunk = labelStyle.fontSize < axis.labelTextStyle.fontSize ? labelStyle.fontSize : 0.0;
+    const QFont labelFont = labelStyle.font();
     const QFontMetricsF metrics(labelFont);
     // A label's size in the font it is drawn in.
     const auto labelSize = [&](const QString &text) {
-        const QFont font = axis.labelTextStyle.fontFor(text);
+        const QFont font = labelStyle.fontFor(text);
         return font == labelFont ? metrics.size(0, text) : QFontMetricsF(font).size(0, text);
     };
     if (labelsOutsidePlotArea) {
@@ -234,8 +268,9 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
             if (overlapping(spaced)) {
                 // A label of priority on the x axis (a year, the last point) crowded by one
                 // placed before it slides aside by up to half its width, its tick still under
-                // it and the text inside the graph, rather than give way.
-                if (axis.coordinate() != Axis::Coordinate::X || label.priority <= 0)
+                // it and the text inside the graph, rather than give way; so does every label
+                // of an axis whose labels all show, once they are at their smallest.
+                if (axis.coordinate() != Axis::Coordinate::X || (label.priority <= 0 && !axis.labelsShrinkToFit))
                     continue;
                 std::optional<QRectF> slid;
                 constexpr int SlideSteps = 8;
@@ -258,7 +293,7 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
         }
         for (qsizetype i = 0; i < kept.size(); ++i)
             if (kept[i])
-                scene.texts.append({owner, axis.axisLabels[i].text, *kept[i], {}});
+                scene.texts.append({owner, axis.axisLabels[i].text, *kept[i], {}, shrunk});
         return;
     }
     for (const Axis::Label &label : axis.axisLabels) {
@@ -373,7 +408,10 @@ void Graph::drawAxis(QPainter &painter, const Axis &axis, const QRectF &plotArea
                 : (text.rect.center().y() < plotArea.top() - 1 || text.rect.center().y() > plotArea.bottom() + 1))
             continue;
         // A name in a script the light face lacks draws in the regular one.
-        painter.setFont(axis.labelTextStyle.fontFor(text.text));
+        QFont font = axis.labelTextStyle.fontFor(text.text);
+        if (text.fontSize > 0.0)
+            font.setPointSizeF(text.fontSize);
+        painter.setFont(font);
         if (axis.labelShadowColor.alpha() > 0) {
             painter.setPen(axis.labelShadowColor);
             painter.drawText(text.rect.translated(shadow), Qt::AlignCenter, text.text);

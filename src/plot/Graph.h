@@ -105,6 +105,8 @@ private:
     // plot lays itself out as it draws.
     GraphScene layoutScene(const QRectF &bounds, bool plotGeometry) const;
     void layoutPlots(const PlotDrawContext &context, GraphScene &scene) const;
+    // The largest size, down to a readable floor, at which an x axis' labels stand apart.
+    double shrunkLabelSize(const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context) const;
     void layoutAxis(const Axis &axis, const QString &owner, const QRectF &plotArea, const PlotDrawContext &context,
                     GraphScene &scene) const;
     void drawAxis(QPainter &painter, const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context,

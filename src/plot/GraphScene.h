@@ -19,6 +19,8 @@ struct GraphScene {
         QRectF rect;
         // A turned text's corners; empty for an upright one, which fills its rect.
         QPolygonF shape;
+        // The point size it is drawn at, where smaller than its style's; 0 for the style's own.
+        double fontSize = 0.0;
     };
 
     QRectF bounds;

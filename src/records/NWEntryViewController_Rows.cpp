@@ -132,6 +132,7 @@ void NWEntryViewController::fillCellFrom(RecordEditorModel &model, Side side, in
     // A field given its own text again still lays it out anew; most rows of a refill
     // show what they showed at the last opening.
     NumberField::show(cell->valueLabel(), content.valueText);
+    cell->valueLabel()->setShorterForms(model.valueShorterForms(side, row));
     NumberField::show(cell->exchangeRateField(), content.rateText);
     cell->exchangeRateField()->setEnabled(content.rateEnabled);
     cell->setValueUnread(content.valueUnread, content.valueProblem);
@@ -168,6 +169,7 @@ NWEntryViewController::editedRow(const platform::Notification &notification) con
 void NWEntryViewController::showEditedRow(const EditedRow &edited, const RecordEditorModel::RateField &rate)
 {
     NumberField::show(edited.cell->valueLabel(), m_model->valueText(edited.side, edited.row));
+    edited.cell->valueLabel()->setShorterForms(m_model->valueShorterForms(edited.side, edited.row));
     edited.cell->exchangeRateField()->setEnabled(rate.enabled);
     if (rate.text)
         NumberField::show(edited.cell->exchangeRateField(), *rate.text);

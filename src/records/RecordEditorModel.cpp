@@ -431,6 +431,18 @@ QString RecordEditorModel::valueText(Side side, int row) const
     return amountText(*r, isForeignRow(*r));
 }
 
+QStringList RecordEditorModel::valueShorterForms(Side side, int row) const
+{
+    if (row < 0 || row >= records(side).size())
+        return {};
+    const EntryCategoryValue &r = records(side)[row];
+    if (r.unreadValueText)
+        return {};
+    if (isForeignRow(r) && r.foreignValue)
+        return RecordEditorText::shorterCurrencyForms(*r.foreignValue, r.currencyName);
+    return RecordEditorText::shorterCurrencyForms(r.categoryValue, QString());
+}
+
 QString RecordEditorModel::rateText(Side side, int row) const
 {
     return cellContent(side, row).rateText;

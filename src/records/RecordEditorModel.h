@@ -140,6 +140,9 @@ public:
     CellContent cellContent(Side side, int row) const;
     // The value field's text after an edit of the row.
     QString valueText(Side side, int row) const;
+    // The shorter forms of that text with a unit ("€1.0 T"), shortest last, for a field too
+    // narrow to draw it whole; none for a text the editor could not read.
+    QStringList valueShorterForms(Side side, int row) const;
     // The rate field's text as a fresh cell shows it.
     QString rateText(Side side, int row) const;
 

@@ -33,6 +33,14 @@ QString RecordEditorText::toForeignCurrencyString(double value, const std::optio
     return formatter.stringFromNumber(value);
 }
 
+QStringList RecordEditorText::shorterCurrencyForms(double value, const QString &currency)
+{
+    NWCurrencyFormatter formatter(2, negativeFormat());
+    if (!currency.isEmpty())
+        formatter.setCustomCurrency(currency);
+    return formatter.shorterForms(value);
+}
+
 std::optional<double> RecordEditorText::readAmount(const QString &text, const QString &currency)
 {
     return interpretAmount(text, currency).value;

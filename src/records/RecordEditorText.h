@@ -3,6 +3,7 @@
 #include "model/TypedNumber.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The texts of the record editor's fields and the arithmetic behind them: money texts in
@@ -18,6 +19,9 @@ public:
     // `value` as money in `currency`, with the decimals the amount needs.
     static QString toForeignCurrencyString(double value, const std::optional<QString> &format,
                                            const QString &currency);
+    // The shorter forms of such an amount with a unit ("€1.0 T", then "€1 T"), in `currency`
+    // (the base currency when empty); none for an amount under a thousand.
+    static QStringList shorterCurrencyForms(double value, const QString &currency);
 
     // An amount a person typed into a row of `currency` (the base currency when empty), in
     // their own number format or as the row shows amounts; empty text is 0, text that is

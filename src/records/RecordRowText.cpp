@@ -25,9 +25,16 @@ QStringList RecordRowText::shorterChangeTexts(double newer, double older)
     const double delta = newer - older;
     const double fraction = delta / std::fabs(older);
     const QString sign = delta > 0 ? QStringLiteral("+") : QString();
+    const NWCurrencyFormatter formatter(0, std::nullopt);
+    const QStringList shorter = formatter.shorterForms(delta);
     QStringList forms;
-    for (const QString &money : NWCurrencyFormatter(0, std::nullopt).shorterForms(delta))
+    for (const QString &money : shorter)
         forms << QStringLiteral("%1%2  (%1%3)").arg(sign, money, PercentFormat::percentText(fraction));
+    // A change too wide with its percentage (a rise of millions of percent from a figure near
+    // zero) keeps its amount and drops the percentage before it drops the amount.
+    forms << sign + formatter.stringFromNumber(delta);
+    for (const QString &money : shorter)
+        forms << sign + money;
     forms << QStringLiteral("%1%2").arg(sign, PercentFormat::percentText(fraction));
     return forms;
 }

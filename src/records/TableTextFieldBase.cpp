@@ -73,10 +73,25 @@ FittedFigure::Shown fittedText(const TableTextFieldBase &field)
 {
     if (field.hasFocus() || field.text().isEmpty())
         return {field.text(), field.font(), false};
-    return FittedFigure::fit({field.text()}, field.font(), field.textRoom().width() - CursorRoom);
+    return FittedFigure::fit(field.figureForms(), field.font(), field.textRoom().width() - CursorRoom);
 }
 
 } // namespace
+
+void TableTextFieldBase::setShorterForms(const QStringList &forms)
+{
+    m_shorterForms = forms;
+    m_shorterFormsOf = text();
+    update();
+}
+
+QStringList TableTextFieldBase::figureForms() const
+{
+    QStringList forms{text()};
+    if (text() == m_shorterFormsOf)
+        forms += m_shorterForms;
+    return forms;
+}
 
 QRect TableTextFieldBase::textRoom() const
 {
@@ -99,11 +114,14 @@ QFont TableTextFieldBase::shownFont() const
 
 void TableTextFieldBase::paintEvent(QPaintEvent *event)
 {
-    const FittedFigure::Shown shown = fittedText(*this);
-    if (!shown.shortened && shown.font == font()) {
+    // The keyboard's field and an empty one (its placeholder) are the line edit's own; any
+    // other text is drawn here, fitted, as the line edit would scroll a text that only just
+    // fits (a right-to-left mark before Arabic digits) and lose a glyph at its edge.
+    if (hasFocus() || text().isEmpty()) {
         QLineEdit::paintEvent(event);
         return;
     }
+    const FittedFigure::Shown shown = fittedText(*this);
     // Drawn as the line edit draws an unfocused text, but fitted to the room.
     QPainter painter(this);
     QStyleOptionFrame panel;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QStringList>
 #include <QVariantMap>
 
 class QAbstractItemView;
@@ -42,6 +43,12 @@ public:
     QFont shownFont() const;
     // The room the text is drawn in.
     QRect textRoom() const;
+    // The shorter forms of the figure the field holds now ("€1.0 T"), shortest last: drawn
+    // in its place, the whole figure in the tooltip, where even the floor size cannot hold
+    // it. They belong to the text the field holds when they are given and are dropped with it.
+    void setShorterForms(const QStringList &forms);
+    // The figure's forms as fitted: the text, then the shorter forms that belong to it.
+    QStringList figureForms() const;
 
     // The table that holds the field: the nearest of its first three ancestors that is an
     // item view (cell, viewport, table); nullptr when it is not inside one.
@@ -72,4 +79,6 @@ private:
     bool m_enteredByClick = false;
     bool m_holdingEntryClick = false;
     bool m_selectAllOnFocusIn = false;
+    QStringList m_shorterForms;
+    QString m_shorterFormsOf;
 };

@@ -24,7 +24,6 @@
 #include "widgets/ImageStateButton.h"
 #include "widgets/MenusInsideWindow.h"
 #include "widgets/WindowAppearance.h"
-#include "widgets/WrittenStoreShow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -162,9 +161,8 @@ void AppDelegate::applicationWillFinishLaunching()
     }
     // The lock view's status line is in the first frame. Otherwise the window shows a few
     // turns later, each its own: the content, where the keychain's answer (queued before
-    // them) lets it in; then the window's store, made and written (see WrittenStoreShow);
-    // then the window. A keychain slower than the content's turn finds the window shown with
-    // its content hidden, as before.
+    // them) lets it in; then the window. A keychain slower than the content's turn finds the
+    // window shown with its content hidden, as before.
     if (passwordMayBeSet()) {
         showMainWindow();
         return;
@@ -178,7 +176,7 @@ void AppDelegate::applicationWillFinishLaunching()
             open();
         QTimer::singleShot(open ? 1 : 0, Qt::PreciseTimer, this, [this] {
             if (m_windowShowDue)
-                WrittenStoreShow::run(m_window, [this] { showMainWindow(); });
+                showMainWindow();
         });
     });
 }

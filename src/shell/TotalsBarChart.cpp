@@ -54,6 +54,8 @@ void TotalsBarChart::configureBARGraph()
     BarChartStyle::applyFrame(graph, 0.0, 20.0);
     // The years below the bars and the amounts left of them, never over a bar.
     graph.labelsOutsidePlotArea = true;
+    // Every bar's year shows, smaller where the chart is narrow.
+    graph.xAxis().labelsShrinkToFit = true;
     graph.setTitle(QString());
     graph.plotSpace().setAllowsUserInteraction(false);
     graph.plotSpace().setXRange(TotalsBarChartModel::xRange());

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -61,8 +62,10 @@ bool BackingStoreReserve::eventFilter(QObject *watched, QEvent *event)
             m_framed = true;
             QTimer::singleShot(ReserveDelayMs, this, [this, guard = QPointer<QWidget>(window)] {
                 platform::IdleTurns::run(this, [this, guard] {
+                    // The frame that draws the window whole into the reserve, in a turn of
+                    // its own.
                     if (guard && !reserved() && reserveFor(guard))
-                        startWarming(guard);
+                        guard->update();
                     return false;
                 });
             });
@@ -88,7 +91,6 @@ bool BackingStoreReserve::reserveFor(QWidget *window)
     sizeStore(window, reserve);
     const QSize reservedPixels = devicePixels(window, reserve);
     m_reservedPixels = qint64(reservedPixels.width()) * reservedPixels.height();
-    ++m_reserves;
     return true;
 }
 
@@ -98,47 +100,10 @@ void BackingStoreReserve::sizeStore(QWidget *window, const QSize &size)
     if (!store || store->size() == size)
         return;
     store->resize(size);
-    // The rows of a store of the window's own size come first in the segment.
+    // The rows of a store of the window's own size come first in the segment. Only populated,
+    // never read or written (see platform::prefaultPagesInBackground): whatever lies at those
+    // addresses by the time the thread gets there keeps what it holds.
     if (const QImage *image = platform::backingStoreImage(store))
         platform::prefaultPagesInBackground(
             image->constBits(), std::min(std::size_t(image->sizeInBytes()), bytesAtSize(*image, devicePixels(window, window->size()))));
-}
-
-void BackingStoreReserve::startWarming(QWidget *window)
-{
-    // The frame that fills the reserve waits until its pages are written.
-    const QImage *image = platform::backingStoreImage(window->backingStore());
-    if (!image)
-        return;
-    m_warmWindow = window;
-    m_warmReserve = m_reserves;
-    m_warmStart = image->constBits();
-    m_warmBytes = bytesAtSize(*image, devicePixels(window, window->size()));
-    m_warmed = 0;
-    platform::IdleTurns::run(this, [this] { return warmSlice(); });
-}
-
-bool BackingStoreReserve::warmSlice()
-{
-    QWidget *window = m_warmWindow;
-    const QImage *image = window && window->isVisible() ? platform::backingStoreImage(window->backingStore()) : nullptr;
-    // The store left the segment (a size it could not take, the window closed or hidden): the
-    // store in its place, which may even lie where this one lay, is drawn whole when made.
-    // Within the segment the image starts where it did, and ends where the store's size now
-    // has it end.
-    if (!image || m_reserves != m_warmReserve || image->constBits() != m_warmStart) {
-        m_warmBytes = 0;
-        return false;
-    }
-    const std::size_t end = std::min(m_warmBytes, std::size_t(image->sizeInBytes()));
-    // Each page written with what it holds: only this thread draws into the store, and the
-    // X server, which reads it, finds the same pixels.
-    if (platform::writePagesSlice(m_warmStart, m_warmed, end, WarmSliceNs))
-        return true;
-    m_warmBytes = 0;
-    // Not drawn at the window's size since the reserve was made: the frame that does so draws
-    // the whole window, in a turn of its own now.
-    if (window->backingStore()->size() != window->size())
-        window->update();
-    return false;
 }

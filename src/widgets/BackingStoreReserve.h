@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-#include <cstddef>
 
 class QWidget;
 
@@ -27,13 +25,9 @@ class QWidget;
 // frame held that frame back by the clearing of twice the window's pixels, and one right
 // after it held back the frames that fill the window.
 //
-// A page made present is still not one the main thread has written: where the system hands
-// pages over lazily (a virtual machine's shadow page tables), the program's first write to each
-// still costs some microseconds, however it was made present. The reserve made in an idle turn leaves
-// the window's next frame, which draws the whole window afresh, to a turn of its own: idle
-// turns first write every page that frame takes, a slice of WarmSliceNs at a time, and then
-// ask for it. A store given up meanwhile (a size it cannot take) ends that work; a frame
-// drawn meanwhile (the person acted) finds the pages written so far.
+// The store's memory is the window system's as well: this class never reads or writes it. A
+// reserve made in an idle turn asks at once for the frame that draws the window whole into it,
+// in a turn of its own; until then the store holds nothing drawn.
 //
 // Other platforms make a new image at every size whatever its reserve (offscreen), or manage
 // their own stores; there the reserve would only add work, so it stays off.
@@ -45,8 +39,6 @@ public:
     static constexpr double SideFactor = 1.41;
     // How long after the window's first frame the reserve is made (when not resized before).
     static constexpr int ReserveDelayMs = 1500;
-    // Main-thread CPU an idle turn spends writing the reserve's pages.
-    static constexpr qint64 WarmSliceNs = 1000000;
 
     // Watches `window` (a top-level widget; made its child).
     explicit BackingStoreReserve(QWidget *window);
@@ -55,8 +47,6 @@ public:
     static bool applies();
     // Whether the reserve is made.
     bool reserved() const { return m_reservedPixels > 0; }
-    // Whether idle turns are still writing the pages of a reserve made in one.
-    bool warming() const { return m_warmBytes > 0; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,22 +57,9 @@ private:
     // Sizes the store to `size` and has the pages that the window's own size takes of it made
     // present off the main thread.
     static void sizeStore(QWidget *window, const QSize &size);
-    // Has idle turns write the pages of the reserve just made, then ask for the frame that
-    // fills it.
-    void startWarming(QWidget *window);
-    // One idle turn's slice of writing the reserve's pages; false once done or given up.
-    bool warmSlice();
 
-    // Pixels of the store last reserved; 0 before the first. How many reserves were made.
+    // Pixels of the store last reserved; 0 before the first.
     qint64 m_reservedPixels = 0;
-    int m_reserves = 0;
     // Set once the first frame was drawn; the reserve follows ReserveDelayMs later.
     bool m_framed = false;
-    // The reserve being written in idle turns: its window and number, the start of its image,
-    // how many bytes from there the window's own size takes, and how many of them are written.
-    QPointer<QWidget> m_warmWindow;
-    int m_warmReserve = 0;
-    const uchar *m_warmStart = nullptr;
-    std::size_t m_warmBytes = 0;
-    std::size_t m_warmed = 0;
 };

@@ -217,8 +217,11 @@ void FadeLayer::clearImage(QImage &view, QImage &store) const
 
 bool FadeLayer::readStore(QImage &view, QImage &store) const
 {
-    // The window's own pixels at the layer's place, as last painted.
+    // The window's own pixels at the layer's place, as last painted. Whatever waits to be
+    // painted is painted first: a store resized since its last paint holds nothing drawn, and
+    // may not even be where its image says (see platform::backingStoreImage).
     QWidget *top = window();
+    QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
     const QImage *pixels = platform::backingStoreImage(top->backingStore());
     if (!pixels)
         return false;

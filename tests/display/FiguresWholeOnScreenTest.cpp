@@ -33,6 +33,8 @@
 #include <QJsonObject>
 #include <QTest>
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -60,10 +62,10 @@ QJsonObject category(const char *id, const char *name, const char *currency = nu
 }
 
 QJsonObject categoryLog(const char *id, int month, double value, std::optional<double> rate = {},
-                        std::optional<double> foreign = {})
+                        std::optional<double> foreign = {}, int year = 2024)
 {
     return {{"cat", id},
-            {"year", 2024},
+            {"year", year},
             {"month", month},
             {"value", value},
             {"exch", rate ? QJsonValue(*rate) : QJsonValue()},
@@ -100,15 +102,51 @@ QByteArray dataFile(double figure)
     return QJsonDocument(root).toJson();
 }
 
-// A text as drawn is the whole figure, or a shorter form with a unit, or ends in "…".
+// A euro household in debt by about 86,000 in December 2024 that holds a trust fund of a
+// trillion in January 2025, with a bitcoin at the rate in both months.
+QByteArray trustFundDataFile()
+{
+    const double bitcoin = std::round(BitcoinRate * 100) / 100;
+    const double debt = 86000 + bitcoin;
+    QJsonArray records;
+    for (const auto &[year, month, trust] : {std::tuple{2024, 12, 0.0}, std::tuple{2025, 1, 1e12}}) {
+        records.prepend(QJsonObject{
+            {"year", year},
+            {"month", month},
+            {"TS", 46000 + year * 12 + month},
+            {"note", QJsonValue()},
+            {"assets", trust + bitcoin},
+            {"liabilities", debt},
+            {"nw", trust + bitcoin - debt},
+            {"a_logs", QJsonArray{categoryLog("A-TRUST", month, trust, {}, {}, year),
+                                  categoryLog("A-BTC", month, bitcoin, BitcoinRate, 1.0, year)}},
+            {"l_logs", QJsonArray{categoryLog("L-LOAN", month, debt, {}, {}, year)}}});
+    }
+    const QJsonObject root{{"version", "2.11"},
+                           {"base_currency", "EUR"},
+                           {"a_cat", QJsonArray{category("A-TRUST", "Trust fund"), category("A-BTC", "Bitcoin", "XBT")}},
+                           {"l_cat", QJsonArray{category("L-LOAN", "Loan")}},
+                           {"nw_logs", records},
+                           {"types", QJsonArray()}};
+    return QJsonDocument(root).toJson();
+}
+
+// A text as drawn is the whole figure, or a shorter form with a unit, or just "…"; never a
+// figure with digits cut off before a "…" (which reads as another number).
 bool wholeOrVisiblyShortened(const QString &shown, const QString &whole, bool tooltipHoldsWhole)
 {
     if (shown == whole)
         return true;
     if (!tooltipHoldsWhole)
         return false;
-    static const QRegularExpression unit(QStringLiteral(u"\\d\u00A0[KMBT]"));
-    return shown.endsWith(Ellipsis) || shown.contains(unit);
+    // A change drawn as its amount alone, whole, without its percentage.
+    if (!shown.isEmpty() && whole.startsWith(shown + QStringLiteral("  (")))
+        return true;
+    static const QRegularExpression digit(QStringLiteral(u"[\\d\u0660-\u0669]"));
+    if (shown.endsWith(Ellipsis))
+        return !shown.contains(digit);
+    static const QRegularExpression unit(QStringLiteral(u"[\\d\u0660-\u0669]\u00A0[KMBT]"));
+    return shown.contains(unit);
 }
 
 // Whether a column of the picture holds ink: a pixel far from the picture's ground (its most
@@ -228,6 +266,11 @@ protected:
             NWCellView *cell = delegate->cellFor(index, view->visualRect(index).size());
             expectLabelWhole(cell->nwField(), "row's net worth");
             expectLabelWhole(cell->nwDeltaField(), "row's change");
+            // A change keeps its amount: never the percentage alone.
+            const QString change = cell->nwDeltaField()->shownText();
+            EXPECT_FALSE(!change.contains(QLatin1Char('(')) &&
+                         (change.endsWith(QLatin1Char('%')) || change.endsWith(QChar(0x066A))))
+                << "the change's amount is gone: " << change.toStdString();
             expectLabelWhole(cell->asField(), "row's assets");
             expectLabelWhole(cell->lbField(), "row's liabilities");
         }
@@ -237,6 +280,28 @@ protected:
         ASSERT_NE(dashboard, nullptr);
         if (auto *line = dashboard->view()->findChild<LineChartViewController *>())
             expectChartTextsInside(line->hostView(), "line chart");
+    }
+
+    // The figures of `data` under the setting's locale, in the default window and the
+    // smallest; `more` checks the dashboard further in each.
+    void checkInBothWindows(const Setting &setting, const QByteArray &data, const std::function<void()> &more = {})
+    {
+        const QByteArray name = QByteArray(setting.locale) + ".UTF-8";
+        const SystemLocalePin pin(name.constData());
+        ASSERT_TRUE(pin.active()) << pin.problem();
+        writeDataFile(data);
+        ASSERT_NE(startWith(QString()), nullptr);
+        for (const QSize size : {DefaultWindowSize, QSize(980, 620)}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+            window()->setFrame(QRect(QPoint(100, 60), size), false);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return window()->size() == size; }));
+            QTest::qWait(50);
+            QApplication::processEvents();
+            checkDashboard(setting);
+            if (more)
+                more();
+            checkEditor();
+        }
     }
 
     void checkEditor()
@@ -262,6 +327,11 @@ protected:
         }
         ASSERT_NE(bitcoin, nullptr);
         EXPECT_TRUE(bitcoin->exchangeRateField()->isVisible());
+        // A rate has no shorter form: the bitcoin's is drawn with every digit.
+        EXPECT_EQ(bitcoin->exchangeRateField()->shownText(), bitcoin->exchangeRateField()->text());
+        EXPECT_TRUE(bitcoin->exchangeRateField()->text().contains(QStringLiteral("0284")) ||
+                    bitcoin->exchangeRateField()->text().contains(QString::fromUtf8("٠٢٨٤")))
+            << bitcoin->exchangeRateField()->text().toStdString();
         for (QLabel *total : {editor->totalNWLabel(), editor->totalAssetLabel(), editor->totalLiabilityLabel()})
             expectPlainLabelWhole(total, editor, "total");
         QTest::mouseClick(recordsTable()->editButton(), Qt::LeftButton);
@@ -273,21 +343,38 @@ TEST_P(FiguresWholeOnScreen, InTheDefaultWindowAndTheSmallest)
 {
     const Setting setting = GetParam();
     SCOPED_TRACE(describe(setting));
-    const QByteArray name = QByteArray(setting.locale) + ".UTF-8";
-    const SystemLocalePin pin(name.constData());
-    ASSERT_TRUE(pin.active()) << pin.problem();
-    writeDataFile(dataFile(setting.value));
-    ASSERT_NE(startWith(QString()), nullptr);
-    for (const QSize size : {DefaultWindowSize, QSize(980, 620)}) {
-        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
-        window()->setFrame(QRect(QPoint(100, 60), size), false);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return window()->size() == size; }));
-        QTest::qWait(50);
-        QApplication::processEvents();
-        checkDashboard(setting);
-        checkEditor();
-    }
+    checkInBothWindows(setting, dataFile(setting.value));
 }
+
+class FiguresWholeForATrustFund : public FiguresWholeOnScreen {};
+
+// A trillion next to a debt: the editor draws the trillion whole or as "€1.0 T", never cut,
+// the bitcoin's rate whole, the list keeps the change's amount, and each year's bar has its
+// year below it, in the default window and the smallest.
+TEST_P(FiguresWholeForATrustFund, InTheDefaultWindowAndTheSmallest)
+{
+    const Setting setting = GetParam();
+    SCOPED_TRACE(setting.locale);
+    checkInBothWindows(setting, trustFundDataFile(), [&] {
+        GraphHostView *bars = totalsPanel()->hostViewB();
+        if (!bars || !bars->isVisible())
+            return;
+        const GraphScene scene = bars->scene();
+        for (const QString &year : {QStringLiteral("2024"), QStringLiteral("2025")}) {
+            const bool labelled = std::any_of(scene.texts.begin(), scene.texts.end(), [&](const GraphScene::Text &t) {
+                return t.owner == QLatin1String("x") && t.text == year;
+            });
+            EXPECT_TRUE(labelled) << "the bar of " << year.toStdString() << " has no year";
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Everywhere, FiguresWholeForATrustFund,
+                         ::testing::Values(Setting{"en_US", 1e12}, Setting{"de_AT", 1e12}, Setting{"de_DE", 1e12},
+                                           Setting{"fr_FR", 1e12}, Setting{"ar_EG", 1e12}),
+                         [](const ::testing::TestParamInfo<Setting> &info) {
+                             return std::string(info.param.locale);
+                         });
 
 std::vector<Setting> settings()
 {

@@ -8,7 +8,7 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ApplicationAppearance.h"
 
-#include <QTest>
+#include <QBackingStore>
 
 namespace {
 
@@ -21,18 +21,27 @@ protected:
     }
 
     // Steps of 20 x 12 pixels from the window's size to `to`, as a pointer on its corner
-    // goes, each step given a moment to paint.
+    // goes, each step drawn before the next. Whether the window took a step as part of a
+    // drag is read the moment it has taken it.
     void drag(QSize to)
     {
         const QSize from = window()->size();
         const int steps = std::max(std::abs(to.width() - from.width()) / 20, std::abs(to.height() - from.height()) / 12);
-        for (int i = 1; i <= steps; ++i) {
-            window()->resize(from + (to - from) * i / steps);
-            QTest::qWait(20);
+        for (int i = 1; i <= steps + 1; ++i) {
+            const QSize size = i > steps ? to : from + (to - from) * i / steps;
+            window()->resize(size);
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] {
+                    if (window()->size() != size || window()->backingStore()->size() != size)
+                        return false;
+                    m_sawDrag = m_sawDrag || platform::WindowLiveResize::of(window())->isResizing();
+                    return true;
+                },
+                10000));
         }
-        window()->resize(to);
-        QTest::qWait(20);
     }
+
+    bool m_sawDrag = false;
 };
 
 TEST_F(ResizeDragOnScreen, EveryPageShowsExactlyOnceTheDragEnds)
@@ -51,10 +60,12 @@ TEST_F(ResizeDragOnScreen, EveryPageShowsExactlyOnceTheDragEnds)
             const QByteArray name = QByteArray("resize-") + lookName + "-" + pageName;
             SCOPED_TRACE(name.constData());
             QWidget *page = showScreen(item);
-            QTest::qWait(200);
+            // The page drawn whole before the drag.
+            expectWidgetOnScreenAsRendered(page, (name + "-before").constData());
+            m_sawDrag = false;
             drag(DefaultWindowSize + QSize(200, 120));
             drag(small);
-            EXPECT_TRUE(platform::WindowLiveResize::of(window())->isResizing());
+            EXPECT_TRUE(m_sawDrag);
             expectWidgetOnScreenAsRendered(page, (name + "-small").constData());
             drag(DefaultWindowSize);
             expectWidgetOnScreenAsRendered(page, (name + "-default").constData());

@@ -128,35 +128,6 @@ TEST(PagePrefault, ARangeGivenBackMeanwhileOrEmptyIsHarmless)
     QTest::qWait(200);
 }
 
-// Written from the calling thread a slice at a time: a slice of no time still writes a few
-// pages and stops, the slices together reach every page of a range that starts and ends
-// inside a page, and what each page holds stays as it was.
-TEST(PagePrefault, WritingInSlicesReachesEveryPageAndKeepsTheirContents)
-{
-    FreshMapping fresh;
-    ASSERT_NE(fresh.memory, MAP_FAILED);
-    const auto [page, pages, bytes, memory] = fresh.parts();
-    for (std::size_t at : {std::size_t(0), page + 17, bytes / 2 + 3, bytes - 1})
-        memory[at] = static_cast<unsigned char>(0x31 + at % 200);
-    ASSERT_LT(residentPages(memory, bytes), pages / 2);
-
-    const unsigned char *start = memory + 100;
-    const std::size_t length = bytes - 200;
-    std::size_t written = 0;
-    ASSERT_TRUE(platform::writePagesSlice(start, written, length, 0));
-    EXPECT_GT(written, 0u);
-    EXPECT_LT(written, length) << "a slice of no time stops after its first pages";
-    while (platform::writePagesSlice(start, written, length, 0)) {
-    }
-    EXPECT_GE(written, length);
-    EXPECT_EQ(residentPages(memory, bytes), pages);
-    for (std::size_t at : {std::size_t(0), page + 17, bytes / 2 + 3, bytes - 1})
-        EXPECT_EQ(memory[at], static_cast<unsigned char>(0x31 + at % 200)) << at;
-    EXPECT_EQ(memory[bytes / 4], 0);
-    // Nothing left: nothing is written.
-    EXPECT_FALSE(platform::writePagesSlice(start, written, length, 1000000));
-}
-
 // The configuration is read once, in the background, and the toolkit's font list is there
 // after it, as without it.
 TEST(SystemFontConfig, ReadsTheConfigurationOnceInTheBackground)

@@ -265,3 +265,38 @@ TEST(RecordCells, ATrillionIsShownWholeOrWithItsUnit)
         }
     }
 }
+
+// A rise of a trillion from a debt of 86,000 is a change of over a billion percent: the row
+// keeps the amount of the change (whole or with its unit) rather than the percentage alone,
+// and the percentage is grouped as the amounts are, in a row as wide as the default window
+// gives and as narrow as the smallest does.
+TEST(RecordCells, AHugeChangeKeepsItsAmount)
+{
+    const QLocale saved;
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        const double older = -86000;
+        const double newer = 1e12 - 86000;
+        const QString change = RecordRowText::changeText(newer, older);
+        EXPECT_TRUE(change.endsWith(QStringLiteral("(+%1%2)").arg(locale.toString(1162790697.7, 'f', 1), locale.percent())))
+            << change.toStdString();
+        for (const int width : {340, 260}) {
+            NWCellView cell;
+            cell.setAttribute(Qt::WA_DontShowOnScreen);
+            cell.resize(width, NWCellDelegate::RowHeight);
+            cell.nwField()->setFigure(RecordRowText::moneyText(newer), RecordRowText::shorterMoneyTexts(newer));
+            cell.nwDeltaField()->setFigure(change, RecordRowText::shorterChangeTexts(newer, older));
+            cell.layout()->activate();
+            FigureLabel *delta = cell.nwDeltaField();
+            const QString shown = delta->shownText();
+            SCOPED_TRACE(std::to_string(width) + " " + shown.toStdString());
+            EXPECT_FALSE(shown.endsWith(QChar(0x2026)));
+            EXPECT_FALSE(shown.endsWith(locale.percent())) << "the amount of the change is gone";
+            EXPECT_TRUE(shown.startsWith(QLatin1Char('+')));
+            EXPECT_LE(QFontMetricsF(delta->shownFont()).horizontalAdvance(shown), delta->contentsRect().width() + 0.5);
+        }
+    }
+    QLocale::setDefault(saved);
+}

@@ -56,7 +56,7 @@ TEST(RecordChangeText, SignsAndPercentages)
         {1000, 0, ""},
         {1000, 0.0009, ""},
         {1000, -0.0009, ""},                 // the limit applies to negative values alike
-        {1000, -0.0011, "+$1,000  (+90909190.9%)"},
+        {1000, -0.0011, "+$1,000  (+90,909,190.9%)"},
     };
     for (const Case &c : cases) {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

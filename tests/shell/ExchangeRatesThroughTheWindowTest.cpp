@@ -20,7 +20,6 @@
 #include "StoreWaits.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -257,11 +256,11 @@ TEST_F(ExchangeRatesThroughTheWindow, ATricklingFeedEndsAtItsDeadlineAndTheNextT
     trickle.intervalMs = 1000;
     server.route(FeedPath, trickle);
     download->setTimeoutInterval(2);
-    QElapsedTimer clock;
-    clock.start();
+    // The whole feed would take longer to trickle than the wait for the download's end: it
+    // ends at its deadline or not at all.
+    ASSERT_GT(feed("131").size(), 60);
     AppDelegate &delegate = launchWithDownload();
-    ASSERT_TRUE(waitForDownloads(1));
-    EXPECT_LT(clock.elapsed(), 3000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return postedCount(QStringLiteral("ExchangeRateParserDone")) >= 1; }, 50000));
     EXPECT_FALSE(delegate.gettingExchangeRate());
 
     server.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("131")});

@@ -40,7 +40,6 @@
 #include <functional>
 #include <QTimer>
 #include <QEventLoop>
-#include <QElapsedTimer>
 #include <optional>
 
 namespace {
@@ -586,16 +585,21 @@ TEST_F(PasswordLock, EveryKeychainAnswerAtStartEndsLockedWithAWayInOrOpen)
         AppDelegate &delegate = makeDelegate();
         int quits = 0;
         delegate.setQuitHandler([&] { ++quits; });
-        QElapsedTimer clock;
-        clock.start();
         delegate.start();
         waitForWindow(delegate);
         waitForLoad();
         AdaptiveTitleBarWindow *window = delegate.window();
         if (c.ends != Ends::LockedSaying) {
-            ASSERT_TRUE(testsupport::waitUntil([&] { return window->contentView()->isVisible(); }, 10000));
-            // Well before a hung keychain's read gives up.
-            EXPECT_LT(clock.elapsed(), 2900);
+            bool stillReading = false;
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] {
+                    stillReading = delegate.readingThePassword();
+                    return window->contentView()->isVisible();
+                },
+                10000));
+            // Before a hung keychain's read gives up.
+            if (!c.answer)
+                EXPECT_TRUE(stillReading) << "the window waited for the hung keychain";
             EXPECT_FALSE(delegate.pwdWinDisplayed());
             EXPECT_TRUE(delegate.initializedAfterPwd());
             EXPECT_FALSE(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false));
