@@ -24,6 +24,10 @@ public:
     virtual void connectionDidFail(const platform::Error &error) = 0;
     // Fills `authenticator` for a server that asks for credentials, or leaves it empty.
     virtual void connectionDidReceiveAuthenticationChallenge(QAuthenticator *authenticator, int previousFailureCount) = 0;
+    // Whether credentials other requests of the process gave may answer for this one. When
+    // not, the transfer keeps its credentials to itself: none it did not give is sent, and
+    // none it gives is kept for others.
+    virtual bool usesCredentialStorage() const { return true; }
     // The request to send for a redirect, or nothing to stop at the redirect, which is
     // then the answer. Asked only while wantsRedirectDecisions(), read at each redirect;
     // otherwise the redirect is followed as Qt follows on its own.

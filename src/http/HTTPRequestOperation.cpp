@@ -107,10 +107,16 @@ void HTTPRequestOperation::pause()
     URLConnectionOperation::pause();
     const quint64 offset = bytesInOutputStream();
     URLRequest resumed = request();
-    const QByteArray etag = response().valueForHTTPHeaderField("ETag");
-    if (!etag.isEmpty())
-        resumed.setValue(etag, "If-Range");
-    resumed.setValue(QByteArray("bytes=") + QByteArray::number(offset) + '-', "Range");
+    resumed.setValue({}, "If-Range");
+    resumed.setValue({}, "Range");
+    // Only the rest of a document proven the same is asked for; without a validator that
+    // proves it, the whole body is asked for again and replaces the kept part.
+    const ResumeValidator validator = ResumeValidator::fromResponse(response());
+    if (offset > 0 && !validator.isNull()) {
+        resumed.setValue(validator.ifRangeValue(), "If-Range");
+        resumed.setValue(QByteArray("bytes=") + QByteArray::number(offset) + '-', "Range");
+    }
+    setResumeValidator(validator);
     setRequest(resumed);
 }
 

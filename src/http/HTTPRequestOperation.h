@@ -29,6 +29,8 @@ public:
     platform::Error error() const override;
 
     void setCompletionBlockWithSuccess(Success success, Failure failure);
+    // Pauses, and readies the request a resume sends: the rest of the body ("Range" and
+    // "If-Range") when the answer had a strong validator, else the whole body again.
     void pause() override;
 
     QVariantMap encode() override;

@@ -40,6 +40,7 @@ std::shared_ptr<HTTPRequestOperation> HTTPRequestOperationManager::HTTPRequestOp
     auto operation = std::make_shared<HTTPRequestOperation>(request);
     operation->setResponseSerializer(m_responseSerializer);
     operation->setCredential(m_credential);
+    operation->setShouldUseCredentialStorage(m_shouldUseCredentialStorage);
     operation->setSecurityPolicy(m_securityPolicy);
     operation->setCompletionBlockWithSuccess(std::move(success), std::move(failure));
     operation->setCompletionQueue(m_completionQueue);

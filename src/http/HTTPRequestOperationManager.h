@@ -27,6 +27,9 @@ public:
     OperationQueue &operationQueue() { return m_operationQueue; }
     URLCredential credential() const { return m_credential; }
     void setCredential(const URLCredential &credential) { m_credential = credential; }
+    // Given to every operation made: whether credentials other operations gave may answer.
+    bool shouldUseCredentialStorage() const { return m_shouldUseCredentialStorage; }
+    void setShouldUseCredentialStorage(bool use) { m_shouldUseCredentialStorage = use; }
     std::shared_ptr<SecurityPolicy> securityPolicy() const { return m_securityPolicy; }
     void setSecurityPolicy(std::shared_ptr<SecurityPolicy> policy);
     NetworkReachabilityManager &reachabilityManager() const;
@@ -66,6 +69,7 @@ private:
     std::shared_ptr<HTTPResponseSerializer> m_responseSerializer;
     OperationQueue m_operationQueue;
     URLCredential m_credential;
+    bool m_shouldUseCredentialStorage = true;
     std::shared_ptr<SecurityPolicy> m_securityPolicy;
     std::shared_ptr<DispatchQueue> m_completionQueue;
     std::shared_ptr<DispatchGroup> m_completionGroup;

@@ -1,6 +1,7 @@
 #include "http/NetworkConnection.h"
 
 #include "http/ConnectionDelegate.h"
+#include "http/ContentDecoder.h"
 #include "http/HTTPRequestSerializer.h"
 #include "http/NetworkThread.h"
 #include "http/SecurityPolicy.h"
@@ -10,11 +11,20 @@
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QTimer>
 
 namespace http {
+
+namespace {
+int defaultPort(const QUrl &url)
+{
+    return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+} // namespace
 
 NetworkConnection::NetworkConnection(ConnectionDelegate *delegate, URLRequest request,
                                      std::shared_ptr<SecurityPolicy> policy)
@@ -35,12 +45,23 @@ NetworkConnection::~NetworkConnection()
 
 void NetworkConnection::start()
 {
-    QNetworkAccessManager *manager = NetworkThread::accessManager(m_policy);
+    QNetworkAccessManager *manager = accessManager();
     QNetworkRequest request = m_request.toNetworkRequest();
     // Every request names this application, not Qt's default agent, in the version set
     // when it is made.
     if (!m_request.hasHeader("User-Agent"))
         request.setRawHeader("User-Agent", HTTPRequestSerializer::defaultUserAgent());
+    // The client expands encoded bodies itself, so that a stream that stops before its end,
+    // or fails its check, is an error rather than the part expanded so far; Qt leaves the
+    // body as sent when the request names its encodings. A caller that names them gets the
+    // body as sent.
+    m_decodes = !m_request.hasHeader("Accept-Encoding");
+    if (m_decodes)
+        request.setRawHeader("Accept-Encoding", "gzip, deflate");
+    m_decoder.reset();
+    m_headChecked = false;
+    m_rawBytes = 0;
+    m_announcedLength = -1;
     if (m_request.url().scheme().compare(u"https", Qt::CaseInsensitive) == 0) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.setCaCertificates(m_policy->anchorCertificates());
@@ -63,6 +84,10 @@ void NetworkConnection::start()
     }
     else if (!m_request.body().isEmpty())
         m_reply = manager->sendCustomRequest(request, method, m_request.body());
+    else if (method == "HEAD")
+        // Qt ends a HEAD answer at its head only when it knows the request is one; a custom
+        // verb would wait for the body its length announces.
+        m_reply = manager->head(request);
     else
         m_reply = manager->sendCustomRequest(request, method);
 
@@ -103,6 +128,37 @@ void NetworkConnection::start()
                 if (r == m_reply)
                     m_delegate->connectionDidReceiveAuthenticationChallenge(authenticator, m_authenticationFailures++);
             });
+    // Qt names no reply when a proxy asks: only a manager of this transfer's own can tell
+    // that the question is this transfer's.
+    if (manager == m_ownManager)
+        connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+                [this](const QNetworkProxy &, QAuthenticator *authenticator) {
+                    if (m_reply)
+                        m_delegate->connectionDidReceiveAuthenticationChallenge(authenticator, m_proxyAuthenticationFailures++);
+                });
+}
+
+QNetworkAccessManager *NetworkConnection::accessManager()
+{
+    if (m_ownManager)
+        return m_ownManager;
+    QNetworkAccessManager *shared = NetworkThread::accessManager(m_policy);
+    // Qt keeps every credential a manager was given and sends it unasked to the same server
+    // later: a transfer that keeps its credentials to itself, or whose proxy may ask for
+    // some, gets a manager of its own. It shares the cookies all the same.
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(m_request.url()));
+    const bool proxied = !proxies.isEmpty() && proxies.first().type() != QNetworkProxy::NoProxy
+                         && proxies.first().type() != QNetworkProxy::DefaultProxy;
+    const bool proxiedByApplication = QNetworkProxy::applicationProxy().type() != QNetworkProxy::NoProxy
+                                      && QNetworkProxy::applicationProxy().type() != QNetworkProxy::DefaultProxy;
+    if (m_delegate->usesCredentialStorage() && !proxied && !proxiedByApplication)
+        return shared;
+    m_ownManager = new QNetworkAccessManager(this);
+    m_ownManager->setAutoDeleteReplies(false);
+    QNetworkCookieJar *cookies = shared->cookieJar();
+    m_ownManager->setCookieJar(cookies);
+    cookies->setParent(shared);
+    return m_ownManager;
 }
 
 std::shared_ptr<QIODevice> NetworkConnection::bodyStreamAgain()
@@ -156,9 +212,106 @@ void NetworkConnection::onMetaDataChanged()
     m_redirectTarget = QUrl();
     if ((status == 301 || status == 302 || status == 303 || status == 307 || status == 308) && !location.isEmpty())
         m_redirectTarget = m_reply->url().resolved(QUrl::fromEncoded(location));
-    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid())
-        exceedsBodyLimit(announced.toLongLong());
+    if (!checkHead())
+        return;
+    if (m_announcedLength >= 0)
+        exceedsBodyLimit(m_announcedLength);
+}
+
+bool NetworkConnection::checkHead()
+{
+    if (m_headChecked)
+        return !m_ended;
+    m_headChecked = true;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Qt ends a reply at an informational answer (103 Early Hints) and drops the final
+    // answer that follows it on the connection: never an answer to report as this one.
+    if (status >= 100 && status < 200) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        fail(urlerror::BadServerResponse,
+             networkingText("The server sent an informational answer (%1) in place of its final answer.").arg(status));
+        return false;
+    }
+    const bool bodiless = m_request.method().toUpper() == "HEAD" || status == 204 || status == 304;
+    // One length, or the same length said twice; two lengths leave the end of the body open.
+    QByteArray encodings;
+    QList<QByteArray> lengths;
+    for (const auto &field : m_reply->rawHeaderPairs()) {
+        if (field.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            for (const QByteArray &value : field.second.split(','))
+                lengths.append(value.trimmed());
+        else if (field.first.compare("Content-Encoding", Qt::CaseInsensitive) == 0)
+            encodings += (encodings.isEmpty() ? "" : ", ") + field.second;
+    }
+    for (const QByteArray &length : std::as_const(lengths)) {
+        bool ok = !length.isEmpty();
+        for (const char c : length)
+            ok = ok && c >= '0' && c <= '9';
+        if (!ok || length != lengths.first()) {
+            m_reply->disconnect(this);
+            m_reply->abort();
+            fail(urlerror::BadServerResponse, networkingText("The answer names more than one length for its body."));
+            return false;
+        }
+    }
+    if (!lengths.isEmpty() && !bodiless)
+        m_announcedLength = lengths.first().toLongLong();
+    if (!m_decodes || bodiless)
+        return true;
+    QString refused;
+    m_decoder = ContentDecoder::forContentEncoding(encodings, &refused);
+    if (!refused.isEmpty()) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        fail(urlerror::CannotDecodeContentData, refused);
+        return false;
+    }
+    return true;
+}
+
+bool NetworkConnection::readBody(QByteArray *body)
+{
+    const QByteArray raw = m_reply->readAll();
+    m_rawBytes += raw.size();
+    if (!m_decoder) {
+        *body = raw;
+        return true;
+    }
+    body->clear();
+    QString reason;
+    if (!m_decoder->decode(raw, body, &reason)) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        fail(urlerror::CannotDecodeContentData, reason);
+        return false;
+    }
+    // A body that expands without measure is refused, bounded or not, as Qt's own guard
+    // would: past 10 MB, at more than 40 times its encoded size.
+    static constexpr qint64 GuardFrom = 10 << 20;
+    static constexpr qint64 GuardRatio = 40;
+    if (m_decoder->decodedBytes() > GuardFrom && m_decoder->decodedBytes() > GuardRatio * m_decoder->encodedBytes()) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        fail(urlerror::DataLengthExceedsMaximum,
+             networkingText("The answer is larger than this request accepts once it is decompressed."));
+        return false;
+    }
+    return true;
+}
+
+bool NetworkConnection::bodyComplete()
+{
+    if (m_announcedLength >= 0 && m_rawBytes < m_announcedLength) {
+        fail(urlerror::NetworkConnectionLost, networkingText("The answer ended before the length it announced."));
+        return false;
+    }
+    QString reason;
+    if (m_decoder && !m_decoder->finish(&reason)) {
+        fail(urlerror::CannotDecodeContentData, reason);
+        return false;
+    }
+    return true;
 }
 
 bool NetworkConnection::exceedsBodyLimit(qint64 length)
@@ -171,7 +324,8 @@ bool NetworkConnection::exceedsBodyLimit(qint64 length)
         m_reply->abort();
     }
     fail(urlerror::DataLengthExceedsMaximum,
-         networkingText("The answer is larger than this request accepts."));
+         m_decoder ? networkingText("The answer is larger than this request accepts once it is decompressed.")
+                   : networkingText("The answer is larger than this request accepts."));
     return true;
 }
 
@@ -179,15 +333,19 @@ void NetworkConnection::onReadyRead()
 {
     if (m_ended || !m_reply)
         return;
+    if (!checkHead())
+        return;
+    QByteArray chunk;
     if (m_redirectTarget.isValid()) {
-        m_redirectBody += m_reply->readAll();
-        exceedsBodyLimit(m_redirectBody.size());
+        if (readBody(&chunk)) {
+            m_redirectBody += chunk;
+            exceedsBodyLimit(m_redirectBody.size());
+        }
         return;
     }
     deliverResponseOnce();
-    if (m_ended)
+    if (m_ended || !readBody(&chunk))
         return;
-    const QByteArray chunk = m_reply->readAll();
     m_bodyBytes += chunk.size();
     if (exceedsBodyLimit(m_bodyBytes))
         return;
@@ -204,25 +362,12 @@ void NetworkConnection::onFinished()
     // Errors below 100 are transport failures (refused, closed mid-body, timed out, TLS):
     // the body is incomplete whatever status arrived. Errors from 100 up are HTTP answers
     // (404, 500, ...) that carry a status and a body for the response serializers.
-    // Qt's decompression guard stops a body that expands too far, and reports it as a
-    // content error of whatever status the answer had, with no reason after its "failed":
-    // never a complete answer. Any other reason is a body that could not be expanded.
-    const QString reason = reply->errorString();
-    static const QString decompressionFailed =
-        QCoreApplication::translate("QHttp", "Decompression failed: %1").section(QStringLiteral("%1"), 0, 0);
-    if (code != QNetworkReply::NoError && !decompressionFailed.isEmpty() && reason.startsWith(decompressionFailed)) {
-        const QString detail = reason.mid(decompressionFailed.size()).trimmed();
-        if (detail.isEmpty() || detail.contains(u"decompressedSafetyCheckThreshold"))
-            fail(urlerror::DataLengthExceedsMaximum,
-                 networkingText("The answer is larger than this request accepts once it is decompressed."));
-        else
-            fail(urlerror::CannotDecodeContentData, reason);
-        return;
-    }
     // Qt reports HTTP error statuses as errors from 201 up; any other error, whatever
     // status came with it, means the body is not the whole answer.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool transportFailure = code != QNetworkReply::NoError
+    // A proxy's refusal (407) is an answer with a status, as a server's 401 is.
+    const bool proxyAnswer = code == QNetworkReply::ProxyAuthenticationRequiredError && status == 407;
+    const bool transportFailure = code != QNetworkReply::NoError && !proxyAnswer
         && (code < QNetworkReply::ContentAccessDenied || status < 400 || HTTPURLResponse::fromReply(reply).isNull());
     if (transportFailure) {
         switch (code) {
@@ -251,22 +396,26 @@ void NetworkConnection::onFinished()
             return;
         }
     }
+    if (!checkHead())
+        return;
+    QByteArray rest;
     if (m_redirectTarget.isValid()) {
-        m_redirectBody += reply->readAll();
-        if (!exceedsBodyLimit(m_redirectBody.size()))
+        if (!readBody(&rest))
+            return;
+        m_redirectBody += rest;
+        if (!exceedsBodyLimit(m_redirectBody.size()) && bodyComplete())
             redirect();
         return;
     }
     deliverResponseOnce();
-    if (m_ended)
+    if (m_ended || !readBody(&rest))
         return;
-    const QByteArray rest = reply->readAll();
     m_bodyBytes += rest.size();
     if (exceedsBodyLimit(m_bodyBytes))
         return;
     if (!rest.isEmpty())
         m_delegate->connectionDidReceiveData(rest);
-    if (m_ended)
+    if (m_ended || !bodyComplete())
         return;
     end();
     m_delegate->connectionDidFinishLoading();
@@ -357,6 +506,16 @@ URLRequest NetworkConnection::redirectedRequest(const QUrl &url, int status) con
     // other redirect asks with GET (or HEAD) and no body.
     URLRequest next = m_request;
     next.setURL(url);
+    // What proves who the caller is goes to the origin it was given for only; a redirect
+    // block may put it back.
+    const QUrl from = m_request.url();
+    if (from.scheme().compare(url.scheme(), Qt::CaseInsensitive) != 0
+        || from.host().compare(url.host(), Qt::CaseInsensitive) != 0
+        || from.port(defaultPort(from)) != url.port(defaultPort(url))) {
+        next.setValue({}, "Authorization");
+        next.setValue({}, "Cookie");
+        next.setValue({}, "Proxy-Authorization");
+    }
     if (status != 307 && status != 308) {
         if (next.method().toUpper() != "HEAD")
             next.setMethod("GET");

@@ -8,11 +8,13 @@
 #include <QSslError>
 #include <memory>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace http {
 
 class ConnectionDelegate;
+class ContentDecoder;
 class SecurityPolicy;
 
 // One transfer on the network thread: the reply of a request and the decisions made
@@ -32,6 +34,9 @@ public:
     void cancel(AbortReason reason);
 
 private:
+    // The manager the transfer goes through, chosen at its start: the shared one, or one of
+    // its own when it keeps its credentials to itself or may be asked by a proxy.
+    QNetworkAccessManager *accessManager();
     void onMetaDataChanged();
     void onReadyRead();
     void onFinished();
@@ -52,6 +57,13 @@ private:
     void deliverResponseOnce();
     // Fails the transfer when the body would pass the request's bound; answers whether it did.
     bool exceedsBodyLimit(qint64 length);
+    // At the head of a reply: fails an answer whose length or encoding cannot be trusted,
+    // and readies the expansion of an encoded body. Answers whether the transfer goes on.
+    bool checkHead();
+    // The body bytes the reply has for us, expanded; false when the transfer failed.
+    bool readBody(QByteArray *body);
+    // At the end of a reply's body: fails a body that stopped before its end.
+    bool bodyComplete();
     void fail(qint64 code, const QString &description);
     void end();
 
@@ -63,12 +75,20 @@ private:
     bool m_responseDelivered = false;
     bool m_ended = false;
     int m_authenticationFailures = 0;
+    int m_proxyAuthenticationFailures = 0;
+    QNetworkAccessManager *m_ownManager = nullptr;
     int m_redirects = 0;
     const int m_redirectLimit = QNetworkRequest().maximumRedirectsAllowed();
     QUrl m_redirectTarget; // while the reply is a redirect
     QByteArray m_redirectBody;
     bool m_sent = false; // the deadline and challenge handler are set up once, not per redirect
     QList<QSslError> m_refusedSslErrors;
+    // Per reply: the body as sent (before expansion) and what its head announced.
+    bool m_decodes = false; // the client asked for encoded bodies, so it expands them
+    bool m_headChecked = false;
+    std::unique_ptr<ContentDecoder> m_decoder;
+    qint64 m_rawBytes = 0;
+    qint64 m_announcedLength = -1;
 };
 
 } // namespace http

@@ -80,12 +80,17 @@ void URLConnectionOperation::operationDidStart()
                 m_outputStream->open(QIODevice::WriteOnly);
             m_restartOffset = bytesInOutputStream();
             m_keptBytes.storeRelease(qint64(m_restartOffset));
-            auto *connection = new NetworkConnection(this, m_request, m_securityPolicy);
-            m_connection = connection;
-            connection->start();
+            openConnection();
         }
     }
     postOnMain(names::OperationStart);
+}
+
+void URLConnectionOperation::openConnection()
+{
+    auto *connection = new NetworkConnection(this, m_request, m_securityPolicy);
+    m_connection = connection;
+    connection->start();
 }
 
 void URLConnectionOperation::postOnMain(const QString &notificationName)
@@ -197,40 +202,67 @@ bool URLConnectionOperation::restartOutputStream()
     return false;
 }
 
+void URLConnectionOperation::setResumeValidator(const ResumeValidator &validator)
+{
+    QMutexLocker locker(&lock());
+    m_resumeValidator = validator;
+}
+
+bool URLConnectionOperation::responseSetAside() const
+{
+    QMutexLocker locker(&lock());
+    return m_responseSetAside;
+}
+
 void URLConnectionOperation::connectionDidReceiveResponse(const HTTPURLResponse &response)
 {
     QMutexLocker locker(&lock());
     m_response = response;
-    if (m_restartOffset == 0) {
-        // A body of known size is received into one allocation instead of a growing one,
-        // but never beyond what the request accepts: the length is the server's word. A
-        // reservation takes address space, not memory, until bytes arrive, so an unbounded
-        // request takes the server at its word up to a size any machine can map.
-        const qint64 bound = m_request.maximumBodyLength();
-        const qint64 reservable = bound == URLRequest::NoBodyLimit ? qint64(256) << 20 : bound;
-        const qint64 expected = qMin(response.expectedContentLength(), reservable);
-        if (auto *buffer = dynamic_cast<QBuffer *>(m_outputStream.get()); buffer && expected > 0)
-            buffer->buffer().reserve(expected);
+    m_responseSetAside = false;
+    if (m_restartOffset == 0)
         return;
-    }
-    // A resumed transfer appends only when the server sends exactly the missing part;
-    // any other answer (a full 200 body, another range) replaces what was stored.
-    if (response.statusCode() == 206 && contentRangeStart(response) == qint64(m_restartOffset))
+    // A resumed transfer appends only when the server sends exactly the missing part of the
+    // same document: the range asked for, under the validator the kept part came with.
+    if (response.statusCode() == 206 && contentRangeStart(response) == qint64(m_restartOffset)
+        && m_resumeValidator.matches(response))
         return;
+    // Any other answer is another document, or the whole one again: the kept part goes.
     m_restartOffset = 0;
-    if (!restartOutputStream()) {
+    const bool partOfAnother = response.statusCode() == 206;
+    const auto stop = [this](const platform::Error &error) {
+        m_responseSetAside = true;
         if (m_connection) {
             m_connection->cancel(NetworkConnection::AbortReason::Silent);
             m_connection = nullptr;
         }
-        connectionDidFail(platform::Error(prefixed("error.stream"), -1,
-                                          {{platform::Error::LocalizedDescriptionKey,
-                                            networkingText("The stored part of the body cannot be replaced.")}}));
+        connectionDidFail(error);
+    };
+    if (!mayStartBodyAgain()) {
+        stop(urlerror::make(urlerror::CannotResume, m_request.url(),
+                            networkingText("The document changed while the transfer was stopped; "
+                                           "the part already received cannot be taken up again.")));
+        return;
+    }
+    if (!restartOutputStream()) {
+        stop(platform::Error(prefixed("error.stream"), -1,
+                             {{platform::Error::LocalizedDescriptionKey,
+                               networkingText("The stored part of the body cannot be replaced.")}}));
         return;
     }
     // The stored part is gone, and with it what progress counted of it.
     m_keptBytes.storeRelease(0);
     m_unreportedBytes.storeRelease(0);
+    m_resumeValidator = {};
+    if (!partOfAnother)
+        return;
+    // A part of another version of the document: asked for again, whole.
+    m_responseSetAside = true;
+    m_request.setValue({}, "Range");
+    m_request.setValue({}, "If-Range");
+    if (m_connection)
+        m_connection->cancel(NetworkConnection::AbortReason::Silent);
+    m_response = HTTPURLResponse();
+    openConnection();
 }
 
 void URLConnectionOperation::connectionDidReceiveData(const QByteArray &data)
@@ -476,6 +508,24 @@ void URLConnectionOperation::setCredential(const URLCredential &credential)
 {
     QMutexLocker locker(&lock());
     m_credential = credential;
+}
+
+bool URLConnectionOperation::shouldUseCredentialStorage() const
+{
+    QMutexLocker locker(&lock());
+    return m_shouldUseCredentialStorage;
+}
+
+void URLConnectionOperation::setShouldUseCredentialStorage(bool use)
+{
+    QMutexLocker locker(&lock());
+    m_shouldUseCredentialStorage = use;
+}
+
+bool URLConnectionOperation::usesCredentialStorage() const
+{
+    QMutexLocker locker(&lock());
+    return m_shouldUseCredentialStorage && !m_authenticationChallenge;
 }
 
 std::shared_ptr<SecurityPolicy> URLConnectionOperation::securityPolicy() const

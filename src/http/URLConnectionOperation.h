@@ -4,6 +4,7 @@
 #include "http/DispatchGroup.h"
 #include "http/DispatchQueue.h"
 #include "http/HTTPURLResponse.h"
+#include "http/ResumeValidator.h"
 #include "http/BlockOperation.h"
 #include "http/URLCredential.h"
 #include "http/URLRequest.h"
@@ -61,6 +62,11 @@ public:
 
     URLCredential credential() const;
     void setCredential(const URLCredential &credential);
+    // Whether credentials other operations gave may answer for this one (the default). Off,
+    // or with a challenge block, the operation sends only the credentials it gives itself,
+    // and keeps them from later operations.
+    bool shouldUseCredentialStorage() const;
+    void setShouldUseCredentialStorage(bool use);
     std::shared_ptr<SecurityPolicy> securityPolicy() const;
     void setSecurityPolicy(std::shared_ptr<SecurityPolicy> policy);
 
@@ -90,6 +96,9 @@ public:
         std::function<void(const QList<std::shared_ptr<URLConnectionOperation>> &)> completion);
 
     QString description() const;
+    // What the kept part of the body was received under: an answer to a range request for
+    // the rest is appended only when it carries the same.
+    void setResumeValidator(const ResumeValidator &validator);
 
     // Archiving. Encoding pauses a running operation and records it as ready.
     virtual QVariantMap encode();
@@ -103,6 +112,12 @@ protected:
     void setRequest(const URLRequest &request);
     // Body bytes already held by the output device.
     quint64 bytesInOutputStream();
+    // Whether the body kept so far may be replaced when a resumed transfer meets a changed
+    // document; when not, the transfer fails instead.
+    virtual bool mayStartBodyAgain() const { return true; }
+    // Whether the last response was set aside (another document, or a failure) rather than
+    // taken as the answer.
+    bool responseSetAside() const;
 
     void connectionDidReceiveResponse(const HTTPURLResponse &response) override;
     void connectionDidReceiveData(const QByteArray &data) override;
@@ -112,9 +127,12 @@ protected:
     void connectionDidReceiveAuthenticationChallenge(QAuthenticator *authenticator, int previousFailureCount) override;
     std::optional<URLRequest> connectionWillSendRequest(const URLRequest &proposed, const HTTPURLResponse &redirect) override;
     bool wantsRedirectDecisions() const override;
+    bool usesCredentialStorage() const override;
 
 private:
     void operationDidStart();
+    // On the network thread, under the lock: a new connection for the current request.
+    void openConnection();
     void cancelConnection();
     void operationDidPause();
     void finish();
@@ -134,11 +152,14 @@ private:
     QAtomicInteger<qint64> m_keptBytes = 0; // body bytes stored by the current transfer
     QAtomicInt m_progressPosted = 0;
     quint64 m_restartOffset = 0;
+    ResumeValidator m_resumeValidator;
+    bool m_responseSetAside = false; // network thread
     ProgressBlock m_uploadProgress;
     ProgressBlock m_downloadProgress;
     AuthenticationBlock m_authenticationChallenge;
     RedirectBlock m_redirectResponse;
     URLCredential m_credential;
+    bool m_shouldUseCredentialStorage = true;
     std::shared_ptr<SecurityPolicy> m_securityPolicy;
     std::shared_ptr<QIODevice> m_outputStream;
     std::shared_ptr<DispatchQueue> m_completionQueue;

@@ -22,6 +22,7 @@ enum Code : qint64 {
     TimedOut = -1001,
     CannotFindHost = -1003,
     CannotConnectToHost = -1004,
+    NetworkConnectionLost = -1005,
     HTTPTooManyRedirects = -1007,
     BadServerResponse = -1011,
     DataLengthExceedsMaximum = -1103,
@@ -30,6 +31,11 @@ enum Code : qint64 {
     SecureConnectionRequired = -1022,
     ServerCertificateHasBadDate = -1201,
     ServerCertificateUntrusted = -1202,
+    // Resume data that is damaged, of another kind, or names values out of range.
+    ResumeDataRefused = -3003,
+    // A stopped transfer whose document changed, when the part already handed on cannot be
+    // replaced.
+    CannotResume = -3004,
 };
 
 // An error of the URL domain with the failing URL (when valid) and a description.

@@ -4,6 +4,9 @@
 
 #include <QIODevice>
 
+#include <cmath>
+#include <limits>
+
 namespace http {
 
 URLRequest::URLRequest(QUrl url, QByteArray method) : m_url(std::move(url)), m_method(std::move(method)) {}
@@ -67,8 +70,13 @@ bool URLRequest::setSetting(const QString &name, const QVariant &value)
 
 int URLRequest::timeoutMilliseconds() const
 {
+    // Qt reads 0 as "no time-out": a time-out under a millisecond is rounded up to one,
+    // never down to none. Not a number, or none at all, is the default.
     const double timeout = m_timeoutInterval > 0 ? m_timeoutInterval : DefaultTimeoutInterval;
-    return int(qMin(timeout * 1000.0, double(std::numeric_limits<int>::max())));
+    const double milliseconds = std::ceil(timeout * 1000.0);
+    if (!(milliseconds >= 1.0))
+        return int(DefaultTimeoutInterval * 1000);
+    return int(qMin(milliseconds, double(std::numeric_limits<int>::max())));
 }
 
 QNetworkRequest URLRequest::toNetworkRequest() const

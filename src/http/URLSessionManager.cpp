@@ -3,7 +3,9 @@
 #include "http/JSONResponseSerializer.h"
 #include "http/NetworkReachabilityManager.h"
 #include "http/Networking.h"
+#include "http/ResumeData.h"
 #include "http/SecurityPolicy.h"
+#include "http/URLError.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 
@@ -59,7 +61,24 @@ URLSessionManager::URLSessionManager(const URLSessionConfiguration &configuratio
                        [this](const platform::Notification &n) { taskStateChanged(n, names::TaskSuspend); });
 }
 
-URLSessionManager::~URLSessionManager() = default;
+URLSessionManager::~URLSessionManager()
+{
+    // Every task still running ends with the manager: each handler is called once, with
+    // the cancellation error, and the task's own end no longer reaches this manager.
+    const auto running = tasks();
+    for (const auto &task : running) {
+        const auto delegate = delegateForTask(task.get());
+        task->setEvents({});
+        task->cancel();
+        const CompletionHandler handler = delegate ? delegate->completionHandler : nullptr;
+        if (!handler)
+            continue;
+        const platform::Error error = urlerror::make(urlerror::Cancelled, task->originalRequest().url(), QStringLiteral("cancelled"));
+        completionGroup()->async(m_completionQueue, [handler, response = task->response(), error] {
+            handler(response, QVariant(), error);
+        });
+    }
+}
 
 std::shared_ptr<HTTPResponseSerializer> URLSessionManager::responseSerializer() const
 {
@@ -119,6 +138,9 @@ std::shared_ptr<URLSessionTask> URLSessionManager::makeTask(URLSessionTask::Kind
         m_tasks.insert(task->taskIdentifier(), task);
     }
     connectTask(task);
+    // An invalidated session runs nothing more: the task ends at once, cancelled.
+    if (m_invalidating)
+        task->failBeforeStart(urlerror::make(urlerror::Cancelled, request.url(), QStringLiteral("cancelled")));
     return task;
 }
 
@@ -135,6 +157,7 @@ void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
         if (const auto hook = self->hook(self->m_dataTaskDidReceiveData))
             hook(task, data);
     };
+    events.observesData = [self] { return self && bool(self->hook(self->m_dataTaskDidReceiveData)); };
     events.didSendBodyData = [self, weak](qint64 sent, qint64 total, qint64 expected) {
         auto task = weak.lock();
         if (!self || !task)
@@ -167,6 +190,7 @@ void URLSessionManager::connectTask(const std::shared_ptr<URLSessionTask> &task)
             return std::optional<URLRequest>(proposed);
         return hook(task, response, proposed);
     };
+    events.decidesChallenges = [self] { return self && bool(self->hook(self->m_taskDidReceiveAuthenticationChallenge)); };
     events.didReceiveChallenge = [self, weak](QAuthenticator *authenticator, int failures) {
         auto task = weak.lock();
         const auto hook = self ? self->hook(self->m_taskDidReceiveAuthenticationChallenge) : nullptr;
@@ -305,12 +329,16 @@ std::shared_ptr<URLSessionTask> URLSessionManager::downloadTaskWithResumeData(co
                                                                              std::shared_ptr<Progress> *progress,
                                                                              Destination destination, CompletionHandler handler)
 {
-    const URLRequest request = URLSessionTask::requestInResumeData(resumeData);
-    if (!request.isValid())
-        return nullptr;
-    auto task = makeTask(URLSessionTask::DownloadTask, request);
-    task->setResumeData(resumeData);
+    // Resume data is input: damaged or out of range, it is refused before anything is sent.
+    QString reason;
+    const std::optional<ResumeData> data = ResumeData::decode(resumeData, &reason);
+    auto task = makeTask(URLSessionTask::DownloadTask, data ? data->request : URLRequest());
     addDelegateForDownloadTask(task, progress, std::move(destination), std::move(handler));
+    if (data)
+        task->setResumeData(*data);
+    else
+        task->failBeforeStart(urlerror::make(urlerror::ResumeDataRefused, QUrl(),
+                                             networkingText("The resume data cannot be used: %1.").arg(reason)));
     return task;
 }
 
@@ -455,6 +483,12 @@ QString URLSessionManager::description() const
 QVariantMap URLSessionManager::encode() const
 {
     return {{QStringLiteral("sessionConfiguration"), m_configuration.toVariantMap()}};
+}
+
+std::unique_ptr<URLSessionManager> URLSessionManager::decode(const QVariantMap &map)
+{
+    return std::make_unique<URLSessionManager>(
+        URLSessionConfiguration::fromVariantMap(map.value(QStringLiteral("sessionConfiguration")).toMap()));
 }
 
 std::unique_ptr<URLSessionManager> URLSessionManager::clone() const

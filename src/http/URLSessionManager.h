@@ -51,8 +51,9 @@ public:
     std::shared_ptr<URLSessionTask> downloadTaskWithRequest(const URLRequest &request, std::shared_ptr<Progress> *progress,
                                                             Destination destination, CompletionHandler handler);
     // A download that goes on from where the one that made `resumeData` stopped
-    // (URLSessionTask::cancelByProducingResumeData), asking the server only for the rest;
-    // null when the data names no download.
+    // (URLSessionTask::cancelByProducingResumeData), asking the server only for the rest of
+    // the same document. Resume data that is damaged or names values out of range makes a
+    // task that ends at once with an error, sending nothing.
     std::shared_ptr<URLSessionTask> downloadTaskWithResumeData(const QByteArray &resumeData, std::shared_ptr<Progress> *progress,
                                                                Destination destination, CompletionHandler handler);
 
@@ -111,6 +112,8 @@ public:
 
     QString description() const;
     QVariantMap encode() const;
+    // A manager with the session configuration of an archive made by encode().
+    static std::unique_ptr<URLSessionManager> decode(const QVariantMap &map);
     // A new manager with the same session configuration; nothing else is copied.
     virtual std::unique_ptr<URLSessionManager> clone() const;
 

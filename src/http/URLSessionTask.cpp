@@ -1,5 +1,6 @@
 #include "http/URLSessionTask.h"
 
+#include "http/DownloadFolder.h"
 #include "http/HTTPRequestOperation.h"
 #include "http/Networking.h"
 #include "http/SecurityPolicy.h"
@@ -8,9 +9,8 @@
 #include "platform/NotificationCenter.h"
 
 #include <QBuffer>
-#include <QCborValue>
 #include <QDir>
-#include <QTemporaryFile>
+#include <QFileInfo>
 
 namespace http {
 
@@ -50,7 +50,7 @@ protected:
     {
         HTTPRequestOperation::connectionDidReceiveResponse(response);
         auto task = m_task.lock();
-        if (!task)
+        if (!task || responseSetAside())
             return;
         task->reportResumed(qint64(bytesInOutputStream()), response);
         m_refused = !task->responseArrived(*this, response);
@@ -81,6 +81,17 @@ protected:
             connectionDidFail(urlerror::make(urlerror::Cancelled, request().url(), QStringLiteral("cancelled")));
         else
             HTTPRequestOperation::connectionDidFinishLoading();
+    }
+    bool usesCredentialStorage() const override
+    {
+        auto task = m_task.lock();
+        const auto decides = task ? task->events().decidesChallenges : nullptr;
+        return !(decides && decides());
+    }
+    bool mayStartBodyAgain() const override
+    {
+        auto task = m_task.lock();
+        return !task || task->m_handedOnData.loadAcquire() == 0;
     }
     // Asked only for requests with a streamed body.
     bool providesNewBodyStreams() const override { return true; }
@@ -215,43 +226,67 @@ void URLSessionTask::cancel()
     platform::runOnMainThreadLater([self] { self->didEnd(); });
 }
 
+std::shared_ptr<QFileDevice> URLSessionTask::takeUpKeptPart(URLRequest &sent, ResumeValidator &validator)
+{
+    std::optional<ResumeData> data;
+    {
+        QMutexLocker locker(&m_mutex);
+        data.swap(m_resumeData);
+    }
+    if (!data)
+        return nullptr;
+    // Only the very file the client made and recorded is written to; a file of another
+    // name, or one made under that name since, is left as it is.
+    std::shared_ptr<QFile> kept = DownloadFolder::openKept(data->fileName, data->file);
+    if (!kept)
+        return nullptr;
+    m_temporaryPath = QDir(DownloadFolder::path()).filePath(data->fileName);
+    m_resumable = true;
+    if (data->offset > 0 && !data->validator.isNull() && kept->resize(data->offset) && kept->seek(data->offset)) {
+        validator = data->validator;
+        sent.setValue(validator.ifRangeValue(), "If-Range");
+        sent.setValue(QByteArray("bytes=") + QByteArray::number(data->offset) + '-', "Range");
+        QMutexLocker locker(&m_mutex);
+        m_resuming = true;
+        return kept;
+    }
+    // Nothing proves the document the same: the whole body again, into the same file.
+    if (kept->resize(0) && kept->seek(0))
+        return kept;
+    QFile::remove(m_temporaryPath);
+    m_temporaryPath.clear();
+    m_resumable = false;
+    return nullptr;
+}
+
 void URLSessionTask::startOperation()
 {
     URLRequest sent = m_originalRequest;
+    ResumeValidator validator;
     std::shared_ptr<QFileDevice> partial;
-    if (m_kind == DownloadTask && !m_temporaryPath.isEmpty()) {
-        // Taken up from resume data: the kept part stays, and the server is asked for the
-        // rest, unless the document changed since.
-        auto file = std::make_shared<QFile>(m_temporaryPath);
-        if (file->open(QIODevice::ReadWrite) && file->size() >= m_resumeOffset && file->resize(m_resumeOffset)
-            && file->seek(m_resumeOffset)) {
-            partial = file;
-            if (!m_resumeValidator.isEmpty())
-                sent.setValue(m_resumeValidator, "If-Range");
-            sent.setValue(QByteArray("bytes=") + QByteArray::number(m_resumeOffset) + '-', "Range");
-            QMutexLocker locker(&m_mutex);
-            m_resuming = true;
-        } else {
-            QFile::remove(m_temporaryPath);
-            m_temporaryPath.clear();
-        }
-    }
+    if (m_kind == DownloadTask)
+        partial = takeUpKeptPart(sent, validator);
     auto operation = std::make_shared<Operation>(sent, weak_from_this());
     operation->setSecurityPolicy(m_policy);
+    operation->setResumeValidator(validator);
     std::weak_ptr<URLSessionTask> weak = weak_from_this();
     if (m_kind == DownloadTask) {
         if (partial) {
             operation->setOutputStream(partial);
         } else {
-            auto file = std::make_shared<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("quillmere-download-XXXXXX")));
-            file->setAutoRemove(false);
-            if (file->open())
+            auto file = DownloadFolder::createFile(&m_resumable);
+            if (file->isOpen())
                 m_temporaryPath = file->fileName();
             operation->setOutputStream(file);
         }
         reportDownloadProgress(*operation);
     } else {
         operation->setOutputStream(std::make_shared<ForwardingBuffer>([weak](const QByteArray &chunk) {
+            auto self = weak.lock();
+            const auto observes = self ? self->events().observesData : nullptr;
+            if (!observes || !observes())
+                return;
+            self->m_handedOnData.storeRelease(1);
             platform::runOnMainThreadLater([weak, chunk] {
                 if (auto self = weak.lock(); self && self->m_events.didReceiveData)
                     self->m_events.didReceiveData(chunk);
@@ -308,13 +343,6 @@ void URLSessionTask::reportResumed(qint64 fileOffset, const HTTPURLResponse &res
     });
 }
 
-namespace {
-const QString ResumeRequestKey = QStringLiteral("request");
-const QString ResumePathKey = QStringLiteral("path");
-const QString ResumeOffsetKey = QStringLiteral("offset");
-const QString ResumeValidatorKey = QStringLiteral("validator");
-} // namespace
-
 void URLSessionTask::cancelByProducingResumeData(std::function<void(const QByteArray &)> done)
 {
     std::shared_ptr<HTTPRequestOperation> operation;
@@ -324,23 +352,23 @@ void URLSessionTask::cancelByProducingResumeData(std::function<void(const QByteA
         operation = m_kind == DownloadTask && m_state != Completed && m_state != Canceling ? m_operation : nullptr;
     }
     if (operation) {
-        // A pause stops every write to the file and records where the rest starts.
+        // A pause stops every write to the file; what it holds then is the kept part.
         operation->pause();
-        if (auto file = operation->outputStream())
+        qint64 offset = -1;
+        if (auto file = operation->outputStream()) {
+            if (file->isOpen() && !file->isSequential())
+                offset = file->pos();
             file->close();
-        const QByteArray range = operation->request().valueForHTTPHeaderField("Range");
-        bool ok = false;
-        const qint64 offset = range.mid(6, range.size() - 7).toLongLong(&ok);
-        if (ok && range.startsWith("bytes=") && !m_temporaryPath.isEmpty()) {
-            const HTTPURLResponse response = operation->response();
-            QByteArray validator = response.valueForHTTPHeaderField("ETag");
-            if (validator.isEmpty())
-                validator = response.valueForHTTPHeaderField("Last-Modified");
-            const QVariantMap map{{ResumeRequestKey, m_originalRequest.toVariantMap()},
-                                  {ResumePathKey, m_temporaryPath},
-                                  {ResumeOffsetKey, offset},
-                                  {ResumeValidatorKey, validator}};
-            data = QCborValue::fromVariant(map).toCbor();
+        }
+        const auto identity = m_resumable ? DownloadFolder::identity(m_temporaryPath) : std::nullopt;
+        if (identity && offset >= 0 && offset <= identity->size) {
+            ResumeData resume;
+            resume.request = m_originalRequest;
+            resume.fileName = QFileInfo(m_temporaryPath).fileName();
+            resume.file = *identity;
+            resume.offset = offset;
+            resume.validator = ResumeValidator::fromResponse(operation->response());
+            data = resume.encode();
             QMutexLocker locker(&m_mutex);
             m_keepsTemporaryFile = true;
         }
@@ -352,23 +380,25 @@ void URLSessionTask::cancelByProducingResumeData(std::function<void(const QByteA
     });
 }
 
-URLRequest URLSessionTask::requestInResumeData(const QByteArray &resumeData)
+void URLSessionTask::setResumeData(const ResumeData &resumeData)
 {
-    const QVariantMap map = QCborValue::fromCbor(resumeData).toVariant().toMap();
-    if (map.value(ResumePathKey).toString().isEmpty())
-        return {};
-    return URLRequest::fromVariantMap(map.value(ResumeRequestKey).toMap());
-}
-
-void URLSessionTask::setResumeData(const QByteArray &resumeData)
-{
-    const QVariantMap map = QCborValue::fromCbor(resumeData).toVariant().toMap();
     QMutexLocker locker(&m_mutex);
     if (m_operation || m_kind != DownloadTask)
         return;
-    m_temporaryPath = map.value(ResumePathKey).toString();
-    m_resumeOffset = map.value(ResumeOffsetKey).toLongLong();
-    m_resumeValidator = map.value(ResumeValidatorKey).toByteArray();
+    m_resumeData = resumeData;
+}
+
+void URLSessionTask::failBeforeStart(const platform::Error &error)
+{
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_state != Suspended || m_operation)
+            return;
+        m_state = Canceling;
+        m_error = error;
+    }
+    auto self = shared_from_this();
+    platform::runOnMainThreadLater([self] { self->didEnd(); });
 }
 
 bool URLSessionTask::responseArrived(Operation &operation, const HTTPURLResponse &response)
@@ -393,9 +423,9 @@ bool URLSessionTask::responseArrived(Operation &operation, const HTTPURLResponse
     }
     // No body byte has been stored yet: from here on the body goes to a file, as a
     // download's does, and the task reports as a download task.
-    auto file = std::make_shared<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("quillmere-download-XXXXXX")));
-    file->setAutoRemove(false);
-    if (!file->open()) {
+    bool resumable = false;
+    auto file = DownloadFolder::createFile(&resumable);
+    if (!file->isOpen()) {
         {
             QMutexLocker locker(&m_mutex);
             m_error = platform::Error(prefixed("error.file"), -1,
@@ -409,6 +439,7 @@ bool URLSessionTask::responseArrived(Operation &operation, const HTTPURLResponse
     {
         QMutexLocker locker(&m_mutex);
         m_temporaryPath = file->fileName();
+        m_resumable = resumable;
         m_kind = DownloadTask;
     }
     operation.setOutputStream(file);

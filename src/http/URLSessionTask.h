@@ -1,9 +1,11 @@
 #pragma once
 
 #include "http/HTTPURLResponse.h"
+#include "http/ResumeData.h"
 #include "http/URLRequest.h"
 #include "platform/Error.h"
 
+#include <QAtomicInt>
 #include <QIODevice>
 #include <QMutex>
 #include <QObject>
@@ -12,6 +14,7 @@
 #include <optional>
 
 class QAuthenticator;
+class QFileDevice;
 
 namespace http {
 
@@ -20,7 +23,8 @@ class SecurityPolicy;
 
 // One data, upload or download transfer of a session. A task starts suspended; resume()
 // runs it on the network thread, suspend() pauses it (a later resume asks only for the
-// missing bytes). Each resume and suspend that changes the state posts
+// missing bytes of a document a strong validator proves the same, else for the whole body
+// again, which a data task that handed bytes on cannot take: it fails). Each resume and suspend that changes the state posts
 // "app.quillmere.networking.nsurlsessiontask.resume" or ".suspend" with the task.
 // Everything the task reports reaches its owner through Events, on the main thread.
 class URLSessionTask : public QObject, public std::enable_shared_from_this<URLSessionTask> {
@@ -34,12 +38,19 @@ public:
 
     struct Events {
         std::function<void(const QByteArray &)> didReceiveData;
+        // On the network thread: whether body bytes are handed on through didReceiveData.
+        // A data task that handed bytes on cannot start its body again for a changed
+        // document; one that did not may.
+        std::function<bool()> observesData;
         std::function<void(qint64 sent, qint64 totalSent, qint64 totalExpected)> didSendBodyData;
         std::function<void(qint64 written, qint64 totalWritten, qint64 totalExpected)> didWriteData;
         // Asked at each redirect, on the network thread: whether willPerformRedirection
         // decides it; otherwise it is followed as Qt follows on its own.
         std::function<bool()> decidesRedirects;
         std::function<std::optional<URLRequest>(const HTTPURLResponse &, const URLRequest &)> willPerformRedirection;
+        // On the network thread: whether didReceiveChallenge answers challenges; a task that
+        // answers its own takes no credential other requests gave, and keeps its own.
+        std::function<bool()> decidesChallenges;
         // On the network thread; an authenticator left empty declines the challenge.
         std::function<void(QAuthenticator *, int previousFailureCount)> didReceiveChallenge;
         // Downloads taken up again (after a suspend, or from resume data): the bytes kept
@@ -79,10 +90,13 @@ public:
     // thread with the data that takes it up again (empty when nothing can be taken up);
     // the task then completes with the cancellation error.
     void cancelByProducingResumeData(std::function<void(const QByteArray &resumeData)> done);
-    // Downloads not yet resumed: go on from the part in `resumeData`, as made by
-    // cancelByProducingResumeData. The request it names, or an invalid one when it names none.
-    static URLRequest requestInResumeData(const QByteArray &resumeData);
-    void setResumeData(const QByteArray &resumeData);
+    // Downloads not yet resumed: go on from the part `resumeData` names (made by
+    // cancelByProducingResumeData) when it is still the very file the client kept there,
+    // asking the server for the rest of the same document; otherwise from zero, leaving
+    // whatever file the data names as it is.
+    void setResumeData(const ResumeData &resumeData);
+    // A task not yet resumed ends, later on the main thread, with `error`, sending nothing.
+    void failBeforeStart(const platform::Error &error);
 
     // A fresh stream over the same bytes as `stream` where they can be read again (in-memory
     // data, a file); null otherwise.
@@ -93,6 +107,9 @@ private:
     friend class Operation;
 
     void startOperation();
+    // On the first start from resume data: the kept part, open at its end, with the
+    // request asking for the rest; null to start from zero.
+    std::shared_ptr<QFileDevice> takeUpKeptPart(URLRequest &sent, ResumeValidator &validator);
     void didEnd();
     // On the network thread, at the response: applies the response hook's answer; false
     // when the response was refused.
@@ -112,11 +129,12 @@ private:
     State m_state = Suspended;
     Events m_events;
     std::shared_ptr<HTTPRequestOperation> m_operation;
-    QString m_temporaryPath;
+    QString m_temporaryPath;           // always a file the task made, or one proven to be
+    bool m_resumable = false;          // the file is in the client's download folder
     bool m_keepsTemporaryFile = false; // handed on in resume data
     bool m_resuming = false;           // the next response answers a range request
-    qint64 m_resumeOffset = 0;         // from resume data, before the first start
-    QByteArray m_resumeValidator;
+    std::optional<ResumeData> m_resumeData; // before the first start
+    QAtomicInt m_handedOnData = 0;     // a data task gave body bytes to its owner
     platform::Error m_error;
 };
 

@@ -116,7 +116,14 @@ TEST_F(DownloadResumeTest, ResumeDataTakesTheDownloadUpInANewTask)
         EXPECT_EQ(progress->totalUnitCount(), 4000);
         EXPECT_EQ(firstEnded.size(), 1);
     }
-    EXPECT_FALSE(manager.downloadTaskWithResumeData("not resume data", nullptr, nullptr, nullptr));
+    // Bytes that are no resume data make a task that ends at once with an error.
+    platform::Error refused;
+    auto notResumeData = manager.downloadTaskWithResumeData(
+        "not resume data", nullptr, nullptr,
+        [&](const HTTPURLResponse &, const QVariant &, const platform::Error &error) { refused = error; });
+    ASSERT_TRUE(notResumeData);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !refused.isNull(); }));
+    EXPECT_EQ(refused.code, urlerror::ResumeDataRefused);
 }
 
 TEST_F(DownloadResumeTest, ASuspendedDownloadResumesWithARangeAndSaysWhatItKept)

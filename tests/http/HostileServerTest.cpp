@@ -104,7 +104,7 @@ TEST_F(HostileServerTest, AnAnswerPastTheBoundFails)
     }
 }
 
-// A compressed answer is read as Qt expands it; one that expands past Qt's guard fails with
+// A compressed answer is expanded as it arrives; one that expands past the guard fails with
 // its reason instead of handing over what came before, bounded or not.
 TEST_F(HostileServerTest, ACompressedAnswerThatExpandsTooFarOrBreaksFails)
 {

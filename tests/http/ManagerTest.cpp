@@ -46,6 +46,24 @@ TEST_F(ManagerTest, OperationManagerResolvesUnderTheBaseAndParsesJson)
     EXPECT_EQ(server.requests().last().method, QByteArray("HEAD"));
 }
 
+// A HEAD answer announces the length a GET would get and carries no body: the request ends
+// at its head, for operations and tasks alike, long before any time-out.
+TEST_F(ManagerTest, HeadEndsAtTheHeadWhateverLengthItAnnounces)
+{
+    server.route("/api/large", TestHttpServer::Response{200, "application/octet-stream", QByteArray(1 << 20, 'l')});
+    HTTPRequestOperationManager operations(api());
+    HTTPSessionManager sessions(api());
+    int succeeded = 0;
+    QStringList failures;
+    const auto failed = [&](const auto &, const platform::Error &error) { failures << error.localizedDescription(); };
+    operations.HEAD(QStringLiteral("large"), {}, [&](const auto &) { ++succeeded; }, failed);
+    sessions.HEAD(QStringLiteral("large"), {}, [&](const auto &) { ++succeeded; }, failed);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return succeeded + failures.size() == 2; }, 20000));
+    EXPECT_EQ(succeeded, 2) << failures.join(QStringLiteral("; ")).toStdString();
+    for (const auto &request : server.requests())
+        EXPECT_EQ(request.method, QByteArray("HEAD"));
+}
+
 TEST_F(ManagerTest, AbsoluteAddressesIgnoreTheBase)
 {
     EXPECT_EQ(QUrl(QStringLiteral("http://h/api/")).resolved(QUrl(QStringLiteral("items"))).path(), QStringLiteral("/api/items"));
@@ -171,6 +189,7 @@ TEST_F(ManagerTest, SuspendingARunningTaskPostsSuspendAndItResumesToTheEnd)
     TestHttpServer::Response slow{200, "application/octet-stream", QByteArray(4000, 's')};
     slow.mode = TestHttpServer::Mode::StallMidBody;
     slow.partialBytes = 1000;
+    slow.etag = "\"s1\"";
     server.route("/api/slow", slow);
     URLSessionManager manager;
     manager.setResponseSerializer(HTTPResponseSerializer::serializer());
@@ -189,6 +208,7 @@ TEST_F(ManagerTest, SuspendingARunningTaskPostsSuspendAndItResumesToTheEnd)
     task->suspend();
     TestHttpServer::Response rest{200, "application/octet-stream", QByteArray(4000, 's')};
     rest.acceptsRanges = true;
+    rest.etag = "\"s1\"";
     server.route("/api/slow", rest);
     task->resume();
     ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));

@@ -270,7 +270,7 @@ TEST(MultipartTest, ATwoPartUploadArrivesWhole)
     ASSERT_TRUE(testsupport::waitUntil([&] { return succeeded || !failure.isNull(); }, 20000));
     ASSERT_TRUE(succeeded) << failure.localizedDescription().toStdString();
     ASSERT_EQ(server.requests().size(), 1);
-    const TestHttpServer::Request &received = server.requests().first();
+    const TestHttpServer::Request received = server.requests().first();
     const QByteArray contentType = received.header("Content-Type");
     const QByteArray boundary = contentType.mid(contentType.indexOf("boundary=") + 9);
     EXPECT_TRUE(received.body.startsWith("--" + boundary + "\r\n"));

@@ -125,6 +125,11 @@ void TestHttpServer::readFrom(QTcpSocket *socket)
 void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
 {
     QByteArray path = request.path;
+    // As a proxy is asked: the whole address, whose path is the route.
+    if (path.startsWith("http://")) {
+        const int slash = path.indexOf('/', 7);
+        path = slash < 0 ? QByteArray("/") : path.mid(slash);
+    }
     const int query = path.indexOf('?');
     const QByteArray bare = query < 0 ? path : path.left(query);
     Response response;
@@ -134,6 +139,13 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
         response = Response{404, "text/plain", "no such route"};
     if (response.mode == Mode::Stall)
         return;
+    if (!response.raw.isEmpty()) {
+        socket->write(response.raw);
+        socket->flush();
+        if (!response.rawStaysOpen)
+            socket->disconnectFromHost();
+        return;
+    }
 
     int status = response.status;
     QByteArray body = response.body;
@@ -142,7 +154,9 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
         headers.append({"ETag", response.etag});
     const QByteArray range = request.header("Range");
     const QByteArray ifRange = request.header("If-Range");
-    if (response.acceptsRanges && range.startsWith("bytes=") && (ifRange.isEmpty() || ifRange == response.etag)) {
+    const bool sameDocument = ifRange.isEmpty() || response.ignoresIfRange || ifRange == response.etag
+        || ifRange == http::headerfields::value(headers, "Last-Modified");
+    if (response.acceptsRanges && range.startsWith("bytes=") && sameDocument) {
         const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
         if (from < body.size()) {
             status = 206;
@@ -183,6 +197,11 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
         return;
     }
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    // A HEAD answer is its head alone, with the length a GET would have.
+    if (request.method == "HEAD") {
+        socket->write(head);
+        return;
+    }
     if (response.mode == Mode::StallMidBody || response.mode == Mode::CloseMidBody) {
         socket->write(head + body.left(response.partialBytes));
         socket->flush();

@@ -49,9 +49,16 @@ public:
         // When not negative: a body of that many filler bytes instead of `body`, made as the
         // socket drains (Normal or Chunked), so a huge answer never sits in memory here.
         qint64 generatedLength = -1;
-        // Answers "Range: bytes=N-" with 206 and the rest, unless "If-Range" names another ETag.
+        // Answers "Range: bytes=N-" with 206 and the rest, unless "If-Range" names another
+        // validator than its ETag or its "Last-Modified" header; with `ignoresIfRange`, whatever
+        // "If-Range" names.
         bool acceptsRanges = false;
+        bool ignoresIfRange = false;
         QByteArray etag;
+        // When not empty: exactly these bytes, head and body as they are, for answers whose
+        // framing is broken; the connection is closed after them unless `rawStaysOpen`.
+        QByteArray raw;
+        bool rawStaysOpen = false;
     };
     using Handler = std::function<Response(const Request &)>;
 
