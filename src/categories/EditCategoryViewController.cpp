@@ -7,7 +7,7 @@
 #include "platform/Strings.h"
 #include "widgets/ErrorLine.h"
 #include "widgets/CurrencyFlag.h"
-#include "widgets/NumberFieldMark.h"
+#include "widgets/NumberField.h"
 #include "widgets/PopoverClosing.h"
 #include "widgets/SaveProgress.h"
 #include "widgets/TokenField.h"
@@ -202,7 +202,7 @@ void EditCategoryViewController::setValues()
         m_depreciationRate = r->depreciationRate().value_or(0.0);
         m_depLabel->show();
         m_percentCtl->show();
-        m_percentCtl->setText(PercentText::write(m_depreciationRate));
+        NumberField::show(m_percentCtl, PercentText::write(m_depreciationRate));
     }
     const QLX_ModelPtr &model = NWData::shared().appData();
     m_tokenObjectArray.clear();
@@ -297,18 +297,18 @@ void EditCategoryViewController::depreciableChange()
     m_depLabel->setVisible(m_isDepreciable);
     m_percentCtl->setVisible(m_isDepreciable);
     if (m_isDepreciable && !m_depreciationUnread)
-        m_percentCtl->setText(PercentText::write(m_depreciationRate));
+        NumberField::show(m_percentCtl, PercentText::write(m_depreciationRate));
 }
 
 void EditCategoryViewController::deprChange()
 {
     // Text that is not a rate keeps the last rate read and is shown as wrong; it is never
     // taken for 0.
-    const std::optional<double> rate = PercentText::read(m_percentCtl->text());
-    m_depreciationUnread = !rate;
-    if (rate)
-        m_depreciationRate = *rate;
-    NumberFieldMark::show(m_percentCtl, m_depreciationUnread);
+    // Left as it showed the rate, the field keeps the rate itself, not its rounded text.
+    const NumberEntry::Taken rate = NumberField::take(m_percentCtl, &PercentText::interpret);
+    m_depreciationUnread = rate.refused();
+    if (rate.isNumber())
+        m_depreciationRate = rate.number;
 }
 
 void EditCategoryViewController::showError(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TypedNumber.h"
+
 #include <QLocale>
 #include <QString>
 #include <optional>
@@ -12,4 +14,6 @@ public:
     // "12.5%", "12.5 %" and "12.5" all read 0.125 (in `locale`'s marks, or the plain form
     // programs write); empty text is 0; nothing for text that is not one number.
     static std::optional<double> read(const QString &text, const QLocale &locale = QLocale());
+    // The same, in the user's marks, saying where the text reads two ways.
+    static TypedNumber::Reading interpret(const QString &text);
 };

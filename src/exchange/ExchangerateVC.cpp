@@ -120,9 +120,9 @@ void ExchangerateVC::fillRow(XchLogCellView *cell, const QString &code) const
         cell->exchangeRate()->setText(NoRateText);
         return;
     }
-    cell->exchangeRate()->setText(baseRow->Symbol()
-                                  + toDecimalExchRateString(rate->exchangeRate(),
-                                  NWCurrencyFormatter::rateDecimals(rate->exchangeRate(), m_maxDecimalPlaces)));
+    // The rate is an amount of the base currency, written where the person's amounts are.
+    cell->exchangeRate()->setText(NWCurrencyFormatter::asBaseAmount(toDecimalExchRateString(
+        rate->exchangeRate(), NWCurrencyFormatter::rateDecimals(rate->exchangeRate(), m_maxDecimalPlaces))));
 }
 
 std::shared_ptr<QLX_Currency> ExchangerateVC::baseCurrency()

@@ -1,6 +1,7 @@
 #include "exchange/NWCurrencyFormatter.h"
 
 #include "exchange/MoneyStore.h"
+#include "exchange/PersonalMarks.h"
 #include "model/TypedNumber.h"
 #include "platform/UserLocale.h"
 
@@ -144,17 +145,41 @@ QString NWCurrencyFormatter::currencyCode() const
     return base.isEmpty() ? platform::UserLocale::format().currencyCode : base;
 }
 
+namespace {
+
+// Words and signs people write after amounts that ICU's symbols for the currency leave out.
+QStringList customaryWords(const QString &code)
+{
+    if (code == QLatin1String("JPY"))
+        return {QStringLiteral(u"\u5186")}; // 円
+    if (code == QLatin1String("CNY"))
+        return {QStringLiteral(u"\u5143"), QStringLiteral("RMB")}; // 元
+    if (code == QLatin1String("TRY"))
+        return {QStringLiteral("TL")};
+    if (code == QLatin1String("RUB"))
+        return {QStringLiteral(u"\u0440\u0443\u0431."), QStringLiteral(u"\u0440\u0443\u0431"), QStringLiteral(u"\u0440.")};
+    return {};
+}
+
+} // namespace
+
 std::optional<double> NWCurrencyFormatter::readTyped(const QString &text) const
+{
+    return interpretTyped(text).value;
+}
+
+TypedNumber::Reading NWCurrencyFormatter::interpretTyped(const QString &text) const
 {
     const MoneyFormatCache::Spec shown = spec(false);
     const MoneyFormatCache::Look look = MoneyFormatCache::look(shown);
     const platform::UserLocale::Format &format = platform::UserLocale::format();
     const QLocale &user = format.locale;
 
-    // The user's own marks, as Qt and as the screen's amounts write them: where the two
-    // group differently (a locale whose money groups with "." and its other numbers with a
-    // space), either groups; the decimal mark is the one amounts are shown with.
-    TypedNumber::Marks own = TypedNumber::marksOf(user);
+    // The person's marks (their locale's, their country's money marks, the Latin digits'),
+    // with the marks the screen writes amounts in joining the first.
+    const QString code = currencyCode();
+    QList<TypedNumber::Marks> conventions = PersonalMarks::conventionsForMoney(code);
+    TypedNumber::Marks &own = conventions.front();
     if (look.decimal.size() == 1)
         own.decimal = look.decimal.front();
     if (look.group.size() == 1 && !own.groups.contains(look.group.front()))
@@ -165,16 +190,18 @@ std::optional<double> NWCurrencyFormatter::readTyped(const QString &text) const
         own.secondaryGroup = look.secondaryGrouping;
 
     TypedNumber::Reader reader;
-    reader.conventions = {own, TypedNumber::plainMarks()};
+    reader.conventions = conventions;
     reader.minusSigns = user.negativeSign();
-    const QString code = currencyCode();
     QStringList affixes = look.affixes;
     affixes << code << MoneyFormatCache::symbolIn(format.identifier, code)
-            << MoneyFormatCache::symbolIn(MoneyStore::current().localeForCurrency(code), code);
+            << MoneyFormatCache::symbolIn(MoneyStore::current().localeForCurrency(code), code) << customaryWords(code);
     if (const std::optional<QString> symbol = MoneyStore::current().currencySymbol(code))
         affixes << *symbol;
     reader.affixes = TypedNumber::cleanAffixes(affixes);
-    return finiteOnly(TypedNumber::read(text, reader));
+    TypedNumber::Reading reading = TypedNumber::interpret(text, reader);
+    if (reading.value && !std::isfinite(*reading.value))
+        reading.value.reset();
+    return reading;
 }
 
 int NWCurrencyFormatter::foreignFractionDigits(double value, const QString &currency)
@@ -258,4 +285,16 @@ QString NWCurrencyFormatter::toDecimalExchRateString(double rate, int decimals)
     if (text == QStringLiteral("-") + locale.zeroDigit())
         text = locale.zeroDigit();
     return text;
+}
+
+QString NWCurrencyFormatter::asBaseAmount(const QString &number)
+{
+    // A whole zero written as amounts are: its one digit is where the number goes, the
+    // symbol, spaces and direction marks around it are the amount's own.
+    const QString zeroAmount = NWCurrencyFormatter(0, std::nullopt).stringFromNumber(0.0);
+    const QString zero = platform::UserLocale::format().zeroDigit;
+    const qsizetype at = zero.isEmpty() ? -1 : zeroAmount.indexOf(zero);
+    if (at < 0 || zeroAmount.indexOf(zero, at + zero.size()) >= 0)
+        return number;
+    return zeroAmount.left(at) + number + zeroAmount.mid(at + zero.size());
 }

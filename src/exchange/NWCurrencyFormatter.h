@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/MoneyFormatCache.h"
+#include "model/TypedNumber.h"
 
 #include <QString>
 #include <QVariant>
@@ -61,6 +62,8 @@ public:
     // order. Direction marks are ignored. Empty text is 0; text that neither reads whole as
     // a finite number is nothing, never 0 nor a part of it.
     std::optional<double> readTyped(const QString &text) const;
+    // The same, saying where the person's conventions read the text as two numbers.
+    TypedNumber::Reading interpretTyped(const QString &text) const;
 
     // A foreign amount in its own currency with the application's negative form and the
     // decimals its size needs: at least the currency's usual ones, more where the amount
@@ -86,6 +89,9 @@ public:
     static constexpr int MaxRateDecimals = 10;
     static int rateDecimals(double rate, int userDecimals);
     static QString toDecimalExchRateString(double rate, int decimals);
+    // `number` (a text in the user's digits) with the base currency's symbol where the
+    // user's amounts put it: "$1.0823" to an American, "12,04301 kr" to a Swede.
+    static QString asBaseAmount(const QString &number);
 
     // The ICU identifier amounts are written in: the user's locale (the POSIX one as US
     // English, which people read).

@@ -18,6 +18,9 @@ struct EntryCategoryValue {
     // readable amounts, and the record cannot be saved until the field is corrected.
     std::optional<QString> unreadValueText;
     std::optional<QString> unreadRateText;
+    // Why each was refused (not a number, or a number read two ways).
+    QString unreadValueProblem;
+    QString unreadRateProblem;
 
     EntryCategoryValue() = default;
     EntryCategoryValue(QString name, double categoryValue, bool prePopulated, QString ID,

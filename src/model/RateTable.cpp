@@ -8,6 +8,20 @@ bool RateTable::isUsableRate(double rate)
     return rate > 0.0 && std::isnormal(rate) && std::isnormal(1.0 / rate);
 }
 
+double RateTable::startingRate(const QString &base, const QString &code)
+{
+    double baseUnits = 0.0;
+    double codeUnits = 0.0;
+    for (const CurrencyTable::Row &row : CurrencyTable::rows()) {
+        if (base == QLatin1String(row.code))
+            baseUnits = row.unitsPerEuro;
+        if (code == QLatin1String(row.code))
+            codeUnits = row.unitsPerEuro;
+    }
+    const double rate = codeUnits > 0.0 ? baseUnits / codeUnits : 0.0;
+    return isUsableRate(rate) ? rate : 1.0;
+}
+
 RateTable::RateTable()
     : m_supported(CurrencyTable::makeSupportedCurrencies())
     , m_deliveredEuroCodes{QStringLiteral("EUR")}
@@ -33,6 +47,7 @@ RateTable &RateTable::operator=(const RateTable &other)
     m_ratesBuiltFor = other.m_ratesBuiltFor;
     m_serviceRatedCodes = other.m_serviceRatedCodes;
     m_deliveredEuroCodes = other.m_deliveredEuroCodes;
+    m_unworkableCodes = other.m_unworkableCodes;
     m_lastRefreshFailure = other.m_lastRefreshFailure;
     return *this;
 }
@@ -42,19 +57,25 @@ void RateTable::clearRates()
     m_rates.clear();
     m_ratesBuiltFor.clear();
     m_serviceRatedCodes.clear();
+    m_unworkableCodes.clear();
 }
 
 void RateTable::buildRowsFor(const QString &code)
 {
     // E(code) / E(other): base units per unit of the other currency. Every euro rate in
-    // the table is usable (setExchangeRateFor guards it), so no row divides by zero or by
-    // a subnormal into an infinity.
+    // the table is usable (setExchangeRateFor guards it), yet the ratio of two of them need
+    // not be (1e300 / 1e-300 is no number): a rate worked out passes the guard a delivered
+    // one does, and one that fails it is no rate any source gave.
     const double baseUnitsPerEuro = m_supported.value(code)->exchangeRate();
     for (auto it = m_supported.cbegin(); it != m_supported.cend(); ++it) {
         if (it.key() == code)
             continue;
-        m_rates.insert(it.key(), std::make_shared<QLX_ExchangeRate>(
-                                     it.key(), baseUnitsPerEuro / it.value()->exchangeRate()));
+        double rate = baseUnitsPerEuro / it.value()->exchangeRate();
+        if (!isUsableRate(rate)) {
+            m_unworkableCodes.insert(it.key());
+            rate = startingRate(code, it.key());
+        }
+        m_rates.insert(it.key(), std::make_shared<QLX_ExchangeRate>(it.key(), rate));
     }
     m_ratesBuiltFor = code;
 }
@@ -115,6 +136,7 @@ void RateTable::recalculateRates(const QString &baseCurrency)
         for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
             m_rates.value(it.key())->setExchangeRate(it.value());
             m_serviceRatedCodes.insert(it.key());
+            m_unworkableCodes.remove(it.key());
         }
     }
 }
@@ -168,6 +190,7 @@ bool RateTable::updateExchangeRateFromWSX(const QString &code, double rate)
         return false;
     row->setExchangeRate(1.0 / rate);
     m_serviceRatedCodes.insert(code);
+    m_unworkableCodes.remove(code);
     return true;
 }
 
@@ -191,5 +214,7 @@ bool RateTable::hasSourcedRate(const QString &code) const
         return false;
     if (m_serviceRatedCodes.contains(code))
         return true;
+    if (m_unworkableCodes.contains(code))
+        return false;
     return m_deliveredEuroCodes.contains(code) && m_deliveredEuroCodes.contains(m_ratesBuiltFor);
 }

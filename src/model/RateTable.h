@@ -31,6 +31,8 @@ public:
     // rebuild divides by euro rates and a row stores the reciprocal of a service rate:
     // either would turn them into infinities or subnormals.
     static bool isUsableRate(double rate);
+    // Base units per unit of `code` as the currency table starts them; 1 where none works.
+    static double startingRate(const QString &base, const QString &code);
 
     const CurrencyTable::Currencies &supportedCurrencies() const { return m_supported; }
     const Rates &exchangeRates() const { return m_rates; }
@@ -111,5 +113,8 @@ private:
     QSet<QString> m_serviceRatedCodes;
     // Codes whose euro rate a feed delivered; the euro is one euro without any feed.
     QSet<QString> m_deliveredEuroCodes;
+    // Rows whose rate, worked out from two delivered euro rates each in range, was not one
+    // (1e300 / 1e-300): they hold the table's starting rate and count as given by no source.
+    QSet<QString> m_unworkableCodes;
     std::optional<QString> m_lastRefreshFailure;
 };

@@ -62,10 +62,31 @@ QString TypedNumber::withoutDirectionMarks(QStringView text)
     return out;
 }
 
+QString TypedNumber::withPlainWidths(QStringView text)
+{
+    QString out = text.toString();
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(char16_t(u - 0xFEE0));
+        else if (u == 0x3000)
+            c = QChar(u' ');
+        else if (u == 0xFFE5)
+            c = QChar(u'\u00A5');
+        else if (u == 0xFFE1)
+            c = QChar(u'\u00A3');
+        else if (u == 0xFFE0)
+            c = QChar(u'\u00A2');
+        else if (u == 0xFFE6)
+            c = QChar(u'\u20A9');
+    }
+    return out;
+}
+
 QStringList TypedNumber::cleanAffixes(QStringList affixes)
 {
     for (QString &affix : affixes)
-        affix = withoutDirectionMarks(affix).trimmed();
+        affix = withPlainWidths(withoutDirectionMarks(affix)).trimmed();
     affixes.removeAll(QString());
     affixes.removeDuplicates();
     std::stable_sort(affixes.begin(), affixes.end(),
@@ -181,6 +202,9 @@ std::optional<double> TypedNumber::readDigits(QStringView digits, const Marks &m
         const int firstMax = marks.firstGroupMax > 3 ? qMax(middle, marks.firstGroupMax) : middle;
         if (runs[0] < 1 || runs[0] > firstMax)
             return std::nullopt;
+        // No grouped number starts with a zero: "0,070" is no seventy.
+        if (plain.front() == '0')
+            return std::nullopt;
     }
 
     qsizetype wholeDigits = 0;
@@ -199,34 +223,50 @@ std::optional<double> TypedNumber::readDigits(QStringView digits, const Marks &m
     return value;
 }
 
-std::optional<double> TypedNumber::read(QStringView text, const Reader &reader)
+TypedNumber::Reading TypedNumber::interpret(QStringView text, const Reader &reader)
 {
+    Reading reading;
     if (text.size() > MaxLength)
-        return std::nullopt;
-    const QString unmarked = withoutDirectionMarks(text);
-    if (isBlank(unmarked))
-        return 0.0;
+        return reading;
+    const QString unmarked = withPlainWidths(withoutDirectionMarks(text));
+    if (isBlank(unmarked)) {
+        reading.value = 0.0;
+        return reading;
+    }
     const QString minusSigns = withoutDirectionMarks(reader.minusSigns);
+    QString decimals;
+    for (const Marks &marks : reader.conventions)
+        decimals += marks.decimal;
+    if (reader.plainForm)
+        decimals += u'.';
 
     QStringView rest = trimSpaces(unmarked);
     bool negative = false;
     bool signSeen = false;
     bool affixAtStart = false;
     bool affixAtEnd = false;
+    bool noCents = false;
     bool progress = true;
     while (progress && !rest.isEmpty()) {
         progress = false;
         rest = trimSpaces(rest);
         if (rest.size() >= 2 && rest.front() == u'(' && rest.back() == u')') {
             if (signSeen)
-                return std::nullopt;
+                return reading;
             signSeen = negative = progress = true;
             rest = rest.mid(1, rest.size() - 2);
             continue;
         }
+        // "1.234,-": a decimal mark and a dash after the digits stand for no cents.
+        if (!noCents && rest.size() >= 3 && (rest.back() == u'-' || rest.back() == u'\u2013' || rest.back() == u'\u2014')
+            && decimals.contains(rest[rest.size() - 2]) && rest[rest.size() - 3].isDigit()) {
+            noCents = progress = true;
+            rest.chop(2);
+            continue;
+        }
         if (!rest.isEmpty() && (isMinus(rest.front(), minusSigns) || rest.front() == u'+')) {
             if (signSeen)
-                return std::nullopt;
+                return reading;
             signSeen = progress = true;
             negative = rest.front() != u'+';
             rest = rest.mid(1);
@@ -234,7 +274,7 @@ std::optional<double> TypedNumber::read(QStringView text, const Reader &reader)
         }
         if (!rest.isEmpty() && isMinus(rest.back(), minusSigns)) {
             if (signSeen)
-                return std::nullopt;
+                return reading;
             signSeen = negative = progress = true;
             rest.chop(1);
             continue;
@@ -250,19 +290,35 @@ std::optional<double> TypedNumber::read(QStringView text, const Reader &reader)
     }
     rest = trimSpaces(rest);
     if (rest.isEmpty())
-        return std::nullopt;
+        return reading;
 
+    // Every convention of the person's that reads the digits must read the same number;
+    // the plain form only where none of theirs reads them at all.
+    std::optional<double> found;
     for (const Marks &marks : reader.conventions) {
-        if (const std::optional<double> value = readDigits(rest, marks))
-            return negative && *value != 0.0 ? -*value : *value;
+        const std::optional<double> value = readDigits(rest, marks);
+        if (!value)
+            continue;
+        if (noCents && rest.contains(marks.decimal))
+            continue;
+        if (found && *found != *value) {
+            const double sign = negative ? -1.0 : 1.0;
+            reading.twoWays = std::make_pair(sign * *found, sign * *value);
+            return reading;
+        }
+        found = value;
     }
-    return std::nullopt;
+    if (!found && reader.plainForm && !(noCents && rest.contains(u'.')))
+        found = readDigits(rest, plainMarks());
+    if (found)
+        reading.value = negative && *found != 0.0 ? -*found : *found;
+    return reading;
 }
 
 std::optional<double> TypedNumber::readInLocale(QStringView text, const QLocale &locale, const QStringList &affixes)
 {
     Reader reader;
-    reader.conventions = {marksOf(locale), plainMarks()};
+    reader.conventions = {marksOf(locale)};
     reader.affixes = cleanAffixes(affixes);
     reader.minusSigns = locale.negativeSign();
     return read(text, reader);

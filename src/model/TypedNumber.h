@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <optional>
+#include <utility>
 
 // Reads a number a person typed. People type numbers as their own locale writes them (which
 // is how the screen shows every amount), or as programs write them; a text is read under
@@ -45,8 +46,12 @@ public:
     static Marks plainMarks();
 
     struct Reader {
-        // The conventions, in order of preference.
+        // The person's own conventions (their locale's number marks, their country's money
+        // marks). Every one that reads the text must read the same number: a text that two
+        // of them read as different numbers is read neither way.
         QList<Marks> conventions;
+        // Whether the form programs write is taken where none of the conventions reads.
+        bool plainForm = true;
         // Texts that may stand before or after the digits: currency symbols and codes, a
         // percent sign. Compared without regard to case.
         QStringList affixes;
@@ -54,11 +59,23 @@ public:
         QString minusSigns;
     };
 
+    // What a text reads as: one number, or two under the person's conventions, or nothing.
+    struct Reading {
+        std::optional<double> value;
+        // The two numbers the person's conventions read the text as, where they disagree
+        // (an Austrian in English reads "1,234" as 1.234 in Qt's marks and as 1234 in the
+        // country's money marks): no value then.
+        std::optional<std::pair<double, double>> twoWays;
+    };
+
     // The number the text holds: an optional sign (a leading or trailing minus, or the whole
-    // amount in parentheses), affixes at either end, then digits with the marks of one
-    // convention; white space around each part. Empty text (white space only) is 0;
-    // anything else that is not one finite number is nothing.
-    static std::optional<double> read(QStringView text, const Reader &reader);
+    // amount in parentheses), affixes at either end, then digits with the marks of the
+    // person's conventions (or else the plain form); white space around each part; a
+    // trailing decimal mark and dash ("1.234,-") says no cents. Full-width digits, marks
+    // and signs stand for their plain forms. Empty text (white space only) is 0; anything
+    // else that is not one finite number is nothing.
+    static Reading interpret(QStringView text, const Reader &reader);
+    static std::optional<double> read(QStringView text, const Reader &reader) { return interpret(text, reader).value; }
 
     // A plain number typed in `locale` (the programs' form is taken too), with the
     // affixes given; for rates, percentages and ages.
@@ -71,6 +88,10 @@ public:
     // The text without its direction marks (U+200E, U+200F, U+061C and the embedding and
     // isolate controls).
     static QString withoutDirectionMarks(QStringView text);
+
+    // The text with full-width forms (digits, marks, signs, the yen sign) as their plain
+    // forms and the ideographic space as a space.
+    static QString withPlainWidths(QStringView text);
 
     // Whether the text is empty or white space only.
     static bool isBlank(QStringView text);

@@ -60,17 +60,21 @@ void NWCategoryLogCellView::setPrepulated(bool prePopulated)
     updateValueColor();
 }
 
-void NWCategoryLogCellView::setValueUnread(bool unread)
+void NWCategoryLogCellView::setValueUnread(bool unread, const QString &why)
 {
+    if (unread)
+        m_valueLabel->setToolTip(why.isEmpty() ? platform::localized("Not a number") : why);
     if (unread == m_valueUnread)
         return;
     m_valueUnread = unread;
-    m_valueLabel->setToolTip(unread ? platform::localized("Not a number") : QString());
+    if (!unread)
+        m_valueLabel->setToolTip(QString());
     updateValueColor();
 }
 
-void NWCategoryLogCellView::setRateUnread(bool unread)
+void NWCategoryLogCellView::setRateUnread(bool unread, const QString &why)
 {
+    m_exchangeRateField->setToolTip(unread ? (why.isEmpty() ? platform::localized("Not a number") : why) : QString());
     if (unread == m_rateUnread)
         return;
     m_rateUnread = unread;

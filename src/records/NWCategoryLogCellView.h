@@ -33,10 +33,10 @@ public:
     void setPrepulated(bool prePopulated);
     // The value field holds text that is not a number: shown in the error colour.
     bool isValueUnread() const { return m_valueUnread; }
-    void setValueUnread(bool unread);
+    void setValueUnread(bool unread, const QString &why = QString());
     // The rate field holds text that is not a number.
     bool isRateUnread() const { return m_rateUnread; }
-    void setRateUnread(bool unread);
+    void setRateUnread(bool unread, const QString &why = QString());
     // A foreign amount with no rate: shown apart from counted amounts, its empty rate
     // field asking for the rate.
     bool isUncounted() const { return m_uncounted; }

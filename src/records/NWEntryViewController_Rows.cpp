@@ -8,6 +8,7 @@
 #include "records/NWNonTabTableTextField.h"
 #include "records/NWTableTextField.h"
 #include "widgets/CurrencyFlag.h"
+#include "widgets/NumberField.h"
 
 #include <QLabel>
 #include <QStandardItemModel>
@@ -130,13 +131,11 @@ void NWEntryViewController::fillCellFrom(RecordEditorModel &model, Side side, in
     cell->setPrepulated(content.prePopulated);
     // A field given its own text again still lays it out anew; most rows of a refill
     // show what they showed at the last opening.
-    if (cell->valueLabel()->text() != content.valueText)
-        cell->valueLabel()->setText(content.valueText);
-    if (cell->exchangeRateField()->text() != content.rateText)
-        cell->exchangeRateField()->setText(content.rateText);
+    NumberField::show(cell->valueLabel(), content.valueText);
+    NumberField::show(cell->exchangeRateField(), content.rateText);
     cell->exchangeRateField()->setEnabled(content.rateEnabled);
-    cell->setValueUnread(content.valueUnread);
-    cell->setRateUnread(content.rateUnread);
+    cell->setValueUnread(content.valueUnread, content.valueProblem);
+    cell->setRateUnread(content.rateUnread, content.rateProblem);
     cell->setUncounted(content.uncounted);
     CurrencyFlag::show(cell->currencyFlag(), content.flagCurrency, NWCategoryLogCellView::FlagSize);
 }
@@ -168,15 +167,15 @@ NWEntryViewController::editedRow(const platform::Notification &notification) con
 
 void NWEntryViewController::showEditedRow(const EditedRow &edited, const RecordEditorModel::RateField &rate)
 {
-    edited.cell->valueLabel()->setText(m_model->valueText(edited.side, edited.row));
+    NumberField::show(edited.cell->valueLabel(), m_model->valueText(edited.side, edited.row));
     edited.cell->exchangeRateField()->setEnabled(rate.enabled);
     if (rate.text)
-        edited.cell->exchangeRateField()->setText(*rate.text);
+        NumberField::show(edited.cell->exchangeRateField(), *rate.text);
     const EntryCategoryValue &row = m_model->records(edited.side)[edited.row];
     // A row passed through without an edit still shows that it was copied from the last month.
     edited.cell->setPrepulated(row.prePopulated);
-    edited.cell->setValueUnread(row.unreadValueText.has_value());
-    edited.cell->setRateUnread(row.unreadRateText.has_value());
+    edited.cell->setValueUnread(row.unreadValueText.has_value(), row.unreadValueProblem);
+    edited.cell->setRateUnread(row.unreadRateText.has_value(), row.unreadRateProblem);
     edited.cell->setUncounted(m_model->isUncounted(row));
     updateTotalsLabels();
 }
@@ -225,6 +224,7 @@ void NWEntryViewController::tableTextFieldEditFinished(const platform::Notificat
     if (!edited)
         return;
     // The rate field never moves the keyboard to another row.
+    NWNonTabTableTextField *rate = edited->cell->exchangeRateField();
     showEditedRow(*edited, m_model->applyRateEdit(edited->side, edited->row, edited->cell->valueLabel()->text(),
-                                                  edited->cell->exchangeRateField()->text()));
+                                                  rate->text(), NumberField::shownText(rate)));
 }

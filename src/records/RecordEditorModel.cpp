@@ -8,6 +8,7 @@
 #include "platform/Strings.h"
 #include "records/RecordEditorText.h"
 #include "model/TypedNumber.h"
+#include "model/NumberEntry.h"
 
 
 #include <QLocale>
@@ -389,6 +390,8 @@ RecordEditorModel::CellContent RecordEditorModel::cellContent(Side side, int row
     content.foreign = isForeignRow(r);
     content.valueText = valueText(side, row);
     content.valueUnread = r.unreadValueText.has_value();
+    content.valueProblem = r.unreadValueProblem;
+    content.rateProblem = r.unreadRateProblem;
     if (!content.foreign || !r.foreignValue) {
         if (content.foreign)
             content.flagCurrency = r.currencyName;
@@ -418,11 +421,6 @@ QString amountText(const EntryCategoryValue &r, bool foreign)
 
 } // namespace
 
-bool RecordEditorModel::isAsShown(const EntryCategoryValue &row, const QString &text, bool foreign)
-{
-    return !row.unreadValueText && text == amountText(row, foreign);
-}
-
 QString RecordEditorModel::valueText(Side side, int row) const
 {
     const EntryCategoryValue *r = row >= 0 && row < records(side).size() ? &records(side)[row] : nullptr;
@@ -433,14 +431,9 @@ QString RecordEditorModel::valueText(Side side, int row) const
     return amountText(*r, isForeignRow(*r));
 }
 
-std::optional<double> RecordEditorModel::typedAmount(const EntryCategoryValue &row, const QString &text,
-                                                     bool foreign) const
+QString RecordEditorModel::rateText(Side side, int row) const
 {
-    // The field left as it was shown stands for the row's amount itself, not for its
-    // rounded text read back (nor for that text read in another locale's marks).
-    if (isAsShown(row, text, foreign))
-        return foreign && row.foreignValue ? *row.foreignValue : row.categoryValue;
-    return RecordEditorText::readAmount(text, foreign ? row.currencyName : QString());
+    return cellContent(side, row).rateText;
 }
 
 bool RecordEditorModel::isUncounted(const EntryCategoryValue &row) const
@@ -456,77 +449,118 @@ bool RecordEditorModel::rateEditable(const EntryCategoryValue &row) const
     return *row.foreignValue > 0.0 || isUncounted(row);
 }
 
+NumberEntry::Taken RecordEditorModel::takeAmount(Side side, int row, const QString &text) const
+{
+    const EntryCategoryValue &r = records(side)[row];
+    const bool foreign = isForeignRow(r);
+    return NumberEntry::take(text, valueText(side, row), [&r, foreign](const QString &typed) {
+        return RecordEditorText::interpretAmount(typed, foreign ? r.currencyName : QString());
+    });
+}
+
+RecordEditorModel::RateField RecordEditorModel::unchangedRow(const EntryCategoryValue &r)
+{
+    updateTotals();
+    RateField field;
+    field.enabled = rateEditable(r) || r.unreadRateText.has_value();
+    return field;
+}
+
+RecordEditorModel::RateField RecordEditorModel::refuseValue(EntryCategoryValue &r, const QString &text,
+                                                             const QString &problem)
+{
+    // Not a number: never a 0 nor a part of the text. The row keeps its amounts and the
+    // field its text until the user corrects it.
+    r.unreadValueText = text;
+    r.unreadValueProblem = problem;
+    r.prePopulated = false;
+    updateTotals();
+    RateField field;
+    field.enabled = rateEditable(r);
+    return field;
+}
+
 RecordEditorModel::RateField RecordEditorModel::applyValueEdit(Side side, int row, const QString &text)
 {
     QList<EntryCategoryValue> &rows = rowList(side);
-    if (row >= 0 && row < rows.size()) {
-        EntryCategoryValue &r = rows[row];
-        // Passing through a field changes nothing: its text just as it was shown is no new
-        // amount. A row that holds a value without a foreign amount (a record imported from
-        // CSV, or made before its category became foreign) keeps that value until an amount
-        // is typed, and a row keeps its amounts however the rate has moved since; only an
-        // amount still waiting for its rate is counted once one is known.
-        if (isAsShown(r, text, isForeignRow(r)) && !isUncounted(r)) {
-            updateTotals();
-            RateField field;
-            field.enabled = rateEditable(r) || r.unreadRateText.has_value();
-            return field;
-        }
+    if (row < 0 || row >= rows.size()) {
+        updateTotals();
+        return RateField{};
     }
-
+    EntryCategoryValue &r = rows[row];
+    const NumberEntry::Taken amount = takeAmount(side, row, text);
+    if (amount.refused())
+        return refuseValue(r, text, amount.problem);
+    if (amount.asShown()) {
+        // Passing through a field changes nothing: a row that holds a value without a
+        // foreign amount (a record imported from CSV, or made before its category became
+        // foreign) keeps that value until an amount is typed, and a row keeps its amounts
+        // however the rate has moved since; only an amount still waiting for its rate is
+        // counted once one is known.
+        if (!isUncounted(r))
+            return unchangedRow(r);
+        return applyAmount(r, *r.foreignValue, storeRate(r.currencyName));
+    }
     // The rate the row has (the store's current one when it has none yet) converts the amount.
-    return applyEdit(side, row, text, [this](const EntryCategoryValue &r) {
-        return r.exchangeRate ? r.exchangeRate : storeRate(r.currencyName);
-    });
+    return applyAmount(r, amount.number, r.exchangeRate ? r.exchangeRate : storeRate(r.currencyName));
 }
 
 RecordEditorModel::RateField RecordEditorModel::applyRateEdit(Side side, int row, const QString &valueText,
-                                                              const QString &rateText)
+                                                              const QString &rateText,
+                                                              const std::optional<QString> &shownRateText)
 {
-    QList<EntryCategoryValue> &rows = rowList(side);
-    if (row >= 0 && row < rows.size()) {
-        EntryCategoryValue &r = rows[row];
-        if (isForeignRow(r) && !TypedNumber::isBlank(rateText) && !RecordEditorText::rateFromString(rateText)) {
-            // Not a rate: the field keeps what was typed, marked, and the row its amounts.
-            r.unreadRateText = rateText;
-            r.prePopulated = false;
-            updateTotals();
-            return RateField{true, std::nullopt};
-        }
-        r.unreadRateText.reset();
-    }
-    // A blank rate takes the store's current one.
-    return applyEdit(side, row, valueText, [this, &rateText](const EntryCategoryValue &r) -> std::optional<double> {
-        if (TypedNumber::isBlank(rateText))
-            return storeRate(r.currencyName);
-        return RecordEditorText::rateFromString(rateText);
-    });
-}
-
-RecordEditorModel::RateField RecordEditorModel::applyEdit(Side side, int row, const QString &valueText,
-                                                          const std::function<std::optional<double>(const EntryCategoryValue &)> &rateOf)
-{
-    RateField field;
     QList<EntryCategoryValue> &rows = rowList(side);
     if (row < 0 || row >= rows.size()) {
         updateTotals();
-        return field;
+        return RateField{};
     }
     EntryCategoryValue &r = rows[row];
-    const bool foreign = isForeignRow(r);
-    const std::optional<double> typed = typedAmount(r, valueText, foreign);
-    if (!typed) {
-        // Not a number: never a 0 nor a part of the text. The row keeps its amounts and the
-        // field its text until the user corrects it.
-        r.unreadValueText = valueText;
+    if (!isForeignRow(r))
+        return applyValueEdit(side, row, valueText);
+
+    // The rate field left as it showed the rate changes nothing: a rate worked out from the
+    // feed (1.1915/0.7827) has more digits than the field shows, and the value of a row
+    // stored at another rounding stays the one stored. A blank field asks for the store's
+    // rate; any other text is read once.
+    const QString shown = shownRateText.value_or(this->rateText(side, row));
+    const NumberEntry::Taken rate = NumberEntry::take(rateText, shown, [](const QString &typed) {
+        TypedNumber::Reading reading;
+        if (TypedNumber::isBlank(typed))
+            reading.value = 0.0;
+        else
+            reading = RecordEditorText::interpretRate(typed);
+        return reading;
+    });
+    if (rate.asShown())
+        return unchangedRow(r);
+    if (rate.refused()) {
+        // Not a rate: the field keeps what was typed, marked, and the row its amounts.
+        r.unreadRateText = rateText;
+        r.unreadRateProblem = rate.problem;
         r.prePopulated = false;
         updateTotals();
-        field.enabled = rateEditable(r);
-        return field;
+        return RateField{true, std::nullopt};
     }
+    r.unreadRateText.reset();
+    r.unreadRateProblem.clear();
+
+    const NumberEntry::Taken amount = takeAmount(side, row, valueText);
+    if (amount.refused())
+        return refuseValue(r, valueText, amount.problem);
+    const double v = amount.asShown() ? r.foreignValue.value_or(r.categoryValue) : amount.number;
+    // A typed rate is kept as typed, every digit of it.
+    return applyAmount(r, v, TypedNumber::isBlank(rateText) ? storeRate(r.currencyName) : std::optional<double>(rate.number));
+}
+
+RecordEditorModel::RateField RecordEditorModel::applyAmount(EntryCategoryValue &r, double v,
+                                                            std::optional<double> knownRate)
+{
+    RateField field;
     r.unreadValueText.reset();
-    double v = *typed;
-    std::optional<double> knownRate = foreign ? rateOf(r) : std::nullopt;
+    r.unreadValueProblem.clear();
+    const bool foreign = isForeignRow(r);
+    if (!foreign)
+        knownRate.reset();
     if (knownRate && !(*knownRate > 0.0 && std::isfinite(*knownRate)))
         knownRate.reset();
     if (foreign && !knownRate) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/EntryCategoryValue.h"
+#include "model/NumberEntry.h"
 #include "model/QLX_Category.h"
 #include "model/QLX_CategoryLog.h"
 #include "model/QLX_NWLog.h"
@@ -49,6 +50,8 @@ public:
         // The value or the rate field holds text that is not a number.
         bool valueUnread = false;
         bool rateUnread = false;
+        QString valueProblem;
+        QString rateProblem;
     };
 
     static constexpr int YearsBeforeCurrent = 40;
@@ -137,16 +140,21 @@ public:
     CellContent cellContent(Side side, int row) const;
     // The value field's text after an edit of the row.
     QString valueText(Side side, int row) const;
+    // The rate field's text as a fresh cell shows it.
+    QString rateText(Side side, int row) const;
 
-    // The user left the value field of `row` with `text` in it. Text that is not a number
-    // is kept and marks the row (its amounts stay as they were); a conversion that
-    // overflows counts as 0. Text just as the field showed it is no edit: the row keeps its
-    // amounts (an amount waiting for its rate is counted once the store has one).
+    // The user left the value field of `row` with `text` in it. Each field's text passes
+    // NumberEntry: text just as the field showed it is no edit and changes nothing (an
+    // amount waiting for its rate is counted once the store has one); text that is not a
+    // number, or reads two ways, is kept and marks the row (its amounts stay as they were);
+    // a conversion that overflows counts as 0.
     RateField applyValueEdit(Side side, int row, const QString &text);
-    // The user left the rate field of `row`; `valueText` is the value field's text. A blank
-    // rate takes the store's; a rate that is not a number is kept and marks the row; a rate
-    // of 0 or less is no rate.
-    RateField applyRateEdit(Side side, int row, const QString &valueText, const QString &rateText);
+    // The user left the rate field of `row`, which showed `shownRateText` (rateText() when
+    // not given); `valueText` is the value field's text. A rate typed is kept with every
+    // digit typed; a blank rate takes the store's; a rate that is not a number is kept and
+    // marks the row; a rate of 0 or less is no rate.
+    RateField applyRateEdit(Side side, int row, const QString &valueText, const QString &rateText,
+                            const std::optional<QString> &shownRateText = std::nullopt);
 
     // A foreign row holding an amount with no rate to convert it.
     bool isUncounted(const EntryCategoryValue &row) const;
@@ -195,14 +203,13 @@ private:
     QList<EntryCategoryValue> &rowList(Side side);
     void refreshLocal(Side side);
     bool isZeroValue(Side side, const QString &categoryID, const QLX_NWLogPtr &record) const;
-    // `rateOf` answers nothing when no rate is known: the amount is kept, its base value is
-    // 0 and the rate field waits for the user's rate.
-    RateField applyEdit(Side side, int row, const QString &valueText,
-                        const std::function<std::optional<double>(const EntryCategoryValue &)> &rateOf);
-    // Whether a value field's text is just what the field showed for the row.
-    static bool isAsShown(const EntryCategoryValue &row, const QString &text, bool foreign);
-    // The amount a value field's text stands for; nothing when it is not a number.
-    std::optional<double> typedAmount(const EntryCategoryValue &row, const QString &text, bool foreign) const;
+    // Sets the row's amount `v`, converted at `knownRate` for a foreign row; without a rate
+    // the amount is kept, its base value is 0 and the rate field waits for the user's rate.
+    RateField applyAmount(EntryCategoryValue &row, double v, std::optional<double> knownRate);
+    // The value field's text of a row through NumberEntry.
+    NumberEntry::Taken takeAmount(Side side, int row, const QString &text) const;
+    RateField unchangedRow(const EntryCategoryValue &row);
+    RateField refuseValue(EntryCategoryValue &row, const QString &text, const QString &problem);
     // The store's rate for `code` when a source has set it; a built-in placeholder (gold,
     // bitcoin before the rate service priced them) is no price to pre-fill or convert with.
     std::optional<double> storeRate(const QString &code) const;

@@ -1,6 +1,7 @@
 #include "records/RecordEditorText.h"
 
 #include "exchange/NWCurrencyFormatter.h"
+#include "exchange/PersonalMarks.h"
 #include "model/TypedNumber.h"
 #include "platform/UserLocale.h"
 
@@ -34,10 +35,15 @@ QString RecordEditorText::toForeignCurrencyString(double value, const std::optio
 
 std::optional<double> RecordEditorText::readAmount(const QString &text, const QString &currency)
 {
+    return interpretAmount(text, currency).value;
+}
+
+TypedNumber::Reading RecordEditorText::interpretAmount(const QString &text, const QString &currency)
+{
     NWCurrencyFormatter formatter(2, negativeFormat());
     if (!currency.isEmpty())
         formatter.setCustomCurrency(currency);
-    return formatter.readTyped(text);
+    return formatter.interpretTyped(text);
 }
 
 QString RecordEditorText::toDecimalExchRateString(double rate, int decimals)
@@ -49,8 +55,14 @@ std::optional<double> RecordEditorText::rateFromString(const QString &text)
 {
     if (TypedNumber::isBlank(text))
         return std::nullopt;
-    // In the locale rates are written in (toDecimalExchRateString), so a rate shown reads back.
-    return TypedNumber::readInLocale(text, platform::UserLocale::locale());
+    return interpretRate(text).value;
+}
+
+TypedNumber::Reading RecordEditorText::interpretRate(const QString &text)
+{
+    // In the person's marks, which include those rates are written in
+    // (toDecimalExchRateString), so a rate shown reads back.
+    return PersonalMarks::interpret(text);
 }
 
 double RecordEditorText::roundUp(double value, int scale)

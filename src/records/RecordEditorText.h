@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TypedNumber.h"
+
 #include <QString>
 #include <optional>
 
@@ -21,6 +23,7 @@ public:
     // their own number format or as the row shows amounts; empty text is 0, text that is
     // not a number is nothing.
     static std::optional<double> readAmount(const QString &text, const QString &currency);
+    static TypedNumber::Reading interpretAmount(const QString &text, const QString &currency);
 
     // A rate in the user's locale with at most `decimals` fraction digits and no trailing
     // zeros (1.5 stays "1.5").
@@ -28,6 +31,8 @@ public:
     // A typed rate read in the user's locale (the plain form programs write is accepted
     // too); nothing when the text is blank or not a number.
     static std::optional<double> rateFromString(const QString &text);
+    // The same for a text that is there, saying where it reads two ways.
+    static TypedNumber::Reading interpretRate(const QString &text);
 
     // `value` rounded towards positive infinity at `scale` decimal places. The binary
     // product of a conversion lies a hair off the decimal amount it stands for (0.07 x 100

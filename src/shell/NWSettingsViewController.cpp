@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 const QString NWSettingsViewController::ReminderIdentifier = QStringLiteral("MonthlyNetWorthReminder");
 
@@ -269,8 +270,10 @@ void NWSettingsViewController::loadValues()
     // clamped into them rather than shown as nothing.
     const int years = int(std::clamp<qint64>(m_preferences.integerValue(AnnualYearsKey).value_or(10), FirstYears, LastYears));
     m_annualYears->setCurrentIndex(years - FirstYears);
+    m_shownYearsIndex = m_annualYears->currentIndex();
     const int decimals = int(std::clamp<qint64>(m_preferences.integerValue(DecimalsKey).value_or(5), 1, MaxDecimals));
     m_decimals->setCurrentIndex(decimals - 1);
+    m_shownDecimalsIndex = m_decimals->currentIndex();
     connect(m_annualYears, &QComboBox::activated, this, [this] { annualMaxYearsChanged(); });
     connect(m_decimals, &QComboBox::activated, this, [this] { numDecimalPlacesChanged(); });
 
@@ -303,12 +306,16 @@ void NWSettingsViewController::showWelcomePageChanged()
 
 void NWSettingsViewController::annualMaxYearsChanged()
 {
+    if (std::exchange(m_shownYearsIndex, m_annualYears->currentIndex()) == m_annualYears->currentIndex())
+        return;
     m_preferences.setValue(AnnualYearsKey, m_annualYears->currentIndex() + FirstYears);
     m_center.post(QStringLiteral("AnnualNotificationChanged"));
 }
 
 void NWSettingsViewController::numDecimalPlacesChanged()
 {
+    if (std::exchange(m_shownDecimalsIndex, m_decimals->currentIndex()) == m_decimals->currentIndex())
+        return;
     m_preferences.setValue(DecimalsKey, m_decimals->currentIndex() + 1);
     // An open rate list shows the new decimals at once.
     m_center.post(ExchangerateVC::DecimalsChangedNotification);

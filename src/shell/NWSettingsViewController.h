@@ -134,6 +134,9 @@ private:
     QDateTime m_settledReminder;
     QComboBox *m_annualYears = nullptr;
     QComboBox *m_decimals = nullptr;
+    // The entries the two lists showed: choosing the entry shown again changes nothing.
+    int m_shownYearsIndex = -1;
+    int m_shownDecimalsIndex = -1;
     SegmentedControl *m_currencySegment = nullptr;
     QPushButton *m_currencyChange = nullptr;
     QLabel *m_flag = nullptr;

@@ -48,6 +48,9 @@ void TotalsTitleField::paintEvent(QPaintEvent *)
         if (dark && run.face == TotalsTitleLine::Face::Thin)
             color = QColor(0xd0, 0xd0, 0xd0);
         painter.setPen(color);
+        // An amount written right to left (the person's amounts in Arabic) is laid out so, as
+        // every other view of it is: the symbol on its own side of the digits.
+        painter.setLayoutDirection(run.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         painter.drawText(QPointF(x, baseline), run.text);
         x += QFontMetricsF(font).horizontalAdvance(run.text);
     }

@@ -12,7 +12,7 @@ const char *const kMarked = "quillNotANumber";
 
 } // namespace
 
-void NumberFieldMark::show(QLineEdit *field, bool notANumber)
+void NumberFieldMark::show(QLineEdit *field, bool notANumber, const QString &reason)
 {
     if (!field)
         return;
@@ -24,7 +24,7 @@ void NumberFieldMark::show(QLineEdit *field, bool notANumber)
                                     : QApplication::palette(field).color(group, QPalette::Text));
     }
     field->setPalette(colours);
-    field->setToolTip(notANumber ? platform::localized("Not a number") : QString());
+    field->setToolTip(notANumber ? (reason.isEmpty() ? platform::localized("Not a number") : reason) : QString());
 }
 
 bool NumberFieldMark::isShown(const QLineEdit *field)

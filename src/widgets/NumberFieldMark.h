@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QLineEdit;
 
 // Marks a number field whose text is not a number: its text in the error colour and a
@@ -7,6 +9,7 @@ class QLineEdit;
 // person sees what was not taken and corrects it.
 class NumberFieldMark {
 public:
-    static void show(QLineEdit *field, bool notANumber);
+    // `reason` says why ("Not a number" when none is given).
+    static void show(QLineEdit *field, bool notANumber, const QString &reason = QString());
     static bool isShown(const QLineEdit *field);
 };

@@ -6,6 +6,8 @@
 #include "SystemLocalePin.h"
 
 #include "categories/GenericSelectionVC.h"
+#include "charts/line/LineChartViewController.h"
+#include "charts/line/LnChartMenuViewController.h"
 #include "exchange/NWCurrencyFormatter.h"
 #include "records/NWCategoryLogCellView.h"
 #include "shell/AppDelegate.h"
@@ -19,9 +21,11 @@
 #include "records/TableBaseViewController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/NamedColors.h"
+#include "widgets/NumberFieldMark.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,6 +58,63 @@ protected:
     {
         ASSERT_EQ(QApplication::focusWidget(), field);
         QTest::keyClicks(field, text);
+    }
+    // The euro chosen as base currency in Settings, as a person picks it; Settings closed.
+    void chooseEuroInSettings()
+    {
+    m_delegate->titleBarButton(AppDelegate::TitleBarButton::Settings)->click();
+    auto *form = qobject_cast<NWSettingsViewController *>(m_delegate->settingsPopover()->contentView());
+    ASSERT_NE(form, nullptr);
+    form->currencySegment()->segmentButton(1)->click();
+    form->currencyChangeBtn()->click();
+    GenericSelectionVC *list = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const QList<GenericSelectionVC *> lists = window()->findChildren<GenericSelectionVC *>();
+        list = lists.isEmpty() ? nullptr : lists.first();
+        return list && list->isVisible();
+    }));
+    QTest::keyClicks(list->searchField(), QStringLiteral("Euro"));
+    ASSERT_GE(list->mainTableView()->count(), 1);
+    list->mainTableView()->setCurrentRow(0);
+    list->selectBtn()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_store->appData()->baseCurrency() == QStringLiteral("EUR"); }));
+    // Closed as its button closes it.
+    m_delegate->titleBarButton(AppDelegate::TitleBarButton::Settings)->click();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !m_delegate->settingsPopover() || !m_delegate->settingsPopover()->shown(); }));
+    }
+    // The euro sign as a European keyboard sends it (AltGr+E): a key event carrying the text.
+    static void typeEuroSign(QWidget *field)
+    {
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_E, QStringLiteral(u"€"), Qt::NoModifier);
+    }
+    std::optional<double> goalInFile() const
+    {
+        const QJsonValue goal = QJsonDocument::fromJson(dataFileBytes()).object().value("net_worth_goal");
+        return goal.isDouble() ? std::optional<double>(goal.toDouble()) : std::nullopt;
+    }
+    // Types `before`, the euro sign and `after` into the first row of a new record, checks
+    // that the field shows `shown`, saves with Ctrl+Return and answers what the data file
+    // then holds for that row.
+    std::optional<double> amountSavedInANewRecord(const QString &before, const QString &after, const QString &shown)
+    {
+        NWEntryViewController *editor = openWithCtrlN();
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return std::nullopt;
+        const int year = editor->model().selectedYear();
+        const int month = editor->model().selectedMonth();
+        NWTableTextField *first = editor->cellAt(Side::Assets, 0)->valueLabel();
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        first->selectAll();
+        QTest::keyClicks(first, before);
+        typeEuroSign(first);
+        QTest::keyClicks(first, after);
+        EXPECT_EQ(first->text(), shown);
+        QTest::keyClick(first, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(closed());
+        EXPECT_TRUE(testsupport::waitUntil([&] { return firstAssetInFile(year, month).has_value(); }, 10000));
+        return firstAssetInFile(year, month);
     }
     bool closed()
     {
@@ -125,26 +186,7 @@ TEST_F(RecordAmountsOnScreen, AGermanWithBaseEuroSeesAndTypesGermanAmounts)
     ASSERT_TRUE(german.active()) << german.problem();
     ASSERT_NE(startWith(QStringLiteral("fourteen-records-three-liabilities.json")), nullptr);
 
-    m_delegate->titleBarButton(AppDelegate::TitleBarButton::Settings)->click();
-    auto *form = qobject_cast<NWSettingsViewController *>(m_delegate->settingsPopover()->contentView());
-    ASSERT_NE(form, nullptr);
-    form->currencySegment()->segmentButton(1)->click();
-    form->currencyChangeBtn()->click();
-    GenericSelectionVC *list = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        const QList<GenericSelectionVC *> lists = window()->findChildren<GenericSelectionVC *>();
-        list = lists.isEmpty() ? nullptr : lists.first();
-        return list && list->isVisible();
-    }));
-    QTest::keyClicks(list->searchField(), QStringLiteral("Euro"));
-    ASSERT_GE(list->mainTableView()->count(), 1);
-    list->mainTableView()->setCurrentRow(0);
-    list->selectBtn()->click();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return m_store->appData()->baseCurrency() == QStringLiteral("EUR"); }));
-    // Closed as its button closes it.
-    m_delegate->titleBarButton(AppDelegate::TitleBarButton::Settings)->click();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return !m_delegate->settingsPopover() || !m_delegate->settingsPopover()->shown(); }));
+    ASSERT_NO_FATAL_FAILURE(chooseEuroInSettings());
 
     // The dashboard's totals: German grouping and the euro sign after the number.
     TotalsViewController *totals = totalsPanel();
@@ -156,21 +198,48 @@ TEST_F(RecordAmountsOnScreen, AGermanWithBaseEuroSeesAndTypesGermanAmounts)
     EXPECT_EQ(NWCurrencyFormatter::currencyFormattedString(2'500'000, false), QStringLiteral(u"2.500.000\u00A0€"));
     expectWidgetOnScreenAsRendered(totals, "dashboard-german-euro");
 
-    NWEntryViewController *editor = openWithCtrlN();
-    ASSERT_NE(editor, nullptr);
-    const int year = editor->model().selectedYear();
-    const int month = editor->model().selectedMonth();
-    NWTableTextField *first = editor->cellAt(Side::Assets, 0)->valueLabel();
-    ASSERT_EQ(QApplication::focusWidget(), first);
-    first->selectAll();
-    QTest::keyClicks(first, QStringLiteral("1.234 "));
-    // The euro sign as a German keyboard sends it (AltGr+E): a key event carrying the text.
-    QTest::sendKeyEvent(QTest::Click, first, Qt::Key_E, QStringLiteral(u"€"), Qt::NoModifier);
-    ASSERT_EQ(first->text(), QStringLiteral(u"1.234 €"));
-    QTest::keyClick(first, Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(closed());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return firstAssetInFile(year, month).has_value(); }, 10000));
-    EXPECT_EQ(firstAssetInFile(year, month), 1234.0);
+    EXPECT_EQ(amountSavedInANewRecord(QStringLiteral("1.234 "), QString(), QStringLiteral(u"1.234 €")), 1234.0);
+}
+
+// An Austrian writes money as the country's banks do, "€ 1.234,56", where the desktop groups
+// other numbers with a space: "€ 800.000" typed as the goal and "€ 1.234" in a row are
+// stored as 800000 and 1234, never as 800 and 1.234.
+TEST_F(RecordAmountsOnScreen, AnAustrianTypesAmountsAsTheCountryWritesMoney)
+{
+    const SystemLocalePin austrian("de_AT.UTF-8");
+    ASSERT_TRUE(austrian.active()) << austrian.problem();
+    ASSERT_NE(startWith(QStringLiteral("fourteen-records-three-liabilities.json")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(chooseEuroInSettings());
+
+    // The goal, in the line chart's settings: shown, a fixed amount, typed and Return.
+    auto *page = qobject_cast<LineChartViewController *>(showScreen(SidebarItem::LineChart));
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page->menuButton(), Qt::LeftButton);
+    ASSERT_TRUE(page->menuPopover());
+    auto *menu = qobject_cast<LnChartMenuViewController *>(page->menuPopover()->contentView());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return menu->isVisible(); }));
+    if (!menu->nwGoal()->isChecked())
+        QTest::mouseClick(menu->nwGoal(), Qt::LeftButton, Qt::NoModifier, QPoint(6, menu->nwGoal()->height() / 2));
+    ASSERT_TRUE(menu->nwGoal()->isChecked());
+    menu->nwGoalTypeCtl()->segmentButton(1)->click();
+    QLineEdit *goal = menu->nwGoalAmount();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return goal->isVisible() && goal->isEnabled(); }));
+    QTest::mouseClick(goal, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return goal->hasFocus(); }));
+    goal->selectAll();
+    typeEuroSign(goal);
+    QTest::keyClicks(goal, QStringLiteral(" 800.000"));
+    ASSERT_EQ(goal->text(), QStringLiteral(u"€ 800.000"));
+    QTest::keyClick(goal, Qt::Key_Return);
+    EXPECT_FALSE(NumberFieldMark::isShown(goal)) << goal->toolTip().toStdString();
+    EXPECT_EQ(m_preferences->doubleValue(QStringLiteral("nwGoalAmount")), 800000.0);
+    QTest::mouseClick(page->menuButton(), Qt::LeftButton);
+    ASSERT_FALSE(page->menuPopover());
+
+    // "€ 1.234" in the first row of a new record, saved with Ctrl+Return.
+    EXPECT_EQ(amountSavedInANewRecord(QString(), QStringLiteral(" 1.234"), QStringLiteral(u"€ 1.234")), 1234.0);
+    EXPECT_EQ(goalInFile(), 800000.0);
 }
 
 } // namespace

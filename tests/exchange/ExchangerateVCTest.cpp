@@ -1,6 +1,7 @@
 #include "RateFixture.h"
 
 #include "exchange/ExchangerateVC.h"
+#include "exchange/NWCurrencyFormatter.h"
 #include "exchange/XchLogCellView.h"
 
 #include <QLabel>
@@ -87,6 +88,32 @@ TEST_F(ExchangerateVCTest, RatesShowTheChosenDigitsAndNoPriceAsZero)
         EXPECT_EQ(rateShown(*list, QStringLiteral("Pound sterling")), QString::fromUtf8(c.pound));
         EXPECT_EQ(rateShown(*list, QStringLiteral("Swiss franc")), QString::fromUtf8(c.franc));
     }
+}
+
+// A rate is an amount of the base currency and is written as the person's amounts are: the
+// symbol on their side of the number, in their digits.
+TEST_F(ExchangerateVCTest, RatesAreWrittenAsThePersonsAmounts)
+{
+    struct Case {
+        const char *locale;
+        const char *base;
+    } const cases[] = {{"sv_SE", "SEK"}, {"de_DE", "EUR"}, {"ar_EG", "USD"}, {"en_US", "USD"}};
+    for (const Case &c : cases) {
+        platform::UserLocale::setOverride(QString::fromLatin1(c.locale));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        setBase(QString::fromLatin1(c.base));
+        store->updateExchangeRateFromWSX(QStringLiteral("CHF"), 1.0 / 12.04301);
+        const auto list = open();
+        const QString shown = rateShown(*list, QStringLiteral("Swiss franc"));
+        const QString number = NWCurrencyFormatter::toDecimalExchRateString(12.04301, 5);
+        // Where an amount of the base has its number, the rate has it.
+        const QString amount = NWCurrencyFormatter(0, std::nullopt).stringFromNumber(12.0);
+        const QString twelve = QLocale().toString(12);
+        EXPECT_EQ(shown, QString(amount).replace(twelve, number)) << c.locale;
+        EXPECT_TRUE(shown.contains(number)) << c.locale << " " << shown.toStdString();
+    }
+    platform::UserLocale::setOverride(QStringLiteral("en_US"));
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
 }
 
 // The list is open while the user picks other decimals: every row is written again.

@@ -59,9 +59,10 @@ const TypedCase kTyped[] = {
     {"250.000 €", {{{"de_DE.UTF-8"}, 250000.0}, {kAll, 250.0}}, {"EUR"}},
     {"1.500 $", {{{"de_DE.UTF-8"}, 1500.0}, {kAll, 1.5}}, {"USD"}},
     {"B 1.234", {{{"de_DE.UTF-8"}, 1234.0}, {kAll, 1.234}}, {"XBT"}},
-    // A comma groups where the user groups with it and is the decimal mark where the user's
-    // decimal mark is a comma; a Swiss, Persian or Arabic user has it in neither role.
-    {"1,234", {{{"C", "en_US.UTF-8", "en_IN.UTF-8", "hi_IN.UTF-8", "he_IL.UTF-8"}, 1234.0},
+    // A comma groups where the user groups with it, Persian and Arabic users included, who
+    // group Latin digits so, and is the decimal mark where the user's decimal mark is a
+    // comma; a Swiss user has it in neither role.
+    {"1,234", {{{"C", "en_US.UTF-8", "en_IN.UTF-8", "hi_IN.UTF-8", "he_IL.UTF-8", "fa_IR.UTF-8", "ar_EG.UTF-8"}, 1234.0},
                {{"de_DE.UTF-8", "fr_FR.UTF-8"}, 1.234}}, {}},
     {"1234,56", {{{"de_DE.UTF-8", "fr_FR.UTF-8"}, 1234.56}}, {}},
     {"1.234,56", {{{"de_DE.UTF-8"}, 1234.56}}, {}},
@@ -206,10 +207,18 @@ TEST_F(TypedAmounts, WhatTheScreenWritesReadsBackInEveryLocale)
             const NWCurrencyFormatter platformForm;
             for (const double value : values) {
                 for (const QString &shown : {editor.stringFromNumber(value), platformForm.stringFromNumber(value)}) {
-                    const std::optional<double> back = editor.readTyped(shown);
-                    // The platform's form may round to the currency's own decimals.
+                    const TypedNumber::Reading reading = editor.interpretTyped(shown);
+                    const std::optional<double> back = reading.value;
+                    // The platform's form may round to the currency's own decimals. Where the
+                    // person's own conventions read a whole amount two ways (an Austrian in
+                    // English: Qt groups with ".", the country's money has it as the decimal
+                    // mark), the text is refused, never read as one of them.
                     const int usual = MoneyFormatCache::usualFractionDigits(store.base);
-                    EXPECT_TRUE(back == value || readsBack(back, value, usual)) << id.toStdString() << "/" << base << " \"" << shown.toStdString()
+                    const bool twoWays = !back && reading.twoWays
+                                         && (reading.twoWays->first == value || reading.twoWays->second == value
+                                             || readsBack(reading.twoWays->first, value, usual)
+                                             || readsBack(reading.twoWays->second, value, usual));
+                    EXPECT_TRUE(back == value || readsBack(back, value, usual) || twoWays) << id.toStdString() << "/" << base << " \"" << shown.toStdString()
                                       << "\" read as " << (back ? std::to_string(*back) : std::string("nothing"));
                 }
                 const QString own = locale.toString(value, 'f', 2);

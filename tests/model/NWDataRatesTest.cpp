@@ -2,6 +2,8 @@
 // leave it, and the locale the store formats its amounts in.
 #include "NWDataFixture.h"
 
+#include <cmath>
+
 class NWDataRates : public NWDataFixture {};
 
 TEST_F(NWDataRates, LoadBuildsTheTableForTheBaseCurrency)
@@ -194,4 +196,32 @@ TEST_F(NWDataRates, KeptRatesThatAreDamagedOrUnusableCountForNothing)
         EXPECT_FALSE(store().rateTable().euroRatesDate().isValid()) << c.name;
         EXPECT_DOUBLE_EQ(store().supportedCurrencies().value("USD")->exchangeRate(), 1.1915) << c.name;
     }
+}
+
+// Two kept euro rates each in range whose ratio is not (1e300 and 1e-300 under a dollar
+// base): the rate worked out passes the guard a delivered rate does, so the yen gets no
+// infinite rate, and its row counts as given by no source until the rate service prices it.
+TEST_F(NWDataRates, ARateWorkedOutOfTwoDeliveredRatesIsGuardedAsOneDelivered)
+{
+    m_preferences->setValue(QStringLiteral("DeliveredEuroRates"),
+                            QStringLiteral(R"({"day":"2024-03-08","rates":{"USD":1e300,"JPY":1e-300,"GBP":0.86}})"));
+    makeStore();
+    ASSERT_EQ(loadFile(R"({"base_currency": "USD"})"), "");
+    EXPECT_FALSE(store().hasSourcedRate("JPY"));
+    EXPECT_TRUE(std::isfinite(store().getExchangeRateFor("JPY")));
+    EXPECT_GT(store().getExchangeRateFor("JPY"), 0.0);
+    // A ratio that does work out still counts.
+    EXPECT_TRUE(store().hasSourcedRate("EUR"));
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("EUR"), 1e300);
+    // Under a base with which the yen's ratio works, it counts again.
+    store().appData()->setBaseCurrency(QStringLiteral("GBP"));
+    store().exchangeRateUpdateOnBaseCurrencyChange();
+    EXPECT_TRUE(store().hasSourcedRate("JPY"));
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("JPY"), 0.86 / 1e-300);
+    // A price from the rate service replaces the unworkable one.
+    store().appData()->setBaseCurrency(QStringLiteral("USD"));
+    store().exchangeRateUpdateOnBaseCurrencyChange();
+    store().updateExchangeRateFromWSX(QStringLiteral("JPY"), 150.0);
+    EXPECT_TRUE(store().hasSourcedRate("JPY"));
+    EXPECT_DOUBLE_EQ(store().getExchangeRateFor("JPY"), 1.0 / 150.0);
 }

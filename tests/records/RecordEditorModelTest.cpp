@@ -415,6 +415,44 @@ TEST_F(ForeignRows, RateEditsConvertWithTheTypedRate)
     EXPECT_EQ(model->saveRecord(), RecordEditorModel::noRateMessage(QStringLiteral("Euro account")));
 }
 
+// A typed rate keeps every digit typed, though its field shows five; the field left as it
+// then shows the rate, or as the editor first showed it, changes nothing.
+TEST_F(ForeignRows, ATypedRateIsKeptAsTypedAndAFieldLeftAsShownChangesNothing)
+{
+    auto model = openNew();
+    auto field = model->applyRateEdit(Side::Assets, 0, QStringLiteral("€200.00"), QStringLiteral("1.123456789"));
+    ASSERT_TRUE(field.text.has_value());
+    EXPECT_EQ(*field.text, QStringLiteral("1.12346"));
+    EXPECT_EQ(model->records(Side::Assets)[0].exchangeRate, 1.123456789);
+    const EntryCategoryValue typed = model->records(Side::Assets)[0];
+    field = model->applyRateEdit(Side::Assets, 0, model->valueText(Side::Assets, 0), *field.text, *field.text);
+    EXPECT_EQ(model->records(Side::Assets)[0], typed);
+    EXPECT_FALSE(field.text.has_value());
+    // Only text other than the field showed is read.
+    model->applyRateEdit(Side::Assets, 0, model->valueText(Side::Assets, 0), QStringLiteral("1.12346"), QStringLiteral("1.1"));
+    EXPECT_EQ(model->records(Side::Assets)[0].exchangeRate, 1.12346);
+}
+
+// Where the person's own conventions read a typed amount two ways (an English reader in
+// Austria: Qt's marks are German, the country's money marks English), the row is marked
+// with both readings and keeps its amounts; with both marks the text reads.
+TEST_F(ForeignRows, AnAmountThatReadsTwoWaysIsRefusedWithItsReason)
+{
+    UserLocale::setOverride(QStringLiteral("en_AT"));
+    QLocale::setDefault(QLocale(QStringLiteral("en_AT")));
+    auto model = openNew();
+    const double before = model->records(Side::Assets)[1].categoryValue;
+    model->applyValueEdit(Side::Assets, 1, QStringLiteral("1,234"));
+    EXPECT_EQ(model->records(Side::Assets)[1].categoryValue, before);
+    const RecordEditorModel::CellContent cell = model->cellContent(Side::Assets, 1);
+    EXPECT_TRUE(cell.valueUnread);
+    EXPECT_TRUE(cell.valueProblem.contains(QStringLiteral("1,234")) && cell.valueProblem.contains(QStringLiteral("1234")))
+        << cell.valueProblem.toStdString();
+    model->applyValueEdit(Side::Assets, 1, QStringLiteral("1,234.50"));
+    EXPECT_EQ(model->records(Side::Assets)[1].categoryValue, 1234.5);
+    EXPECT_FALSE(model->cellContent(Side::Assets, 1).valueUnread);
+}
+
 TEST_F(ForeignRows, NoTypedTextPutsANonFiniteNumberIntoTheRecord)
 {
     const QString huge = QStringLiteral("9").repeated(400);

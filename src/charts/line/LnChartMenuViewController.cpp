@@ -7,8 +7,10 @@
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
 #include "platform/UserLocale.h"
+#include "exchange/PersonalMarks.h"
+#include "model/NumberEntry.h"
 #include "widgets/LnChartSettCellView.h"
-#include "widgets/NumberFieldMark.h"
+#include "widgets/NumberField.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QAbstractButton>
@@ -274,12 +276,12 @@ void LnChartMenuViewController::fillControls()
     m_symbols->setChecked(prefs().boolValue(QStringLiteral("nwShowSymbols")).value_or(true));
     m_area->setChecked(prefs().boolValue(QStringLiteral("nwShowArea")).value_or(true));
     m_goal->setChecked(prefs().boolValue(QStringLiteral("nwShowGoal")).value_or(false));
-    m_goalAmount->setText(moneyText(prefs().doubleValue(QStringLiteral("nwGoalAmount")).value_or(0.0)));
+    NumberField::show(m_goalAmount, moneyText(prefs().doubleValue(QStringLiteral("nwGoalAmount")).value_or(0.0)));
     m_goalTypeCtl->setSelectedSegment(m_goalType == 1 ? 1 : 0);
     const std::optional<double> income = prefs().doubleValue(QStringLiteral("nwAnnualIncome"));
-    m_income->setText(moneyText(income.value_or(0.0)));
-    const std::optional<qint64> age = prefs().integerValue(QStringLiteral("nwAge"));
-    m_age->setText(age ? QString::number(*age) : QStringLiteral("0"));
+    NumberField::show(m_income, moneyText(income.value_or(0.0)));
+    // The age in the person's own digits, as every amount beside it.
+    NumberField::show(m_age, platform::UserLocale::locale().toString(prefs().integerValue(QStringLiteral("nwAge")).value_or(0)));
     m_stacked->setChecked(prefs().boolValue(QStringLiteral("nwStackedChart")).value_or(false));
 
     m_trend->setChecked(prefs().boolValue(QStringLiteral("nwShowTrend")).value_or(false));
@@ -404,7 +406,8 @@ std::optional<double> LnChartMenuViewController::calculateSuggestedNW()
     }
     const double suggestion = *age * *income / 10.0;
     m_suggested->setText(moneyText(suggestion));
-    prefs().setValue(QStringLiteral("nwGoalAgeAmount"), suggestion);
+    if (prefs().doubleValue(QStringLiteral("nwGoalAgeAmount")) != suggestion)
+        prefs().setValue(QStringLiteral("nwGoalAgeAmount"), suggestion);
     return suggestion;
 }
 
@@ -482,33 +485,59 @@ void LnChartMenuViewController::nwTypeGoalChanged()
     updateFormUI();
     fillLists();
     prefs().setValue(QStringLiteral("NWGoalTypeKey"), m_goalType);
-    if (m_goalType != 0)
+    // The goal of the kind chosen, with what its fields hold.
+    if (m_goalType != 0) {
         goalAmountChanged();
-    else
+        const double amount = prefs().doubleValue(QStringLiteral("nwGoalAmount")).value_or(0.0);
+        setGoal(amount);
+        center().post(kGoalSettingsChange, amount);
+    } else {
         nwAgeChanged();
+        nwAnnualIncomeChanged();
+        const std::optional<double> suggestion = calculateSuggestedNW();
+        setGoal(suggestion);
+        center().post(kGoalSettingsChange, suggestion ? QVariant(*suggestion) : QVariant());
+    }
 }
+
+namespace {
+
+// An amount typed in the goal and income fields, in the base currency.
+TypedNumber::Reading typedMoney(const QString &text)
+{
+    return NWCurrencyFormatter().interpretTyped(text);
+}
+
+// An age: a number of years below a million.
+TypedNumber::Reading typedAge(const QString &text)
+{
+    TypedNumber::Reading reading = PersonalMarks::interpret(text);
+    if (reading.value && !(std::fabs(*reading.value) < 1e6))
+        reading.value.reset();
+    return reading;
+}
+
+} // namespace
 
 void LnChartMenuViewController::goalAmountChanged()
 {
-    // Text that is not an amount is marked and changes nothing: the goal stays the one
-    // the preferences and the data file hold.
-    const std::optional<double> amount = NWCurrencyFormatter().readTyped(m_goalAmount->text());
-    NumberFieldMark::show(m_goalAmount, !amount);
-    if (!amount)
+    // The field passes NumberEntry: left as it showed the goal, it changes nothing; text
+    // that is no amount, or reads two ways, is marked and changes nothing either: the goal
+    // stays the one the preferences and the data file hold.
+    const NumberEntry::Taken amount = NumberField::take(m_goalAmount, typedMoney);
+    if (!amount.isNumber())
         return;
-    prefs().setValue(QStringLiteral("nwGoalAmount"), *amount);
-    setGoal(*amount);
-    center().post(kGoalSettingsChange, *amount);
+    prefs().setValue(QStringLiteral("nwGoalAmount"), amount.number);
+    setGoal(amount.number);
+    center().post(kGoalSettingsChange, amount.number);
 }
 
 void LnChartMenuViewController::nwAgeChanged()
 {
-    const std::optional<double> age = TypedNumber::readInLocale(m_age->text(), platform::UserLocale::locale());
-    const bool readable = age && std::fabs(*age) < 1e6;
-    NumberFieldMark::show(m_age, !readable);
-    if (!readable)
+    const NumberEntry::Taken age = NumberField::take(m_age, typedAge);
+    if (!age.isNumber())
         return;
-    prefs().setValue(QStringLiteral("nwAge"), qint64(std::trunc(*age)));
+    prefs().setValue(QStringLiteral("nwAge"), qint64(std::trunc(age.number)));
     const std::optional<double> suggestion = calculateSuggestedNW();
     setGoal(suggestion);
     center().post(kGoalSettingsChange, suggestion ? QVariant(*suggestion) : QVariant());
@@ -516,11 +545,10 @@ void LnChartMenuViewController::nwAgeChanged()
 
 void LnChartMenuViewController::nwAnnualIncomeChanged()
 {
-    const std::optional<double> income = NWCurrencyFormatter().readTyped(m_income->text());
-    NumberFieldMark::show(m_income, !income);
-    if (!income)
+    const NumberEntry::Taken income = NumberField::take(m_income, typedMoney);
+    if (!income.isNumber())
         return;
-    prefs().setValue(QStringLiteral("nwAnnualIncome"), *income);
+    prefs().setValue(QStringLiteral("nwAnnualIncome"), income.number);
     const std::optional<double> suggestion = calculateSuggestedNW();
     setGoal(suggestion);
     center().post(kGoalSettingsChange, suggestion ? QVariant(*suggestion) : QVariant());
@@ -537,12 +565,17 @@ void LnChartMenuViewController::trendChanged()
 
 void LnChartMenuViewController::pastRecordsChanged()
 {
+    // A box passed through with its value as shown changes nothing.
+    if (prefs().integerValue(QStringLiteral("nwPastRecords")).value_or(4) == m_past->value())
+        return;
     prefs().setValue(QStringLiteral("nwPastRecords"), m_past->value());
     postSettingsChangeNotification();
 }
 
 void LnChartMenuViewController::futureRecordsChanged()
 {
+    if (prefs().integerValue(QStringLiteral("nwFutureRecords")).value_or(4) == m_future->value())
+        return;
     prefs().setValue(QStringLiteral("nwFutureRecords"), m_future->value());
     postSettingsChangeNotification();
 }

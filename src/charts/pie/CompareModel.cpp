@@ -3,6 +3,7 @@
 #include "charts/pie/BarChartScale.h"
 #include "charts/pie/ChartNumberText.h"
 #include "exchange/NWCurrencyFormatter.h"
+#include "exchange/PersonalMarks.h"
 #include "model/NWData.h"
 #include "model/QLX_CategoryLog.h"
 #include "model/QLX_Model.h"
@@ -183,12 +184,18 @@ CompareModel::Totals CompareModel::totals(bool assets) const
 
 std::optional<double> CompareModel::parseRate(const QString &text)
 {
+    return interpretRate(text).value;
+}
+
+TypedNumber::Reading CompareModel::interpretRate(const QString &text)
+{
+    TypedNumber::Reading reading;
     if (TypedNumber::isBlank(text))
-        return std::nullopt;
-    const std::optional<double> rate = TypedNumber::readInLocale(text, platform::UserLocale::locale());
-    if (!rate || !std::isfinite(*rate) || *rate < 0.0)
-        return std::nullopt;
-    return rate;
+        return reading;
+    reading = PersonalMarks::interpret(text);
+    if (reading.value && (!std::isfinite(*reading.value) || *reading.value < 0.0))
+        reading.value.reset();
+    return reading;
 }
 
 QString CompareModel::rateText(double rate)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TypedNumber.h"
+
 #include "charts/pie/NationalStatistics.h"
 #include "model/QLX_NWLog.h"
 #include "plot/PlotRange.h"
@@ -88,6 +90,7 @@ public:
     // A typed rate in the user's locale; none when it does not read as a finite number of
     // at least 0 (the caller then keeps the rate it had).
     static std::optional<double> parseRate(const QString &text);
+    static TypedNumber::Reading interpretRate(const QString &text);
     static QString rateText(double rate);
     int barCount(int chart) const;
     // Bar 0 is the user's net worth as it stands; the others the table × the rate.

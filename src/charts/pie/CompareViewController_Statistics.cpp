@@ -12,6 +12,7 @@
 #include "widgets/ImageStateButton.h"
 #include "widgets/NSPLotPointAnnotationController.h"
 #include "widgets/NamedColors.h"
+#include "widgets/NumberField.h"
 #include "widgets/PopoverController.h"
 #include "widgets/RoundedBox.h"
 #include "widgets/PopoverClosing.h"
@@ -193,7 +194,7 @@ void CompareViewController::showRates()
     const QString text = CompareModel::rateText(m_model.exchangeRate());
     for (QLineEdit *field : m_rateFields)
         if (field)
-            field->setText(text);
+            NumberField::show(field, text);
 }
 
 void CompareViewController::takeStoreRate()
@@ -211,14 +212,17 @@ void CompareViewController::takeStoreRate()
 void CompareViewController::exchangeRateChanged(int field)
 {
     ensureStatisticsTab();
-    const std::optional<double> rate = CompareModel::parseRate(m_rateFields[field]->text());
-    if (rate) {
-        m_model.setExchangeRate(*rate);
-        m_store.preferences().setValue(QStringLiteral("ExchangeRate"), double(float(*rate)));
+    // Left as it showed the rate, the field changes nothing (the rate has more digits than
+    // it shows); a text that is no rate keeps the previous one, shown again in its field.
+    const NumberEntry::Taken rate = NumberField::take(m_rateFields[field], &CompareModel::interpretRate);
+    if (rate.asShown())
+        return;
+    if (rate.isNumber()) {
+        m_model.setExchangeRate(rate.number);
+        m_store.preferences().setValue(QStringLiteral("ExchangeRate"), double(float(rate.number)));
     }
-    // A text that is no rate keeps the previous one, shown again in its field.
     showRates();
-    if (rate)
+    if (rate.isNumber())
         redrawCountryComparison();
 }
 

@@ -232,3 +232,31 @@ TEST_F(LnChartMenuTest, AGoalThatIsNotAnAmountIsMarkedAndKeepsTheOldGoal)
     EXPECT_FALSE(NumberFieldMark::isShown(amount));
     EXPECT_EQ(m_store->appData()->netWorthGoal(), 1000000.0);
 }
+
+// The age is shown in the person's digits, as the amounts beside it; left as shown it
+// changes nothing, and an age typed in Latin digits reads as well.
+TEST_F(LnChartMenuTest, TheAgeIsShownInThePersonsDigitsAndReadsBack)
+{
+    const QLocale savedDefault;
+    UserLocale::setOverride(QStringLiteral("ar_EG"));
+    QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+    prefs().setValue("NWGoalTypeKey", 0);
+    prefs().setValue("nwShowGoal", true);
+    prefs().setValue("nwAge", 41);
+    auto menu = open();
+    menu->show();
+    QLineEdit *age = menu->nwAge();
+    EXPECT_EQ(age->text(), QStringLiteral(u"\u0664\u0661"));
+    age->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(age, Qt::Key_Return);
+    EXPECT_FALSE(NumberFieldMark::isShown(age));
+    EXPECT_EQ(prefs().integerValue("nwAge"), 41);
+    age->selectAll();
+    QTest::keyClicks(age, QStringLiteral("42"));
+    QTest::keyClick(age, Qt::Key_Return);
+    EXPECT_FALSE(NumberFieldMark::isShown(age));
+    EXPECT_EQ(prefs().integerValue("nwAge"), 42);
+    menu.reset();
+    UserLocale::setOverride(QStringLiteral("en_US"));
+    QLocale::setDefault(savedDefault);
+}
