@@ -32,7 +32,8 @@ int main(int argc, char **argv)
     if (claim == SingleInstance::Claim::Forwarded)
         return 0;
     while (claim == SingleInstance::Claim::InUse) {
-        FolderInUseBox box(instance.inUseMessage());
+        const SingleInstance::Offer offer = instance.offer();
+        FolderInUseBox box(instance.inUseMessage(), offer, instance.inUseTitle());
         std::fprintf(stderr, "%s\n", qPrintable(box.message()));
         onEndingSignal = [&box] { box.quit(); };
         termination.deliverOnceRunning();
@@ -40,7 +41,9 @@ int main(int argc, char **argv)
         onEndingSignal = [] { QCoreApplication::quit(); };
         if (!openAnyway)
             return 1;
-        claim = instance.takeOver();
+        claim = offer == SingleInstance::Offer::OpenAnyway ? instance.takeOver() : instance.claim();
+        if (claim == SingleInstance::Claim::Forwarded)
+            return 0;
     }
 
     int status = 0;

@@ -17,6 +17,18 @@ void AppPaths::configureApplication()
     // No organisation name: the data folder is then ~/.local/share/Quillmere itself.
     QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
+    ignoreRelativeXdgFolders();
+}
+
+void AppPaths::ignoreRelativeXdgFolders()
+{
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty() && !value.startsWith('/')) {
+            qWarning("Ignoring %s: \"%s\" is not an absolute path", name, value.constData());
+            qunsetenv(name);
+        }
+    }
 }
 
 QString AppPaths::homeFolder()

@@ -8,8 +8,13 @@ namespace platform {
 // XDG_CONFIG_HOME, which is how tests keep away from the user's real files.
 class AppPaths {
 public:
-    // Sets the application and organisation names that the paths derive from.
+    // Sets the application and organisation names that the paths derive from, and drops
+    // relative folders from the environment (ignoreRelativeXdgFolders()).
     static void configureApplication();
+    // The XDG base folders must be absolute paths; a relative one is ignored, as the rules
+    // say, so that the data and the settings do not land under whatever folder the program
+    // was started in. Unsets each such variable; the default folder takes its place.
+    static void ignoreRelativeXdgFolders();
 
     // The application's home folder (~/.local/share/Quillmere), created when missing, 0700.
     static QString homeFolder();

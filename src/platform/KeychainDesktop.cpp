@@ -34,33 +34,70 @@ void KeychainDesktop::startRead(const QString &service, const QString &account, 
     auto *job = new QKeychain::ReadPasswordJob(service);
     prepare(*job);
     job->setKey(account);
-    QObject::connect(job, &QKeychain::Job::finished, job, [job, answer = std::move(answer)] {
+    QObject::connect(job, &QKeychain::Job::finished, job, [job, service, account, answer = std::move(answer)] {
         const KeychainRead::Status status = statusOf(job->error());
         if (status == KeychainRead::Status::Found) {
             answer({status, job->textData(), {}});
             return;
         }
         const QString detail = job->errorString();
-        SecretServiceState::ask(QDBusConnection::sessionBus(),
-                                [status, detail, answer](SecretServiceState::Answer service) {
-                                    const KeychainRead::Status now = refined(status, service);
-                                    // The library's words only where they still explain the answer.
-                                    answer({now, {}, now == status ? detail : QString()});
-                                });
+        const auto settle = [status, detail, answer](SecretServiceState::Place place,
+                                                     SecretServiceState::Answer defaultCollection) {
+            const KeychainRead::Status now = refined(status, place, defaultCollection);
+            // The library's words only where they still explain the answer.
+            answer({now, {}, now == status ? detail : QString()});
+        };
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        SecretServiceState::findItem(bus, itemAttributes(service, account),
+                                     [bus, settle](SecretServiceState::Place place) {
+                                         if (place != SecretServiceState::Place::Nowhere) {
+                                             settle(place, SecretServiceState::Answer::Unknown);
+                                             return;
+                                         }
+                                         SecretServiceState::ask(bus, [settle](SecretServiceState::Answer state) {
+                                             settle(SecretServiceState::Place::Nowhere, state);
+                                         });
+                                     });
     });
     job->start();
 }
 
-KeychainRead::Status KeychainDesktop::refined(KeychainRead::Status read, SecretServiceState::Answer service)
+SecretServiceState::Attributes KeychainDesktop::itemAttributes(const QString &service, const QString &account)
+{
+    // The library's own schema: the account as "user", the service as "server" (its
+    // "type" says how the text is encoded, which a search must not narrow).
+    return {{QStringLiteral("user"), account}, {QStringLiteral("server"), service}};
+}
+
+KeychainRead::Status KeychainDesktop::refined(KeychainRead::Status read, SecretServiceState::Place place,
+                                              SecretServiceState::Answer defaultCollection)
 {
     using Status = KeychainRead::Status;
-    using Answer = SecretServiceState::Answer;
-    if ((read == Status::NotFound || read == Status::Failed) && service == Answer::Locked)
+    using Place = SecretServiceState::Place;
+    if (read != Status::NotFound && read != Status::Failed)
+        return read;
+    switch (place) {
+    case Place::InLockedCollection:
+        // Exactly "locked, password there", whichever collection holds it.
         return Status::Locked;
-    // A missing item is only certain from the library itself (it may use another keychain
-    // than the secret service): a failure where no service runs means none is available.
-    if (read == Status::Failed && service == Answer::NoService)
-        return Status::Unavailable;
+    case Place::InOpenCollection:
+        // There and open, yet not given back: a failure, never "no item".
+        return Status::Failed;
+    case Place::Unknown:
+        // A service that could not search says nothing of the item.
+        return Status::Failed;
+    case Place::NoService:
+        // A missing item is only certain from the library itself (it may use another
+        // keychain than the secret service): a failure where no service runs means none
+        // is available.
+        return read == Status::Failed ? Status::Unavailable : read;
+    case Place::Nowhere:
+        break;
+    }
+    // In no collection the service lists; a locked default collection may still keep
+    // items out of a search (some services list nothing of a locked store).
+    if (defaultCollection == SecretServiceState::Answer::Locked)
+        return Status::Locked;
     return read;
 }
 

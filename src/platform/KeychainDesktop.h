@@ -9,13 +9,18 @@ namespace platform {
 // Each call starts one job and returns; the job's end answers.
 //
 // The keychain library answers "not found" alike for a missing item and for one hidden in a
-// locked keyring, and a raw bus error where no secret service runs at all: a read that found
-// nothing asks the secret service itself what it is, and answers Locked, NotFound or
-// Unavailable by that.
+// locked keyring (the default one or any other), and a raw bus error where no secret service
+// runs at all: a read that found nothing asks the secret service itself where the item is,
+// and answers Locked, NotFound, Failed or Unavailable by that.
 class KeychainDesktop : public Keychain {
 public:
-    // What a read that gave `read` means, once the secret service said `service`.
-    static KeychainRead::Status refined(KeychainRead::Status read, SecretServiceState::Answer service);
+    // What a read that gave `read` means, once the secret service said where the item is
+    // (`place`) and, for an item in no collection, whether its default collection is locked
+    // (`defaultCollection`; Unknown when not asked).
+    static KeychainRead::Status refined(KeychainRead::Status read, SecretServiceState::Place place,
+                                        SecretServiceState::Answer defaultCollection);
+    // The attributes under which the keychain library keeps an item in the secret service.
+    static SecretServiceState::Attributes itemAttributes(const QString &service, const QString &account);
 
 protected:
     void startRead(const QString &service, const QString &account, ReadDone answer) override;

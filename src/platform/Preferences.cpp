@@ -4,8 +4,12 @@
 #include "platform/ShutdownHooks.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <utility>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -204,12 +208,13 @@ void Preferences::queueWrite()
     }
     if (changes.isEmpty())
         return;
-    m_writer->async([fileName = m_fileName, format = m_format, changes = std::move(changes)] {
-        write(fileName, format, changes);
+    m_writer->async([fileName = m_fileName, format = m_format, changes = std::move(changes), failed = m_writeFailed] {
+        if (!write(fileName, format, changes))
+            failed->store(true);
     });
 }
 
-void Preferences::write(const QString &fileName, QSettings::Format format, const Changes &changes)
+bool Preferences::write(const QString &fileName, QSettings::Format format, const Changes &changes)
 {
     // Private to its user, as the data file is: the goal, the income and the age are the
     // person's own. A file that exists keeps the permissions it has (the settings library
@@ -226,8 +231,30 @@ void Preferences::write(const QString &fileName, QSettings::Format format, const
             settings.remove(it.key());
     }
     settings.sync();
-    if (settings.status() != QSettings::NoError)
-        qWarning("The preferences could not be written to %s", qPrintable(fileName));
+    if (settings.status() == QSettings::NoError)
+        return true;
+    qWarning("The preferences could not be written to %s", qPrintable(fileName));
+    return false;
+}
+
+bool Preferences::canBeWritten() const
+{
+    if (m_writeFailed->load())
+        return false;
+    // A file that exists must take changes; one still to be made needs a folder that takes
+    // new files (a failed write says the rest).
+    const QFileInfo file(m_fileName);
+    if (file.exists())
+        return ::access(QFile::encodeName(m_fileName).constData(), W_OK) == 0;
+    // A folder still to be made is made in the nearest one that exists.
+    QString folder = file.absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
 void Preferences::flush()

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -58,6 +59,10 @@ public:
     void flush();
 
     QString fileName() const { return m_fileName; }
+    // Whether changes can reach the file: its folder (or the nearest one that exists, where
+    // it is still to be made) can be written to, and no write has failed. Where not, every
+    // change lives only until the application quits.
+    bool canBeWritten() const;
 
 private:
     // What the next write does to the file: empty it first, then set (a value) or remove
@@ -71,7 +76,8 @@ private:
     void changed();
     // Hands the pending changes to the writer thread.
     void queueWrite();
-    static void write(const QString &fileName, QSettings::Format format, const Changes &changes);
+    // Whether it went to the file.
+    static bool write(const QString &fileName, QSettings::Format format, const Changes &changes);
 
     QString m_fileName;
     QSettings::Format m_format;
@@ -79,6 +85,7 @@ private:
     QMap<QString, QVariant> m_values;
     Changes m_pending;
     bool m_writeQueued = false;
+    std::shared_ptr<std::atomic<bool>> m_writeFailed = std::make_shared<std::atomic<bool>>(false);
     // Expires with the object: a queued turn's write that arrives later finds it gone.
     std::shared_ptr<void> m_lifetime = std::make_shared<int>();
     // Declared last: destroyed first, so writes finish while the rest still exists.

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QMap>
+#include <QString>
 #include <functional>
 
 namespace platform {
 
-// Asks the desktop's secret service (org.freedesktop.secrets on the session bus) whether its
-// default collection, where the keychain keeps the application's items, is locked. A keychain
-// read that found nothing cannot tell a locked keyring from a missing item; this can. The
-// question never waits: the answer comes later, on the thread that asked.
+// Asks the desktop's secret service (org.freedesktop.secrets on the session bus) what a
+// keychain read that found nothing cannot tell: whether the item is there, in a locked
+// collection, or nowhere at all, and whether the default collection is locked. The question
+// never waits: the answer comes later, on the thread that asked.
 class SecretServiceState {
 public:
     enum class Answer {
@@ -23,9 +25,27 @@ public:
     };
     using Done = std::function<void(Answer)>;
 
+    // Where the service keeps an item, by its attributes.
+    enum class Place {
+        NoService,
+        // In a collection that is locked: there, but unreadable until it is unlocked.
+        InLockedCollection,
+        // In an open collection.
+        InOpenCollection,
+        // In no collection the service knows.
+        Nowhere,
+        // The service could not search (no SearchItems, no answer in time, an error).
+        Unknown
+    };
+    using Attributes = QMap<QString, QString>;
+    using PlaceDone = std::function<void(Place)>;
+
     static constexpr int AnswerTimeoutMs = 5000;
 
+    // Whether the default collection is locked.
     static void ask(const QDBusConnection &bus, Done done);
+    // Where the item whose attributes are `attributes` is kept.
+    static void findItem(const QDBusConnection &bus, const Attributes &attributes, PlaceDone done);
 };
 
 } // namespace platform

@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
@@ -98,7 +99,7 @@ void AppDelegate::start()
     // thread of its own once that frame is on the screen, where it no longer takes the core
     // from the frame, and the first texts wait for it (see afterFontConfiguration). The lock
     // view's status line is in its first frame: the thread starts at once.
-    if (passwordMarkedStored())
+    if (passwordMayBeSet())
         platform::SystemFontConfig::loadInBackground();
     // The look before the window: its widgets are then made and polished once, in the style
     // and palette they show, rather than again for a style and palette put on a shown window.
@@ -162,7 +163,7 @@ void AppDelegate::applicationWillFinishLaunching()
     // turns later, each its own: the content, where the keychain's answer (queued before
     // them) lets it in; then the window. A keychain slower than the content's turn finds the
     // window shown with its content hidden, as before.
-    if (passwordMarkedStored()) {
+    if (passwordMayBeSet()) {
         showMainWindow();
         return;
     }
@@ -401,6 +402,13 @@ void AppDelegate::storeLoaded(const QString &error)
         reportDataLoadProblem();
 }
 
+QString AppDelegate::unkeptSettingsText(const QString &fileName)
+{
+    return platform::localized("Your settings cannot be saved: %1 cannot be written to. Quillmere works, but what "
+                               "you change in its settings is forgotten when it quits.")
+        .arg(QDir::toNativeSeparators(fileName));
+}
+
 void AppDelegate::reportDataLoadProblem()
 {
     // At the button the window shows it at.
@@ -412,6 +420,12 @@ void AppDelegate::reportDataLoadProblem()
     if (!m_dataLoadProblem.isEmpty())
         if (QWidget *anchor = exportAnchor())
             showAlertMessage(m_dataLoadProblem, anchor);
+    // Said once a run, in the window: nothing else would tell the person.
+    if (!m_unkeptSettingsTold && !m_preferences.canBeWritten())
+        if (QWidget *anchor = exportAnchor()) {
+            m_unkeptSettingsTold = true;
+            showAlertMessage(unkeptSettingsText(m_preferences.fileName()), anchor);
+        }
 }
 
 void AppDelegate::startRateTimer()

@@ -201,6 +201,8 @@ public:
     static QString keychainProblemText(const platform::KeychainRead &read);
     // What the person is told when the password marked stored is no longer in an open keychain.
     static QString passwordGoneText();
+    // What the window says once where the preferences in `fileName` cannot be written.
+    static QString unkeptSettingsText(const QString &fileName);
     // Whether the keychain is being read for the lock.
     bool readingThePassword() const { return m_readingPassword; }
     // How long a read for the lock runs before the lock view says so, when no password is
@@ -396,6 +398,10 @@ private:
     // While locked, takes the keyboard back from a message that took it (see the .cpp).
     void keepKeyboardOnTheLock(QWidget *now);
     bool passwordMarkedStored() const;
+    // Whether a password may be set: marked so, or unknown (see the .cpp).
+    bool passwordMayBeSet() const;
+    // What the lock view says when the keychain cannot give back a password that may be set.
+    QString lockedProblemText(const platform::KeychainRead &read);
     // Lifts the lock once the right password is in (or when there is none to ask for).
     void unlockTheWindow();
     // Closes at once the popovers shown at `screenView` or inside it, and those shown from them.
@@ -404,6 +410,7 @@ private:
     void buildBackupMenu();
     void buildMainMenu();
     void placeMainMenuButton();
+    // Says what went wrong reading the data file, and once that settings are not kept.
     void reportDataLoadProblem();
     // A backup or export is about to be written at `path`: its folder is remembered, so
     // that the next start removes what a write killed there left.
@@ -495,6 +502,7 @@ private:
     // said meanwhile waits for it.
     bool m_windowShowDue = false;
     bool m_reportLoadProblemWhenShown = false;
+    bool m_unkeptSettingsTold = false;
     // Before the window shows, its content is put in a turn of its own (see
     // applicationWillFinishLaunching): due until then, and what the keychain's answer opens.
     bool m_contentTurnDue = false;

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -203,6 +204,26 @@ bool AppDelegate::passwordMarkedStored() const
     return m_preferences.boolValue(PasswordStoredKey).value_or(false);
 }
 
+QString AppDelegate::lockedProblemText(const platform::KeychainRead &read)
+{
+    QString text = keychainProblemText(read);
+    if (!passwordMarkedStored() && !m_preferences.canBeWritten()) {
+        // Why this start waits where a first start would open: the way out is said too.
+        m_unkeptSettingsTold = true;
+        text += QLatin1Char(' ') + platform::localized("Whether a password is set is not known here: %1 cannot be "
+                                                       "written to, so the settings could not keep that one is.")
+                                       .arg(QDir::toNativeSeparators(m_preferences.fileName()));
+    }
+    return text;
+}
+
+bool AppDelegate::passwordMayBeSet() const
+{
+    // Preferences that cannot be written never kept the mark: a password may be set
+    // without it, and only the keychain can say.
+    return passwordMarkedStored() || !m_preferences.canBeWritten();
+}
+
 void AppDelegate::lockAndReadThePassword(WithoutPassword withoutPassword)
 {
     const int read = ++m_passwordReads;
@@ -218,7 +239,7 @@ void AppDelegate::lockAndReadThePassword(WithoutPassword withoutPassword)
     };
     // A user with a password expects the lock view; one without sees it only when the
     // keychain is slow to say there is none.
-    if (passwordMarkedStored() || (m_modalOverlay && m_modalOverlay->isShown())) {
+    if (passwordMayBeSet() || (m_modalOverlay && m_modalOverlay->isShown())) {
         showReading();
     } else {
         QTimer::singleShot(LockViewDelayMs, this, [this, read, showReading] {
@@ -228,7 +249,7 @@ void AppDelegate::lockAndReadThePassword(WithoutPassword withoutPassword)
         // No password was ever stored here: a keychain that does not answer holds nothing
         // back, so the window opens and the answer is awaited behind it.
         QTimer::singleShot(UnmarkedReadWaitMs, this, [this, read] {
-            if (!m_readingPassword || read != m_passwordReads || m_readGoesOnBehind || passwordMarkedStored())
+            if (!m_readingPassword || read != m_passwordReads || m_readGoesOnBehind || passwordMayBeSet())
                 return;
             m_readGoesOnBehind = true;
             openWithoutPassword(QString());
@@ -256,13 +277,13 @@ void AppDelegate::passwordRead(const platform::KeychainRead &password, const QSt
     const bool noPassword = password.status == Status::NotFound || password.status == Status::Found;
     // A locked keyring may hide a password whether or not one is known to be stored here
     // (these preferences may be new); any other failure hides one only when it was stored.
-    if (password.status == Status::Locked || (!noPassword && passwordMarkedStored())) {
+    if (password.status == Status::Locked || (!noPassword && passwordMayBeSet())) {
         applyLockState(true);
         m_pwdWinDisplayed = true;
         makeCloseButtonQuit();
         presentLockView();
         m_passcodeController->showStatus(
-            keychainProblemText(password), [this] { lockAndReadThePassword(m_withoutPassword); },
+            lockedProblemText(password), [this] { lockAndReadThePassword(m_withoutPassword); },
             [this] { closingThisWindow(); });
         return;
     }

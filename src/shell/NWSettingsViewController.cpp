@@ -13,6 +13,7 @@
 #include "platform/Keychain.h"
 #include "shell/AppDelegate.h"
 #include "shell/PasswordKeeper.h"
+#include "shell/TypedPassword.h"
 #include "widgets/SaveProgress.h"
 #include "widgets/SegmentedControl.h"
 #include "widgets/ApplicationAppearance.h"
@@ -612,6 +613,15 @@ void NWSettingsViewController::saveAction()
             showMessage(platform::localized("Passwords don't match!"), errorColor());
             return;
         }
+        // Stored only as the lock will take it typed.
+        if (const QString problem = TypedPassword::problem(password); !problem.isEmpty()) {
+            showMessage(problem, errorColor());
+            return;
+        }
+        // The hint is shown on one line: what a paste brought along goes, and the field
+        // shows what is stored.
+        if (const QString line = TypedPassword::hintLine(m_hint->text()); line != m_hint->text())
+            m_hint->setText(line);
         if (m_hint->text().isEmpty()) {
             showMessage(platform::localized("Please enter a password hint."), errorColor());
             return;

@@ -1,5 +1,7 @@
 #include "shell/PasswordOverlayWindowController.h"
 
+#include "shell/TypedPassword.h"
+
 #include "platform/Strings.h"
 #include "shell/NW_SecureTextField.h"
 #include "shell/SafeImageView.h"
@@ -131,6 +133,9 @@ void PasswordOverlayWindowController::layoutCard()
     const auto placeText = [&](MessageText *text, int top, int below) {
         const int wanted = text->heightForWidth(textWidth);
         const int shown = qMax(20, qMin(wanted, room - top - below));
+        // A scroll bar once needed (the card laid out small) would keep the text narrower,
+        // and so a line too long, at the height that holds it whole: none where it fits.
+        text->setVerticalScrollBarPolicy(shown >= wanted ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
         text->setGeometry(TextInset, top, textWidth, shown);
         return top + shown;
     };
@@ -179,8 +184,7 @@ void PasswordOverlayWindowController::paintEvent(QPaintEvent *)
 
 bool PasswordOverlayWindowController::passwordsMatch(const QString &typed, const QString &stored)
 {
-    // Canonically equal texts match: a composed "é" opens a password stored decomposed.
-    return typed.normalized(QString::NormalizationForm_C) == stored.normalized(QString::NormalizationForm_C);
+    return TypedPassword::opens(typed, stored);
 }
 
 void PasswordOverlayWindowController::setFocusOnPasswordField()

@@ -8,6 +8,7 @@
 #include "ProgramHome.h"
 #include "XConnection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -137,8 +138,8 @@ TEST_F(SecondStartOnScreen, TheSecondStartBringsTheFirstForwardAndAKilledOnesLoc
 }
 
 // A live lock whose owner does not answer (this test holds it, with no socket): after asking
-// for a while, the start says whose the folder is and since when, in a dialog of its own,
-// and opens nothing; an ending signal ends it.
+// for a while, the start says which process on this computer holds the folder, in a dialog
+// of its own, and opens nothing; an ending signal ends it.
 TEST_F(SecondStartOnScreen, AnOwnerThatDoesNotAnswerMakesTheStartSaySoAndOpenNothing)
 {
     QLockFile lock(QDir(dataFolder()).filePath(QStringLiteral("quill.lock")));
@@ -148,10 +149,12 @@ TEST_F(SecondStartOnScreen, AnOwnerThatDoesNotAnswerMakesTheStartSaySoAndOpenNot
 
     QProcess app;
     start(app);
-    const QByteArray output = outputUntil(app, "has been in use since");
-    EXPECT_TRUE(output.contains("has been in use since")) << output.toStdString();
+    const QByteArray output = outputUntil(app, "which did not answer");
+    EXPECT_TRUE(output.contains("which did not answer")) << output.toStdString();
     EXPECT_TRUE(output.contains(QFile::encodeName(dataFolder()))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QSysInfo::machineHostName().toUtf8())) << output.toStdString();
+    EXPECT_TRUE(output.contains("(process " + QByteArray::number(QCoreApplication::applicationPid())
+                                + ", on this computer)"))
+        << output.toStdString();
     EXPECT_FALSE(output.contains("did not answer. Close")) << output.toStdString();
     // It says so in a message of its own, a dialog, and shows no main window.
     QList<xcb_window_t> windows;
@@ -178,7 +181,8 @@ TEST_F(SecondStartOnScreen, ALockFromAnotherComputerIsNamedAndOpenAnywayOpensThe
 {
     QFile lock(QDir(dataFolder()).filePath(QStringLiteral("quill.lock")));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write("4242\nquillmere\nkitchen-laptop\n");
+    // Its machine's identity, as every lock names it.
+    lock.write("4242\nquillmere\nkitchen-laptop\n0123456789abcdef0123456789abcdef\n");
     lock.close();
 
     QProcess app;

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QMap>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -184,4 +186,33 @@ TEST(AppPaths, HomeFolderFollowsXdgDataHome)
 {
     EXPECT_TRUE(platform::AppPaths::dataFilePath().startsWith(testsupport::testHome()));
     EXPECT_TRUE(platform::AppPaths::dataFilePath().endsWith("/Quillmere/quill.json"));
+}
+
+// A relative XDG folder is ignored, as the XDG rules say: the data and the settings are not
+// made anew under whatever folder the program was started in. Absolute ones are kept.
+TEST(AppPaths, RelativeXdgFoldersAreIgnored)
+{
+    const char *const names[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    QMap<QByteArray, QByteArray> saved;
+    for (const char *name : names)
+        saved.insert(name, qgetenv(name));
+    const QString home = QDir::homePath();
+    for (const char *relative : {"relative/share", "./here", "~/.local/share"}) {
+        SCOPED_TRACE(relative);
+        for (const char *name : names)
+            qputenv(name, relative);
+        platform::AppPaths::ignoreRelativeXdgFolders();
+        for (const char *name : names)
+            EXPECT_FALSE(qEnvironmentVariableIsSet(name)) << name;
+        EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                  home + QStringLiteral("/.local/share/Quillmere"));
+        EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                  home + QStringLiteral("/.config"));
+    }
+    for (const char *name : names)
+        qputenv(name, saved.value(name));
+    platform::AppPaths::ignoreRelativeXdgFolders();
+    for (const char *name : names)
+        EXPECT_EQ(qgetenv(name), saved.value(name)) << "an absolute folder is kept";
+    EXPECT_TRUE(platform::AppPaths::dataFilePath().startsWith(testsupport::testHome()));
 }

@@ -8,9 +8,11 @@
 
 #include "platform/KeychainDesktop.h"
 #include "platform/SecretServiceState.h"
+#include "shell/NW_SecureTextField.h"
 #include "shell/PasswordOverlayWindowController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/MessageText.h"
+#include "widgets/SpringAnimation.h"
 #include "platform/UserNotificationCenter.h"
 #include "shell/NWSettingsViewController.h"
 
@@ -19,7 +21,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QTest>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDirIterator>
@@ -150,6 +155,15 @@ TEST_F(DesktopKeychain, ALockedKeyringIsToldFromAMissingItem)
     runChild("LockedKeyring");
 }
 
+// The password in "login", which is locked, while the default alias names another, open
+// collection (as a desktop that logs in by itself is often set up): the read finds the item
+// in the locked list, so the window stays locked at start and at a later lock, the mark
+// stays, and once "login" is unlocked Try Again asks for the password.
+TEST_F(DesktopKeychain, APasswordInALockedKeyringThatIsNotTheDefaultKeepsTheLock)
+{
+    runChild("LockedLoginBesideAnOpenDefault");
+}
+
 // A session bus with no secret service on it at all: the lock says so in the person's words,
 // never with the bus's own error, and a start without a password opens.
 TEST(DesktopKeychainWithoutService, NoSecretServiceIsSaidInThePersonsWords)
@@ -178,29 +192,37 @@ TEST(DesktopKeychainWithoutService, NoSecretServiceIsSaidInThePersonsWords)
     bus.waitForFinished(5000);
 }
 
-// What a read that found nothing means once the secret service has said what it is.
-TEST(DesktopKeychainAnswers, AReadThatFoundNothingIsRefinedByTheService)
+// What a read that found nothing means once the secret service has said where the item is:
+// only an item in no collection, with the default collection open, is "no item".
+TEST(DesktopKeychainAnswers, AReadThatFoundNothingIsRefinedByWhereTheServiceKeepsTheItem)
 {
     using Status = platform::KeychainRead::Status;
+    using Place = platform::SecretServiceState::Place;
     using Service = platform::SecretServiceState::Answer;
     const struct {
         Status read;
-        Service service;
+        Place place;
+        Service defaultCollection;
         Status means;
     } cases[] = {
-        {Status::NotFound, Service::Locked, Status::Locked},
-        {Status::NotFound, Service::Unlocked, Status::NotFound},
-        {Status::NotFound, Service::NoService, Status::NotFound}, // another keychain may have answered
-        {Status::NotFound, Service::Unknown, Status::NotFound},
-        {Status::Failed, Service::Locked, Status::Locked},
-        {Status::Failed, Service::NoService, Status::Unavailable},
-        {Status::Failed, Service::Unlocked, Status::Failed},
-        {Status::Unavailable, Service::Unlocked, Status::Unavailable},
-        {Status::Locked, Service::Unlocked, Status::Locked},
+        {Status::NotFound, Place::InLockedCollection, Service::Unlocked, Status::Locked},
+        {Status::NotFound, Place::InLockedCollection, Service::Unknown, Status::Locked},
+        {Status::NotFound, Place::InOpenCollection, Service::Unknown, Status::Failed},
+        {Status::NotFound, Place::Nowhere, Service::Unlocked, Status::NotFound},
+        {Status::NotFound, Place::Nowhere, Service::Locked, Status::Locked},
+        {Status::NotFound, Place::Nowhere, Service::Unknown, Status::NotFound},
+        {Status::NotFound, Place::Unknown, Service::Unknown, Status::Failed}, // never "no item"
+        {Status::NotFound, Place::NoService, Service::Unknown, Status::NotFound}, // another keychain answered
+        {Status::Failed, Place::InLockedCollection, Service::Unknown, Status::Locked},
+        {Status::Failed, Place::NoService, Service::Unknown, Status::Unavailable},
+        {Status::Failed, Place::Nowhere, Service::Unlocked, Status::Failed},
+        {Status::Failed, Place::Nowhere, Service::Locked, Status::Locked},
+        {Status::Unavailable, Place::Nowhere, Service::Unlocked, Status::Unavailable},
+        {Status::Locked, Place::Nowhere, Service::Unlocked, Status::Locked},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(platform::KeychainDesktop::refined(c.read, c.service), c.means)
-            << int(c.read) << " with " << int(c.service);
+        EXPECT_EQ(platform::KeychainDesktop::refined(c.read, c.place, c.defaultCollection), c.means)
+            << int(c.read) << " in " << int(c.place) << " with " << int(c.defaultCollection);
 }
 
 // Runs only as the child above, on the private bus.
@@ -278,6 +300,61 @@ protected:
         return delegate.readingThePassword() ? nullptr : delegate.passcodeOverlayWindowController();
     }
 
+    // Calls a method of the secret service and answers its reply.
+    static QDBusMessage callService(const QString &method, const QVariantList &arguments,
+                                    const QString &path = QStringLiteral("/org/freedesktop/secrets"),
+                                    const QString &interface = QStringLiteral("org.freedesktop.Secret.Service"))
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), path, interface,
+                                                           method);
+        call.setArguments(arguments);
+        return QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+    }
+
+    static QDBusObjectPath collection(const char *name)
+    {
+        return QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/") + QLatin1String(name));
+    }
+
+    static bool lockCollection(const char *name)
+    {
+        const QDBusMessage reply = callService(QStringLiteral("Lock"),
+                                               {QVariant::fromValue(QList<QDBusObjectPath>{collection(name)})});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
+    // Unlocks a collection with its password, as the login does (no prompt runs here).
+    static bool unlockCollection(const char *name, const QByteArray &password)
+    {
+        const QDBusMessage session =
+            callService(QStringLiteral("OpenSession"),
+                        {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+        if (session.type() != QDBusMessage::ReplyMessage || session.arguments().size() < 2)
+            return false;
+        const QDBusObjectPath sessionPath = session.arguments().at(1).value<QDBusObjectPath>();
+        QDBusArgument secret;
+        secret.beginStructure();
+        secret << sessionPath << QByteArray() << password << QStringLiteral("text/plain");
+        secret.endStructure();
+        const QDBusMessage reply = callService(QStringLiteral("UnlockWithMasterPassword"),
+                                               {QVariant::fromValue(collection(name)), QVariant::fromValue(secret)},
+                                               QStringLiteral("/org/freedesktop/secrets"),
+                                               QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
+    static bool collectionLocked(const char *name)
+    {
+        const QDBusMessage reply =
+            callService(QStringLiteral("Get"),
+                        {QStringLiteral("org.freedesktop.Secret.Collection"), QStringLiteral("Locked")},
+                        collection(name).path(), QStringLiteral("org.freedesktop.DBus.Properties"));
+        return reply.type() == QDBusMessage::ReplyMessage
+               && reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+    }
+
     platform::KeychainDesktop m_desktop;
 };
 
@@ -351,6 +428,67 @@ TEST_F(DesktopKeychainChild, LockedKeyring)
     EXPECT_TRUE(lockView->statusText()->text().contains(QStringLiteral("the keychain is locked")))
         << lockView->statusText()->text().toStdString();
     EXPECT_TRUE(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false));
+}
+
+TEST_F(DesktopKeychainChild, LockedLoginBesideAnOpenDefault)
+{
+    const QString password = QStringLiteral("Zq9-login-keyring-secret");
+    saveThroughTheSettings(password, QStringLiteral("the usual"));
+    ASSERT_TRUE(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false));
+    // The default alias on the service's open session collection; the password stays in "login".
+    const QDBusMessage alias = callService(
+        QStringLiteral("SetAlias"), {QStringLiteral("default"), QVariant::fromValue(collection("session"))});
+    ASSERT_EQ(alias.type(), QDBusMessage::ReplyMessage) << alias.errorMessage().toStdString();
+    EXPECT_EQ(askTheService(), platform::SecretServiceState::Answer::Unlocked);
+    ASSERT_TRUE(lockCollection("login"));
+    ASSERT_TRUE(collectionLocked("login"));
+
+    const auto expectLockedSayingSo = [&](AppDelegate &delegate) {
+        PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+        ASSERT_NE(lock, nullptr);
+        EXPECT_TRUE(delegate.pwdWinDisplayed());
+        EXPECT_FALSE(delegate.window()->contentView()->isVisible());
+        EXPECT_TRUE(lock->showsStatus());
+        EXPECT_TRUE(lock->statusText()->text().contains(QStringLiteral("the keychain is locked")))
+            << lock->statusText()->text().toStdString();
+        EXPECT_FALSE(lock->statusText()->text().contains(QStringLiteral("no longer in the keychain")));
+        EXPECT_TRUE(lock->retryButton()->isVisible());
+        EXPECT_TRUE(m_preferences->boolValue(AppDelegate::PasswordStoredKey).value_or(false));
+    };
+    const auto unlockAndTryAgain = [&](AppDelegate &delegate) {
+        ASSERT_TRUE(unlockCollection("login", "throwaway-unlock-password"));
+        ASSERT_FALSE(collectionLocked("login"));
+        PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+        lock->retryButton()->click();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.readingThePassword() && !lock->showsStatus(); },
+                                           30000));
+        EXPECT_TRUE(lock->pwdEditCtl()->isVisible());
+        lock->pwdEditCtl()->setText(password);
+        QTest::keyClick(lock->pwdEditCtl(), Qt::Key_Return);
+        SpringAnimation *spin = lock->animation();
+        if (spin->state() == QAbstractAnimation::Running)
+            spin->setCurrentTime(spin->duration());
+        delegate.modalOverlay()->finishAnimations();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return delegate.window()->contentView()->isVisible(); }, 30000));
+    };
+
+    // At start.
+    m_desktop.setReadTimeoutMs(10000);
+    AppDelegate &delegate = makeDelegate();
+    delegate.start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.readingThePassword(); }, 30000));
+    expectLockedSayingSo(delegate);
+    unlockAndTryAgain(delegate);
+
+    // At a later lock, with Ctrl+L.
+    ASSERT_TRUE(lockCollection("login"));
+    delegate.window()->activateWindow();
+    QApplication::setActiveWindow(delegate.window());
+    QTest::keyClick(delegate.window(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return delegate.pwdWinDisplayed() && !delegate.readingThePassword(); },
+                                       30000));
+    expectLockedSayingSo(delegate);
+    unlockAndTryAgain(delegate);
 }
 
 TEST_F(DesktopKeychainChild, NoService)

@@ -23,6 +23,7 @@
 #include "widgets/MessageText.h"
 #include "widgets/SpringAnimation.h"
 #include "StoreWaits.h"
+#include "ReadOnlyFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -650,6 +651,91 @@ TEST_F(PasswordLock, EveryKeychainAnswerAtStartEndsLockedWithAWayInOrOpen)
     }
 }
 
+// Preferences that cannot be written never keep the mark that a password is set. The window
+// says once that settings are not kept; and a later start, with the mark missing for that
+// reason, cannot know whether a password is set: a keychain that hangs then keeps the figures
+// out of sight, with Quit and Try Again, where a genuine first start would open.
+TEST_F(PasswordLock, PreferencesThatCannotBeWrittenAreSaidAndKeepALaterStartLockedOnAHungKeychain)
+{
+    seedSavings();
+    // The preferences in a folder of their own, which is then made read-only.
+    const QString prefsFolder = m_folder.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(prefsFolder));
+    const QString prefsFile = prefsFolder + QStringLiteral("/Quillmere.conf");
+    {
+        platform::Preferences seed(prefsFile);
+        seed.setValue(QStringLiteral("ShowStartForm"), false);
+    }
+    testsupport::ReadOnlyFolder readOnly(prefsFolder);
+    if (!readOnly.ok())
+        GTEST_SKIP() << "no folder can be made read-only for this process here";
+    const auto useThesePreferences = [&] {
+        m_delegate.reset();
+        NWData::setShared(nullptr);
+        m_store.reset();
+        m_preferences = std::make_unique<platform::Preferences>(prefsFile);
+        m_store = std::make_unique<NWData>(homeFolder(), *m_preferences, center());
+        NWData::setShared(m_store.get());
+    };
+    useThesePreferences();
+    ASSERT_FALSE(m_preferences->canBeWritten());
+
+    // A start with no password anywhere: it opens, and says once that settings are not kept.
+    AppDelegate &first = launch();
+    waitForKeychain(first);
+    ASSERT_TRUE(first.window()->contentView()->isVisible());
+    const QString said = AppDelegate::unkeptSettingsText(m_preferences->fileName());
+    EXPECT_TRUE(said.contains(prefsFile)) << said.toStdString();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return shownMessage(first) == said; }, 10000))
+        << shownMessage(first).toStdString();
+
+    // The password set in the settings reaches the keychain; its mark never reaches the file,
+    // and goes with the process that set it (this program's settings library would keep it
+    // in memory for the next object on the file: not set here).
+    storePassword(QStringLiteral("s3cret"));
+    useThesePreferences();
+    ASSERT_FALSE(m_preferences->contains(AppDelegate::PasswordStoredKey));
+
+    // The next start with a secret service that hangs: the figures stay out of sight.
+    m_keychain.setNeverAnswers(true);
+    m_keychain.setReadTimeoutMs(3000);
+    AppDelegate &delegate = makeDelegate();
+    int quits = 0;
+    delegate.setQuitHandler([&] { ++quits; });
+    delegate.start();
+    waitForWindow(delegate);
+    waitForLoad();
+    AdaptiveTitleBarWindow *window = delegate.window();
+    // Past the time after which a first start opens its window.
+    QTest::qWait(AppDelegate::UnmarkedReadWaitMs + 300);
+    EXPECT_FALSE(window->contentView()->isVisible());
+    expectNoStoreText(window);
+    waitForKeychain(delegate);
+    ASSERT_TRUE(delegate.modalOverlay() && delegate.modalOverlay()->isShown());
+    delegate.modalOverlay()->finishAnimations();
+    EXPECT_FALSE(window->contentView()->isVisible());
+    expectNoStoreText(window);
+    EXPECT_TRUE(lockStatus(delegate).contains(QStringLiteral("did not answer"))) << lockStatus(delegate).toStdString();
+    // And why this start waits, where the settings are.
+    EXPECT_TRUE(lockStatus(delegate).contains(prefsFile)) << lockStatus(delegate).toStdString();
+    PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+    ASSERT_TRUE(lock->retryButton()->isVisible());
+    ASSERT_TRUE(lock->quitButton()->isVisible());
+    lock->quitButton()->click();
+    EXPECT_EQ(quits, 1);
+
+    // The keychain back: Try Again asks for the password, which opens the window.
+    m_keychain.setNeverAnswers(false);
+    lock->retryButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !lock->showsStatus() && !delegate.readingThePassword(); }));
+    type(lock, QStringLiteral("s3cret"));
+    finishUnlock(delegate);
+    EXPECT_TRUE(window->contentView()->isVisible());
+    m_delegate.reset();
+    NWData::setShared(nullptr);
+    m_store.reset();
+}
+
 // The keyring reset while Quillmere runs: the lock button finds the password gone, and says
 // so instead of that none was ever set; the window stays open and the mark goes.
 TEST_F(PasswordLock, TheLockButtonSaysAPasswordIsGoneFromTheKeychain)
@@ -748,6 +834,37 @@ TEST_F(PasswordLock, TheLockAndALongHintStayInsideTheWindowAtEverySize)
         EXPECT_TRUE(content.contains(card)) << card.y() << "+" << card.height();
         m_delegate.reset();
     }
+}
+
+// What the lock says in place of the field is shown whole, with no scroll bar, in either
+// look and at the default and the smallest window size.
+TEST_F(PasswordLock, TheLocksStatusShowsWholeInEveryLookAndSize)
+{
+    using Status = platform::KeychainRead::Status;
+    seedSavings();
+    storePassword(QStringLiteral("s3cret"));
+    m_preferences->setValue(AppDelegate::PasswordStoredKey, true);
+    for (const Status answer : {Status::Unavailable, Status::Locked, Status::Failed})
+        for (const int look : {1, 2})
+            for (const QSize size : {QSize(1280, 860), QSize(980, 620)}) {
+                SCOPED_TRACE(testing::Message() << int(answer) << " look " << look << " " << size.width());
+                m_keychain.setReadAnswer(answer);
+                m_preferences->setValue(AppDelegate::AppearanceKey, look);
+                m_preferences->setValue(AppDelegate::FrameKey, WindowFrame::toString(QRect(QPoint(20, 20), size)));
+                AppDelegate &delegate = makeDelegate();
+                delegate.start();
+                waitForKeychain(delegate);
+                ASSERT_TRUE(delegate.modalOverlay() && delegate.modalOverlay()->isShown());
+                delegate.modalOverlay()->finishAnimations();
+                QCoreApplication::processEvents();
+                PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+                MessageText *status = lock->statusText();
+                ASSERT_TRUE(status->isVisible());
+                EXPECT_EQ(status->verticalScrollBar()->maximum(), 0) << status->text().toStdString();
+                EXPECT_FALSE(status->verticalScrollBar()->isVisible());
+                EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+                m_delegate.reset();
+            }
 }
 
 // The hint is the user's own text: markup shows as typed, and a long hint shows whole.

@@ -13,6 +13,12 @@
 #include "StoreWaits.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QRegularExpression>
+#include "shell/NW_SecureTextField.h"
+#include "shell/PasswordOverlayWindowController.h"
+#include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/SpringAnimation.h"
 #include <QFile>
 #include <QCheckBox>
 #include <QCalendarWidget>
@@ -139,6 +145,99 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordCase{"no hint", true, "s3cret", "s3cret", "", "Please enter a password hint.", true, 0},
         PasswordCase{"stored", true, "s3cret", "s3cret", "pet", "Password information saved successfully.", false, 2},
         PasswordCase{"off, none set", false, "", "", "", "Password information saved successfully.", false, 0}));
+
+// Passwords and hints pasted with what a paste brings along (a line end from a terminal or a
+// password manager, a tab, spaces at the ends): the form either refuses the password naming
+// why and stores nothing, or stores what the lock then opens for when the visible
+// characters are typed; "saved" is never said of a password the lock would refuse typed.
+TEST_F(SettingsForm, APastedPasswordIsStoredOnlyAsTheLockTakesItTyped)
+{
+    const struct {
+        const char *name;
+        QString pasted;
+        const char *refusalNames; // empty: stored
+    } cases[] = {
+        {"trailing line feed", QStringLiteral("s3cret\n"), "line break"},
+        {"carriage return and line feed", QStringLiteral("s3cret\r\n"), "line break"},
+        {"leading and trailing spaces", QStringLiteral("  s3cret "), "space"},
+        {"a tab", QStringLiteral("s3c\tret"), "tab"},
+        {"a control character", QStringLiteral("s3cret\x1b"), "control character"},
+        {"a line separator", QStringLiteral("s3cret\u2028"), "line break"},
+        {"spaces inside", QStringLiteral("s3 c ret"), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_keychain.clear();
+        m_preferences->remove(AppDelegate::PasswordStoredKey);
+        open();
+        m_form->pwdCheck()->setChecked(true);
+        // Pasted, as the person does, into both fields; the hint too.
+        QApplication::clipboard()->setText(c.pasted);
+        for (QLineEdit *field : {m_form->passwordCtl(), m_form->password2Ctl()}) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            ASSERT_EQ(field->text(), c.pasted);
+        }
+        QApplication::clipboard()->setText(QStringLiteral("first pet\r\n"));
+        QTest::keyClick(m_form->hintCtl(), Qt::Key_V, Qt::ControlModifier);
+        save();
+        const QString visible = QString(c.pasted).remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x{2028}]"))).trimmed();
+        if (*c.refusalNames) {
+            EXPECT_TRUE(messageText().contains(QLatin1String(c.refusalNames))) << messageText().toStdString();
+            EXPECT_EQ(messageColor(), NWSettingsViewController::errorColor());
+            EXPECT_EQ(m_keychain.itemCount(), 0);
+            EXPECT_FALSE(m_preferences->contains(AppDelegate::PasswordStoredKey));
+            m_form.reset();
+            continue;
+        }
+        EXPECT_EQ(messageText(), QStringLiteral("Password information saved successfully."));
+        EXPECT_EQ(storedItem("PasswordHint"), QStringLiteral("first pet"));
+        EXPECT_EQ(m_form->hintCtl()->text(), QStringLiteral("first pet"));
+        m_form.reset();
+        // The lock opens for the visible characters typed.
+        AppDelegate &delegate = launch();
+        waitForKeychain(delegate);
+        ASSERT_TRUE(delegate.pwdWinDisplayed());
+        delegate.modalOverlay()->finishAnimations();
+        PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+        QTest::keyClicks(lock->pwdEditCtl(), visible);
+        QTest::keyClick(lock->pwdEditCtl(), Qt::Key_Return);
+        EXPECT_EQ(lock->passwordErrorCount(), 0);
+        m_delegate.reset();
+    }
+}
+
+// A password stored before with what a paste brought along opens when its visible
+// characters are typed; other texts still do not.
+TEST_F(SettingsForm, APasswordStoredEarlierWithALineEndOpensTyped)
+{
+    for (const QString &stored : {QStringLiteral("s3cret\n"), QStringLiteral("s3cret\r\n"),
+                                  QStringLiteral("s3cret\t"), QStringLiteral(" s3cret\n")}) {
+        SCOPED_TRACE(stored.toStdString());
+        m_keychain.clear();
+        storePassword(stored);
+        AppDelegate &delegate = launch();
+        waitForKeychain(delegate);
+        ASSERT_TRUE(delegate.pwdWinDisplayed());
+        delegate.modalOverlay()->finishAnimations();
+        PasswordOverlayWindowController *lock = delegate.passcodeOverlayWindowController();
+        for (const char *wrong : {"s3cre", "s3cretn", "S3cret"}) {
+            QTest::keyClicks(lock->pwdEditCtl(), QLatin1String(wrong));
+            QTest::keyClick(lock->pwdEditCtl(), Qt::Key_Return);
+        }
+        EXPECT_EQ(lock->passwordErrorCount(), 3);
+        lock->pwdEditCtl()->clear();
+        QTest::keyClicks(lock->pwdEditCtl(), QStringLiteral("s3cret"));
+        QTest::keyClick(lock->pwdEditCtl(), Qt::Key_Return);
+        EXPECT_EQ(lock->passwordErrorCount(), 0);
+        SpringAnimation *spin = lock->animation();
+        if (spin->state() == QAbstractAnimation::Running)
+            spin->setCurrentTime(spin->duration());
+        delegate.modalOverlay()->finishAnimations();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return delegate.window()->contentView()->isVisible(); }));
+        m_delegate.reset();
+    }
+}
 
 TEST_F(SettingsForm, TurningThePasswordOffStoresEmptyTextsAndTheSuccessGoesAfterTwoSeconds)
 {
