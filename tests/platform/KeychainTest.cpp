@@ -62,6 +62,7 @@ TEST(Keychain, NoAnswerReachesACallerThatIsGone)
         keychain.writePassword(Service, Account, QStringLiteral("new"), &caller, [&](bool) { ++answers; });
     }
     keychain.releaseAnswers();
+    // Nothing may happen: a short look, bounding nothing of the program's speed.
     QTest::qWait(60);
     EXPECT_EQ(answers, 0);
     // The write itself still happened: the keychain holds what it was given.
