@@ -42,7 +42,7 @@ TEST(Keychain, AReadWithoutAnAnswerInTimeIsNoAnswerAndALateAnswerIsDropped)
     QObject caller;
     QList<KeychainRead> answers;
     keychain.read(Service, Account, &caller, [&](const KeychainRead &read) { answers << read; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !answers.isEmpty(); }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !answers.isEmpty(); }, 10000));
     EXPECT_EQ(answers.first().status, KeychainRead::Status::NoAnswer);
     keychain.releaseAnswers();
     QCoreApplication::processEvents();

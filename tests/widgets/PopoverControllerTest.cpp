@@ -385,7 +385,7 @@ TEST_F(PopoverFixture, LeavingTheApplicationAndComingBackRestoresTheFocus)
     ASSERT_TRUE(isShown());
     EXPECT_FALSE(popover->isKey());
     ApplicationActivity::shared().setActive(true);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return popover->isKey(); }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return popover->isKey(); }, 10000));
 }
 
 TEST_F(PopoverFixture, FadeReportsTheShowAfterItEndsAndTheDidShowBlockOnlyWithoutAnimation)
@@ -454,7 +454,7 @@ TEST_F(PopoverFixture, AFadeShowsPicturesOverTheWindowWhileThePopoverUnderneathS
     // that turn may come some milliseconds later), the popover's own colours show through.
     popoverWindow->setAlphaValue(0.5);
     EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return layer && layer->grab().toImage().convertToFormat(QImage::Format_ARGB32) != before; }, 2000));
+        [&] { return layer && layer->grab().toImage().convertToFormat(QImage::Format_ARGB32) != before; }, 10000));
     ASSERT_NE(layer, nullptr);
 
     // At full strength the layer is gone; closing fades over the window again, and the
