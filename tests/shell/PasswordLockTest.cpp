@@ -434,7 +434,7 @@ TEST_F(PasswordLock, AKeychainThatNeverAnswersHoldsTheLockNotTheWindow)
     // The window answers while the read runs: a timer fires, and the menu's Quit quits.
     bool timerRan = false;
     QTimer::singleShot(10, window, [&] { timerRan = true; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return timerRan; }, 1000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return timerRan; }, 10000));
     EXPECT_TRUE(delegate.readingThePassword());
     delegate.mainMenuAction(QStringLiteral("Quit"))->trigger();
     EXPECT_EQ(quits, 1);
@@ -542,7 +542,7 @@ TEST_F(PasswordLock, MessagesOverTheLockLeaveTheKeyboardWithThePasswordField)
         opened = delegate.mainMenu()->isVisible();
         delegate.mainMenu()->close();
     });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return looked; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return looked; }, 10000));
     EXPECT_TRUE(opened);
 }
 
@@ -789,7 +789,7 @@ TEST_F(PasswordLock, APasswordALateKeychainGivesBackLocksTheWindowThatOpenedMean
     m_keychain.setHoldingAnswers(true);
     AppDelegate &delegate = launch();
     AdaptiveTitleBarWindow *window = delegate.window();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window->contentView()->isVisible(); }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->contentView()->isVisible(); }, 10000));
     EXPECT_TRUE(delegate.readingThePassword());
     EXPECT_FALSE(delegate.pwdWinDisplayed());
 

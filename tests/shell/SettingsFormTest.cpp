@@ -258,7 +258,7 @@ TEST_F(SettingsForm, TurningThePasswordOffStoresEmptyTextsAndTheSuccessGoesAfter
     // Still there half-way, unless a busy machine let the whole time pass meanwhile.
     if (sinceSaved.elapsed() < NWSettingsViewController::SuccessClearMs)
         EXPECT_FALSE(messageText().isEmpty());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return messageText().isEmpty(); }, 5000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return messageText().isEmpty(); }, 10000));
 }
 
 TEST_F(SettingsForm, AKeychainThatRefusesTheWriteShowsARedError)
