@@ -256,7 +256,7 @@ TEST_F(TagsAndTypes, TheDuplicateNameMessageLeavesTheEditorsFieldsWhole)
     QLabel *error = editor->errorLabel();
     ASSERT_TRUE(testsupport::waitUntil([&] { return error->isVisible(); }));
     EXPECT_EQ(error->text(), "A tag with the same name already exists!");
-    EXPECT_TRUE(testsupport::waitUntil([&] { return editor->height() > editorHeight; }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return editor->height() > editorHeight; }, 10000));
     testsupport::waitUntil([&] { return editor->tagNameCtl()->height() == fieldHeight; }, 1000);
     EXPECT_EQ(editor->tagNameCtl()->height(), fieldHeight);
     EXPECT_GE(editor->tagNameCtl()->height(), editor->tagNameCtl()->sizeHint().height());

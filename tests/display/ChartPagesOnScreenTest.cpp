@@ -5,6 +5,7 @@
 
 #include "charts/pie/AnnualViewController.h"
 #include "charts/pie/CompareViewController.h"
+#include "plot/GraphDrawTurns.h"
 #include "plot/GraphHostView.h"
 #include "shell/DashboardContentViewController.h"
 #include "shell/DashboardController.h"
@@ -17,6 +18,19 @@
 #include <QTest>
 
 using ChartPagesOnScreen = PopoverOnScreen;
+
+namespace {
+
+// Until every graph waiting for its turn, shown or drawn ahead while hidden, has drawn.
+bool graphsDrawn()
+{
+    QObject context;
+    bool drawn = false;
+    GraphDrawTurns::afterGraphs(&context, [&] { drawn = true; });
+    return testsupport::waitUntil([&] { return drawn; }, 30000);
+}
+
+} // namespace
 
 TEST_F(ChartPagesOnScreen, AnnualBarShowsItsAmountAndChange)
 {
@@ -102,16 +116,16 @@ TEST_F(ChartPagesOnScreen, DashboardShownAgainShowsItsGraphsAsRendered)
     ASSERT_NE(dashboard, nullptr);
     QWidget *content = dashboard->dashboardContentViewController()->view();
     ASSERT_TRUE(testsupport::waitUntil([&] { return content->isVisible(); }));
-    testsupport::waitUntil([] { return false; }, 2000);
+    ASSERT_TRUE(graphsDrawn());
     expectWidgetOnScreenAsRendered(content, "dashboard-first");
 
     m_delegate->showAssetsView();
-    testsupport::waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(graphsDrawn());
     m_delegate->showDashboardView();
     expectWidgetOnScreenAsRendered(content, "dashboard-again");
 
     m_delegate->showTagsView();
-    testsupport::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(graphsDrawn());
     QLX_NWLogPtr record = m_store->insertNewNWLog();
     record->setYear(2027);
     record->setMonth(2);
@@ -120,17 +134,17 @@ TEST_F(ChartPagesOnScreen, DashboardShownAgainShowsItsGraphsAsRendered)
     record->setNw(-350000);
     m_store->sortNWArray(m_store->appData()->nwLogArray());
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("dataReFetched"));
-    testsupport::waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(graphsDrawn());
     m_delegate->showDashboardView();
-    testsupport::waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(graphsDrawn());
     expectWidgetOnScreenAsRendered(content, "dashboard-after-a-change");
     window()->grab().save(testsupport::outputPath(QStringLiteral("dashboard-after-a-change.png")));
 
     // Dark while another page shows: the graphs recolour while hidden and are drawn ahead.
     m_delegate->showPieChartView();
-    testsupport::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(graphsDrawn());
     ApplicationAppearance::shared().setChoice(ApplicationAppearance::Dark);
-    testsupport::waitUntil([] { return false; }, 800);
+    ASSERT_TRUE(graphsDrawn());
     m_delegate->showDashboardView();
     expectWidgetOnScreenAsRendered(content, "dashboard-dark-again");
     window()->grab().save(testsupport::outputPath(QStringLiteral("dashboard-dark-again.png")));

@@ -62,7 +62,7 @@ QImage settledScreen(QWidget *widget)
             std::swap(last, next);
             return last == next;
         },
-        3000);
+        10000);
     return last;
 }
 
@@ -262,7 +262,7 @@ void PopoverOnScreen::expectOnScreenAsRendered(const char *name, PopoverWindow *
     // The screen is updated a moment after the widgets paint; keep looking for a while.
     Comparison last;
     const bool same = testsupport::waitUntil(
-        [&] { return matches(last = compareWithScreen(popover, render(popover))); }, 3000);
+        [&] { return matches(last = compareWithScreen(popover, render(popover))); }, 10000);
     EXPECT_GT(last.compared, qint64(frame.width()) * frame.height() / 2)
         << "the render covers too little of the popover to compare";
     reportDifference(last, same, name, "fully shown");
@@ -274,7 +274,7 @@ void PopoverOnScreen::expectOnScreenAsRendered(const char *name, PopoverWindow *
     const QImage behind = settledScreen(popover);
     popover->setAlphaValue(0.5);
     const bool halfSame = testsupport::waitUntil(
-        [&] { return matches(last = compareWithScreen(popover, opaque, 0.5, behind)); }, 3000);
+        [&] { return matches(last = compareWithScreen(popover, opaque, 0.5, behind)); }, 10000);
     reportDifference(last, halfSame, QByteArray(name) + "-half-faded", "half-way through the fade");
     popover->setAlphaValue(1.0);
 }
@@ -290,7 +290,7 @@ void PopoverOnScreen::expectWidgetOnScreenAsRendered(QWidget *widget, const char
     EXPECT_TRUE(top->rect().contains(frame)) << "the widget leaves the window";
     Comparison last;
     const bool same = testsupport::waitUntil(
-        [&] { return matches(last = compareWithScreen(widget, render(widget))); }, 3000);
+        [&] { return matches(last = compareWithScreen(widget, render(widget))); }, 10000);
     EXPECT_GT(last.compared, qint64(widget->width()) * widget->height() / 2)
         << "the render covers too little of the widget to compare";
     reportDifference(last, same, name, "shown", "widget");

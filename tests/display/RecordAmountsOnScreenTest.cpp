@@ -145,8 +145,7 @@ TEST_F(RecordAmountsOnScreen, GermanDecimalCommaIsStoredAsTypedAndTextThatIsNoNu
     EXPECT_TRUE(editor->noticeLabel(Side::Assets)->isVisible());
     EXPECT_TRUE(editor->noticeLabel(Side::Assets)->text().contains(name));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
-    QTest::qWait(300);
-    EXPECT_TRUE(editor->errorLabel()->isVisible());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return editor->errorLabel()->isVisible(); }, 10000));
     EXPECT_EQ(editor->errorLabel()->text(), RecordEditorModel::notANumberMessage(name));
     EXPECT_EQ(dataFileBytes(), untouched);
     for (const bool dark : {false, true}) {

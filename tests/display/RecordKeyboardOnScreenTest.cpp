@@ -221,6 +221,7 @@ TEST_F(RecordKeyboardOnScreen, ReturnBetweenValuesShiftTabBackAndEscapeWritesNot
     type(QStringLiteral("888"));
     press(Qt::Key_Escape);
     ASSERT_TRUE(savedAndClosed());
+    // The file must stay as it was: a short look, bounding nothing of the program's speed.
     QTest::qWait(300);
     EXPECT_EQ(dataFileBytes(), untouched);
 

@@ -77,6 +77,6 @@ TEST_F(RecordPopoversOnScreen, TheSavingOverlayShowsItsBoxAndLeavesNothingBehind
 
     ASSERT_TRUE(endSave);
     endSave(QString());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 10000));
     expectOnScreenAsRendered("editor-after-save");
 }

@@ -136,7 +136,7 @@ TEST_F(ShellPopoversOnScreen, TheLockViewLiesInsideTheWindow)
     // place is checked here.
     // It springs in from outside; once still it lies inside the window.
     EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return window()->rect().contains(QRect(lock->mapTo(window(), QPoint(0, 0)), lock->size())); }, 5000));
+        [&] { return window()->rect().contains(QRect(lock->mapTo(window(), QPoint(0, 0)), lock->size())); }, 10000));
     auto *field = lock->findChild<NW_SecureTextField *>();
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->isVisible());
@@ -276,9 +276,13 @@ TEST_F(ShellPopoversOnScreen, TheLockFollowsAResizeFromOutsideAndReturnPressesTr
                            QString::number(size.width()), QString::number(size.height())});
         ASSERT_TRUE(testsupport::waitUntil([&] { return window()->size() == size; }, 5000))
             << window()->width() << " x " << window()->height();
-        QTest::qWait(100);
         QWidget *overlay = m_delegate->modalOverlay()->overlayView();
         const QRect content(window()->contentView()->mapTo(window(), QPoint(0, 0)), window()->contentView()->size());
+        testsupport::waitUntil([&] {
+            const QRect card(lock->lockView()->mapTo(window(), QPoint(0, 0)), lock->lockView()->size());
+            return overlay->geometry() == content && lock->size() == overlay->size() && content.contains(card)
+                   && qAbs(card.center().x() - content.center().x()) <= 2;
+        }, 10000);
         EXPECT_EQ(overlay->geometry(), content);
         EXPECT_EQ(lock->size(), overlay->size());
         const QRect card(lock->lockView()->mapTo(window(), QPoint(0, 0)), lock->lockView()->size());

@@ -134,7 +134,8 @@ protected:
         const int before = postedCount(ReferenceRateDownload::DoneNotification);
         download->start();
         ASSERT_TRUE(testsupport::waitUntil(
-            [&] { return postedCount(ReferenceRateDownload::DoneNotification) > before; }, 10000));
+            [&] { return postedCount(ReferenceRateDownload::DoneNotification) > before; }, 30000));
+        // A short look for a second, wrong notice; time passing here bounds nothing.
         testsupport::waitUntil([] { return false; }, 150);
     }
 

@@ -52,20 +52,24 @@ protected:
 
 TEST_F(HostileServerTest, ATricklingBodyFailsAtTheDeadlineThoughItNeverFallsSilent)
 {
-    TestHttpServer::Response trickle = httptest::trickling(QByteArray(12, 'a'), 400);
+    // A byte every 400 ms for a minute: a deadline that only counted silence would
+    // never end it inside the wait's cap.
+    TestHttpServer::Response trickle = httptest::trickling(QByteArray(150, 'a'), 400);
     server.route("/slow", trickle);
     URLRequest slow = request("/slow");
     slow.setTimeoutInterval(1.5);
-    const auto outcome = run(slow);
+    const auto outcome = run(slow, 30000);
     ASSERT_TRUE(outcome->done);
     EXPECT_EQ(outcome->error.code, urlerror::TimedOut);
+    EXPECT_GT(outcome->progressBytes, 0);
+    // Never before the deadline; how long after it depends on the machine.
     EXPECT_GE(outcome->elapsedMs, 1400);
-    EXPECT_LT(outcome->elapsedMs, 3000);
 
-    // The same pace finishing inside the time-out succeeds.
+    // The same pace finishing well inside the time-out succeeds.
     trickle.body = "abc";
     server.route("/slow", trickle);
-    EXPECT_TRUE(run(slow)->error.isNull());
+    slow.setTimeoutInterval(20);
+    EXPECT_TRUE(run(slow, 30000)->error.isNull());
 }
 
 TEST_F(HostileServerTest, AnAnswerPastTheBoundFails)

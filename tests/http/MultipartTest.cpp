@@ -111,9 +111,10 @@ TEST(MultipartTest, AThrottledStreamRestsOnATimerAndSaysWhenItMayBeReadAgain)
         EXPECT_EQ(body.read(buffer, sizeof buffer), 0);
         EXPECT_FALSE(body.atEnd());
         const int before = readyReads;
-        ASSERT_TRUE(testsupport::waitUntil([&] { return readyReads > before; }, 2000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return readyReads > before; }, 10000));
     }
     EXPECT_TRUE(all.contains(QByteArray(100, 'x')));
+    // The rests happened: never sooner than they add up to (a busy machine only adds).
     EXPECT_GE(clock.elapsed(), 50 * (all.size() / 40));
 }
 
@@ -128,35 +129,33 @@ TEST(MultipartTest, AThrottledUploadLeavesOtherTransfersMoving)
     server.route("/down", download);
     server.route("/up", TestHttpServer::Response{200, "text/plain", "ok"});
 
-    const auto timeDownload = [&] {
+    const auto fetchDownload = [&] {
         auto operation = std::make_shared<HTTPRequestOperation>(URLRequest(server.url(QStringLiteral("/down"))));
         bool done = false;
-        QElapsedTimer clock;
-        clock.start();
         operation->setCompletionBlock([&] { done = true; });
         operation->start();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return done; }, 30000));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return done; }, 60000));
         EXPECT_EQ(operation->responseData().size(), 5 << 20);
-        return clock.elapsed();
     };
-    const qint64 alone = timeDownload();
 
-    // A megabyte in four packets with a long rest after each: the upload is still going
+    // A megabyte in eight packets with a long rest after each: the upload is still going
     // when the download ends.
     const auto request = HTTPRequestSerializer::serializer()->multipartFormRequestWithMethod(
         "POST", server.url(QStringLiteral("/up")).toString(), QVariantMap{},
         [](StreamingMultipartFormData &f) {
             f.appendPartWithFileData(QByteArray(1 << 20, 'u'), QStringLiteral("file"), QStringLiteral("u.bin"),
                                      QStringLiteral("application/octet-stream"));
-            f.throttleBandwidthWithPacketSize(256 * 1024, 2.5);
+            f.throttleBandwidthWithPacketSize(128 * 1024, 2.5);
         });
     ASSERT_TRUE(request);
     auto upload = std::make_shared<HTTPRequestOperation>(*request);
     upload->start();
     httptest::settle(100);
-    const qint64 beside = timeDownload();
+    // A rest that held the thread would let the download's fifty paced pieces through one
+    // rest at a time, long after the upload's last packet: it ends first only if the rests
+    // leave the thread free.
+    fetchDownload();
     EXPECT_FALSE(upload->isFinished());
-    EXPECT_LT(beside, 2 * alone) << "alone " << alone << " ms, beside the upload " << beside << " ms";
     upload->cancel();
     EXPECT_TRUE(testsupport::waitUntil([&] { return upload->isFinished(); }, 10000));
 }

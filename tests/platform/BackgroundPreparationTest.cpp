@@ -124,7 +124,8 @@ TEST(PagePrefault, ARangeGivenBackMeanwhileOrEmptyIsHarmless)
     }
     platform::prefaultPagesInBackground(nullptr, bytes);
     platform::prefaultPagesInBackground(&bytes, 0);
-    // The threads end by themselves; the process goes on unharmed.
+    // The threads end by themselves; the process goes on unharmed (time to do harm, which
+    // bounds nothing of the program's speed).
     QTest::qWait(200);
 }
 

@@ -42,7 +42,7 @@ TEST(Keychain, AReadWithoutAnAnswerInTimeIsNoAnswerAndALateAnswerIsDropped)
     QObject caller;
     QList<KeychainRead> answers;
     keychain.read(Service, Account, &caller, [&](const KeychainRead &read) { answers << read; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !answers.isEmpty(); }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !answers.isEmpty(); }, 10000));
     EXPECT_EQ(answers.first().status, KeychainRead::Status::NoAnswer);
     keychain.releaseAnswers();
     QCoreApplication::processEvents();
@@ -62,6 +62,7 @@ TEST(Keychain, NoAnswerReachesACallerThatIsGone)
         keychain.writePassword(Service, Account, QStringLiteral("new"), &caller, [&](bool) { ++answers; });
     }
     keychain.releaseAnswers();
+    // Nothing may happen: a short look, bounding nothing of the program's speed.
     QTest::qWait(60);
     EXPECT_EQ(answers, 0);
     // The write itself still happened: the keychain holds what it was given.

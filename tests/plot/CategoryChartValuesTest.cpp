@@ -95,6 +95,6 @@ TEST_F(CategoryChartValuesTest, AClickReportsTheEntryWithItsPositionAndTheYAxisG
     PlotAnimation::setEnabled(true);
     view.animateY(40, QEasingCurve::InOutBounce);
     EXPECT_EQ(view.phaseY(), 0.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.phaseY() == 1.0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.phaseY() == 1.0; }, 10000));
     PlotAnimation::setEnabled(false);
 }

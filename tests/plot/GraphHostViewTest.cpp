@@ -41,7 +41,25 @@ protected:
         plot = host->graph().addPlot(std::make_unique<SolidPlot>(QStringLiteral("solid")));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QTest::qWait(30);
+        ASSERT_TRUE(settled());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return shownInPlotArea() == QColor(200, 30, 30); }, 10000));
+    }
+
+    // Until the window no longer counts as dragged by its edge (a window resized is taken for
+    // such a drag until it settles) and every graph waiting for its turn has drawn.
+    bool settled() const
+    {
+        platform::WindowLiveResize *live = platform::WindowLiveResize::of(window.get());
+        if (!testsupport::waitUntil([&] { return !live->isResizing(); }, 10000))
+            return false;
+        QObject context;
+        bool drawn = false;
+        GraphDrawTurns::afterGraphs(&context, [&] { drawn = true; });
+        return testsupport::waitUntil([&] { return drawn; }, 10000);
+    }
+    bool shownSoon(const QColor &color) const
+    {
+        return testsupport::waitUntil([&] { return shownInPlotArea() == color; }, 10000);
     }
 
     // A part of the view, well inside its plot area.
@@ -76,13 +94,17 @@ TEST_F(GraphHostFixture, APartPaintedWhileTheRedrawWaitsShowsTheGraphAsLastShown
     EXPECT_EQ(shownInPlotArea(), QColor(200, 30, 30));
 
     // The next turns draw it whole, with the new data.
-    QTest::qWait(30);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(plot->draws, drawsBefore + 1);
-    EXPECT_EQ(shownInPlotArea(), QColor(30, 30, 200));
+    EXPECT_TRUE(shownSoon(QColor(30, 30, 200)));
     // And a part painted again afterwards shows it as it is now.
+    testsupport::PaintCounter paints;
+    host->installEventFilter(&paints);
     host->update(part());
-    QTest::qWait(30);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return paints.paints > 0; }, 10000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(shownInPlotArea(), QColor(30, 30, 200));
+    host->removeEventFilter(&paints);
 }
 
 // A graph shown with others at once, with nothing of it kept (a first showing, a showing
@@ -99,15 +121,14 @@ TEST_F(GraphHostFixture, AGraphShownIsDrawnInATurnAfterTheShowingWhenAsked)
         SCOPED_TRACE(asked ? "asked" : "not asked");
         host->setFirstDrawnInATurnOfItsOwn(asked);
         host->hide();
-        QTest::qWait(30);
-        ASSERT_EQ(shownInPlotArea(), QColor(240, 240, 240));
+        ASSERT_TRUE(shownSoon(QColor(240, 240, 240)));
         const int drawsBefore = plot->draws;
 
         testsupport::PaintCounter paints;
         host->installEventFilter(&paints);
         host->show();
         // Pass by pass, to the one that first paints the view.
-        for (int pass = 0; pass < 200 && paints.paints == 0; ++pass) {
+        for (int pass = 0; pass < 5000 && paints.paints == 0; ++pass) {
             QCoreApplication::processEvents();
             QThread::msleep(1);
         }
@@ -115,9 +136,9 @@ TEST_F(GraphHostFixture, AGraphShownIsDrawnInATurnAfterTheShowingWhenAsked)
         EXPECT_EQ(plot->draws, asked ? drawsBefore : drawsBefore + 1);
         EXPECT_EQ(shownInPlotArea(), asked ? QColor(240, 240, 240) : QColor(200, 30, 30));
 
-        QTest::qWait(30);
+        ASSERT_TRUE(settled());
         EXPECT_EQ(plot->draws, drawsBefore + 1);
-        EXPECT_EQ(shownInPlotArea(), QColor(200, 30, 30));
+        EXPECT_TRUE(shownSoon(QColor(200, 30, 30)));
         host->removeEventFilter(&paints);
     }
 }
@@ -131,14 +152,13 @@ TEST_F(GraphHostFixture, GraphsChangedTogetherAreDrawnOneATurn)
     second->setGeometry(20, 260, 300, 200);
     auto *secondPlot = second->graph().addPlot(std::make_unique<SolidPlot>(QStringLiteral("second")));
     second->show();
-    // (A window resized is taken for a drag of its edge until it settles.)
-    QTest::qWait(platform::WindowLiveResize::SettleMs + 150);
+    ASSERT_TRUE(settled());
     const QPoint secondMiddle = second->mapTo(window.get(), part().center());
     const auto secondShown = [&] {
         const auto *pixels = static_cast<const QImage *>(window->backingStore()->paintDevice());
         return pixels->pixelColor(secondMiddle * pixels->devicePixelRatio());
     };
-    ASSERT_EQ(secondShown(), QColor(200, 30, 30));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return secondShown() == QColor(200, 30, 30); }, 10000));
 
     for (SolidPlot *changed : {plot, secondPlot}) {
         changed->color = QColor(30, 30, 200);
@@ -147,7 +167,7 @@ TEST_F(GraphHostFixture, GraphsChangedTogetherAreDrawnOneATurn)
     const int firstBefore = plot->draws, secondBefore = secondPlot->draws;
     const auto drawn = [&] { return (plot->draws - firstBefore) + (secondPlot->draws - secondBefore); };
     // Pass by pass: the first pass that draws a graph draws one.
-    for (int pass = 0; pass < 200 && drawn() == 0; ++pass) {
+    for (int pass = 0; pass < 5000 && drawn() == 0; ++pass) {
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
@@ -156,11 +176,11 @@ TEST_F(GraphHostFixture, GraphsChangedTogetherAreDrawnOneATurn)
     EXPECT_EQ(firstWent ? secondShown() : shownInPlotArea(), QColor(200, 30, 30))
         << "the graph still waiting shows its last picture";
 
-    QTest::qWait(60);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(plot->draws, firstBefore + 1);
     EXPECT_EQ(secondPlot->draws, secondBefore + 1);
-    EXPECT_EQ(shownInPlotArea(), QColor(30, 30, 200));
-    EXPECT_EQ(secondShown(), QColor(30, 30, 200));
+    EXPECT_TRUE(shownSoon(QColor(30, 30, 200)));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return secondShown() == QColor(30, 30, 200); }, 10000));
 }
 
 // Work put after the graphs (memory taken for later images) waits until every graph waiting
@@ -172,7 +192,7 @@ TEST_F(GraphHostFixture, WorkAfterTheGraphsComesOnceEveryGraphHasHadItsTurn)
     second->setGeometry(20, 230, 300, 60);
     auto *secondPlot = second->graph().addPlot(std::make_unique<SolidPlot>(QStringLiteral("second")));
     second->show();
-    QTest::qWait(platform::WindowLiveResize::SettleMs + 150);
+    ASSERT_TRUE(settled());
 
     for (SolidPlot *changed : {plot, secondPlot}) {
         changed->color = QColor(30, 30, 200);
@@ -187,7 +207,7 @@ TEST_F(GraphHostFixture, WorkAfterTheGraphsComesOnceEveryGraphHasHadItsTurn)
         drawsWhenRun = {plot->draws - firstBefore, secondPlot->draws - secondBefore};
     });
     EXPECT_EQ(ran, 0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return ran > 0; }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ran > 0; }, 10000));
     EXPECT_EQ(drawsWhenRun, std::make_pair(1, 1));
 
     // Nothing waiting: the next pass.
@@ -201,6 +221,7 @@ TEST_F(GraphHostFixture, WorkAfterTheGraphsComesOnceEveryGraphHasHadItsTurn)
     auto gone = std::make_unique<QObject>();
     GraphDrawTurns::afterGraphs(gone.get(), [&] { ++ran; });
     gone.reset();
+    // Nothing may come: a short look, which bounds nothing of the program's speed.
     QTest::qWait(30);
     EXPECT_EQ(ran, 1);
 }

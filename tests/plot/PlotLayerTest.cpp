@@ -457,6 +457,6 @@ TEST(PlotAnimationTest, SwitchedOffAnimationsEndAtOnce)
     EXPECT_EQ(seen.size(), 2); // starts at the first value
     EXPECT_EQ(seen.last(), 0.0);
     QTest::qWait(10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.last() == 1.0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.last() == 1.0; }, 10000));
     PlotAnimation::setEnabled(false);
 }

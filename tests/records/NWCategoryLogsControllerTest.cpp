@@ -122,7 +122,7 @@ TEST_F(NWCategoryLogsControllerTest, RowsLightUpUnderThePointerAndNoneLooksChose
     ASSERT_NE(rows, nullptr);
     // The cells let the pointer through to their row.
     QTest::mouseMove(table->viewport(), rowRect(1).center());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return rows->hoveredRow() == 1; }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return rows->hoveredRow() == 1; }, 10000));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowRect(2).center());
     EXPECT_EQ(table->currentRow(), 2);
     EXPECT_TRUE(table->item(2)->isSelected());

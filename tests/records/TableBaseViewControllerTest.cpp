@@ -194,7 +194,7 @@ TEST_F(RecordsTable, RowsFillingAnEmptyTableShowAllTogether)
         SCOPED_TRACE(c.records);
         store().appData()->nwLogArray().clear();
         reload();
-        QTest::qWait(50);
+        testsupport::waitUntil([&] { return table->tableView()->verticalHeader()->count() == 0; }, 10000);
         ASSERT_EQ(table->tableView()->verticalHeader()->count(), 0);
         for (int i = 0; i < c.records; ++i)
             addRecord(2020 + i / 12, 1 + i % 12, {makeLog(cash, 1000.0 + 37 * i)}, {makeLog(debt, 500.0 + 11 * i)},

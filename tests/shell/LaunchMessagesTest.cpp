@@ -108,6 +108,7 @@ TEST_F(LaunchMessages, AnUnreadKeychainIsSaidOnTheLockAndAnUnreadableDataFileOnc
     ASSERT_NE(lock, nullptr);
     EXPECT_TRUE(lock->showsStatus());
     EXPECT_TRUE(lock->statusText()->text().contains(QStringLiteral("could not be read from the keychain")));
+    // Nothing may happen: a short look, bounding nothing of the program's speed.
     QTest::qWait(50);
     EXPECT_EQ(shownMessage(delegate), QString()) << "nothing over the lock";
     EXPECT_FALSE(welcomeShown(delegate));
@@ -127,6 +128,7 @@ TEST_F(LaunchMessages, AnUnreadKeychainIsSaidOnTheLockAndAnUnreadableDataFileOnc
     EXPECT_TRUE(shownMessage(delegate).contains(QStringLiteral("Quillmere started with no data."))) << "nothing cut";
     EXPECT_EQ(delegate.SimpleAlert()->positionView(), delegate.titleBarButton(AppDelegate::TitleBarButton::Export));
     expectWhollyReadable(delegate);
+    // Nothing may happen: a short look, bounding nothing of the program's speed.
     QTest::qWait(50);
     EXPECT_FALSE(welcomeShown(delegate)) << "the welcome waits for the message";
     dismissMessage(delegate);

@@ -434,7 +434,7 @@ TEST_F(PasswordLock, AKeychainThatNeverAnswersHoldsTheLockNotTheWindow)
     // The window answers while the read runs: a timer fires, and the menu's Quit quits.
     bool timerRan = false;
     QTimer::singleShot(10, window, [&] { timerRan = true; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return timerRan; }, 1000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return timerRan; }, 10000));
     EXPECT_TRUE(delegate.readingThePassword());
     delegate.mainMenuAction(QStringLiteral("Quit"))->trigger();
     EXPECT_EQ(quits, 1);
@@ -474,7 +474,9 @@ TEST_F(PasswordLock, ALaterLockHidesTheContentBeforeTheKeychainAnswers)
     EXPECT_TRUE(delegate.pwdWinDisplayed());
     // A click where the Add button was goes to the window, as a user's click does.
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, addInWindow);
-    QTest::qWait(AppDelegate::LockViewDelayMs + 100);
+    testsupport::waitUntil([&] {
+        return lockStatus(delegate) == QStringLiteral("Reading your password from the keychain…");
+    }, 10000);
     EXPECT_TRUE(delegate.readingThePassword());
     EXPECT_EQ(lockStatus(delegate), QStringLiteral("Reading your password from the keychain…"))
         << "a slow keychain is said to be read";
@@ -540,7 +542,7 @@ TEST_F(PasswordLock, MessagesOverTheLockLeaveTheKeyboardWithThePasswordField)
         opened = delegate.mainMenu()->isVisible();
         delegate.mainMenu()->close();
     });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return looked; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return looked; }, 10000));
     EXPECT_TRUE(opened);
 }
 
@@ -706,7 +708,8 @@ TEST_F(PasswordLock, PreferencesThatCannotBeWrittenAreSaidAndKeepALaterStartLock
     waitForWindow(delegate);
     waitForLoad();
     AdaptiveTitleBarWindow *window = delegate.window();
-    // Past the time after which a first start opens its window.
+    // Past the time after which a first start opens its window: the window must stay shut,
+    // so time has to pass here; it bounds nothing of the program's speed.
     QTest::qWait(AppDelegate::UnmarkedReadWaitMs + 300);
     EXPECT_FALSE(window->contentView()->isVisible());
     expectNoStoreText(window);
@@ -786,7 +789,7 @@ TEST_F(PasswordLock, APasswordALateKeychainGivesBackLocksTheWindowThatOpenedMean
     m_keychain.setHoldingAnswers(true);
     AppDelegate &delegate = launch();
     AdaptiveTitleBarWindow *window = delegate.window();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return window->contentView()->isVisible(); }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->contentView()->isVisible(); }, 10000));
     EXPECT_TRUE(delegate.readingThePassword());
     EXPECT_FALSE(delegate.pwdWinDisplayed());
 
@@ -824,9 +827,12 @@ TEST_F(PasswordLock, TheLockAndALongHintStayInsideTheWindowAtEverySize)
         type(lock, QStringLiteral("wrong again"));
         ASSERT_TRUE(lock->hintLabel()->isVisible());
         // Once the second try's shake is over, which began before the hint grew the card.
-        QTest::qWait(ModalOverlay::ShakeMs + 100);
         QWidget *overlay = delegate.modalOverlay()->overlayView();
         const QRect content(window->contentView()->mapTo(window, QPoint(0, 0)), window->contentView()->size());
+        testsupport::waitUntil([&] {
+            const QRect card(lock->lockView()->mapTo(window, QPoint(0, 0)), lock->lockView()->size());
+            return overlay->geometry() == content && lock->size() == overlay->size() && content.contains(card);
+        }, 10000);
         EXPECT_EQ(window->size(), size);
         EXPECT_EQ(overlay->geometry(), content);
         EXPECT_EQ(lock->size(), overlay->size());

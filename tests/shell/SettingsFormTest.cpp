@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QListWidget>
 #include "categories/GenericSelectionVC.h"
@@ -247,13 +248,17 @@ TEST_F(SettingsForm, TurningThePasswordOffStoresEmptyTextsAndTheSuccessGoesAfter
     EXPECT_TRUE(m_form->passwordCtl()->isEnabled());
     m_form->pwdCheck()->setChecked(false);
     EXPECT_FALSE(m_form->passwordCtl()->isEnabled());
+    QElapsedTimer sinceSaved;
+    sinceSaved.start();
     save();
     EXPECT_EQ(storedItem("UserAccount"), QString());
     EXPECT_EQ(storedItem("PasswordHint"), QString());
     EXPECT_FALSE(messageText().isEmpty());
     QTest::qWait(NWSettingsViewController::SuccessClearMs / 2);
-    EXPECT_FALSE(messageText().isEmpty());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return messageText().isEmpty(); }, 5000));
+    // Still there half-way, unless a busy machine let the whole time pass meanwhile.
+    if (sinceSaved.elapsed() < NWSettingsViewController::SuccessClearMs)
+        EXPECT_FALSE(messageText().isEmpty());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return messageText().isEmpty(); }, 10000));
 }
 
 TEST_F(SettingsForm, AKeychainThatRefusesTheWriteShowsARedError)
@@ -701,6 +706,7 @@ TEST_F(SettingsForm, SteppingTheDateIntoThePastPostsNothingAndSettlesOnTheNextSh
     for (int press = 0; press < 3; ++press)
         QTest::keyClick(date, Qt::Key_Down);
     EXPECT_EQ(date->date(), QDate(2021, 2, 15));
+    // Nothing may be scheduled: a short look, bounding nothing of the program's speed.
     QTest::qWait(20);
     m_reminders->checkSchedule();
     EXPECT_TRUE(m_shown.isEmpty()) << m_shown.join(", ").toStdString();

@@ -13,9 +13,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QLocale>
 #include <QPushButton>
@@ -30,6 +31,35 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Listens where a running owner of `folder` would, answers nobody and counts who asks:
+// a start that waits for an answer no process can give asks here over and over.
+class SilentOwner
+{
+public:
+    explicit SilentOwner(const QString &folder)
+    {
+        const QString name = SingleInstance::serverName(folder);
+        QLocalServer::removeServer(name);
+        m_server.listen(name);
+    }
+    bool listening() const { return m_server.isListening(); }
+    int asks()
+    {
+        while (m_server.hasPendingConnections() || m_server.waitForNewConnection(0)) {
+            QLocalSocket *asking = m_server.nextPendingConnection();
+            if (!asking)
+                break;
+            delete asking;
+            ++m_asks;
+        }
+        return m_asks;
+    }
+
+private:
+    QLocalServer m_server;
+    int m_asks = 0;
+};
 
 const char *const ClaimFolderVariable = "QUILL_CLAIM_CHILD_FOLDER";
 const char *const ClaimRuntimeVariable = "QUILL_CLAIM_CHILD_RUNTIME";
@@ -128,10 +158,10 @@ TEST(SingleInstanceProcess, ALockFromAnotherComputerIsNamedAndOpenAnywayTakesItO
     }
 
     SingleInstance instance(folder.path());
-    QElapsedTimer clock;
-    clock.start();
+    SilentOwner owner(folder.path());
+    ASSERT_TRUE(owner.listening());
     ASSERT_EQ(instance.claim(), SingleInstance::Claim::InUse);
-    EXPECT_LT(clock.elapsed(), SingleInstance::RetryForMs) << "no answer is awaited from another computer";
+    EXPECT_EQ(owner.asks(), 0) << "no answer is awaited from another computer";
     const QString message = instance.inUseMessage();
     EXPECT_TRUE(message.contains(folder.path())) << message.toStdString();
     EXPECT_TRUE(message.contains(host)) << message.toStdString();
@@ -272,10 +302,10 @@ TEST(SingleInstanceProcess, EveryLockNamingNoLiveProcessEndsOpenOrNamesWhatToRem
         int openAnyways = 0;
         SingleInstance::Claim claim = SingleInstance::Claim::InUse;
         for (int round = 0; round < 3; ++round) {
-            QElapsedTimer clock;
-            clock.start();
+            // Where no lock can be made a running owner is asked once; never again and again.
+            SilentOwner owner(folder.path());
             claim = round == 0 ? instance.claim() : instance.takeOver();
-            EXPECT_LT(clock.elapsed(), SingleInstance::RetryForMs) << "waited for an answer no process can give";
+            EXPECT_LE(owner.asks(), 1) << "waited for an answer no process can give";
             if (claim != SingleInstance::Claim::InUse)
                 break;
             const QString message = instance.inUseMessage();

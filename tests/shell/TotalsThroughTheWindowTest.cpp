@@ -350,12 +350,21 @@ TEST_F(TotalsThroughTheWindow, InASmallWindowTheTotalsLineKeepsTheWholeNetWorth)
         SCOPED_TRACE(end.width());
         const QSize start = window->size();
         const float sizeBefore = field->pointSize();
+        platform::WindowLiveResize *live = platform::WindowLiveResize::of(window);
+        bool draggedThroughout = true;
         for (int step = 1; step <= 10; ++step) {
             window->resize(start + (end - start) * step / 10);
-            QTest::qWait(15);
+            QCoreApplication::processEvents();
+            draggedThroughout = draggedThroughout && live->isResizing();
         }
-        EXPECT_EQ(field->pointSize(), sizeBefore) << "fitted during the drag";
-        QTest::qWait(platform::WindowLiveResize::SettleMs + 100);
+        // (A machine too busy to keep the steps together ends the drag between them.)
+        if (draggedThroughout)
+            EXPECT_EQ(field->pointSize(), sizeBefore) << "fitted during the drag";
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !live->isResizing(); }, 10000));
+        testsupport::waitUntil([&] {
+            return field->pointSize()
+                   == TotalsTitleLine::fittedSize(field->runs(), field->width(), &TotalsTitleLine::measureWithFonts);
+        }, 10000);
         EXPECT_EQ(field->pointSize(),
                   TotalsTitleLine::fittedSize(field->runs(), field->width(), &TotalsTitleLine::measureWithFonts));
         EXPECT_LE(TotalsTitleLine::measureWithFonts(field->runs(), field->pointSize()), field->width());

@@ -80,6 +80,8 @@ TEST(NoiseView, SettingTheSameColourAsksForNoRedraw)
     testsupport::PaintCounter counter;
     view.installEventFilter(&counter);
     view.setBackgroundColor(Qt::red);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return counter.paints > 0; }, 10000));
+    // No second paint: a short look, bounding nothing of the program's speed.
     QTest::qWait(20);
     EXPECT_EQ(counter.paints, 1);
     view.setBackgroundColor(Qt::red);

@@ -385,7 +385,7 @@ TEST_F(PopoverFixture, LeavingTheApplicationAndComingBackRestoresTheFocus)
     ASSERT_TRUE(isShown());
     EXPECT_FALSE(popover->isKey());
     ApplicationActivity::shared().setActive(true);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return popover->isKey(); }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return popover->isKey(); }, 10000));
 }
 
 TEST_F(PopoverFixture, FadeReportsTheShowAfterItEndsAndTheDidShowBlockOnlyWithoutAnimation)
@@ -454,7 +454,7 @@ TEST_F(PopoverFixture, AFadeShowsPicturesOverTheWindowWhileThePopoverUnderneathS
     // that turn may come some milliseconds later), the popover's own colours show through.
     popoverWindow->setAlphaValue(0.5);
     EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return layer && layer->grab().toImage().convertToFormat(QImage::Format_ARGB32) != before; }, 2000));
+        [&] { return layer && layer->grab().toImage().convertToFormat(QImage::Format_ARGB32) != before; }, 10000));
     ASSERT_NE(layer, nullptr);
 
     // At full strength the layer is gone; closing fades over the window again, and the
@@ -486,7 +486,13 @@ protected:
     // What the window shows at `point` now.
     QColor shownAt(QPoint point) const { return window->grab(QRect(point, QSize(1, 1))).toImage().pixelColor(0, 0); }
     void countFieldPaints() { field()->installEventFilter(&content); }
+    // A short look at what is due: used before counting from nothing and where nothing may
+    // be drawn; it bounds nothing of the program's speed. What must be drawn is waited for.
     static void paintNow() { QTest::qWait(40); }
+    static bool drawnSoon(const testsupport::PaintCounter &counter)
+    {
+        return testsupport::waitUntil([&] { return counter.paints > 0; }, 10000);
+    }
     // Turns the event loop for `ms`, timers included (a wait may sleep through them).
     static void runLoopFor(int ms)
     {
@@ -505,7 +511,8 @@ protected:
     void repaintBeneath()
     {
         plain->update();
-        paintNow();
+        ASSERT_TRUE(drawnSoon(beneath));
+        QCoreApplication::processEvents();
     }
     // A light widget laid over the window, `height` tall, hidden as a popover before it shows.
     QWidget *overlaidWidget(int height) const
@@ -535,16 +542,15 @@ TEST_F(PopoverPaints, AFadeInEndsWithoutRepaintingWhatLiesBeneathThePopover)
     popoverWindow->finishAnimations();
     // A picture taken of it before that paint shows it over nothing, as any other.
     EXPECT_EQ(popoverWindow->grab().toImage().pixelColor(2, 2).alpha(), 0);
+    EXPECT_TRUE(drawnSoon(content));
     paintNow();
     EXPECT_EQ(beneath.paints, 0);
-    EXPECT_GT(content.paints, 0);
     // Beside the box, inside the popover, the window beneath shows as before.
     const QPoint margin = popoverWindow->geometry().topLeft() + QPoint(2, 2);
     EXPECT_EQ(shownAt(margin), QColor(30, 120, 200));
     // From then on what lies beneath repaints itself under the popover as usual.
     plain->setStyleSheet(QStringLiteral("background: rgb(200, 60, 30);"));
-    paintNow();
-    EXPECT_GT(beneath.paints, 0);
+    EXPECT_TRUE(drawnSoon(beneath));
     EXPECT_EQ(shownAt(margin), QColor(200, 60, 30));
 }
 
@@ -605,6 +611,7 @@ TEST_F(PopoverPaints, AFadeOutShowsThePopoverAsTheWindowShowsItWithoutDrawingIts
         popover->close();
         QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
         content.paints = 0;
+        beneath.paints = 0;
         popoverWindow->setAlphaValue(0.999);
         const QPointer<FadeLayer> layer = window->findChild<FadeLayer *>();
         ASSERT_NE(layer, nullptr);
@@ -612,7 +619,7 @@ TEST_F(PopoverPaints, AFadeOutShowsThePopoverAsTheWindowShowsItWithoutDrawingIts
         EXPECT_EQ(content.paints, 0);
         EXPECT_TRUE(nearlyEqual(layer->grab().toImage(), shown));
         // Nearly gone, what lies beneath shows (drawn in a turn of its own).
-        runLoopFor(20);
+        ASSERT_TRUE(drawnSoon(beneath));
         popoverWindow->setAlphaValue(0.0);
         const QPoint onField = field()->mapTo(window, field()->rect().center()) - place.topLeft();
         EXPECT_EQ(layer->grab().toImage().pixelColor(onField), QColor(30, 120, 200));
@@ -664,8 +671,7 @@ TEST_F(PopoverPaints, AFadeOutDrawsWhatLiesBeneathOnceInATurnOfItsOwn)
         layer->setOpacity(0.5);
         EXPECT_EQ(beneath.paints, 0);
         EXPECT_TRUE(nearlyEqual(layer->grab().toImage(), shown));
-        runLoopFor(20);
-        EXPECT_GT(beneath.paints, 0);
+        ASSERT_TRUE(drawnSoon(beneath));
         if (graphWaiting)
             EXPECT_EQ(beneathAtGraphTurn, 0) << "drawn before the graph's turn";
         const int drawn = beneath.paints;
@@ -717,9 +723,21 @@ TEST_F(PopoverPaints, AFadeInFromNothingDrawsTheWidgetOnceInATurnOfItsOwn)
     inside->installEventFilter(&content);
     auto *layer = new FadeLayer(faded);
     const QPoint onField = inside->geometry().center();
+    // What of the widget has been drawn, its picture being drawn a band at a time.
+    struct PaintedArea : QObject {
+        QRegion area;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                area += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } painted;
+    faded->installEventFilter(&painted);
     for (const bool closedFirst : {true, false}) {
         SCOPED_TRACE(closedFirst);
         startCounting();
+        painted.area = QRegion();
         faded->show();
         layer->cover(false, 0.0);
         // Neither the covering turn, nor the window's next paint, nor a step of the fade
@@ -734,12 +752,13 @@ TEST_F(PopoverPaints, AFadeInFromNothingDrawsTheWidgetOnceInATurnOfItsOwn)
             // Gone before its turn came: nothing is drawn for it.
             layer->uncover();
             faded->hide();
+            // Nothing may be drawn: a short look, bounding nothing of the program's speed.
             runLoopFor(10);
             EXPECT_EQ(content.paints, 0);
             continue;
         }
-        // A turn of its own draws it, before any step of the fade.
-        runLoopFor(10);
+        // Turns of its own draw it, before any step of the fade.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return QRegion(faded->rect()).subtracted(painted.area).isEmpty(); }, 10000));
         EXPECT_GT(content.paints, 0);
         EXPECT_EQ(layer->opacity(), 0.0);
         // The steps show that picture and draw the widget no more.
@@ -774,7 +793,7 @@ TEST_F(PopoverPaints, AFadeInShowsOnlyWhatLiesBeneathUntilTheWholePictureIsDrawn
         QTest::qSleep(2);
         QCoreApplication::processEvents();
     };
-    for (int turn = 0; turn < 50 && topPaints.paints == 0; ++turn)
+    for (int turn = 0; turn < 5000 && topPaints.paints == 0; ++turn)
         oneTurn();
     ASSERT_GT(topPaints.paints, 0);
     EXPECT_EQ(bottomPaints.paints, 0);
@@ -785,7 +804,7 @@ TEST_F(PopoverPaints, AFadeInShowsOnlyWhatLiesBeneathUntilTheWholePictureIsDrawn
     for (QLineEdit *field : {top, bottom})
         EXPECT_EQ(half.pixelColor(field->geometry().center()), QColor(30, 120, 200));
     EXPECT_EQ(bottomPaints.paints, 0);
-    for (int turn = 0; turn < 50 && bottomPaints.paints == 0; ++turn)
+    for (int turn = 0; turn < 5000 && bottomPaints.paints == 0; ++turn)
         oneTurn();
     ASSERT_GT(bottomPaints.paints, 0);
     const QImage whole = layer->grab().toImage();
@@ -836,7 +855,7 @@ TEST_F(PopoverPaints, AFadeInSendsTheWindowsHeldBackGeometryInTurnsOfTheirOwnBef
     QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
     EXPECT_EQ(resized(), 0);
     // One turn at a time: a page at most in each, none in a turn that draws the popover.
-    for (int turn = 0; turn < 60 && content.paints < 2; ++turn) {
+    for (int turn = 0; turn < 5000 && content.paints < 2; ++turn) {
         SCOPED_TRACE(turn);
         const int pagesBefore = resized();
         const int paintsBefore = content.paints;

@@ -25,7 +25,7 @@ TEST(SpinningProgressIndicator, StepsOnlyWhileShownInAWindow)
     EXPECT_TRUE(spinner->isStepping());
     EXPECT_EQ(spinner->stepInterval(), 50);
     const int before = spinner->position();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return spinner->position() != before; }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return spinner->position() != before; }, 10000));
 
     spinner->hide();
     EXPECT_FALSE(spinner->isAnimating()) << "hiding stops it at once, with no fade";
@@ -106,9 +106,9 @@ TEST(SpinningProgressIndicator, ThreadedFormStepsAndFadesOnItsOwnThread)
     spinner->startAnimation();
     ASSERT_TRUE(spinner->isStepping());
     const int before = spinner->position();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return spinner->position() != before; }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return spinner->position() != before; }, 10000));
     spinner->stopAnimation();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !spinner->isAnimating(); }, 5000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !spinner->isAnimating(); }, 10000));
     EXPECT_FALSE(spinner->isStepping());
 }
 

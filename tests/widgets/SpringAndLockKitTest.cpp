@@ -337,7 +337,7 @@ TEST_F(OverlayTest, ShakeMovesTheLockViewAndLeavesItWhereItWas)
     EXPECT_EQ(swing->duration(), ModalOverlay::ShakeMs);
     swing->setCurrentTime(swing->duration() / 4);
     EXPECT_NE(content->lockView()->pos(), QPoint(100, 50));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return content->lockView()->pos() == QPoint(100, 50); }, 5000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return content->lockView()->pos() == QPoint(100, 50); }, 10000));
     delete content;
 }
 

@@ -343,7 +343,7 @@ TEST_F(LineChartFirstRecords, FadeInFromNothingOnceAndSteadily)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     platform::NotificationCenter::defaultCenter().post("dataReFetched");
-    // Some of the empty chart's fade has run.
+    // Some of the empty chart's fade has run (however much, the records' fade must be steady).
     QTest::qWait(600);
 
     addRecords(24);
@@ -357,6 +357,6 @@ TEST_F(LineChartFirstRecords, FadeInFromNothingOnceAndSteadily)
         steady = steady && netWorth->opacity() >= last;
         last = netWorth->opacity();
         return last == 1.0;
-    }, 5000));
+    }, 30000));
     EXPECT_TRUE(steady) << "the plot's opacity went back during the fade";
 }
