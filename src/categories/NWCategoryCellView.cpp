@@ -2,17 +2,31 @@
 
 #include "categories/CategoryRoles.h"
 #include "model/QLX_Tags.h"
+#include "platform/FittedFigure.h"
 #include "widgets/CurrencyFlag.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/NamedColors.h"
 #include "widgets/TokenAttachmentCell.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 constexpr int kMargin = 10;
 constexpr int kFlagWidth = 22;
+
+// The room the value and the flag take at the right of a row.
+int valueSideWidth(const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const QString value = index.data(CategoryRoles::ValueText).toString();
+    int width = value.isEmpty() ? 0 : QFontMetrics(option.font).horizontalAdvance(value) + 8;
+    if (!index.data(CategoryRoles::FlagCurrency).toString().isEmpty())
+        width += kFlagWidth + 4;
+    return width;
+}
 } // namespace
 
 QRect NWCategoryCellView::nameRect(const QRect &rect, int valueWidth)
@@ -50,7 +64,7 @@ void NWCategoryCellView::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QString currency = index.data(CategoryRoles::FlagCurrency).toString();
     const QFontMetrics valueMetrics(valueFont);
     const int valueWidth = value.isEmpty() ? 0 : valueMetrics.horizontalAdvance(value) + 8;
-    int rightWidth = valueWidth;
+    const int rightWidth = valueWidth;
     if (!value.isEmpty()) {
         painter->setFont(valueFont);
         painter->setPen(palette.color(QPalette::Text));
@@ -60,25 +74,15 @@ void NWCategoryCellView::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (!currency.isEmpty()) {
         const QRect flagRect(rect.right() - kMargin - rightWidth - kFlagWidth, rect.top() + 4, kFlagWidth, 19);
         CurrencyFlag::paint(painter, flagRect.adjusted(2, 1, -2, -1), currency);
-        rightWidth += kFlagWidth + 4;
     }
 
-    QFont nameFont = option.font;
-    nameFont.setBold(true);
-    painter->setFont(nameFont);
+    const Parts drawn = parts(option, index);
+    painter->setFont(drawn.nameFont);
     painter->setPen(palette.color(QPalette::Text));
-    const QRect name = nameRect(rect, rightWidth);
-    painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(nameFont).elidedText(index.data(CategoryRoles::Name).toString(), Qt::ElideRight,
-                                                        name.width()));
-    QFont descFont = option.font;
-    descFont.setPointSizeF(std::max(7.0, option.font.pointSizeF() - 1));
-    painter->setFont(descFont);
+    painter->drawText(drawn.name, Qt::AlignLeft | Qt::AlignVCenter, drawn.shownName);
+    painter->setFont(drawn.descFont);
     painter->setPen(NamedColors::color(QStringLiteral("SecondaryText"), widget));
-    const QRect desc = descRect(rect, rightWidth);
-    painter->drawText(desc, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(descFont).elidedText(index.data(CategoryRoles::Desc).toString(), Qt::ElideRight,
-                                                        desc.width()));
+    painter->drawText(drawn.desc, Qt::AlignLeft | Qt::AlignVCenter, drawn.shownDesc);
 
     const QStringList tokens = index.data(CategoryRoles::Tokens).toStringList();
     if (!tokens.isEmpty()) {
@@ -87,4 +91,45 @@ void NWCategoryCellView::paint(QPainter *painter, const QStyleOptionViewItem &op
                                          NamedColors::color(QStringLiteral("SecondaryText"), widget));
     }
     painter->restore();
+}
+
+NWCategoryCellView::Parts NWCategoryCellView::parts(const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    Parts parts;
+    const int rightWidth = valueSideWidth(option, index);
+    parts.nameFont = option.font;
+    parts.nameFont.setBold(true);
+    parts.descFont = option.font;
+    parts.descFont.setPointSizeF(std::max(7.0, option.font.pointSizeF() - 1));
+    parts.name = nameRect(option.rect, rightWidth);
+    parts.desc = descRect(option.rect, rightWidth);
+    parts.shownName = FittedFigure::elidedByCharacters(index.data(CategoryRoles::Name).toString(), parts.nameFont,
+                                                       parts.name.width());
+    parts.shownDesc = FittedFigure::elidedByCharacters(index.data(CategoryRoles::Desc).toString(), parts.descFont,
+                                                       parts.desc.width());
+    return parts;
+}
+
+bool NWCategoryCellView::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const Parts drawn = parts(option, index);
+    const QString name = index.data(CategoryRoles::Name).toString();
+    const QString desc = index.data(CategoryRoles::Desc).toString();
+    QString whole;
+    if (drawn.name.contains(event->pos()) && drawn.shownName != name)
+        whole = name;
+    else if (drawn.desc.contains(event->pos()) && drawn.shownDesc != desc)
+        whole = desc;
+    else if (tokenRect(option.rect).contains(event->pos()))
+        whole = TokenAttachmentCell::shortenedTokenAt(tokenRect(option.rect),
+                                                      index.data(CategoryRoles::Tokens).toStringList(), event->pos());
+    if (whole.isEmpty()) {
+        QToolTip::hideText();
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    QToolTip::showText(event->globalPos(), whole, view);
+    return true;
 }

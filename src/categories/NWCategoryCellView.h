@@ -15,9 +15,20 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A name, description or tag drawn shortened shows whole in a tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
     // Where the parts go in a row of `rect`.
     static QRect nameRect(const QRect &rect, int valueWidth);
     static QRect descRect(const QRect &rect, int valueWidth);
     static QRect tokenRect(const QRect &rect);
+
+    // The texts of a row as drawn, with where they go.
+    struct Parts {
+        QFont nameFont, descFont;
+        QRect name, desc;
+        QString shownName, shownDesc;
+    };
+    static Parts parts(const QStyleOptionViewItem &option, const QModelIndex &index);
 };

@@ -13,4 +13,15 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A name or description drawn shortened shows whole in a tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // The texts of a row as drawn, with where they go.
+    struct Parts {
+        QRect content, amount, name, desc;
+        QFont nameFont, descFont;
+        QString shownName, shownDesc;
+    };
+    static Parts parts(const QStyleOptionViewItem &option, const QModelIndex &index);
 };

@@ -1,6 +1,7 @@
 #include "widgets/TokenAttachmentCell.h"
 
 #include "model/TagColors.h"
+#include "platform/FittedFigure.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -118,9 +119,13 @@ void TokenAttachmentCell::draw(QPainter &painter, const QRectF &frame) const
     painter.setFont(textFont);
     painter.setPen(textColor.isValid() ? textColor : painter.pen().color());
     const QRectF title = titleRectForBounds(frame);
-    const QString shown = QFontMetricsF(textFont).elidedText(text, Qt::ElideRight, title.width() + 1);
-    painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+    painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shownText(frame));
     painter.restore();
+}
+
+QString TokenAttachmentCell::shownText(const QRectF &frame) const
+{
+    return FittedFigure::elidedByCharacters(text, textFont, titleRectForBounds(frame).width() + 1);
 }
 
 QString TokenAttachmentCell::moreText(int leftOut)
@@ -191,4 +196,16 @@ int TokenAttachmentCell::paintTokens(QPainter &painter, const QRectF &area, cons
         painter.restore();
     }
     return int(row.frames.size());
+}
+
+QString TokenAttachmentCell::shortenedTokenAt(const QRectF &area, const QStringList &tokens, const QPointF &point)
+{
+    const Row row = layoutRow(area, tokens);
+    for (qsizetype i = 0; i < row.frames.size(); ++i) {
+        if (!row.frames.at(i).contains(point))
+            continue;
+        const TokenAttachmentCell cell(tokens.at(i));
+        return cell.shownText(row.frames.at(i)) == cell.text ? QString() : cell.text;
+    }
+    return QString();
 }

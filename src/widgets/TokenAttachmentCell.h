@@ -45,6 +45,8 @@ public:
     static QPainterPath tokenPathForBounds(const QRectF &bounds, quint64 joinStyle);
 
     void draw(QPainter &painter, const QRectF &frame) const;
+    // The text as drawn in `frame`: whole, or shortened by whole characters to end in "…".
+    QString shownText(const QRectF &frame) const;
 
     // Where a row of tokens goes in `area`: left to right, vertically centred, 3 points
     // apart, as many as fit whole; when some do not, "+N" after them says how many are
@@ -60,5 +62,8 @@ public:
     // Draws the row of layoutRow(), "+N" in `moreColor`; answers how many tokens were drawn.
     static int paintTokens(QPainter &painter, const QRectF &area, const QStringList &tokens,
                            const QList<QLX_TagsPtr> &tags, const QColor &moreColor);
+    // The whole name of the token at `point` of a row laid out in `area` when it is drawn
+    // shortened; empty elsewhere.
+    static QString shortenedTokenAt(const QRectF &area, const QStringList &tokens, const QPointF &point);
     static constexpr qreal Spacing = 3.0;
 };

@@ -2,42 +2,26 @@
 // then takes its shorter form, and only then ends in "…"; a name ends in "…" at a whole
 // character, never inside an emoji sequence, a letter with its marks or a Thai or Devanagari
 // cluster, and its label shows the whole name in the tooltip.
+#include "HardNames.h"
+
 #include "platform/FittedFigure.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/FigureLabel.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QChar Ellipsis(0x2026);
 
-// The names people give their categories that are made of more than one code point a
-// character: joined emoji, skin tones, flags, combining marks, Thai and Devanagari.
 const QStringList &hardNames()
 {
-    static const QStringList names = {
-        QStringLiteral("Wallet ") + QString::fromUcs4(U"\U0001F4B5") + QStringLiteral(" cash"),
-        QStringLiteral("Family ") + QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466")
-            + QStringLiteral(" savings account"),
-        QStringLiteral("Tips ") + QString::fromUcs4(U"\U0001F44D\U0001F3FD\U0001F44D\U0001F3FF") + QStringLiteral(" jar"),
-        QStringLiteral("Trip ") + QString::fromUcs4(U"\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA") + QStringLiteral(" fund"),
-        QStringLiteral("Cafe\u0301 de\u0301penses pre\u0301vues"),
-        QStringLiteral(u"น้ำมันเชื้อเพลิงรถยนต์"),
-        QStringLiteral(u"क्षेत्रीय बचत खाता"),
-    };
-    return names;
+    return hardnames::all();
 }
 
-bool isGraphemeBoundary(const QString &text, qsizetype at)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.setPosition(at);
-    return finder.isAtBoundary();
-}
+using hardnames::isGraphemeBoundary;
 
 TEST(FittedFigure, NamesAreShortenedByWholeCharactersAtEveryWidth)
 {
