@@ -96,6 +96,14 @@ bool PieLabelLayout::overlap(const QPolygonF &a, const QPolygonF &b)
     return true;
 }
 
+bool PieLabelLayout::crosses(const QPolygonF &line, const QPolygonF &shape)
+{
+    for (qsizetype i = 1; i < line.size(); ++i)
+        if (overlap(QPolygonF({line.at(i - 1), line.at(i)}), shape))
+            return true;
+    return false;
+}
+
 PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Parameters &parameters,
                                            const Measure &measure, const Elide &elide)
 {
@@ -188,9 +196,15 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
         }
         if (!placement)
             continue;
+        // A place is taken by a label there or by another label's line running through it;
+        // a label's own line must not run through another label either.
         const auto blocked = [&](const Placement &trial) {
             return std::any_of(result.labels.begin(), result.labels.end(),
-                               [&](const Placement &other) { return overlap(other.shape, trial.shape); }) ||
+                               [&](const Placement &other) {
+                                   return overlap(other.shape, trial.shape) ||
+                                          (!other.leader.isEmpty() && crosses(other.leader, trial.shape)) ||
+                                          (!trial.leader.isEmpty() && crosses(trial.leader, other.shape));
+                               }) ||
                    std::any_of(parameters.keepClear.begin(), parameters.keepClear.end(),
                                [&](const QRectF &clear) { return overlap(QPolygonF(clear), trial.shape); });
         };
@@ -219,11 +233,10 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
                         Label moved = labels[i];
                         moved.midAngle += side * step * SlideStep;
                         Placement trial = place(moved, text, size, radius, parameters, false);
-                        if (inside(trial.shape, parameters.area) && !blocked(trial)) {
-                            trial.leader = QPolygonF({rim(labels[i].midAngle, result.radius),
-                                                      rim(labels[i].midAngle, elbow), rim(moved.midAngle, elbow)});
+                        trial.leader = QPolygonF({rim(labels[i].midAngle, result.radius),
+                                                  rim(labels[i].midAngle, elbow), rim(moved.midAngle, elbow)});
+                        if (inside(trial.shape, parameters.area) && !blocked(trial))
                             return trial;
-                        }
                     }
                 }
             }

@@ -73,4 +73,6 @@ public:
     static bool inside(const QPolygonF &shape, const QRectF &area);
     // Whether two convex quadrilaterals share more than an edge.
     static bool overlap(const QPolygonF &a, const QPolygonF &b);
+    // Whether a line of segments runs through a convex quadrilateral (more than touching it).
+    static bool crosses(const QPolygonF &line, const QPolygonF &shape);
 };

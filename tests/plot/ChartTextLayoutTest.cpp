@@ -303,3 +303,80 @@ TEST(PieLabelLayoutTest, TheLargestSlicesAreLabelledFirst)
     EXPECT_EQ(both.labels[0].index, 0);
     EXPECT_EQ(both.labels[1].index, 1);
 }
+
+namespace {
+
+// Whether any stretch of `line` passes inside `shape` by more than a pixel: sampled every
+// quarter pixel against the shape drawn a pixel in from each side.
+bool runsThrough(const QPolygonF &line, const QPolygonF &shape)
+{
+    const QPointF centre = shape.boundingRect().center();
+    QPolygonF inner;
+    for (const QPointF &corner : shape) {
+        const QPointF towards = centre - corner;
+        const double length = std::hypot(towards.x(), towards.y());
+        inner << (length > 1.5 ? corner + towards * (1.5 / length) : centre);
+    }
+    for (qsizetype k = 1; k < line.size(); ++k) {
+        const QPointF a = line[k - 1], b = line[k];
+        const int steps = std::max(1, int(std::hypot(b.x() - a.x(), b.y() - a.y()) * 4));
+        for (int t = 0; t <= steps; ++t)
+            if (inner.containsPoint(a + (b - a) * (double(t) / steps), Qt::OddEvenFill))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A donut of 110 slices, a few large and a long tail, as the dashboard draws it: crowded
+// labels slide aside with a line back to their slice, and no line runs through a label.
+TEST(PieLabelLayoutTest, NoLeaderLineRunsThroughALabel)
+{
+    PlotAnimation::setEnabled(false);
+    for (const QSize view : {QSize(560, 300), QSize(420, 260), QSize(760, 420)}) {
+        SCOPED_TRACE(std::to_string(view.width()) + " x " + std::to_string(view.height()));
+        GraphHostView host;
+        host.resize(view);
+        Graph &graph = host.graph();
+        graph.xAxis().hidden = graph.yAxis().hidden = true;
+        auto *pie = graph.addPlot(std::make_unique<PieChart>(QStringLiteral("pie")));
+        QList<double> values = manySmall(107);
+        for (int i = 3; i < values.size(); ++i)
+            values[i] = 250000.0 / (i * i) + 40.0;
+        pie->setDataSource([values] { return int(values.size()); },
+                           [values](int, int index) { return std::optional<double>(values.value(index)); });
+        pie->setLabelSource([values](int index) {
+            return PieLabelText::named(QStringLiteral(" $%1").arg(values.value(index), 0, 'f', 0),
+                                       QStringLiteral("Wallet %1").arg(index), QString());
+        });
+        TextStyle style;
+        style.fontSize = 11;
+        pie->setLabelTextStyle(style);
+        pie->setLabelOffset(5);
+        pie->setStartAngle(M_PI / 4.0);
+        pie->setSliceDirection(PieChart::Direction::Clockwise);
+        pie->setLabelRotationRelativeToRadius(true);
+        pie->setKeepsLabelsInside(true);
+        pie->setMovesCrowdedLabels(true);
+        pie->setPieRadius(view.height() * 0.3);
+        pie->setPieInnerRadius(view.height() * 0.3 * 0.55);
+        graph.reloadData();
+
+        const PlotDrawContext context = graph.drawContext(host.rect());
+        const QList<PieLabelLayout::Placement> labels = pie->labelPlacements(context);
+        int led = 0;
+        for (const PieLabelLayout::Placement &label : labels) {
+            if (label.leader.isEmpty())
+                continue;
+            ++led;
+            for (const PieLabelLayout::Placement &other : labels)
+                if (other.index != label.index)
+                    EXPECT_FALSE(runsThrough(label.leader, other.shape))
+                        << "the line of \"" << label.text.toStdString() << "\" runs through \""
+                        << other.text.toStdString() << "\"";
+        }
+        EXPECT_GT(led, 0) << "no label slid aside: the case shows nothing";
+        EXPECT_EQ(scenechecks::overlaps(host.scene().texts), QStringList());
+    }
+}
