@@ -6,6 +6,9 @@
 #include "PopoverOnScreen.h"
 
 #include "charts/line/LineChartViewController.h"
+#include "charts/pie/PieChartMenuViewController.h"
+#include "plot/GraphDrawTurns.h"
+#include "plot/GraphHostView.h"
 #include "records/NWEntryViewController.h"
 #include "records/TableBaseViewController.h"
 #include "shell/ContentScreenController.h"
@@ -181,6 +184,62 @@ TEST_F(DarkAppearanceOnScreen, SegmentedControlsAndCommandBarImagesFollowALiveSw
     QTest::mouseClick(totals->menuButton(), Qt::LeftButton);
     ASSERT_NE(shownPopover(), nullptr);
     probeSegments(totals->menuPopover()->popoverWindow(), "dark-switched-donut-settings-segments");
+}
+
+// The two dark texts mended last: the year under each bar of the dashboard's bar chart, and
+// the chosen segment of the donut menu's label choice while that choice does not apply
+// (disabled, still showing what is chosen). Each stands 40 L* from its ground, as the
+// screen shows it.
+TEST_F(DarkAppearanceOnScreen, TheBarChartsYearsAndTheDonutMenusFixedChoiceRead)
+{
+    ASSERT_NE(startWith(QStringLiteral("seven-years.json")), nullptr);
+    ApplicationAppearance::shared().setChoice(ApplicationAppearance::Dark);
+    ASSERT_TRUE(WindowAppearance::isDark(QApplication::palette()));
+    showScreen(SidebarItem::Dashboard);
+    TotalsViewController *totals = totalsPanel();
+    ASSERT_NE(totals, nullptr);
+    GraphHostView *bars = totals->hostViewB();
+    ASSERT_TRUE(bars && bars->isVisible());
+    QObject context;
+    bool drawn = false;
+    GraphDrawTurns::afterGraphs(&context, [&] { drawn = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return drawn; }, 30000));
+
+    const QImage picture = ContrastProbe::settledPicture(window());
+    picture.save(testsupport::outputPath("dark-bar-chart-years.png"));
+    int years = 0;
+    for (const GraphScene::Text &text : bars->scene().texts) {
+        if (text.owner != QLatin1String("x"))
+            continue;
+        ++years;
+        const ContrastProbe::TextArea area{QRect(bars->mapTo(window(), text.rect.toAlignedRect().topLeft()),
+                                                 text.rect.toAlignedRect().size()),
+                                           QStringLiteral("bar chart year ") + text.text};
+        const ContrastProbe::Reading reading = ContrastProbe::read(picture, area);
+        EXPECT_GE(reading.difference(), ContrastProbe::MinimumDifference)
+            << area.what.toStdString() << ": text " << reading.text << " L*, ground " << reading.background << " L*";
+    }
+    EXPECT_GT(years, 0) << "the bar chart shows no year";
+
+    QTest::mouseClick(totals->menuButton(), Qt::LeftButton);
+    ASSERT_NE(shownPopover(), nullptr);
+    QWidget *popover = totals->menuPopover()->popoverWindow();
+    auto *menu = popover->findChild<PieChartMenuViewController *>();
+    ASSERT_NE(menu, nullptr);
+    // Assets and liabilities: the label choice does not apply.
+    QTest::mouseClick(menu->pieChartContentTypeCtl()->segmentButton(0), Qt::LeftButton);
+    SegmentedControl *fixed = menu->amountDisplayMOdeCtl();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !fixed->isEnabled(); }));
+    QToolButton *chosen = fixed->segmentButton(fixed->selectedSegment());
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_TRUE(chosen->isChecked());
+    const QImage menuPicture = ContrastProbe::settledPicture(popover);
+    menuPicture.save(testsupport::outputPath("dark-donut-menu-fixed-choice.png"));
+    const QRect inner = QRect(chosen->mapTo(popover, QPoint(0, 0)), chosen->size()).adjusted(2, 2, -2, -2);
+    const ContrastProbe::Reading reading =
+        ContrastProbe::read(menuPicture, {inner, QStringLiteral("fixed choice ") + chosen->text()});
+    EXPECT_GE(reading.difference(), ContrastProbe::MinimumDifference)
+        << chosen->text().toStdString() << ": text " << reading.text << " L*, ground " << reading.background << " L*";
 }
 
 } // namespace

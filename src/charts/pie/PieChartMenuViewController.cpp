@@ -81,7 +81,9 @@ void PieChartMenuViewController::setValueDisplayTypeBasedOnChartType(int content
         return;
     const bool categories = contentType != 0;
     m_labelCtl->setEnabled(categories);
-    static_cast<QGraphicsOpacityEffect *>(m_labelCtl->graphicsEffect())->setOpacity(categories ? 1.0 : 0.5);
+    // Dimmed while it does not apply, yet its chosen segment still reads 40 L* from its ground
+    // in the dark look, where half opacity left it just short.
+    static_cast<QGraphicsOpacityEffect *>(m_labelCtl->graphicsEffect())->setOpacity(categories ? 1.0 : 0.7);
 }
 
 void PieChartMenuViewController::postSettingsChangeNotification()

@@ -21,7 +21,7 @@ TEST_F(PieSettings, FirstOpeningShowsTheDefaultsWithTheLabelControlDimmed)
     EXPECT_EQ(menu.pieChartContentTypeCtl()->selectedSegment(), 0);
     EXPECT_EQ(menu.amountDisplayMOdeCtl()->selectedSegment(), 1);
     EXPECT_FALSE(menu.amountDisplayMOdeCtl()->isEnabled());
-    EXPECT_DOUBLE_EQ(opacityOf(menu.amountDisplayMOdeCtl()), 0.5);
+    EXPECT_DOUBLE_EQ(opacityOf(menu.amountDisplayMOdeCtl()), 0.7);
     EXPECT_TRUE(menu.displayCategoryNameCtl()->isChecked());
     EXPECT_EQ(menu.colorSchemeCtl()->selectedSegment(), 0);
 }
