@@ -220,7 +220,9 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
         const auto rim = [&](double angle, double radius) {
             return parameters.centre + QPointF(std::cos(angle) * radius, -std::sin(angle) * radius);
         };
-        const auto slide = [&](const QString &text) -> std::optional<Placement> {
+        // A place whose line runs through another label is taken only where no place with a
+        // clear line is found: then the label stands there without its line.
+        const auto slide = [&](const QString &text, bool clearLine) -> std::optional<Placement> {
             const QSizeF size = measure(text);
             for (int push = 0; push <= PushSteps; ++push) {
                 const double radius = result.radius + push * (size.height() + 1.0);
@@ -233,8 +235,9 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
                         Label moved = labels[i];
                         moved.midAngle += side * step * SlideStep;
                         Placement trial = place(moved, text, size, radius, parameters, false);
-                        trial.leader = QPolygonF({rim(labels[i].midAngle, result.radius),
-                                                  rim(labels[i].midAngle, elbow), rim(moved.midAngle, elbow)});
+                        if (clearLine)
+                            trial.leader = QPolygonF({rim(labels[i].midAngle, result.radius),
+                                                      rim(labels[i].midAngle, elbow), rim(moved.midAngle, elbow)});
                         if (inside(trial.shape, parameters.area) && !blocked(trial))
                             return trial;
                     }
@@ -242,10 +245,15 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
             }
             return std::nullopt;
         };
-        std::optional<Placement> slid = slide(placement->text);
         const QString nameAlone = labels[i].nameLength > 0 ? name : QString();
-        if (!slid && !nameAlone.isEmpty() && nameAlone != placement->text)
-            slid = slide(nameAlone);
+        std::optional<Placement> slid;
+        for (const bool clearLine : {true, false}) {
+            slid = slide(placement->text, clearLine);
+            if (!slid && !nameAlone.isEmpty() && nameAlone != placement->text)
+                slid = slide(nameAlone, clearLine);
+            if (slid)
+                break;
+        }
         if (slid)
             result.labels << *slid;
     }
