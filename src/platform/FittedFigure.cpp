@@ -46,28 +46,33 @@ QFont FittedFigure::floorFont(const QFont &font)
     return withSize(font, floorSizeOf(font));
 }
 
+QFont FittedFigure::fittingFont(const QString &text, const QFont &font, qreal width)
+{
+    if (fits(text, font, width))
+        return font;
+    const qreal floor = floorSizeOf(font);
+    for (qreal size = sizeOf(font) - Step; size > floor; size -= Step) {
+        const QFont smaller = withSize(font, size);
+        if (fits(text, smaller, width))
+            return smaller;
+    }
+    return withSize(font, floor);
+}
+
 FittedFigure::Shown FittedFigure::fit(const QStringList &forms, const QFont &font, qreal width)
 {
     if (forms.isEmpty())
         return {QString(), font, false};
-    const qreal own = sizeOf(font);
-    const qreal floor = floorSizeOf(font);
+    const QFont smallest = floorFont(font);
     for (qsizetype i = 0; i < forms.size(); ++i) {
         const QString &form = forms.at(i);
         if (fits(form, font, width))
             return {form, font, i > 0};
         // Most figures fit at the box's own size; the smaller sizes are tried only once the
         // floor is known to hold the form.
-        if (!fits(form, withSize(font, floor), width))
-            continue;
-        for (qreal size = own - Step; size > floor; size -= Step) {
-            const QFont smaller = withSize(font, size);
-            if (fits(form, smaller, width))
-                return {form, smaller, i > 0};
-        }
-        return {form, withSize(font, floor), i > 0};
+        if (fits(form, smallest, width))
+            return {form, fittingFont(form, font, width), i > 0};
     }
-    const QFont smallest = withSize(font, floor);
     return {elidedByCharacters(forms.last(), smallest, width), smallest, true};
 }
 

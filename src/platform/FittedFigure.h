@@ -27,6 +27,9 @@ public:
     static Shown fit(const QStringList &forms, const QFont &font, qreal width);
     // The smallest size `font` steps down to.
     static QFont floorFont(const QFont &font);
+    // `font` at the largest size, down to the floor, that holds `text` in `width`; the floor
+    // when none does.
+    static QFont fittingFont(const QString &text, const QFont &font, qreal width);
     // The text ended in "…" at a grapheme-cluster boundary so that it is at most `width`
     // wide in `font` (just "…" when nothing more fits); the text itself when it fits.
     static QString elidedByCharacters(const QString &text, const QFont &font, qreal width);

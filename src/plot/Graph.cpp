@@ -293,7 +293,8 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
         }
         for (qsizetype i = 0; i < kept.size(); ++i)
             if (kept[i])
-                scene.texts.append({owner, axis.axisLabels[i].text, *kept[i], {}, shrunk});
+                scene.texts.append({owner, axis.axisLabels[i].text, *kept[i], {}, shrunk,
+                                    labelStyle.fontFor(axis.axisLabels[i].text)});
         return;
     }
     for (const Axis::Label &label : axis.axisLabels) {
@@ -308,7 +309,7 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
             const double x = label.offset >= 0 ? *line - label.offset - size.width() : *line - label.offset;
             rect.moveTopLeft({x, y - size.height() / 2.0});
         }
-        scene.texts.append({owner, label.text, rect, {}});
+        scene.texts.append({owner, label.text, rect, {}, 0.0, labelStyle.fontFor(label.text)});
     }
 }
 
@@ -330,7 +331,7 @@ GraphScene Graph::layoutScene(const QRectF &bounds, bool plotGeometry) const
         const QRectF frame = bounds.marginsRemoved(paddings);
         scene.title = m_title;
         scene.titleRect = titleRect(frame);
-        scene.texts.append({QStringLiteral("title"), m_title, scene.titleRect, {}});
+        scene.texts.append({QStringLiteral("title"), m_title, scene.titleRect, {}, 0.0, titleTextStyle.fontFor(m_title)});
     }
     layoutAxis(m_x, QStringLiteral("x"), scene.plotArea, context, scene);
     layoutAxis(m_y, QStringLiteral("y"), scene.plotArea, context, scene);
@@ -341,7 +342,7 @@ GraphScene Graph::layoutScene(const QRectF &bounds, bool plotGeometry) const
     for (int i = 0; i < rows.size(); ++i) {
         const double swatch = legend->swatchSize + 6.0;
         scene.texts.append({QStringLiteral("legend"), legend->entries[i].title,
-                            rows[i].adjusted(swatch, 0, 0, 0), {}});
+                            rows[i].adjusted(swatch, 0, 0, 0), {}, 0.0, legend->textStyle.font()});
     }
     return scene;
 }
@@ -407,11 +408,9 @@ void Graph::drawAxis(QPainter &painter, const Axis &axis, const QRectF &plotArea
         if (isX ? (text.rect.center().x() < plotArea.left() - 1 || text.rect.center().x() > plotArea.right() + 1)
                 : (text.rect.center().y() < plotArea.top() - 1 || text.rect.center().y() > plotArea.bottom() + 1))
             continue;
-        // A name in a script the light face lacks draws in the regular one.
-        QFont font = axis.labelTextStyle.fontFor(text.text);
-        if (text.fontSize > 0.0)
-            font.setPointSizeF(text.fontSize);
-        painter.setFont(font);
+        // The font the layout measured it in (a name in a script the light face lacks is in
+        // the regular one, a crowded label smaller).
+        painter.setFont(text.font);
         if (axis.labelShadowColor.alpha() > 0) {
             painter.setPen(axis.labelShadowColor);
             painter.drawText(text.rect.translated(shadow), Qt::AlignCenter, text.text);
@@ -437,9 +436,10 @@ void Graph::layoutPlots(const PlotDrawContext &context, GraphScene &scene) const
         } else if (const auto *pie = dynamic_cast<const PieChart *>(plot.get())) {
             scene.slices.insert(plot->identifier(), pie->slices());
             if (!plot->isHidden()) {
+                const QFont font = pie->labelFont(context);
                 for (const PieLabelLayout::Placement &label : pie->labelPlacements(context)) {
                     const QPolygonF shape = label.shape.translated(scene.plotArea.topLeft());
-                    scene.texts.append({plot->identifier(), label.text, shape.boundingRect(), shape});
+                    scene.texts.append({plot->identifier(), label.text, shape.boundingRect(), shape, 0.0, font});
                 }
             }
         } else {
@@ -453,6 +453,10 @@ void Graph::layoutPlots(const PlotDrawContext &context, GraphScene &scene) const
             }
             scene.points.insert(plot->identifier(), points);
         }
+        if (!plot->isHidden())
+            for (const Plot::Text &text : plot->drawnTexts(context))
+                scene.texts.append({plot->identifier(), text.text, text.rect.translated(scene.plotArea.topLeft()), {},
+                                    0.0, text.font});
     }
 }
 

@@ -3,6 +3,7 @@
 #include "plot/PieChart.h"
 #include "plot/PlotRange.h"
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QPolygonF>
@@ -21,6 +22,8 @@ struct GraphScene {
         QPolygonF shape;
         // The point size it is drawn at, where smaller than its style's; 0 for the style's own.
         double fontSize = 0.0;
+        // The font it is drawn in.
+        QFont font;
     };
 
     QRectF bounds;

@@ -105,3 +105,8 @@ void Plot::setNeedsDisplay() const
     if (m_graph)
         m_graph->setNeedsDisplay();
 }
+
+QList<Plot::Text> Plot::drawnTexts(const PlotDrawContext &) const
+{
+    return {};
+}

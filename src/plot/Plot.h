@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -60,6 +61,13 @@ public:
     virtual std::optional<std::pair<double, double>> yExtent() const;
 
     virtual void draw(QPainter &painter, const PlotDrawContext &context) const = 0;
+    // A text a plot draws of its own (device coordinates of the plot area), as drawn.
+    struct Text {
+        QString text;
+        QRectF rect;
+        QFont font;
+    };
+    virtual QList<Text> drawnTexts(const PlotDrawContext &context) const;
     // The record under a plot-area point (y-up), or none.
     virtual std::optional<int> hitTest(const QPointF &plotAreaPoint, const PlotDrawContext &context) const;
 

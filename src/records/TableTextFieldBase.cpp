@@ -19,6 +19,7 @@ TableTextFieldBase::TableTextFieldBase(QWidget *parent)
     : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textEdited, this, [this] { m_editing = true; });
+    connect(this, &QLineEdit::textChanged, this, &TableTextFieldBase::fitWhileTyping);
 }
 
 QAbstractItemView *TableTextFieldBase::enclosingTable() const
@@ -69,11 +70,17 @@ constexpr int LineEditTextMargin = 2;
 // room to the last pixel: the fitted text leaves that much.
 constexpr int CursorRoom = 2;
 
+// The room the text is fitted to.
+int fittedRoom(const TableTextFieldBase &field)
+{
+    return field.textRoom().width() - CursorRoom;
+}
+
 FittedFigure::Shown fittedText(const TableTextFieldBase &field)
 {
     if (field.hasFocus() || field.text().isEmpty())
         return {field.text(), field.font(), false};
-    return FittedFigure::fit(field.figureForms(), field.font(), field.textRoom().width() - CursorRoom);
+    return FittedFigure::fit(field.figureForms(), field.font(), fittedRoom(field));
 }
 
 } // namespace
@@ -185,6 +192,7 @@ void TableTextFieldBase::focusInEvent(QFocusEvent *event)
     QLineEdit::focusInEvent(event);
     if (std::exchange(m_selectAllOnFocusIn, false))
         selectAll();
+    fitWhileTyping();
 }
 
 void TableTextFieldBase::focusOutEvent(QFocusEvent *event)
@@ -195,6 +203,52 @@ void TableTextFieldBase::focusOutEvent(QFocusEvent *event)
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
         endEditing(Other);
     QLineEdit::focusOutEvent(event);
+    fitWhileTyping();
+}
+
+void TableTextFieldBase::fitWhileTyping()
+{
+    QFont wanted;
+    if (!hasFocus() || text().isEmpty()) {
+        if (!m_ownFont)
+            return;
+        wanted = *std::exchange(m_ownFont, std::nullopt);
+    } else {
+        const QFont own = m_ownFont.value_or(font());
+        wanted = FittedFigure::fittingFont(text(), own, fittedRoom(*this));
+        if (wanted == own && !m_ownFont)
+            return;
+        m_ownFont = own;
+    }
+    if (wanted == font())
+        return;
+    m_settingFont = true;
+    setFont(wanted);
+    m_settingFont = false;
+}
+
+void TableTextFieldBase::changeEvent(QEvent *event)
+{
+    // A font set from outside while the text is stepped down (a row drawn in italics) is the
+    // field's own at its own size.
+    if (event->type() == QEvent::FontChange && !m_settingFont && m_ownFont) {
+        QFont own = font();
+        if (m_ownFont->pointSizeF() > 0)
+            own.setPointSizeF(m_ownFont->pointSizeF());
+        else
+            own.setPixelSize(m_ownFont->pixelSize());
+        m_ownFont = own;
+        QLineEdit::changeEvent(event);
+        fitWhileTyping();
+        return;
+    }
+    QLineEdit::changeEvent(event);
+}
+
+void TableTextFieldBase::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    fitWhileTyping();
 }
 
 void TableTextFieldBase::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <optional>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -38,7 +39,9 @@ public:
     // What the field draws while it does not hold the keyboard: its whole text, at a
     // smaller size down to a readable floor where its room needs it, or ending in "…" (the
     // whole text then in the tooltip) where even that is too wide; never the text scrolled
-    // so that digits at one end are cut off. The keyboard's field shows the text to edit.
+    // so that digits at one end are cut off. The keyboard's field shows the text being
+    // typed, at a smaller size down to the same floor while it would not fit (beyond the
+    // floor it scrolls, as a line edit does).
     QString shownText() const;
     QFont shownFont() const;
     // The room the text is drawn in.
@@ -68,6 +71,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // A click that gives the field the keyboard selects its whole text, as entering it with
     // Tab does, so that typing replaces a pre-filled amount; a further click places the caret.
     void mousePressEvent(QMouseEvent *event) override;
@@ -75,7 +80,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Steps the font of the field being typed in down so that its text fits; the field's own
+    // font again without the keyboard.
+    void fitWhileTyping();
+
     bool m_editing = false;
+    // The font the field has of its own, while a smaller one is set for typing.
+    std::optional<QFont> m_ownFont;
+    bool m_settingFont = false;
     bool m_enteredByClick = false;
     bool m_holdingEntryClick = false;
     bool m_selectAllOnFocusIn = false;

@@ -8,6 +8,7 @@
 
 #include "charts/line/LineChartViewController.h"
 #include "exchange/NWCurrencyFormatter.h"
+#include "platform/FittedFigure.h"
 #include "plot/GraphHostView.h"
 #include "records/HoverEditTableView.h"
 #include "records/HoverTableView.h"
@@ -25,6 +26,7 @@
 #include "widgets/ZududerGraphHost.h"
 
 #include "ContrastProbe.h"
+#include "SceneTextChecks.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -221,15 +223,56 @@ protected:
         EXPECT_TRUE(box->rect().contains(inBox));
     }
 
-    // The chart's texts lie inside the chart's view.
-    void expectChartTextsInside(GraphHostView *host, const char *what)
+    // Each text a chart draws (axis, goal, legend and slice labels) is whole: its text in the
+    // font it is drawn in fits the box it is drawn in, at no less than the readable floor,
+    // no two cover each other, each lies inside the chart's view where the view is in sight,
+    // and on the screen there is ink where it stands. A shortened one ends in "…" after a
+    // name, never after digits, or in a unit.
+    void expectChartTextsWhole(GraphHostView *host, const char *what)
     {
         if (!host || !host->isVisible())
             return;
         const GraphScene scene = host->scene();
+        EXPECT_EQ(scenechecks::overlaps(scene.texts), QStringList()) << what;
+        EXPECT_EQ(scenechecks::outside(scene.texts, QRectF(host->rect()).adjusted(-0.5, -0.5, 0.5, 0.5)), QStringList())
+            << what;
+        // The part of the view its ancestors leave in sight (a pane narrower than its chart
+        // cuts the chart off).
+        QRegion inSight(host->rect());
+        for (QWidget *w = host; w->parentWidget(); w = w->parentWidget())
+            inSight &= QRect(host->mapFrom(w->parentWidget(), QPoint(0, 0)), w->parentWidget()->size());
+        const QImage screen = ContrastProbe::grabScreen(host);
         for (const GraphScene::Text &text : scene.texts) {
-            SCOPED_TRACE(std::string(what) + " " + text.owner.toStdString() + " " + text.text.toStdString());
-            EXPECT_TRUE(QRectF(host->rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(text.rect));
+            if (text.text.isEmpty())
+                continue;
+            SCOPED_TRACE(std::string(what) + " " + scenechecks::describe(text).toStdString());
+            // The box as drawn upright: a turned label's sides.
+            QSizeF box = text.rect.size();
+            if (!text.shape.isEmpty())
+                box = QSizeF(QLineF(text.shape[0], text.shape[1]).length(), QLineF(text.shape[0], text.shape[3]).length());
+            const bool wraps = text.owner == QLatin1String("title");
+            const QSizeF needed = QFontMetricsF(text.font)
+                                      .boundingRect(QRectF(QPointF(), box), Qt::AlignCenter | (wraps ? Qt::TextWordWrap : 0),
+                                                    text.text)
+                                      .size();
+            EXPECT_LE(needed.width(), box.width() + 0.5) << "the text is wider than its box";
+            EXPECT_LE(needed.height(), box.height() + 0.5) << "the text is taller than its box";
+            const qreal size = text.font.pointSizeF() > 0 ? text.font.pointSizeF() : text.font.pixelSize() * 0.75;
+            EXPECT_GE(size, FittedFigure::FloorPointSize - 1e-9) << "drawn below the readable floor";
+            for (const QString &line : text.text.split(QLatin1Char('\n'))) {
+                static const QRegularExpression digitThenEllipsis(QStringLiteral(u"[\\d\u0660-\u0669][^\\p{L}]*\u2026$"));
+                EXPECT_FALSE(line.contains(digitThenEllipsis)) << "a figure cut before its \"…\": " << line.toStdString();
+            }
+            const QRect drawn = text.rect.toAlignedRect().intersected(host->rect());
+            EXPECT_TRUE(QRegion(text.rect.toRect().adjusted(1, 1, -1, -1)).subtracted(inSight).isEmpty())
+                << "part of the text is cut off with the chart";
+            if (text.shape.isEmpty() && drawn.width() > 2 && drawn.height() > 2) {
+                const Ink ink(screen.copy(drawn));
+                bool any = false;
+                for (int x = 0; x < drawn.width() && !any; ++x)
+                    any = ink.inColumn(x);
+                EXPECT_TRUE(any) << "no ink on the screen where the text stands";
+            }
         }
     }
 
@@ -274,12 +317,12 @@ protected:
             expectLabelWhole(cell->asField(), "row's assets");
             expectLabelWhole(cell->lbField(), "row's liabilities");
         }
-        expectChartTextsInside(totalsPanel()->hostView(), "donut");
-        expectChartTextsInside(totalsPanel()->hostViewB(), "bars");
+        expectChartTextsWhole(totalsPanel()->hostView(), "donut");
+        expectChartTextsWhole(totalsPanel()->hostViewB(), "bars");
         auto *dashboard = dynamic_cast<DashboardController *>(m_delegate->controller(SidebarItem::Dashboard));
         ASSERT_NE(dashboard, nullptr);
         if (auto *line = dashboard->view()->findChild<LineChartViewController *>())
-            expectChartTextsInside(line->hostView(), "line chart");
+            expectChartTextsWhole(line->hostView(), "line chart");
     }
 
     // The figures of `data` under the setting's locale, in the default window and the
@@ -372,6 +415,90 @@ TEST_P(FiguresWholeForATrustFund, InTheDefaultWindowAndTheSmallest)
 INSTANTIATE_TEST_SUITE_P(Everywhere, FiguresWholeForATrustFund,
                          ::testing::Values(Setting{"en_US", 1e12}, Setting{"de_AT", 1e12}, Setting{"de_DE", 1e12},
                                            Setting{"fr_FR", 1e12}, Setting{"ar_EG", 1e12}),
+                         [](const ::testing::TestParamInfo<Setting> &info) {
+                             return std::string(info.param.locale);
+                         });
+
+class FigureBeingTyped : public FiguresWholeOnScreen {};
+
+// A trillion typed key by key into a value field, grouped and with its cents: at every key the text being typed fits the
+// field, stepping down in size, until the readable floor is reached; only beyond the floor may
+// it scroll. With the keyboard gone the field has its own size again.
+TEST_P(FigureBeingTyped, StepsDownToTheFloorBeforeItScrolls)
+{
+    const Setting setting = GetParam();
+    SCOPED_TRACE(setting.locale);
+    const QByteArray name = QByteArray(setting.locale) + ".UTF-8";
+    const SystemLocalePin pin(name.constData());
+    ASSERT_TRUE(pin.active()) << pin.problem();
+    writeDataFile(dataFile(0.01));
+    ASSERT_NE(startWith(QString()), nullptr);
+    for (const QSize size : {DefaultWindowSize, QSize(980, 620)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        window()->setFrame(QRect(QPoint(100, 60), size), false);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return window()->size() == size; }));
+        selectRecordRow(0);
+        QTest::mouseClick(recordsTable()->editButton(), Qt::LeftButton);
+        NWEntryViewController *editor = shownEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return editor->allRowsFilled(); }));
+        TableTextFieldBase *field = nullptr;
+        for (int row = 0; NWCategoryLogCellView *cell = editor->cellAt(Side::Assets, row); ++row)
+            if (cell->categoryLabel()->text() == QStringLiteral("Cash"))
+                field = cell->valueLabel();
+        ASSERT_NE(field, nullptr);
+        const QFont own = field->font();
+        const double floor = FittedFigure::floorFont(own).pointSizeF();
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return field->hasFocus(); }));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(field->selectedText(), field->text());
+        bool stepped = false;
+        // As the person writes it: grouped, with the cents, in the locale's own marks.
+        const QString trillion = QLocale(QString::fromLatin1(setting.locale)).toString(1e12, 'f', 2);
+        for (const QChar key : trillion) {
+            if (key.unicode() < 0x80)
+                QTest::keyClick(field, char(key.unicode()));
+            else // a key of the locale's own keyboard: an Arabic digit, a narrow space
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(key), Qt::NoModifier);
+            const QString typed = field->text();
+            SCOPED_TRACE("typed so far " + typed.toStdString());
+            ASSERT_TRUE(field->hasFocus());
+            const QFont shown = field->font();
+            const double width = QFontMetricsF(shown).horizontalAdvance(typed);
+            EXPECT_GE(shown.pointSizeF(), floor - 1e-9);
+            EXPECT_LE(shown.pointSizeF(), own.pointSizeF() + 1e-9);
+            if (shown.pointSizeF() > floor + 1e-9) {
+                EXPECT_LE(width, field->textRoom().width()) << "drawn at " << shown.pointSizeF() << " pt and scrolled";
+                // On the screen: nothing cut at the left edge.
+                const QRect room = field->textRoom();
+                EXPECT_TRUE(testsupport::waitUntil([&] {
+                    return !Ink(ContrastProbe::grabScreen(field).copy(room.adjusted(0, 1, 0, -1))).inColumn(0);
+                })) << "a glyph is cut at the left edge";
+            }
+            // A text its own size holds is drawn at its own size.
+            if (QFontMetricsF(own).horizontalAdvance(typed) <= field->textRoom().width() - 2)
+                EXPECT_EQ(shown.pointSizeF(), own.pointSizeF());
+            else
+                stepped = true;
+        }
+        EXPECT_EQ(field->text(), trillion);
+        // Arabic digits are narrow enough for a trillion at the field's own size; the Latin
+        // ones are not, and there the text must have stepped down.
+        if (!trillion.contains(QChar(0x0661)))
+            EXPECT_TRUE(stepped) << "a trillion fit the field at its own size: the test shows nothing";
+        // Leaving the field: its own size again, the figure fitted as drawn without the keyboard.
+        editor->noteLabel()->setFocus();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !field->hasFocus(); }));
+        EXPECT_EQ(field->font().pointSizeF(), own.pointSizeF());
+        QTest::mouseClick(recordsTable()->editButton(), Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !recordsTable()->EditNWRecordPopover(); }, 10000));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Everywhere, FigureBeingTyped,
+                         ::testing::Values(Setting{"en_US", 0}, Setting{"de_DE", 0}, Setting{"fr_FR", 0},
+                                           Setting{"ar_EG", 0}),
                          [](const ::testing::TestParamInfo<Setting> &info) {
                              return std::string(info.param.locale);
                          });

@@ -60,3 +60,11 @@ void GoalMarkPlot::draw(QPainter &painter, const PlotDrawContext &context) const
     painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, shown.text);
     painter.restore();
 }
+
+QList<Plot::Text> GoalMarkPlot::drawnTexts(const PlotDrawContext &context) const
+{
+    if (!context.space || !marks(context.space->yRange().maxLimit()))
+        return {};
+    const FittedFigure::Shown shown = shownText(context.area);
+    return {{shown.text, textRect(context.area), shown.font}};
+}

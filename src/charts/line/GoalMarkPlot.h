@@ -41,6 +41,7 @@ public:
     QRectF textRect(const QSizeF &area) const;
 
     void draw(QPainter &painter, const PlotDrawContext &context) const override;
+    QList<Text> drawnTexts(const PlotDrawContext &context) const override;
     // The mark takes no part in the range.
     std::optional<std::pair<double, double>> yExtent() const override { return std::nullopt; }
 
