@@ -9,6 +9,7 @@
 #include "charts/line/LineChartViewController.h"
 #include "exchange/NWCurrencyFormatter.h"
 #include "platform/FittedFigure.h"
+#include "plot/GraphDrawTurns.h"
 #include "plot/GraphHostView.h"
 #include "records/HoverEditTableView.h"
 #include "records/HoverTableView.h"
@@ -343,8 +344,32 @@ protected:
             checkDashboard(setting);
             if (more)
                 more();
+            checkChartPages();
             checkEditor();
         }
+    }
+
+    // The chart pages: every chart's texts whole, once each page's graphs have drawn.
+    void checkChartPages()
+    {
+        for (const auto &[item, name] : {std::pair{SidebarItem::LineChart, "line chart page"},
+                                         std::pair{SidebarItem::PieChart, "pie chart page"},
+                                         std::pair{SidebarItem::AnnualChart, "annual chart page"}}) {
+            SCOPED_TRACE(name);
+            QWidget *page = showScreen(item);
+            ASSERT_NE(page, nullptr);
+            QObject context;
+            bool drawn = false;
+            GraphDrawTurns::afterGraphs(&context, [&] { drawn = true; });
+            ASSERT_TRUE(testsupport::waitUntil([&] { return drawn; }, 30000));
+            int charts = 0;
+            for (GraphHostView *host : page->findChildren<GraphHostView *>()) {
+                charts += host->isVisible() && !host->scene().texts.isEmpty();
+                expectChartTextsWhole(host, name);
+            }
+            EXPECT_GT(charts, 0) << "no chart with texts shown";
+        }
+        showScreen(SidebarItem::Dashboard);
     }
 
     void checkEditor()
