@@ -6,7 +6,8 @@ ExNSPLotPointAnnotationController::ExNSPLotPointAnnotationController(QWidget *pa
     : NSPLotPointAnnotationController(parent)
 {
     resize(width(), 76);
-    m_change = addLine(50, 11.0, QFont::Normal);
+    m_change = new FigureLabel(this);
+    addLine(m_change, 50, 11.0, QFont::Normal);
 }
 
 void ExNSPLotPointAnnotationController::setValuesWithAmount(const QString &amount, const QString &change,

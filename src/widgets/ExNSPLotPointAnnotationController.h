@@ -16,5 +16,5 @@ public:
     QLabel *changeCtl() const { return m_change; }
 
 private:
-    QLabel *m_change;
+    FigureLabel *m_change;
 };

@@ -1,5 +1,7 @@
 #include "widgets/NSPLotPointAnnotationController.h"
 
+#include "widgets/ElidedLabel.h"
+#include "widgets/FigureLabel.h"
 #include "widgets/NamedColors.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
@@ -23,8 +25,10 @@ NSPLotPointAnnotationController::NSPLotPointAnnotationController(QWidget *parent
     : QWidget(parent)
 {
     resize(ViewWidth, ViewHeight);
-    m_amount = addLine(6, 15.0, QFont::DemiBold);
-    m_monthLine = addLine(30, 11.0, QFont::Normal);
+    m_amount = new FigureLabel(this);
+    addLine(m_amount, 6, 15.0, QFont::DemiBold);
+    m_monthLine = new ElidedLabel(this);
+    addLine(m_monthLine, 30, 11.0, QFont::Normal);
     applyLineColors();
 }
 
@@ -35,16 +39,14 @@ QColor NSPLotPointAnnotationController::valuePopupBackground()
     return WindowAppearance::isDark(QApplication::palette()) ? QColor(44, 46, 50) : QColor(250, 250, 250);
 }
 
-QLabel *NSPLotPointAnnotationController::addLine(int top, double pointSize, QFont::Weight weight)
+void NSPLotPointAnnotationController::addLine(QLabel *label, int top, double pointSize, QFont::Weight weight)
 {
-    auto *label = new QLabel(this);
     QFont font = label->font();
     font.setPointSizeF(pointSize);
     font.setWeight(weight);
     label->setFont(font);
     // Room on the right for the info button.
     label->setGeometry(12, top, ViewWidth - 12 - 30, QFontMetrics(font).height() + 2);
-    return label;
 }
 
 QSize NSPLotPointAnnotationController::sizeHint() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "widgets/ElidedLabel.h"
+#include "widgets/FigureLabel.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -57,12 +60,15 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     // The controllers with more lines lay out below these two.
-    QLabel *addLine(int top, double pointSize, QFont::Weight weight);
+    // Places `label` as a line of the view at `top`, lettered at `pointSize` and `weight`.
+    void addLine(QLabel *label, int top, double pointSize, QFont::Weight weight);
     void applyLineColors();
 
 private:
-    QLabel *m_amount;
-    QLabel *m_monthLine;
+    // The amount steps down in size where it is wide (a trillion), and a long name ends in
+    // "…", each whole in the tooltip when shortened.
+    FigureLabel *m_amount;
+    ElidedLabel *m_monthLine;
     QPointer<ImageStateButton> m_infoButton;
     bool m_showInfo = false;
     bool m_showInfoButton = false;

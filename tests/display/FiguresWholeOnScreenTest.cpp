@@ -268,18 +268,34 @@ protected:
             EXPECT_TRUE(QRegion(text.rect.toRect().adjusted(1, 1, -1, -1)).subtracted(inSight).isEmpty())
                 << "part of the text is cut off with the chart";
             if (text.shape.isEmpty() && drawn.width() > 2 && drawn.height() > 2) {
-                const Ink ink(screen.copy(drawn));
-                bool any = false;
-                for (int x = 0; x < drawn.width() && !any; ++x)
-                    any = ink.inColumn(x);
-                EXPECT_TRUE(any) << "no ink on the screen where the text stands";
+                // A chart drawn afresh after a resize takes its turn: the screen is read
+                // again until the text is there.
+                const auto inked = [&](const QImage &picture) {
+                    const Ink ink(picture.copy(drawn));
+                    for (int x = 0; x < drawn.width(); ++x)
+                        if (ink.inColumn(x))
+                            return true;
+                    return false;
+                };
+                EXPECT_TRUE(inked(screen) || testsupport::waitUntil([&] { return inked(ContrastProbe::grabScreen(host)); }, 10000))
+                    << "no ink on the screen where the text stands";
             }
         }
+    }
+
+    // Until every graph waiting for its turn has drawn.
+    static void waitForGraphs()
+    {
+        QObject context;
+        bool drawn = false;
+        GraphDrawTurns::afterGraphs(&context, [&] { drawn = true; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return drawn; }, 30000));
     }
 
     void checkDashboard(const Setting &setting)
     {
         SCOPED_TRACE("dashboard");
+        waitForGraphs();
         // The totals line: every amount whole or in a shorter form; shortened, the whole
         // line is the tooltip.
         TotalsTitleField *title = totalsPanel()->titleField();
@@ -358,10 +374,7 @@ protected:
             SCOPED_TRACE(name);
             QWidget *page = showScreen(item);
             ASSERT_NE(page, nullptr);
-            QObject context;
-            bool drawn = false;
-            GraphDrawTurns::afterGraphs(&context, [&] { drawn = true; });
-            ASSERT_TRUE(testsupport::waitUntil([&] { return drawn; }, 30000));
+            waitForGraphs();
             int charts = 0;
             for (GraphHostView *host : page->findChildren<GraphHostView *>()) {
                 charts += host->isVisible() && !host->scene().texts.isEmpty();

@@ -1,8 +1,11 @@
 #include "platform/NotificationCenter.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/ExNSPLotPointAnnotationController.h"
+#include "widgets/FigureLabel.h"
 #include "widgets/NSPLotPointAnnotationController.h"
 #include "widgets/NWDetailRecordInfo.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLocale>
 #include <QTest>
@@ -77,4 +80,31 @@ TEST_F(PointAnnotationTest, TheChangeLineKeepsItsOwnColour)
     EXPECT_EQ(popover.amountCtl()->palette().color(QPalette::WindowText), QColor(Qt::green));
     EXPECT_EQ(popover.changeCtl()->palette().color(QPalette::WindowText), before);
     EXPECT_GT(popover.height(), NSPLotPointAnnotationController().height());
+}
+
+// The value shown over a point, a bar or a slice: a trillion either way is drawn whole, at a
+// smaller size where its line needs it, and a long slice name ends in "…" between whole
+// characters with the whole name in the tooltip.
+TEST_F(PointAnnotationTest, ATrillionIsDrawnWholeAndALongNameEndsInAnEllipsis)
+{
+    const QString longName = QStringLiteral("Family ") +
+                             QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466") +
+                             QStringLiteral(" savings account at the regional cooperative bank");
+    for (const QString &amount : {QStringLiteral("$1,000,000,000,000.00 "), QStringLiteral("-$1,000,000,000,000 "),
+                                  QStringLiteral("$0.01 ")}) {
+        SCOPED_TRACE(amount.toStdString());
+        NSPLotPointAnnotationController popover;
+        popover.setValuesWithAmount(amount, QString(), longName, Qt::red);
+        popover.show();
+        auto *figure = qobject_cast<FigureLabel *>(popover.amountCtl());
+        ASSERT_NE(figure, nullptr);
+        EXPECT_EQ(figure->shownText(), amount);
+        EXPECT_LE(QFontMetricsF(figure->shownFont()).horizontalAdvance(amount), figure->contentsRect().width() + 0.5);
+        auto *name = qobject_cast<ElidedLabel *>(popover.monthCtl());
+        ASSERT_NE(name, nullptr);
+        const QString shown = name->shownText();
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(longName.startsWith(shown.chopped(1).trimmed()));
+        EXPECT_EQ(name->toolTip().trimmed(), longName);
+    }
 }
