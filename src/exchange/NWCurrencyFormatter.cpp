@@ -121,7 +121,9 @@ QStringList NWCurrencyFormatter::shorterForms(double number) const
     if (!std::isfinite(number))
         return forms;
     for (const Unit &unit : Units) {
-        if (std::fabs(number) < unit.scale)
+        // An amount that rounds up to a thousand of the next unit down takes this unit:
+        // 999,960,000,000 reads "1.0 T", not "1,000.0 B".
+        if (std::fabs(number) < unit.scale * 0.99995)
             continue;
         for (int digits : {1, 0}) {
             NWCurrencyFormatter shorter(*this);
