@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/FittedFigure.h"
+
+#include <QList>
 #include <QStyledItemDelegate>
 
 // Paints a row of the detailed comparison's category tables (CompareCategoryRows): the
@@ -19,4 +22,17 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A name or an amount drawn shortened shows whole in a tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // A text of a row as drawn: where, in what font, and the whole text it stands for.
+    struct Part {
+        QRect rect;
+        QString whole;
+        FittedFigure::Shown shown;
+    };
+    // The name, then the first amount, the second and their difference: a name ends in "…"
+    // between whole characters, an amount steps down in size, then takes its shorter form.
+    static QList<Part> parts(const QStyleOptionViewItem &option, const QModelIndex &index);
 };

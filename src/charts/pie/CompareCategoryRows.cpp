@@ -44,6 +44,12 @@ QVariant CompareCategoryRows::data(const QModelIndex &index, int role) const
         return row(index.row()).diff;
     case IsAssetRole:
         return m_assets;
+    case Value1FormsRole:
+        return QStringList{row(index.row()).value1} + row(index.row()).shorter1;
+    case Value2FormsRole:
+        return QStringList{row(index.row()).value2} + row(index.row()).shorter2;
+    case DiffFormsRole:
+        return QStringList{row(index.row()).diff} + row(index.row()).shorterDiff;
     default:
         return {};
     }

@@ -13,7 +13,9 @@
 class CompareCategoryRows : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { Value1Role = Qt::UserRole + 1, Value2Role, DiffRole, IsAssetRole };
+    // The *FormsRole of an amount: its text, then its shorter forms, shortest last.
+    enum Role { Value1Role = Qt::UserRole + 1, Value2Role, DiffRole, IsAssetRole, Value1FormsRole, Value2FormsRole,
+                DiffFormsRole };
 
     CompareCategoryRows(const CompareModel &model, bool assets, QObject *parent = nullptr);
 

@@ -167,6 +167,13 @@ CompareModel::CategoryRow CompareModel::categoryRow(bool assets, int row) const
     result.value1 = m_log1 ? money(v1) : noRecordText();
     result.value2 = m_log2 ? money(v2) : noRecordText();
     result.diff = m_log1 && m_log2 ? money(v1 - v2) : QStringLiteral("-");
+    const NWCurrencyFormatter formatter(0, NWCurrencyFormatter::ApplicationNegativeFormat);
+    if (m_log1)
+        result.shorter1 = formatter.shorterForms(v1);
+    if (m_log2)
+        result.shorter2 = formatter.shorterForms(v2);
+    if (m_log1 && m_log2)
+        result.shorterDiff = formatter.shorterForms(v1 - v2);
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class NWData;
@@ -31,6 +32,8 @@ public:
     struct CategoryRow {
         QString name;
         QString value1, value2, diff;
+        // Each amount's shorter forms ("$1.2 T"), for a column too narrow for it.
+        QStringList shorter1, shorter2, shorterDiff;
     };
     struct Totals {
         QString log1, log2, diff;

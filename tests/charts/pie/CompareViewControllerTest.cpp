@@ -1,5 +1,6 @@
 #include "../line/ChartFixture.h"
 
+#include "charts/pie/CompareCategoryDelegate.h"
 #include "charts/pie/CompareViewController.h"
 #include "plot/BarPlot.h"
 #include "plot/GraphHostView.h"
@@ -9,6 +10,9 @@
 #include "StoreWaits.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -383,4 +387,61 @@ TEST_F(CompareViewControllerTest, ATabChosenBeforeTheFirstShowingIsMadeAtOnce)
     page->tabView()->setCurrentIndex(2);
     EXPECT_EQ(page->tabView()->widget(2)->findChildren<GraphHostView *>().size(), CompareViewController::ChartCount);
     EXPECT_EQ(page->chartHost(0)->graph().title(), "Average personal net worth");
+}
+
+// A trillion set against a debt, under a long name with joined emoji: each amount of the
+// category tables stands whole in its column, smaller or in its shorter form, never running
+// into the next one, and the name ends in "…" between whole characters; the whole text of
+// each shortened one is the tooltip over it.
+TEST_F(CompareViewControllerTest, CategoryRowsDrawEveryAmountWholeInItsColumn)
+{
+    const QString longName = QStringLiteral("Family ") +
+                             QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466") +
+                             QStringLiteral(" trust fund held at the regional cooperative bank since the eighties");
+    QLX_CategoryPtr trust = addAsset(longName);
+    addRecord(2026, 2, {makeLog(cash, 40), makeLog(trust, -1e12)}, {makeLog(loan, 1000)});
+    addRecord(2026, 3, {makeLog(cash, 0.01), makeLog(trust, 1e12)}, {makeLog(loan, 900)});
+    open();
+    QTableView *table = page->assetsTableView();
+    // The narrowest row the table lays out and a wide one.
+    const int narrowest = CompareCategoryDelegate::NameIndent + 3 * (CompareCategoryDelegate::AmountWidth +
+                                                                     CompareCategoryDelegate::Spacing) +
+                          CompareCategoryDelegate::RightMargin + 120;
+    for (const int width : {narrowest, 900}) {
+        SCOPED_TRACE(width);
+        auto *delegate = qobject_cast<CompareCategoryDelegate *>(table->itemDelegate());
+        ASSERT_NE(delegate, nullptr);
+        bool nameShortened = false;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QModelIndex index = table->model()->index(row, 0);
+            QStyleOptionViewItem option;
+            option.initFrom(table->viewport());
+            option.font = table->font();
+            option.rect = QRect(0, 0, width, QFontMetrics(option.font).height() + 2);
+            const QList<CompareCategoryDelegate::Part> parts = CompareCategoryDelegate::parts(option, index);
+            ASSERT_EQ(parts.size(), 4);
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                const CompareCategoryDelegate::Part &part = parts.at(i);
+                SCOPED_TRACE(part.whole.toStdString() + " drawn as " + part.shown.text.toStdString());
+                EXPECT_LE(QFontMetricsF(part.shown.font).horizontalAdvance(part.shown.text), part.rect.width() + 0.5);
+                if (i == 0) {
+                    nameShortened |= part.shown.shortened;
+                    if (part.shown.shortened) {
+                        const QString start = part.shown.text.chopped(1);
+                        EXPECT_TRUE(part.shown.text.endsWith(QChar(0x2026)) && part.whole.startsWith(start));
+                    }
+                } else {
+                    // Whole, or a shorter form with its unit: never digits cut off.
+                    EXPECT_TRUE(part.shown.text == part.whole || part.shown.text.contains(QStringLiteral(u"\u00A0T")));
+                }
+                if (part.shown.shortened) {
+                    QHelpEvent tip(QEvent::ToolTip, part.rect.center(), table->viewport()->mapToGlobal(part.rect.center()));
+                    EXPECT_TRUE(delegate->helpEvent(&tip, table, option, index));
+                    EXPECT_EQ(QToolTip::text(), part.whole);
+                }
+            }
+        }
+        if (width == narrowest)
+            EXPECT_TRUE(nameShortened) << "the long name fit: the case shows nothing";
+    }
 }
