@@ -1,6 +1,7 @@
 #include "platform/ImageMemory.h"
 
 #include "platform/IdleTurns.h"
+#include "platform/PagePrefault.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -23,6 +24,9 @@ constexpr std::size_t PageSize = 4096;
 constexpr int StoreStep = 128;
 // Pages touched per idle turn: about a millisecond where fresh pages are dearest.
 constexpr std::size_t PagesPerTurn = 64;
+// Pages made present per idle turn where the system takes them in one request: about a
+// millisecond as well, at some 0.35 ms a MB.
+constexpr std::size_t PrefaultPagesPerTurn = 768;
 
 struct Preparation {
     char *block = nullptr;
@@ -33,11 +37,17 @@ Preparation preparation;
 
 bool touchNextSlice()
 {
-    volatile char *pages = preparation.block;
-    const std::size_t end = std::min(preparation.bytes, preparation.touched + PagesPerTurn * PageSize);
-    for (std::size_t at = preparation.touched; at < end; at += PageSize)
-        pages[at] = 0;
-    preparation.touched = end;
+    const std::size_t left = preparation.bytes - preparation.touched;
+    const std::size_t slice = std::min(left, PrefaultPagesPerTurn * PageSize);
+    if (prefaultPages(preparation.block + preparation.touched, slice)) {
+        preparation.touched += slice;
+    } else {
+        volatile char *pages = preparation.block;
+        const std::size_t end = std::min(preparation.bytes, preparation.touched + PagesPerTurn * PageSize);
+        for (std::size_t at = preparation.touched; at < end; at += PageSize)
+            pages[at] = 0;
+        preparation.touched = end;
+    }
     if (preparation.touched < preparation.bytes)
         return true;
     std::free(preparation.block);
@@ -98,8 +108,11 @@ QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixel
     view = QImage();
     // A store of another format with as many bits a pixel serves as well: its contents are
     // not kept.
-    if (tooSmall || farTooLarge || store.depth() != QImage::toPixelFormat(format).bitsPerPixel())
+    if (tooSmall || farTooLarge || store.depth() != QImage::toPixelFormat(format).bitsPerPixel()) {
         store = QImage(storeSize(pixels), format);
+        // The caller draws into it next: its fresh pages are taken in one request.
+        prefaultPages(store.constBits(), std::size_t(store.sizeInBytes()));
+    }
     view = QImage(store.bits(), pixels.width(), pixels.height(), store.bytesPerLine(), format);
     return view;
 }
