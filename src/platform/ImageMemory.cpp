@@ -24,9 +24,9 @@ constexpr std::size_t PageSize = 4096;
 constexpr int StoreStep = 128;
 // Pages touched per idle turn: about a millisecond where fresh pages are dearest.
 constexpr std::size_t PagesPerTurn = 64;
-// Pages made present per idle turn where the system takes them in one request: about a
-// millisecond as well, at some 0.35 ms a MB.
-constexpr std::size_t PrefaultPagesPerTurn = 768;
+// Pages touched per idle turn where the system first makes them present in one request,
+// which leaves only the first write of each to pay: about a millisecond as well.
+constexpr std::size_t PrefaultedPagesPerTurn = 160;
 
 struct Preparation {
     char *block = nullptr;
@@ -37,17 +37,15 @@ Preparation preparation;
 
 bool touchNextSlice()
 {
-    const std::size_t left = preparation.bytes - preparation.touched;
-    const std::size_t slice = std::min(left, PrefaultPagesPerTurn * PageSize);
-    if (prefaultPages(preparation.block + preparation.touched, slice)) {
-        preparation.touched += slice;
-    } else {
-        volatile char *pages = preparation.block;
-        const std::size_t end = std::min(preparation.bytes, preparation.touched + PagesPerTurn * PageSize);
-        for (std::size_t at = preparation.touched; at < end; at += PageSize)
-            pages[at] = 0;
-        preparation.touched = end;
-    }
+    // Made present, a page still costs its first write (on a virtual machine the host maps it
+    // then): both happen here, not in the drawing that lands on the block's memory later.
+    std::size_t end = std::min(preparation.bytes, preparation.touched + PrefaultedPagesPerTurn * PageSize);
+    if (!prefaultPages(preparation.block + preparation.touched, end - preparation.touched))
+        end = std::min(preparation.bytes, preparation.touched + PagesPerTurn * PageSize);
+    volatile char *pages = preparation.block;
+    for (std::size_t at = preparation.touched; at < end; at += PageSize)
+        pages[at] = 0;
+    preparation.touched = end;
     if (preparation.touched < preparation.bytes)
         return true;
     std::free(preparation.block);
