@@ -16,6 +16,7 @@
 #include "platform/UserLocale.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
 
 // What one cycle carries from step to step.
@@ -60,7 +61,15 @@ void ExchangeRates::fetchRates()
     // Without a base currency no rate can be expressed in it: nothing is asked for.
     if (baseCurrencyCode().isEmpty())
         return;
-    GetExchangeRates(std::make_shared<Cycle>(), false);
+    const CyclePtr cycle = std::make_shared<Cycle>();
+    std::erase_if(m_cycles, [](const std::weak_ptr<Cycle> &c) { return c.expired(); });
+    m_cycles.push_back(cycle);
+    GetExchangeRates(cycle, false);
+}
+
+bool ExchangeRates::cycleRunning() const
+{
+    return std::any_of(m_cycles.begin(), m_cycles.end(), [](const std::weak_ptr<Cycle> &c) { return !c.expired(); });
 }
 
 void ExchangeRates::GetExchangeRates(const CyclePtr &cycle, bool useYesterday)

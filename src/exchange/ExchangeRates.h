@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class NWData;
 
@@ -70,6 +71,9 @@ public:
     bool CurrenciesAreUpToDate() const { return m_currenciesAreUpToDate; }
     bool SupportsForeignCurrencies() const { return m_supportsForeignCurrencies; }
     const QString &lastRatesError() const { return m_lastRatesError; }
+    // Whether a cycle started by runTimedCode still has a step to take (an answer to wait
+    // for, or one to handle).
+    bool cycleRunning() const;
     // The rates the last cycle applied, in units of the code per one base unit.
     const QMap<QString, double> &baseCurrencyExchange() const { return m_baseCurrencyExchange; }
 
@@ -124,5 +128,7 @@ private:
     bool m_supportsForeignCurrencies = false;
     QString m_lastRatesError;
     QMap<QString, double> m_baseCurrencyExchange;
+    // The cycles started; a cycle has ended once nothing holds it any more.
+    std::vector<std::weak_ptr<Cycle>> m_cycles;
     RateSource m_source;
 };

@@ -1,6 +1,7 @@
 #include "platform/ImageMemory.h"
 
 #include "platform/IdleTurns.h"
+#include "platform/PagePrefault.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -23,6 +24,9 @@ constexpr std::size_t PageSize = 4096;
 constexpr int StoreStep = 128;
 // Pages touched per idle turn: about a millisecond where fresh pages are dearest.
 constexpr std::size_t PagesPerTurn = 64;
+// Pages touched per idle turn where the system first makes them present in one request,
+// which leaves only the first write of each to pay: about a millisecond as well.
+constexpr std::size_t PrefaultedPagesPerTurn = 160;
 
 struct Preparation {
     char *block = nullptr;
@@ -33,8 +37,12 @@ Preparation preparation;
 
 bool touchNextSlice()
 {
+    // Made present, a page still costs its first write (on a virtual machine the host maps it
+    // then): both happen here, not in the drawing that lands on the block's memory later.
+    std::size_t end = std::min(preparation.bytes, preparation.touched + PrefaultedPagesPerTurn * PageSize);
+    if (!prefaultPages(preparation.block + preparation.touched, end - preparation.touched))
+        end = std::min(preparation.bytes, preparation.touched + PagesPerTurn * PageSize);
     volatile char *pages = preparation.block;
-    const std::size_t end = std::min(preparation.bytes, preparation.touched + PagesPerTurn * PageSize);
     for (std::size_t at = preparation.touched; at < end; at += PageSize)
         pages[at] = 0;
     preparation.touched = end;
@@ -98,8 +106,11 @@ QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixel
     view = QImage();
     // A store of another format with as many bits a pixel serves as well: its contents are
     // not kept.
-    if (tooSmall || farTooLarge || store.depth() != QImage::toPixelFormat(format).bitsPerPixel())
+    if (tooSmall || farTooLarge || store.depth() != QImage::toPixelFormat(format).bitsPerPixel()) {
         store = QImage(storeSize(pixels), format);
+        // The caller draws into it next: its fresh pages are taken in one request.
+        prefaultPages(store.constBits(), std::size_t(store.sizeInBytes()));
+    }
     view = QImage(store.bits(), pixels.width(), pixels.height(), store.bytesPerLine(), format);
     return view;
 }

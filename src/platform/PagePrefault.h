@@ -17,4 +17,11 @@ namespace platform {
 // populate pages without writing them.
 void prefaultPagesInBackground(const void *address, std::size_t bytes);
 
+// The same, now, on the calling thread, in one request to the system: the main thread about
+// to draw into fresh memory has it made present at a small part of what drawing into it would
+// cost page by page (one fault each; measured on a virtual machine: 660 ms for 62 MB taken
+// fault by fault, 22 ms asked for at once). Nothing is read or written. Answers false where
+// the system cannot do it; the memory is then only taken as it is touched, as before.
+bool prefaultPages(const void *address, std::size_t bytes);
+
 } // namespace platform

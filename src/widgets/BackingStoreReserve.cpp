@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -100,10 +101,26 @@ void BackingStoreReserve::sizeStore(QWidget *window, const QSize &size)
     if (!store || store->size() == size)
         return;
     store->resize(size);
-    // The rows of a store of the window's own size come first in the segment. Only populated,
-    // never read or written (see platform::prefaultPagesInBackground): whatever lies at those
-    // addresses by the time the thread gets there keeps what it holds.
-    if (const QImage *image = platform::backingStoreImage(store))
-        platform::prefaultPagesInBackground(
-            image->constBits(), std::min(std::size_t(image->sizeInBytes()), bytesAtSize(*image, devicePixels(window, window->size()))));
+    // The rows of a store of the window's own size come first in the segment: the paint that
+    // follows draws into them, so they are made present now, in one request rather than one
+    // fault a page as that paint would take them (a window maximised on a large screen, or
+    // drawn at twice the pixels, is thousands of pages). Only populated, never read or
+    // written (see platform::prefaultPages): the segment is the store's current one, in this
+    // very turn.
+    const auto prefault = [&] {
+        const QImage *image = platform::backingStoreImage(store);
+        if (image)
+            platform::prefaultPages(image->constBits(),
+                                    std::min(std::size_t(image->sizeInBytes()),
+                                             bytesAtSize(*image, devicePixels(window, window->size()))));
+        return image != nullptr;
+    };
+    if (prefault() || size.isEmpty())
+        return;
+    // At a device pixel ratio other than 1 the image the store hands out follows a resize only
+    // when a paint begins (see platform::backingStoreImage): a paint of nothing brings it over
+    // the new segment.
+    store->beginPaint(QRegion());
+    prefault();
+    store->endPaint();
 }

@@ -18,9 +18,9 @@ class QWidget;
 // The first frame comes first: the store is made at the window's own size when the window
 // shows, and the reserve follows in an idle turn once the start has settled (ReserveDelayMs
 // after the first frame), or at the first resize before then. Each store made here has the
-// pages a store of the window's own size takes made present off the main thread (see
-// platform::prefaultPagesInBackground); the pages beyond are touched by the drag that
-// reaches them, a few rows or columns a step. Each store also costs the X server a picture
+// pages a store of the window's own size takes made present at once, in one request to the
+// system (see platform::prefaultPages), before the paint that draws into them; the pages
+// beyond are touched by the drag that reaches them, a few rows or columns a step. Each store also costs the X server a picture
 // of its size, which the server clears before it answers again: a reserve before the first
 // frame held that frame back by the clearing of twice the window's pixels, and one right
 // after it held back the frames that fill the window.
@@ -55,7 +55,7 @@ private:
     // Makes the reserve unless the store's segment still fits the window; true when made.
     bool reserveFor(QWidget *window);
     // Sizes the store to `size` and has the pages that the window's own size takes of it made
-    // present off the main thread.
+    // present.
     static void sizeStore(QWidget *window, const QSize &size);
 
     // Pixels of the store last reserved; 0 before the first.

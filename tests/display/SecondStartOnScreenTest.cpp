@@ -105,8 +105,10 @@ TEST_F(SecondStartOnScreen, TheSecondStartBringsTheFirstForwardAndAKilledOnesLoc
     start(first);
     const xcb_window_t window = shownWindow(first);
     ASSERT_NE(window, XCB_WINDOW_NONE);
-    // The first one has read the file and is idle; what it holds now is what the file holds.
-    testsupport::waitUntil([] { return false; }, 1500);
+    // The first one holds the folder's lock (taken before its window shows); it writes
+    // nothing at start, so what the folder holds now is what the second start must leave.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return QFile::exists(QDir(dataFolder()).filePath(QStringLiteral("quill.lock"))); }, 20000));
     const QByteArray before = dataBytes();
     const QStringList filesBefore = dataFolderEntries();
 

@@ -43,12 +43,15 @@ protected:
         server.route("/v1/bpi/currentprice/USD.json", json(R"({"bpi":{"USD":{"rate_float":150000}}})"));
     }
 
-    // Runs one cycle until its last notification, or until `paths` requests arrived.
+    // Whether the cycles started have taken their last step, under a generous cap.
+    bool cycleEnded() { return testsupport::waitUntil([&] { return !service->cycleRunning(); }, 20000); }
+
+    // Runs one cycle until `expectedRequests` requests arrived and the cycle took its last step.
     void runCycle(int expectedRequests = 3)
     {
         service->runTimedCode();
         ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() >= expectedRequests; }, 10000));
-        testsupport::waitUntil([] { return false; }, 200);
+        ASSERT_TRUE(cycleEnded());
     }
 };
 
@@ -86,7 +89,7 @@ TEST_F(ExchangeRatesTest, ACyclePrintsNothing)
     testing::internal::CaptureStderr();
     service->runTimedCode();
     const bool answered = testsupport::waitUntil([&] { return server.requests().size() >= 3; }, 10000);
-    testsupport::waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(cycleEnded());
     const std::string printed = testing::internal::GetCapturedStdout();
     const std::string logged = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(answered);
@@ -166,7 +169,7 @@ TEST_F(ExchangeRatesTest, AFailedEuroStepEndsTheCycle)
         const QMap<QString, double> before = allRates();
         service->runTimedCode();
         ASSERT_TRUE(testsupport::waitUntil([&] { return !posted.isEmpty(); }, 10000)) << c.name;
-        testsupport::waitUntil([] { return false; }, 200);
+        ASSERT_TRUE(cycleEnded()) << c.name;
         EXPECT_EQ(requestedPaths(), QStringList{"/xchange/xrate/eur"}) << c.name;
         EXPECT_EQ(posted, QStringList{ExchangeRates::DoneUnknownNotification}) << c.name;
         EXPECT_EQ(allRates(), before) << c.name;
@@ -191,7 +194,7 @@ TEST_F(ExchangeRatesTest, SourcesThatAreNotHttpsAreNotAsked)
     const QMap<QString, double> before = allRates();
     service->runTimedCode();
     service->runTimedCode();
-    testsupport::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(cycleEnded());
     qInstallMessageHandler(previous);
     EXPECT_TRUE(plain.requests().isEmpty());
     EXPECT_EQ(posted, (QStringList{ExchangeRates::DoneUnknownNotification, ExchangeRates::DoneUnknownNotification}));
@@ -304,7 +307,8 @@ TEST_F(ExchangeRatesTest, NothingIsAskedForWithoutAServiceOrABase)
     platform::UserLocale::setOverride(QString());
     service = std::make_unique<ExchangeRates>(preferences, center);
     service->runTimedCode();
-    testsupport::waitUntil([] { return false; }, 200);
+    // No cycle was started: nothing is left to wait for.
+    ASSERT_FALSE(service->cycleRunning());
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(posted.isEmpty());
 }
@@ -350,7 +354,7 @@ TEST_F(ExchangeRatesTest, TheServiceAndTheFeedLeaveGoldAndBitcoinAtTheServicePri
     // Feed, then the service (the download starts a cycle right after its request).
     runDownload();
     ASSERT_TRUE(testsupport::waitUntil([&] { return posted.contains(ExchangeRates::BitcoinUpdatedNotification); }));
-    testsupport::waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(cycleEnded());
     EXPECT_NEAR(rate("XAU"), 950.5, 1e-9);
     EXPECT_NEAR(rate("XBT"), 150000.0, 1e-6);
 

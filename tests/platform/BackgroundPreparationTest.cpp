@@ -8,6 +8,7 @@
 
 #include <QFontDatabase>
 #include <QTest>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 #include <gtest/gtest.h>
@@ -109,6 +110,59 @@ TEST(PagePrefault, MakesEveryPagePresentAndLeavesTheirContents)
     EXPECT_EQ(memory[page + 17], 0);
     EXPECT_EQ(memory[bytes / 2], 0);
     EXPECT_EQ(memory[bytes - 1], 0xa5);
+}
+
+// Asked for now, on the calling thread: every page of a fresh mapping, shared as the window
+// system's store is or private as the heap is, is present when the call returns, and what
+// was drawn into it stays as it was.
+TEST(PagePrefault, NowMakesEveryPagePresentAtOnceAndLeavesTheirContents)
+{
+    for (const int sharing : {MAP_SHARED, MAP_PRIVATE}) {
+        SCOPED_TRACE(sharing == MAP_SHARED ? "shared" : "private");
+        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+        const std::size_t pages = 256, bytes = pages * page;
+        auto *memory = static_cast<unsigned char *>(
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, sharing | MAP_ANONYMOUS, -1, 0));
+        ASSERT_NE(memory, MAP_FAILED);
+        std::memset(memory + page, 0x5a, 17);
+        ASSERT_LT(residentPages(memory, bytes), pages / 2);
+        // An address inside the first page and a length that ends inside the last: whole pages.
+        const bool made = platform::prefaultPages(memory + 100, bytes - 200);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+        ASSERT_TRUE(made);
+        EXPECT_EQ(residentPages(memory, bytes), pages);
+#else
+        EXPECT_FALSE(made);
+#endif
+        for (std::size_t at = page; at < page + 17; ++at)
+            ASSERT_EQ(memory[at], 0x5a) << at;
+        EXPECT_EQ(memory[0], 0);
+        EXPECT_EQ(memory[page + 17], 0);
+        EXPECT_EQ(memory[bytes - 1], 0);
+        EXPECT_TRUE(platform::prefaultPages(nullptr, bytes));
+        EXPECT_TRUE(platform::prefaultPages(memory, 0));
+        munmap(memory, bytes);
+    }
+}
+
+// A store made for a larger image than any before lands on fresh memory: its pages are made
+// present before the caller draws into it, in one request rather than a fault each.
+TEST(ImageMemory, AFreshStoreIsPresentBeforeItIsDrawnInto)
+{
+#if !defined(__linux__) || !defined(MADV_POPULATE_WRITE)
+    GTEST_SKIP() << "the system cannot make pages present without writing them";
+#endif
+    // Larger than the heap serves: a mapping of its own, fresh from the system.
+    const QSize pixels(4096, 2400);
+    QImage view, store;
+    QImage &image = platform::ImageMemory::viewInStore(view, store, pixels, QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(image.size(), pixels);
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    auto *first = reinterpret_cast<unsigned char *>((reinterpret_cast<std::uintptr_t>(store.constBits()) + page - 1) & ~(page - 1));
+    const std::size_t whole = (std::size_t(store.sizeInBytes()) - page) / page * page;
+    EXPECT_EQ(residentPages(first, whole), whole / page);
+    image.fill(Qt::blue);
+    EXPECT_EQ(image.pixelColor(4095, 2399), QColor(Qt::blue));
 }
 
 // A store given back before the thread gets to it (a window resized at once) is skipped;

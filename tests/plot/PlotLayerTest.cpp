@@ -456,7 +456,6 @@ TEST(PlotAnimationTest, SwitchedOffAnimationsEndAtOnce)
     PlotAnimation::animate(&owner, 0.0, 1.0, 20, [&](double v) { seen << v; });
     EXPECT_EQ(seen.size(), 2); // starts at the first value
     EXPECT_EQ(seen.last(), 0.0);
-    QTest::qWait(10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.last() == 1.0; }, 10000));
     PlotAnimation::setEnabled(false);
 }

@@ -83,6 +83,11 @@ protected:
         return testsupport::waitUntil([&] { return postedCount(QStringLiteral("ExchangeRateParserDone")) >= count; },
                                       10000);
     }
+    // Whether the rate service's cycles have taken their last step, under a generous cap.
+    bool ratesCycleEnded()
+    {
+        return testsupport::waitUntil([&] { return !service->cycleRunning(); }, 20000);
+    }
 
     TableBaseViewController *recordsTable(AppDelegate &delegate)
     {
@@ -213,13 +218,12 @@ TEST_F(ExchangeRatesThroughTheWindow, ARateTickPrintsNothing)
     server.route(FeedPath, TestHttpServer::Response{200, "text/xml", feed("131")});
     AppDelegate &delegate = launchWithDownload();
     ASSERT_TRUE(waitForDownloads(1));
-    testsupport::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(ratesCycleEnded());
 
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     QMetaObject::invokeMethod(delegate.exRateTimer(), "timeout");
-    const bool ended = waitForDownloads(2);
-    testsupport::waitUntil([] { return false; }, 300);
+    const bool ended = waitForDownloads(2) && ratesCycleEnded();
     const std::string printed = testing::internal::GetCapturedStdout();
     const std::string logged = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ended);
@@ -238,6 +242,7 @@ TEST_F(ExchangeRatesThroughTheWindow, AStartInFlightSendsNothing)
     ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() >= 2; }));
     QMetaObject::invokeMethod(delegate.exRateTimer(), "timeout");
     center().post(QStringLiteral("ExchangeRateFetchAgain"));
+    // A look for requests that must not be sent; the time bounds nothing of the program's speed.
     testsupport::waitUntil([] { return false; }, 300);
     QStringList paths;
     for (const TestHttpServer::Request &request : server.requests())

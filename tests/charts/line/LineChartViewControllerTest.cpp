@@ -343,13 +343,14 @@ TEST_F(LineChartFirstRecords, FadeInFromNothingOnceAndSteadily)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     platform::NotificationCenter::defaultCenter().post("dataReFetched");
+    Plot *netWorth = plotNamed(*chart, LineChartModel::NetWorthPlot);
+    ASSERT_NE(netWorth, nullptr);
     // Some of the empty chart's fade has run (however much, the records' fade must be steady).
-    QTest::qWait(600);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return netWorth->opacity() > 0.0; }, 20000));
 
     addRecords(24);
     platform::NotificationCenter::defaultCenter().post("dataReFetched");
-    Plot *netWorth = plotNamed(*chart, LineChartModel::NetWorthPlot);
-    ASSERT_NE(netWorth, nullptr);
+    ASSERT_EQ(plotNamed(*chart, LineChartModel::NetWorthPlot), netWorth);
     EXPECT_EQ(netWorth->opacity(), 0.0);
     double last = 0.0;
     bool steady = true;
