@@ -227,7 +227,7 @@ int runFirstGetChild(const QString &road)
     } else {
         QAtomicInt made = 0;
         http::NetworkThread::perform([&made] {
-            http::NetworkThread::accessManager(http::SecurityPolicy::defaultPolicy());
+            http::NetworkThread::cookieJar();
             made = 1;
         });
         while (!made.loadAcquire())

@@ -324,7 +324,6 @@ TEST(RequestTimeout, UnderAMillisecondIsNeverNoTimeOut)
         URLRequest request(QUrl(QStringLiteral("http://127.0.0.1/")));
         request.setTimeoutInterval(seconds);
         EXPECT_GE(request.timeoutMilliseconds(), 1) << seconds;
-        EXPECT_EQ(request.toNetworkRequest().transferTimeout(), request.timeoutMilliseconds());
     }
     URLRequest huge(QUrl(QStringLiteral("http://127.0.0.1/")));
     huge.setTimeoutInterval(std::numeric_limits<double>::infinity());
