@@ -229,6 +229,7 @@ bool ResponseReader::endOfHead()
         }
     }
     if (m_bodiless || m_status == 204 || m_status == 304) {
+        m_hasHead = true;
         m_state = State::Complete;
         return true;
     }
@@ -238,6 +239,7 @@ bool ResponseReader::endOfHead()
             return fail(Failure::Malformed,
                         networkingText("The answer's body is sent in a transfer coding this client does not read (%1).")
                             .arg(QString::fromLatin1(codings.join(", "))));
+        m_hasHead = true;
         m_state = State::ChunkSize;
         return true;
     }
@@ -250,6 +252,7 @@ bool ResponseReader::endOfHead()
         if (length.toLongLong() != lengths.first().toLongLong())
             return fail(Failure::Malformed, networkingText("The answer names more than one length for its body."));
     }
+    m_hasHead = true;
     if (lengths.isEmpty()) {
         m_state = State::UntilClose;
         return true;

@@ -37,7 +37,7 @@ public:
     // or an answer already whole); false, with the reason, otherwise.
     bool close();
 
-    bool hasHead() const { return m_state > State::Fields; }
+    bool hasHead() const { return m_hasHead; }
     int statusCode() const { return m_status; }
     const HeaderFields &fields() const { return m_fields; }
     // The length the head announced, or -1 when the body is chunked or runs to the close.
@@ -65,6 +65,7 @@ private:
     QByteArray m_held; // bytes read but not yet taken
     qsizetype m_headLength = 0;
     int m_status = 0;
+    bool m_hasHead = false; // the final answer's head was read whole
     HeaderFields m_fields;
     HeaderFields m_trailers;
     int m_informational = 0;

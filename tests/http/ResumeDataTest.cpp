@@ -14,6 +14,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
