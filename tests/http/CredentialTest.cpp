@@ -133,6 +133,9 @@ TEST_F(CredentialTest, OffMeansEachOperationsOwnCredentialOnlyAndARefusingBlockE
         {"none, storage off", Given::None, false, 401},
         {"a refusing block, storage off", Given::RefusingBlock, false, 401},
         {"right, storage on", Given::Right, true, 200},
+        // The kept credential answers once the operation's own has none, or was refused.
+        {"wrong, storage on", Given::Wrong, true, 200},
+        {"none, storage on", Given::None, true, 200},
         {"a refusing block, storage on", Given::RefusingBlock, true, 401},
     };
     for (const Row &row : rows) {
@@ -141,10 +144,9 @@ TEST_F(CredentialTest, OffMeansEachOperationsOwnCredentialOnlyAndARefusingBlockE
         const Ended ended = runOperation(url, row.given, row.storage, ann);
         EXPECT_EQ(ended.status, row.status);
         EXPECT_EQ(ended.failed, row.status != 200);
+        ASSERT_FALSE(server.requests().isEmpty());
+        EXPECT_TRUE(server.requests().first().header("Authorization").isEmpty()) << "no credential sent unasked";
         if (!row.storage || row.given == Given::RefusingBlock) {
-            ASSERT_FALSE(server.requests().isEmpty());
-            EXPECT_TRUE(server.requests().first().header("Authorization").isEmpty())
-                << "no credential sent unasked";
             for (const auto &request : server.requests())
                 if (row.given != Given::Right)
                     EXPECT_NE(request.header("Authorization"), AnnRight) << "another operation's credential";
@@ -158,6 +160,22 @@ TEST_F(CredentialTest, OffMeansEachOperationsOwnCredentialOnlyAndARefusingBlockE
     manager.GET(QStringLiteral("private"), {}, {}, [&](const auto &op, const auto &) { status = op->response().statusCode(); });
     ASSERT_TRUE(testsupport::waitUntil([&] { return status != 0; }));
     EXPECT_EQ(status, 401);
+}
+
+// A credential let through with storage off is not kept for anyone: another server (another
+// origin, so nothing kept before counts) asked later with storage on and no credential refuses.
+TEST_F(CredentialTest, ACredentialGivenWithStorageOffIsNotKept)
+{
+    TestHttpServer fresh;
+    routeGuarded(fresh);
+    const URLCredential ann{QStringLiteral("ann"), QStringLiteral("secret")};
+    const QUrl url = fresh.url(QStringLiteral("/private"));
+    EXPECT_EQ(runOperation(url, Given::Right, false, ann).status, 200);
+    EXPECT_EQ(runOperation(url, Given::None, true, ann).status, 401);
+    // Given with storage on, it is kept for its origin and realm.
+    EXPECT_EQ(runOperation(url, Given::Right, true, ann).status, 200);
+    EXPECT_EQ(runOperation(url, Given::None, true, ann).status, 200);
+    EXPECT_EQ(runOperation(url, Given::None, false, ann).status, 401);
 }
 
 TEST_F(CredentialTest, ASessionHookThatRefusesEndsIn401AndOneThatAnswersIn200)
