@@ -514,6 +514,11 @@ bool NetworkConnection::takeIn(const QByteArray &bytes)
         m_headHandled = true;
         if (!onHead())
             return false;
+        // The answer is known as soon as its head is: a redirect only once it was decided.
+        if (!m_redirectTarget.isValid())
+            deliverResponseOnce();
+        if (m_ended)
+            return false;
     }
     if (!raw.isEmpty()) {
         QByteArray body;
@@ -678,11 +683,6 @@ void NetworkConnection::onDisconnected()
     if (m_ended)
         return;
     if (m_reader->close()) {
-        if (m_reader->hasHead() && !m_headHandled) {
-            m_headHandled = true;
-            if (!onHead())
-                return;
-        }
         completeAnswer();
         return;
     }

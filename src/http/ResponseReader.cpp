@@ -2,6 +2,8 @@
 
 #include "http/Networking.h"
 
+#include <charconv>
+
 namespace http {
 
 namespace {
@@ -33,17 +35,6 @@ QByteArray trimmedBlanks(QByteArrayView text)
     while (to > from && isBlank(text.at(to - 1)))
         --to;
     return text.sliced(from, to - from).toByteArray();
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -272,25 +263,19 @@ bool ResponseReader::readChunkSize(const QByteArray &line)
         return fail(Failure::Malformed, networkingText("The answer names a negative size for a chunk."));
     if (size.isEmpty())
         return fail(Failure::Malformed, networkingText("The answer names no size for a chunk."));
-    qint64 value = 0;
-    int significant = 0;
-    for (const char c : size) {
-        const int digit = hexValue(c);
-        if (digit < 0)
-            return fail(Failure::Malformed, networkingText("The answer names a chunk size that is not a number."));
-        if (value > 0 || digit > 0)
-            ++significant;
-        // Fifteen hexadecimal digits are more than any body this client takes in.
-        if (significant > 15)
-            return fail(Failure::Malformed, networkingText("The answer names a chunk size too large to be one."));
-        value = value * 16 + digit;
-    }
+    quint64 value = 0;
+    const auto [end, error] = std::from_chars(size.constData(), size.constData() + size.size(), value, 16);
+    if (error == std::errc::invalid_argument || end != size.constData() + size.size())
+        return fail(Failure::Malformed, networkingText("The answer names a chunk size that is not a number."));
+    // Sixty bits are more than any body this client takes in.
+    if (error == std::errc::result_out_of_range || value >= (quint64(1) << 60))
+        return fail(Failure::Malformed, networkingText("The answer names a chunk size too large to be one."));
     if (value == 0) {
         m_state = State::Trailers;
         m_headLength = 0;
         return true;
     }
-    m_remaining = value;
+    m_remaining = qint64(value);
     m_state = State::ChunkData;
     return true;
 }
