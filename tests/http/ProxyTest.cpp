@@ -80,7 +80,7 @@ private:
     quint16 m_target;
 };
 
-std::shared_ptr<SecurityPolicy> testRootPolicy()
+std::shared_ptr<SecurityPolicy> tunnelPolicy()
 {
     auto policy = SecurityPolicy::defaultPolicy();
     policy->setAnchorCertificates({httptest::certificate(QStringLiteral("root"))});
@@ -115,7 +115,7 @@ TEST_F(ProxyTest, AnHttpsRequestGoesThroughTheTunnelOnceItsQuestionIsAnswered)
         SCOPED_TRACE(row.name);
         proxy.asked.clear();
         auto operation = std::make_shared<HTTPRequestOperation>(URLRequest(url()));
-        operation->setSecurityPolicy(testRootPolicy());
+        operation->setSecurityPolicy(tunnelPolicy());
         operation->setShouldUseCredentialStorage(false);
         if (!row.credential.isNull())
             operation->setCredential(row.credential);
@@ -139,7 +139,7 @@ TEST_F(ProxyTest, AnHttpsRequestGoesThroughTheTunnelOnceItsQuestionIsAnswered)
 
     // The session's hook is asked for the tunnel's realm.
     URLSessionManager manager;
-    manager.setSecurityPolicy(testRootPolicy());
+    manager.setSecurityPolicy(tunnelPolicy());
     manager.setResponseSerializer(HTTPResponseSerializer::serializer());
     QStringList realms;
     manager.setTaskDidReceiveAuthenticationChallengeBlock([&realms](const auto &, QAuthenticator *authenticator, int) {
@@ -166,7 +166,7 @@ TEST_F(ProxyTest, TheServersCertificateIsCheckedThroughTheTunnel)
     TunnelProxy toOther(other.port());
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), toOther.port()));
     auto operation = std::make_shared<HTTPRequestOperation>(URLRequest(url()));
-    operation->setSecurityPolicy(testRootPolicy());
+    operation->setSecurityPolicy(tunnelPolicy());
     operation->setCredential({QStringLiteral("pat"), QStringLiteral("pass")});
     bool done = false;
     operation->setCompletionBlock([&] { done = true; });
