@@ -135,7 +135,7 @@ void NetworkConnection::open()
             return;
         }
     }
-    if (!sendable(m_request.method()) || m_request.method().contains(' ')) {
+    if (m_request.method().isEmpty() || !sendable(m_request.method()) || m_request.method().contains(' ')) {
         fail(urlerror::BadURL, networkingText("The request's method cannot be sent."));
         return;
     }
@@ -223,7 +223,9 @@ QByteArray NetworkConnection::requestHead(qint64 bodyLength, bool chunked) const
     if (url.port() != -1 && url.port() != defaultPort(url))
         host += ':' + QByteArray::number(url.port());
 
-    QByteArray head = m_request.method() + ' ' + target + " HTTP/1.1\r\n";
+    // The method in capitals, as every request of this client has always named it.
+    const QByteArray method = m_request.method().toUpper();
+    QByteArray head = method + ' ' + target + " HTTP/1.1\r\n";
     if (!m_request.hasHeader("Host"))
         head += "Host: " + host + "\r\n";
     for (const auto &field : m_request.allHeaderFields()) {
@@ -256,8 +258,7 @@ QByteArray NetworkConnection::requestHead(qint64 bodyLength, bool chunked) const
     }
     if (chunked)
         head += "Transfer-Encoding: chunked\r\n";
-    else if (bodyLength > 0 || m_request.method().toUpper() == "POST" || m_request.method().toUpper() == "PUT"
-             || m_request.method().toUpper() == "PATCH")
+    else if (bodyLength > 0 || method == "POST" || method == "PUT" || method == "PATCH")
         head += "Content-Length: " + QByteArray::number(bodyLength) + "\r\n";
     head += "Connection: close\r\n\r\n";
     return head;
