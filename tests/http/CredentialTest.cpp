@@ -178,6 +178,51 @@ TEST_F(CredentialTest, ACredentialGivenWithStorageOffIsNotKept)
     EXPECT_EQ(runOperation(url, Given::None, false, ann).status, 401);
 }
 
+// Basic is the one way of answering: a challenge offers it among others or alone, in any
+// case, with its realm quoted or bare; a server that offers only another way gets no answer,
+// and its 401 is the response. A credential in the address answers first, unasked of anyone.
+TEST_F(CredentialTest, OnlyABasicChallengeIsAnsweredWhereverItStandsInTheField)
+{
+    struct Row {
+        const char *name;
+        QByteArray challenge;
+        QString realm; // null: the hook is never asked
+    };
+    const QList<Row> rows{
+        {"Basic alone", "Basic realm=\"figures\"", QStringLiteral("figures")},
+        {"Basic after another scheme", "Negotiate, Basic realm=\"both\"", QStringLiteral("both")},
+        {"lower case and a bare realm", "basic realm=bare", QStringLiteral("bare")},
+        {"a quoted quote in the realm", "Basic realm=\"say \\\"hi\\\"\", charset=\"UTF-8\"", QStringLiteral("say \"hi\"")},
+        {"Digest only", "Digest realm=\"d\", nonce=\"abc\", qop=\"auth\"", QString()},
+        {"a scheme named like Basic", "Basicly realm=\"no\"", QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        server.route("/asks", [row](const TestHttpServer::Request &r) {
+            if (r.header("Authorization") == AnnRight)
+                return TestHttpServer::Response{200, "text/plain", "welcome"};
+            TestHttpServer::Response ask{401, "text/plain", "who are you"};
+            ask.headers.append({QByteArray("WWW-Authenticate"), row.challenge});
+            return ask;
+        });
+        URLSessionManager manager;
+        manager.setResponseSerializer(HTTPResponseSerializer::serializer());
+        QStringList realms;
+        const int status = taskStatus(manager, server.url(QStringLiteral("/asks")), {QStringLiteral("ann"), QStringLiteral("secret")}, &realms);
+        EXPECT_EQ(status, row.realm.isNull() ? 401 : 200);
+        EXPECT_EQ(realms, row.realm.isNull() ? QStringList() : QStringList{row.realm});
+    }
+
+    QUrl withUser = server.url(QStringLiteral("/private"));
+    withUser.setUserName(QStringLiteral("ann"));
+    withUser.setPassword(QStringLiteral("secret"));
+    server.clearRequests();
+    EXPECT_EQ(runOperation(withUser, Given::RefusingBlock, false, {}).status, 200);
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_TRUE(server.requests().first().header("Authorization").isEmpty());
+    EXPECT_FALSE(server.requests().first().path.contains("ann")) << "the address's credential is never in the request line";
+}
+
 TEST_F(CredentialTest, ASessionHookThatRefusesEndsIn401AndOneThatAnswersIn200)
 {
     const URLCredential ann{QStringLiteral("ann"), QStringLiteral("secret")};
