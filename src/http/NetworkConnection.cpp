@@ -13,7 +13,6 @@
 #include <QAuthenticator>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
-#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -51,35 +50,6 @@ QNetworkProxy proxyFor(const QUrl &url)
         }
     }
     return QNetworkProxy(QNetworkProxy::NoProxy);
-}
-
-// The realm of the first Basic challenge among a head's `field` fields; null when the
-// answer offers no Basic challenge (the one scheme this client answers).
-QString basicRealm(const HeaderFields &fields, const QByteArray &field)
-{
-    static const QRegularExpression basic(QStringLiteral("(?:^|,)\\s*basic(?:\\s+(.*))?$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression realm(QStringLiteral("(?:^|[\\s,])realm\\s*=\\s*(?:\"((?:[^\"\\\\]|\\\\.)*)\"|([^\\s,]*))"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    for (const auto &f : fields) {
-        if (f.first.compare(field, Qt::CaseInsensitive) != 0)
-            continue;
-        const QRegularExpressionMatch challenge = basic.match(QString::fromLatin1(f.second));
-        if (!challenge.hasMatch())
-            continue;
-        const QRegularExpressionMatch named = realm.match(challenge.captured(1));
-        if (!named.hasMatch())
-            return QStringLiteral("");
-        QString text = named.captured(1).isNull() ? named.captured(2) : named.captured(1);
-        text.replace(QRegularExpression(QStringLiteral("\\\\(.)")), QStringLiteral("\\1"));
-        return text;
-    }
-    return {};
-}
-
-QByteArray basicAuthorization(const URLCredential &credential)
-{
-    return "Basic " + (credential.user + u':' + credential.password).toUtf8().toBase64();
 }
 
 bool sendable(const QByteArray &text)
@@ -201,7 +171,7 @@ void NetworkConnection::dropSocket()
     socket->deleteLater();
 }
 
-QByteArray NetworkConnection::requestHead(qint64 bodyLength, bool chunked) const
+QByteArray NetworkConnection::requestHead(qint64 bodyLength, bool chunked)
 {
     const QUrl url = m_request.url();
     QByteArray target;
@@ -245,10 +215,11 @@ QByteArray NetworkConnection::requestHead(qint64 bodyLength, bool chunked) const
         head += "User-Agent: " + HTTPRequestSerializer::defaultUserAgent() + "\r\n";
     if (m_decodes)
         head += "Accept-Encoding: gzip, deflate\r\n";
-    if (!m_serverCredential.isNull())
-        head += "Authorization: " + basicAuthorization(m_serverCredential) + "\r\n";
-    if (!m_proxyCredential.isNull() && m_absoluteForm)
-        head += "Proxy-Authorization: " + basicAuthorization(m_proxyCredential) + "\r\n";
+    if (!m_serverCredential.isNull() && m_serverChallenge)
+        head += "Authorization: " + m_serverChallenge->authorization(m_serverCredential, method, target, m_request.body()) + "\r\n";
+    if (!m_proxyCredential.isNull() && m_proxyChallenge && m_absoluteForm)
+        head += "Proxy-Authorization: " + m_proxyChallenge->authorization(m_proxyCredential, method, target, m_request.body())
+            + "\r\n";
     if (m_request.setting(QStringLiteral("HTTPShouldHandleCookies")).toBool() && !m_request.hasHeader("Cookie")) {
         QByteArray cookies;
         for (const QNetworkCookie &cookie : NetworkThread::cookieJar()->cookiesForUrl(url))
@@ -437,23 +408,38 @@ URLCredential NetworkConnection::credentialFor(bool proxy, const QString &realm,
 
 bool NetworkConnection::answerChallenge(bool proxy)
 {
-    const QString realm = basicRealm(m_response.allHeaderFields(), proxy ? "Proxy-Authenticate" : "WWW-Authenticate");
-    if (realm.isNull())
+    // The strongest question this client can answer; an auth-int one only when the body is
+    // at hand to be hashed.
+    std::optional<AuthenticationChallenge> challenge = AuthenticationChallenge::strongest(
+        m_response.allHeaderFields(), proxy ? "Proxy-Authenticate" : "WWW-Authenticate", !m_request.bodyStream());
+    if (!challenge)
         return false;
+    const QString realm = challenge->realm();
     const QString space = proxy ? CredentialStorage::proxySpace(m_proxy, realm)
                                 : CredentialStorage::serverSpace(m_request.url(), realm);
-    const URLCredential credential = credentialFor(proxy, realm, space);
+    URLCredential &sent = proxy ? m_proxyCredential : m_serverCredential;
+    std::optional<AuthenticationChallenge> &answered = proxy ? m_proxyChallenge : m_serverChallenge;
+    bool &staleAnswered = proxy ? m_proxyStaleAnswered : m_serverStaleAnswered;
+    URLCredential credential;
+    if (challenge->scheme() == AuthenticationChallenge::Scheme::Digest && challenge->isStale() && !sent.isNull()
+        && answered && answered->scheme() == AuthenticationChallenge::Scheme::Digest && !staleAnswered) {
+        // Only the nonce was out of date: the same credential answers the fresh one, once,
+        // without asking anyone.
+        staleAnswered = true;
+        credential = sent;
+    } else {
+        credential = credentialFor(proxy, realm, space);
+    }
     if (m_ended)
         return true;
     if (credential.isNull())
         return false;
-    if (proxy) {
-        m_proxyCredential = credential;
+    sent = credential;
+    answered = std::move(challenge);
+    if (proxy)
         m_proxySpace = space;
-    } else {
-        m_serverCredential = credential;
+    else
         m_serverSpace = space;
-    }
     if (m_request.bodyStream()) {
         std::shared_ptr<QIODevice> stream = bodyStreamAgain();
         if (!stream) {
@@ -857,6 +843,7 @@ void NetworkConnection::redirect()
         || from.host().compare(sent.url().host(), Qt::CaseInsensitive) != 0
         || from.port(defaultPort(from)) != sent.url().port(defaultPort(sent.url()))) {
         m_serverCredential = {};
+        m_serverChallenge.reset();
         m_addressCredentialTried = false;
     }
     m_request = sent;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/AuthenticationChallenge.h"
 #include "http/HTTPURLResponse.h"
 #include "http/URLCredential.h"
 #include "http/URLRequest.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QSslError>
 #include <memory>
+#include <optional>
 
 class QAuthenticator;
 class QTcpSocket;
@@ -47,7 +49,8 @@ private:
     void open();
     void dropSocket();
     void writeRequest();
-    QByteArray requestHead(qint64 bodyLength, bool chunked) const;
+    // Counts a Digest nonce's use for each head it makes.
+    QByteArray requestHead(qint64 bodyLength, bool chunked);
     // Writes `bytes` to the socket; `body` counts them as the request's body for progress.
     void send(const QByteArray &bytes, bool body);
     // Hands more of a streamed body to the socket while it has room.
@@ -120,6 +123,10 @@ private:
     int m_proxyAuthenticationFailures = 0;
     URLCredential m_serverCredential;
     URLCredential m_proxyCredential;
+    std::optional<AuthenticationChallenge> m_serverChallenge; // what m_serverCredential answers
+    std::optional<AuthenticationChallenge> m_proxyChallenge;
+    bool m_serverStaleAnswered = false;
+    bool m_proxyStaleAnswered = false;
     QString m_serverSpace;
     QString m_proxySpace;
     QStringList m_triedSpaces; // kept credentials already offered by this transfer

@@ -178,10 +178,10 @@ TEST_F(CredentialTest, ACredentialGivenWithStorageOffIsNotKept)
     EXPECT_EQ(runOperation(url, Given::None, false, ann).status, 401);
 }
 
-// Basic is the one way of answering: a challenge offers it among others or alone, in any
-// case, with its realm quoted or bare; a server that offers only another way gets no answer,
-// and its 401 is the response. A credential in the address answers first, unasked of anyone.
-TEST_F(CredentialTest, OnlyABasicChallengeIsAnsweredWhereverItStandsInTheField)
+// A Basic challenge is answered among others or alone, in any case, with its realm quoted or
+// bare; a server that offers only a scheme this client does not speak gets no answer, and its
+// 401 is the response. A credential in the address answers first, unasked of anyone.
+TEST_F(CredentialTest, ABasicChallengeIsAnsweredWhereverItStandsInTheField)
 {
     struct Row {
         const char *name;
@@ -193,7 +193,7 @@ TEST_F(CredentialTest, OnlyABasicChallengeIsAnsweredWhereverItStandsInTheField)
         {"Basic after another scheme", "Negotiate, Basic realm=\"both\"", QStringLiteral("both")},
         {"lower case and a bare realm", "basic realm=bare", QStringLiteral("bare")},
         {"a quoted quote in the realm", "Basic realm=\"say \\\"hi\\\"\", charset=\"UTF-8\"", QStringLiteral("say \"hi\"")},
-        {"Digest only", "Digest realm=\"d\", nonce=\"abc\", qop=\"auth\"", QString()},
+        {"NTLM only", "NTLM", QString()},
         {"a scheme named like Basic", "Basicly realm=\"no\"", QString()},
     };
     for (const Row &row : rows) {
