@@ -18,6 +18,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace http {
 
 namespace {
@@ -162,6 +166,10 @@ void NetworkConnection::open()
 
 void NetworkConnection::dropSocket()
 {
+    if (m_spareDescriptor >= 0) {
+        ::close(m_spareDescriptor);
+        m_spareDescriptor = -1;
+    }
     if (!m_socket)
         return;
     QTcpSocket *socket = m_socket;
@@ -239,6 +247,11 @@ void NetworkConnection::writeRequest()
 {
     if (m_ended || !m_socket)
         return;
+    // Qt lets go of the connection when a write fails, and with it of an answer the server
+    // sent before it stopped reading; a second hold on the connection keeps that answer
+    // readable. Over TLS the bytes behind the socket are encrypted, so there is none.
+    if (!m_secure && m_spareDescriptor < 0 && m_socket->socketDescriptor() >= 0)
+        m_spareDescriptor = ::fcntl(int(m_socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
     m_uploadStream = m_request.bodyStream();
     if (m_uploadStream) {
         // A streamed body is read as it is sent, never gathered first: of its announced
@@ -683,6 +696,10 @@ void NetworkConnection::onSocketError(QAbstractSocket::SocketError error)
     QTcpSocket *socket = m_socket;
     switch (error) {
     case QAbstractSocket::RemoteHostClosedError:
+        // A server may answer before it read the whole body and close: the answer is read
+        // before the failed write is taken for the end.
+        if (!takeIn(salvage()))
+            return;
         // The close ends a body that runs to it, or cuts the answer short.
         if (socket->state() != QAbstractSocket::UnconnectedState)
             return; // the disconnection follows
@@ -708,9 +725,26 @@ void NetworkConnection::onSocketError(QAbstractSocket::SocketError error)
         fail(urlerror::CannotConnectToHost, socket->errorString());
         return;
     default:
+        if (!takeIn(salvage()))
+            return;
         fail(urlerror::Unknown, socket->errorString());
         return;
     }
+}
+
+QByteArray NetworkConnection::salvage()
+{
+    QByteArray rest = m_socket && m_socket->bytesAvailable() > 0 ? m_socket->readAll() : QByteArray();
+    if (m_spareDescriptor < 0)
+        return rest;
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t n = ::recv(m_spareDescriptor, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0)
+            break;
+        rest.append(buffer, n);
+    }
+    return rest;
 }
 
 void NetworkConnection::fail(qint64 code, const QString &description)

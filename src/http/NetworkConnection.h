@@ -59,6 +59,9 @@ private:
     void onReadyRead();
     void onDisconnected();
     void onSocketError(QAbstractSocket::SocketError error);
+    // What the server sent that is still to be read when the connection failed: in the
+    // socket's buffer, then behind it.
+    QByteArray salvage();
     void onSslErrors(const QList<QSslError> &errors);
     void onEncrypted();
     void onProxyAuthenticationRequired(const QNetworkProxy &proxy, QAuthenticator *authenticator);
@@ -103,6 +106,7 @@ private:
     URLRequest m_request;
     std::shared_ptr<SecurityPolicy> m_policy;
     QPointer<QTcpSocket> m_socket;
+    int m_spareDescriptor = -1; // a second hold on a plain connection, for salvage()
     bool m_secure = false;
     QNetworkProxy m_proxy;       // the proxy of the current connection, NoProxy when direct
     bool m_absoluteForm = false; // plain HTTP through an HTTP proxy: the proxy is asked
