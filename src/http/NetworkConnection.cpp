@@ -698,7 +698,7 @@ void NetworkConnection::onSocketError(QAbstractSocket::SocketError error)
     case QAbstractSocket::RemoteHostClosedError:
         // A server may answer before it read the whole body and close: the answer is read
         // before the failed write is taken for the end.
-        if (!takeIn(salvage()))
+        if (const QByteArray rest = salvage(); !rest.isEmpty() && !takeIn(rest))
             return;
         // The close ends a body that runs to it, or cuts the answer short.
         if (socket->state() != QAbstractSocket::UnconnectedState)
@@ -725,7 +725,7 @@ void NetworkConnection::onSocketError(QAbstractSocket::SocketError error)
         fail(urlerror::CannotConnectToHost, socket->errorString());
         return;
     default:
-        if (!takeIn(salvage()))
+        if (const QByteArray rest = salvage(); !rest.isEmpty() && !takeIn(rest))
             return;
         fail(urlerror::Unknown, socket->errorString());
         return;
