@@ -2,13 +2,14 @@
 // algorithm and its -sess form, each quality of protection, a realm bare or quoted, opaque
 // and userhash, the strongest of several challenges whether they share a field or not, a
 // nonce gone stale answered again without asking anyone, a wrong password that ends in 401,
-// and a proxy's 407.
+// a redirect within the origin, a streamed body, and a proxy's 407.
 #include "HttpTestSupport.h"
 #include "TestSupport.h"
 
 #include "http/HTTPRequestOperation.h"
 
 #include <QAuthenticator>
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QNetworkProxy>
 #include <QRegularExpression>
@@ -57,6 +58,7 @@ struct DigestGuard {
     // Shared state of the handler.
     struct State {
         int nonces = 0;
+        int lastCount = 0; // of the current nonce
         bool staleSent = false;
         QStringList refusals; // why an answer was refused
     };
@@ -64,9 +66,13 @@ struct DigestGuard {
 
     QByteArray nonce() const { return "n" + QByteArray::number(state->nonces) + "-a/b+c="; }
 
+    // Where a request let through is sent on; empty for none.
+    QByteArray redirectTo;
+
     TestHttpServer::Response challenge(bool stale) const
     {
         ++state->nonces;
+        state->lastCount = 0;
         TestHttpServer::Response ask{header == "WWW-Authenticate" ? 401 : 407, "text/plain", "who are you"};
         for (QByteArray field : offered) {
             field.replace("NONCE", nonce());
@@ -107,7 +113,10 @@ struct DigestGuard {
         const bool session = expected.toUpper().endsWith("-SESS");
         if ((!qop.isEmpty() || session) && cnonce.isEmpty())
             return QStringLiteral("cnonce");
-        if (!qop.isEmpty() && p.value("nc") != "00000001")
+        // Each use of a nonce counts up from 1, in eight hex digits.
+        bool counted = false;
+        const int nc = p.value("nc").toInt(&counted, 16);
+        if (!qop.isEmpty() && (p.value("nc").size() != 8 || !counted || nc != state->lastCount + 1))
             return QStringLiteral("nc ") + p.value("nc");
         QByteArray a1 = hexHash(expected, "ann:" + realm + ":secret");
         if (session)
@@ -119,7 +128,10 @@ struct DigestGuard {
         const QByteArray response = qop.isEmpty()
             ? hexHash(expected, a1 + ':' + nonce() + ':' + a2)
             : hexHash(expected, a1 + ':' + nonce() + ':' + p.value("nc") + ':' + cnonce + ':' + qop + ':' + a2);
-        return p.value("response") == response ? QString() : QStringLiteral("response");
+        if (p.value("response") != response)
+            return QStringLiteral("response");
+        state->lastCount = nc;
+        return {};
     }
 
     TestHttpServer::Handler handler() const
@@ -136,6 +148,11 @@ struct DigestGuard {
                 guard.state->staleSent = true;
                 return guard.challenge(true);
             }
+            if (!guard.redirectTo.isEmpty() && !r.path.startsWith(guard.redirectTo)) {
+                TestHttpServer::Response moved{302, "text/plain", ""};
+                moved.headers.append({QByteArray("Location"), guard.redirectTo});
+                return moved;
+            }
             return TestHttpServer::Response{200, "text/plain", "welcome " + r.body};
         };
     }
@@ -147,12 +164,19 @@ struct DigestEnded {
     QStringList realms;
 };
 
-DigestEnded runGuarded(const QUrl &url, const QString &password, const QByteArray &body = {})
+// `streamed`: the body goes as a stream, which a second request must read again.
+DigestEnded runGuarded(const QUrl &url, const QString &password, const QByteArray &body = {}, bool streamed = false)
 {
     URLRequest request(url);
     if (!body.isNull()) {
         request.setMethod("POST");
-        request.setBody(body);
+        if (streamed) {
+            auto buffer = std::make_shared<QBuffer>();
+            buffer->setData(body);
+            request.setBodyStream(buffer);
+        } else {
+            request.setBody(body);
+        }
     }
     auto operation = std::make_shared<HTTPRequestOperation>(request);
     operation->setShouldUseCredentialStorage(false);
@@ -260,6 +284,47 @@ TEST(DigestAuthenticationTest, AStaleNonceIsAnsweredAgainWithoutAskingAndOnlyOnc
     const DigestEnded stale = runGuarded(server.url(QStringLiteral("/always-stale")), QStringLiteral("secret"));
     EXPECT_EQ(stale.status, 401);
     EXPECT_EQ(stale.asked, 2);
+}
+
+// Within the origin the answer goes along with a redirect, the same nonce counted once more
+// and the new address named; the block is asked once.
+TEST(DigestAuthenticationTest, ARedirectWithinTheOriginCountsTheNonceOnceMore)
+{
+    TestHttpServer server;
+    DigestGuard guard;
+    guard.offered = {"Digest realm=\"figures\", nonce=\"NONCE\", algorithm=SHA-256, qop=auth" + Opaque};
+    guard.expected = "SHA-256";
+    guard.qop = "auth";
+    guard.redirectTo = "/landing?page=2";
+    server.route("/guarded", guard.handler());
+    server.route("/landing", guard.handler());
+    const DigestEnded ended = runGuarded(server.url(QStringLiteral("/guarded")), QStringLiteral("secret"));
+    EXPECT_EQ(ended.status, 200) << guard.state->refusals.join(u';').toStdString();
+    EXPECT_EQ(ended.asked, 1);
+    ASSERT_EQ(server.requests().size(), 3);
+    EXPECT_EQ(digestParameters(server.requests().at(2).header("Authorization")).value("nc"), QByteArray("00000002"));
+}
+
+// A streamed body is sent again with the answer; one that only auth-int would let through
+// cannot be hashed before it goes, so that question is not answered.
+TEST(DigestAuthenticationTest, AStreamedBodyIsSentAgainWithTheAnswer)
+{
+    const QByteArray body(200 * 1024, 'b');
+    for (const QByteArray qop : {QByteArray("auth"), QByteArray("auth-int")}) {
+        SCOPED_TRACE(qop.constData());
+        TestHttpServer server;
+        DigestGuard guard;
+        guard.offered = {"Digest realm=\"figures\", nonce=\"NONCE\", qop=\"" + qop + "\"" + Opaque};
+        guard.expected = "MD5";
+        guard.qop = qop;
+        server.route("/guarded", guard.handler());
+        const DigestEnded ended = runGuarded(server.url(QStringLiteral("/guarded")), QStringLiteral("secret"), body, true);
+        const bool answered = qop == "auth";
+        EXPECT_EQ(ended.status, answered ? 200 : 401) << guard.state->refusals.join(u';').toStdString();
+        EXPECT_EQ(ended.asked, answered ? 1 : 0);
+        ASSERT_EQ(server.requests().size(), answered ? 2 : 1);
+        EXPECT_EQ(server.requests().last().body, body);
+    }
 }
 
 TEST(DigestAuthenticationTest, OnlySchemesItCanAnswerAreAnswered)
