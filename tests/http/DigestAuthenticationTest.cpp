@@ -263,13 +263,20 @@ TEST(DigestAuthenticationTest, EachAnswerCarriesTheHashTheServerWorksOut)
     }
 }
 
-TEST(DigestAuthenticationTest, AStaleNonceIsAnsweredAgainWithoutAskingAndOnlyOnce)
+// A guard that asks for SHA-256 with auth.
+DigestGuard sha256Guard()
 {
-    TestHttpServer server;
     DigestGuard guard;
     guard.offered = {"Digest realm=\"figures\", nonce=\"NONCE\", algorithm=SHA-256, qop=auth" + Opaque};
     guard.expected = "SHA-256";
     guard.qop = "auth";
+    return guard;
+}
+
+TEST(DigestAuthenticationTest, AStaleNonceIsAnsweredAgainWithoutAskingAndOnlyOnce)
+{
+    TestHttpServer server;
+    DigestGuard guard = sha256Guard();
     guard.staleOnce = true;
     server.route("/guarded", guard.handler());
     const DigestEnded ended = runGuarded(server.url(QStringLiteral("/guarded")), QStringLiteral("secret"));
@@ -291,10 +298,7 @@ TEST(DigestAuthenticationTest, AStaleNonceIsAnsweredAgainWithoutAskingAndOnlyOnc
 TEST(DigestAuthenticationTest, ARedirectWithinTheOriginCountsTheNonceOnceMore)
 {
     TestHttpServer server;
-    DigestGuard guard;
-    guard.offered = {"Digest realm=\"figures\", nonce=\"NONCE\", algorithm=SHA-256, qop=auth" + Opaque};
-    guard.expected = "SHA-256";
-    guard.qop = "auth";
+    DigestGuard guard = sha256Guard();
     guard.redirectTo = "/landing?page=2";
     server.route("/guarded", guard.handler());
     server.route("/landing", guard.handler());
