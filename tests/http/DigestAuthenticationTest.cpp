@@ -9,7 +9,6 @@
 #include "http/HTTPRequestOperation.h"
 
 #include <QAuthenticator>
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QNetworkProxy>
 #include <QRegularExpression>
@@ -167,17 +166,7 @@ struct DigestEnded {
 // `streamed`: the body goes as a stream, which a second request must read again.
 DigestEnded runGuarded(const QUrl &url, const QString &password, const QByteArray &body = {}, bool streamed = false)
 {
-    URLRequest request(url);
-    if (!body.isNull()) {
-        request.setMethod("POST");
-        if (streamed) {
-            auto buffer = std::make_shared<QBuffer>();
-            buffer->setData(body);
-            request.setBodyStream(buffer);
-        } else {
-            request.setBody(body);
-        }
-    }
+    const URLRequest request = body.isNull() ? URLRequest(url) : httptest::post(url, body, streamed);
     auto operation = std::make_shared<HTTPRequestOperation>(request);
     operation->setShouldUseCredentialStorage(false);
     auto ended = std::make_shared<DigestEnded>();

@@ -6,7 +6,6 @@
 
 #include "http/HTTPRequestOperation.h"
 
-#include <QBuffer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -82,16 +81,7 @@ TEST(EarlyAnswerTest, AnAnswerSentBeforeTheBodyWasReadIsTheAnswer)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EarlyAnswerServer server(row.answer, row.staysOpen);
-        URLRequest request(server.url());
-        request.setMethod("POST");
-        if (row.streamed) {
-            auto buffer = std::make_shared<QBuffer>();
-            buffer->setData(upload);
-            request.setBodyStream(buffer);
-        } else {
-            request.setBody(upload);
-        }
-        auto operation = std::make_shared<HTTPRequestOperation>(request);
+        auto operation = std::make_shared<HTTPRequestOperation>(httptest::post(server.url(), upload, row.streamed));
         bool done = false;
         operation->setCompletionBlock([&] { done = true; });
         operation->start();
