@@ -16,7 +16,8 @@ namespace {
 
 // Reads a request's head only, answers with `answer`, and then closes (or, with `staysOpen`,
 // keeps the connection without reading another byte). The body left unread makes the close
-// a reset, as with a real server that refuses an upload.
+// a reset, as with a real server that refuses an upload. A request that brings ann's
+// credential is read whole and answered with 200 and the size of its body.
 class EarlyAnswerServer : public QObject {
 public:
     EarlyAnswerServer(QByteArray answer, bool staysOpen) : m_answer(std::move(answer)), m_staysOpen(staysOpen)
@@ -36,12 +37,32 @@ private:
         socket->setParent(this);
         socket->setReadBufferSize(4096); // what is not read stays in the kernel's buffer
         auto head = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, head] {
+        auto bodyLeft = std::make_shared<qint64>(-1); // of a request read whole
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, head, bodyLeft] {
+            if (*bodyLeft >= 0) {
+                *bodyLeft -= socket->read(*bodyLeft).size();
+                if (*bodyLeft == 0) {
+                    const QByteArray size = QByteArray::number(m_received);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(size.size())
+                                  + "\r\nConnection: close\r\n\r\n" + size);
+                    socket->disconnectFromHost();
+                }
+                return;
+            }
             if (head->contains("\r\n\r\n"))
                 return;
             *head += socket->read(4096);
-            if (!head->contains("\r\n\r\n"))
+            const qsizetype end = head->indexOf("\r\n\r\n");
+            if (end < 0)
                 return;
+            if (head->contains("\r\nAuthorization: Basic " + QByteArray("ann:secret").toBase64() + "\r\n")) {
+                const qsizetype at = head->indexOf("Content-Length: ");
+                m_received = at < 0 ? 0 : head->mid(at + 16, head->indexOf('\r', at) - at - 16).toLongLong();
+                *bodyLeft = m_received - (head->size() - end - 4);
+                socket->setReadBufferSize(0); // read whole, as fast as it comes
+                emit socket->readyRead();
+                return;
+            }
             ++answered;
             socket->write(m_answer);
             if (!m_staysOpen)
@@ -52,6 +73,7 @@ private:
     QTcpServer m_server;
     QByteArray m_answer;
     bool m_staysOpen;
+    qint64 m_received = 0;
 };
 
 TEST(EarlyAnswerTest, AnAnswerSentBeforeTheBodyWasReadIsTheAnswer)
@@ -60,6 +82,8 @@ TEST(EarlyAnswerTest, AnAnswerSentBeforeTheBodyWasReadIsTheAnswer)
                                 "Connection: close\r\n\r\ntoo large";
     const QByteArray challenge = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: NTLM\r\nContent-Type: text/plain\r\n"
                                  "Content-Length: 11\r\nConnection: close\r\n\r\nwho are you";
+    const QByteArray basic = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"uploads\"\r\n"
+                             "Content-Length: 0\r\nConnection: close\r\n\r\n";
     struct Row {
         const char *name;
         QByteArray answer;
@@ -75,6 +99,8 @@ TEST(EarlyAnswerTest, AnAnswerSentBeforeTheBodyWasReadIsTheAnswer)
         {"413, the connection kept, streamed body", tooLarge, true, true, 413, "too large"},
         {"401 then close", challenge, false, false, 401, "who are you"},
         {"401 then close, streamed body", challenge, false, true, 401, "who are you"},
+        {"401 for Basic, answered", basic, false, false, 200, "33554432"},
+        {"401 for Basic, answered, streamed body", basic, false, true, 200, "33554432"},
     };
     // Far more than the socket buffers hold, so that the body is still being written.
     const QByteArray upload(32 << 20, 'u');
@@ -82,6 +108,7 @@ TEST(EarlyAnswerTest, AnAnswerSentBeforeTheBodyWasReadIsTheAnswer)
         SCOPED_TRACE(row.name);
         EarlyAnswerServer server(row.answer, row.staysOpen);
         auto operation = std::make_shared<HTTPRequestOperation>(httptest::post(server.url(), upload, row.streamed));
+        operation->setCredential({QStringLiteral("ann"), QStringLiteral("secret")});
         bool done = false;
         operation->setCompletionBlock([&] { done = true; });
         operation->start();
