@@ -219,15 +219,15 @@ int runFirstGetChild(const QString &road)
     QElapsedTimer clock;
     qint64 received = 0;
     int done = 0;
-    // Each road's manager and thread exist before the clock starts: what is timed is the
-    // request itself, its connection included.
+    // Each road's thread (with the bare road's manager, or the client's cookie jar) exists
+    // before the clock starts: what is timed is the request itself, its connection included.
     std::unique_ptr<BareClient> bare;
     if (road == u"bare") {
         bare = std::make_unique<BareClient>();
     } else {
         QAtomicInt made = 0;
         http::NetworkThread::perform([&made] {
-            http::NetworkThread::accessManager(http::SecurityPolicy::defaultPolicy());
+            http::NetworkThread::cookieJar();
             made = 1;
         });
         while (!made.loadAcquire())

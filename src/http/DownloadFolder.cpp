@@ -1,5 +1,6 @@
 #include "http/DownloadFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryFile>
 
@@ -12,7 +13,25 @@ namespace http {
 
 namespace {
 const QString FilePrefix = QStringLiteral("quillmere-download-");
+
+// The digest of the last bytes of the open file `fd` of `size` bytes; null when they cannot
+// be read.
+QByteArray tailDigest(int fd, qint64 size)
+{
+    const qint64 length = qMin(size, DownloadFolder::TailLength);
+    QByteArray bytes(length, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(length - done), off_t(size - length + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {};
+        done += n;
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
+} // namespace
 
 QString DownloadFolder::path()
 {
@@ -44,7 +63,18 @@ std::optional<DownloadFolder::Identity> DownloadFolder::identity(const QString &
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return Identity{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size)};
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat opened {};
+    std::optional<Identity> identity;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == status.st_ino && opened.st_dev == status.st_dev) {
+        const QByteArray tail = tailDigest(fd, qint64(opened.st_size));
+        if (!tail.isNull())
+            identity = Identity{quint64(opened.st_dev), quint64(opened.st_ino), qint64(opened.st_size), tail};
+    }
+    ::close(fd);
+    return identity;
 }
 
 bool DownloadFolder::isOwnName(const QString &name)
@@ -70,7 +100,7 @@ std::shared_ptr<QFile> DownloadFolder::openKept(const QString &name, const Ident
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::getuid()
         || quint64(status.st_dev) != recorded.device || quint64(status.st_ino) != recorded.inode
-        || qint64(status.st_size) != recorded.size) {
+        || qint64(status.st_size) != recorded.size || tailDigest(fd, qint64(status.st_size)) != recorded.tail) {
         ::close(fd);
         return nullptr;
     }

@@ -12,12 +12,17 @@ namespace http {
 // only here, and only when it is the very file the client made and recorded.
 class DownloadFolder {
 public:
-    // What identifies one file: its device and inode, and its size.
+    // What identifies one file: its device and inode, its size, and a digest of its last
+    // bytes (an inode is given again once its file was removed, and a file that took the
+    // name may have the same size).
     struct Identity {
         quint64 device = 0;
         quint64 inode = 0;
         qint64 size = 0;
+        QByteArray tail;
     };
+    // How many of the last bytes the digest covers.
+    static constexpr qint64 TailLength = 64 * 1024;
 
     // The folder; empty when it cannot be made, or a folder of that name is not this user's
     // alone (a link, another owner, open to others).

@@ -4,21 +4,12 @@
 #include "http/Networking.h"
 
 #include <QHash>
-#include <QNetworkReply>
 
 namespace http {
 
 HTTPURLResponse::HTTPURLResponse(QUrl url, int statusCode, QList<QPair<QByteArray, QByteArray>> headers)
     : m_url(std::move(url)), m_statusCode(statusCode), m_headers(std::move(headers))
 {
-}
-
-HTTPURLResponse HTTPURLResponse::fromReply(const QNetworkReply *reply)
-{
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        return {};
-    return HTTPURLResponse(reply->url(), status.toInt(), reply->rawHeaderPairs());
 }
 
 QByteArray HTTPURLResponse::valueForHTTPHeaderField(const QByteArray &name) const

@@ -6,8 +6,6 @@
 #include <QUrl>
 #include <QVariantMap>
 
-class QNetworkReply;
-
 namespace http {
 
 // The head of an HTTP response: URL, status code and header fields, with the MIME type and
@@ -16,9 +14,6 @@ class HTTPURLResponse {
 public:
     HTTPURLResponse() = default;
     HTTPURLResponse(QUrl url, int statusCode, QList<QPair<QByteArray, QByteArray>> headers);
-
-    // The response a reply carries so far; empty when it has no HTTP status yet.
-    static HTTPURLResponse fromReply(const QNetworkReply *reply);
 
     bool isNull() const { return m_statusCode == 0; }
     QUrl url() const { return m_url; }

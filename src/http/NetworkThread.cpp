@@ -1,12 +1,10 @@
 #include "http/NetworkThread.h"
 
 #include "http/NetworkConnection.h"
-#include "http/SecurityPolicy.h"
 #include "platform/ShutdownHooks.h"
 
-#include <QHash>
 #include <QMutex>
-#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QPointer>
 #include <QSet>
 #include <QThread>
@@ -22,7 +20,7 @@ struct ThreadState {
     bool stopped = false;
     // Touched on the network thread only.
     QSet<NetworkConnection *> connections;
-    QHash<QByteArray, QNetworkAccessManager *> managers; // by the policy's key
+    QNetworkCookieJar *cookies = nullptr;
 };
 
 ThreadState &state()
@@ -88,9 +86,8 @@ void NetworkThread::shutdown()
             const auto open = s.connections;
             for (NetworkConnection *connection : open)
                 connection->cancel(NetworkConnection::AbortReason::Cancelled);
-            for (QNetworkAccessManager *manager : std::as_const(s.managers))
-                delete manager;
-            s.managers.clear();
+            delete s.cookies;
+            s.cookies = nullptr;
         },
         Qt::BlockingQueuedConnection);
     thread->quit();
@@ -101,16 +98,12 @@ void NetworkThread::shutdown()
     s.context = nullptr;
 }
 
-QNetworkAccessManager *NetworkThread::accessManager(const std::shared_ptr<SecurityPolicy> &policy)
+QNetworkCookieJar *NetworkThread::cookieJar()
 {
     ThreadState &s = state();
-    const QByteArray key = policy->key();
-    if (QNetworkAccessManager *manager = s.managers.value(key))
-        return manager;
-    auto *manager = new QNetworkAccessManager;
-    manager->setAutoDeleteReplies(false);
-    s.managers.insert(key, manager);
-    return manager;
+    if (!s.cookies)
+        s.cookies = new QNetworkCookieJar;
+    return s.cookies;
 }
 
 void NetworkThread::registerConnection(NetworkConnection *connection)

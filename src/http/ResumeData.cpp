@@ -183,6 +183,7 @@ QByteArray ResumeData::encode() const
     map.insert(text("device"), qint64(file.device));
     map.insert(text("inode"), qint64(file.inode));
     map.insert(text("size"), file.size);
+    map.insert(text("tail"), file.tail);
     map.insert(text("offset"), offset);
     map.insert(text("etag"), validator.etag());
     map.insert(text("lastModified"), validator.lastModified());
@@ -216,10 +217,12 @@ std::optional<ResumeData> ResumeData::decode(const QByteArray &bytes, QString *r
     data.file.device = quint64(fields.integer("device", 0, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()));
     data.file.inode = quint64(fields.integer("inode", 0, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()));
     data.file.size = fields.integer("size", -1, 0, Largest);
+    data.file.tail = fields.bytes("tail", 64);
     data.offset = fields.integer("offset", -1, 0, Largest);
     const QByteArray etag = fields.bytes("etag", MaximumFieldSize);
     const QByteArray lastModified = fields.bytes("lastModified", MaximumFieldSize);
-    if (!fields.ok || !fields.has("size") || !fields.has("offset") || !fields.has("device") || !fields.has("inode"))
+    if (!fields.ok || !fields.has("size") || !fields.has("offset") || !fields.has("device") || !fields.has("inode")
+        || data.file.tail.size() != 32)
         return refuse(QStringLiteral("its kept part is damaged"));
     if (data.offset > data.file.size)
         return refuse(QStringLiteral("its offset is out of range"));

@@ -70,27 +70,13 @@ bool URLRequest::setSetting(const QString &name, const QVariant &value)
 
 int URLRequest::timeoutMilliseconds() const
 {
-    // Qt reads 0 as "no time-out": a time-out under a millisecond is rounded up to one,
+    // A timer of 0 would fire at once: a time-out under a millisecond is rounded up to one,
     // never down to none. Not a number, or none at all, is the default.
     const double timeout = m_timeoutInterval > 0 ? m_timeoutInterval : DefaultTimeoutInterval;
     const double milliseconds = std::ceil(timeout * 1000.0);
     if (!(milliseconds >= 1.0))
         return int(DefaultTimeoutInterval * 1000);
     return int(qMin(milliseconds, double(std::numeric_limits<int>::max())));
-}
-
-QNetworkRequest URLRequest::toNetworkRequest() const
-{
-    QNetworkRequest request(m_url);
-    for (const auto &h : m_headers)
-        request.setRawHeader(h.first, h.second);
-    request.setTransferTimeout(timeoutMilliseconds());
-    request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, m_shouldUsePipelining);
-    if (!m_shouldHandleCookies) {
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    }
-    return request;
 }
 
 QVariantMap URLRequest::toVariantMap() const

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QNetworkRequest>
 #include <QPair>
 #include <QUrl>
 #include <QVariantMap>
@@ -38,10 +37,9 @@ public:
     std::shared_ptr<QIODevice> bodyStream() const { return m_bodyStream; }
     void setBodyStream(std::shared_ptr<QIODevice> stream);
 
-    // Seconds after which the transfer fails with a time-out, both as an inactivity timer
-    // and as a deadline from the request's start: a server that trickles a byte now and
-    // then must not hold a request open for ever. Qt sets no time-out of its own, so every
-    // request carries one.
+    // Seconds after which the transfer fails with a time-out, as a deadline from the
+    // request's start (which bounds any silence too): a server that trickles a byte now and
+    // then must not hold a request open for ever. Every request carries one.
     double timeoutInterval() const { return m_timeoutInterval; }
     void setTimeoutInterval(double seconds) { m_timeoutInterval = seconds; }
 
@@ -61,8 +59,6 @@ public:
 
     // The time-out in milliseconds, the default when none is set.
     int timeoutMilliseconds() const;
-    // The Qt request for this one: headers, time-out, pipelining and cookie settings.
-    QNetworkRequest toNetworkRequest() const;
 
     // Archiving: URL, method, headers, body bytes and settings (not a body device).
     QVariantMap toVariantMap() const;

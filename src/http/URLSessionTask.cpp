@@ -217,7 +217,11 @@ void URLSessionTask::cancel()
         operation->cancel();
         return;
     }
-    // Never started, or paused with no transfer to stop: ends here.
+    // Never started, or paused with no transfer to stop: ends here. A paused operation never
+    // runs its completion, which holds this task: it is let go, or the two would hold each
+    // other for ever.
+    if (operation)
+        operation->setCompletionBlock(nullptr);
     {
         QMutexLocker locker(&m_mutex);
         m_error = urlerror::make(urlerror::Cancelled, m_originalRequest.url(), QStringLiteral("cancelled"));

@@ -133,6 +133,9 @@ TEST_F(CredentialTest, OffMeansEachOperationsOwnCredentialOnlyAndARefusingBlockE
         {"none, storage off", Given::None, false, 401},
         {"a refusing block, storage off", Given::RefusingBlock, false, 401},
         {"right, storage on", Given::Right, true, 200},
+        // The kept credential answers once the operation's own has none, or was refused.
+        {"wrong, storage on", Given::Wrong, true, 200},
+        {"none, storage on", Given::None, true, 200},
         {"a refusing block, storage on", Given::RefusingBlock, true, 401},
     };
     for (const Row &row : rows) {
@@ -141,10 +144,9 @@ TEST_F(CredentialTest, OffMeansEachOperationsOwnCredentialOnlyAndARefusingBlockE
         const Ended ended = runOperation(url, row.given, row.storage, ann);
         EXPECT_EQ(ended.status, row.status);
         EXPECT_EQ(ended.failed, row.status != 200);
+        ASSERT_FALSE(server.requests().isEmpty());
+        EXPECT_TRUE(server.requests().first().header("Authorization").isEmpty()) << "no credential sent unasked";
         if (!row.storage || row.given == Given::RefusingBlock) {
-            ASSERT_FALSE(server.requests().isEmpty());
-            EXPECT_TRUE(server.requests().first().header("Authorization").isEmpty())
-                << "no credential sent unasked";
             for (const auto &request : server.requests())
                 if (row.given != Given::Right)
                     EXPECT_NE(request.header("Authorization"), AnnRight) << "another operation's credential";
@@ -158,6 +160,67 @@ TEST_F(CredentialTest, OffMeansEachOperationsOwnCredentialOnlyAndARefusingBlockE
     manager.GET(QStringLiteral("private"), {}, {}, [&](const auto &op, const auto &) { status = op->response().statusCode(); });
     ASSERT_TRUE(testsupport::waitUntil([&] { return status != 0; }));
     EXPECT_EQ(status, 401);
+}
+
+// A credential let through with storage off is not kept for anyone: another server (another
+// origin, so nothing kept before counts) asked later with storage on and no credential refuses.
+TEST_F(CredentialTest, ACredentialGivenWithStorageOffIsNotKept)
+{
+    TestHttpServer fresh;
+    routeGuarded(fresh);
+    const URLCredential ann{QStringLiteral("ann"), QStringLiteral("secret")};
+    const QUrl url = fresh.url(QStringLiteral("/private"));
+    EXPECT_EQ(runOperation(url, Given::Right, false, ann).status, 200);
+    EXPECT_EQ(runOperation(url, Given::None, true, ann).status, 401);
+    // Given with storage on, it is kept for its origin and realm.
+    EXPECT_EQ(runOperation(url, Given::Right, true, ann).status, 200);
+    EXPECT_EQ(runOperation(url, Given::None, true, ann).status, 200);
+    EXPECT_EQ(runOperation(url, Given::None, false, ann).status, 401);
+}
+
+// A Basic challenge is answered among others or alone, in any case, with its realm quoted or
+// bare; a server that offers only a scheme this client does not speak gets no answer, and its
+// 401 is the response. A credential in the address answers first, unasked of anyone.
+TEST_F(CredentialTest, ABasicChallengeIsAnsweredWhereverItStandsInTheField)
+{
+    struct Row {
+        const char *name;
+        QByteArray challenge;
+        QString realm; // null: the hook is never asked
+    };
+    const QList<Row> rows{
+        {"Basic alone", "Basic realm=\"figures\"", QStringLiteral("figures")},
+        {"Basic after another scheme", "Negotiate, Basic realm=\"both\"", QStringLiteral("both")},
+        {"lower case and a bare realm", "basic realm=bare", QStringLiteral("bare")},
+        {"a quoted quote in the realm", "Basic realm=\"say \\\"hi\\\"\", charset=\"UTF-8\"", QStringLiteral("say \"hi\"")},
+        {"NTLM only", "NTLM", QString()},
+        {"a scheme named like Basic", "Basicly realm=\"no\"", QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        server.route("/asks", [row](const TestHttpServer::Request &r) {
+            if (r.header("Authorization") == AnnRight)
+                return TestHttpServer::Response{200, "text/plain", "welcome"};
+            TestHttpServer::Response ask{401, "text/plain", "who are you"};
+            ask.headers.append({QByteArray("WWW-Authenticate"), row.challenge});
+            return ask;
+        });
+        URLSessionManager manager;
+        manager.setResponseSerializer(HTTPResponseSerializer::serializer());
+        QStringList realms;
+        const int status = taskStatus(manager, server.url(QStringLiteral("/asks")), {QStringLiteral("ann"), QStringLiteral("secret")}, &realms);
+        EXPECT_EQ(status, row.realm.isNull() ? 401 : 200);
+        EXPECT_EQ(realms, row.realm.isNull() ? QStringList() : QStringList{row.realm});
+    }
+
+    QUrl withUser = server.url(QStringLiteral("/private"));
+    withUser.setUserName(QStringLiteral("ann"));
+    withUser.setPassword(QStringLiteral("secret"));
+    server.clearRequests();
+    EXPECT_EQ(runOperation(withUser, Given::RefusingBlock, false, {}).status, 200);
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_TRUE(server.requests().first().header("Authorization").isEmpty());
+    EXPECT_FALSE(server.requests().first().path.contains("ann")) << "the address's credential is never in the request line";
 }
 
 TEST_F(CredentialTest, ASessionHookThatRefusesEndsIn401AndOneThatAnswersIn200)

@@ -1,8 +1,8 @@
 // Exactly the body the server sent, or an error with its own reason: a compressed stream cut
 // short or damaged, broken chunk framing, a body shorter than its length, two lengths, an
-// encoding listed twice. (A chunk size that is not one is beyond reach: Qt's own parser
-// takes it for the last chunk and reads what follows as trailer fields.) Every answer is tried through an operation, a session data task and
-// a download task; none may end in success with other bytes than those sent.
+// encoding listed twice, a head that is not one. Informational answers before the final one
+// are passed over. Every answer is tried through an operation, a session data task and a
+// download task; none may end in success with other bytes than those sent.
 #include "HttpTestSupport.h"
 #include "TestSupport.h"
 
@@ -55,6 +55,10 @@ struct Row {
     // Success with exactly `body`, or an error with this code.
     QByteArray body;
     qint64 errorCode = 0;
+    int status = 200;
+    // On success: a field of the head and the value it must have.
+    QByteArray field = {};
+    QByteArray value = {};
 };
 
 // A document that compresses, but not to nothing: words of varying length.
@@ -69,6 +73,8 @@ QByteArray makeDocument()
     return text;
 }
 const QByteArray document = makeDocument();
+
+QByteArray chunkedWith(const QByteArray &size);
 
 QList<Row> rows()
 {
@@ -101,11 +107,108 @@ QList<Row> rows()
          "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 10\r\n\r\n0123456789", {}, urlerror::BadServerResponse},
         {"the same length twice",
          "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nContent-Length: 10\r\n\r\n0123456789", "0123456789"},
-        // Qt's reply ends at the informational answer and drops the final one after it.
+        {"a chunk size that is not a number", chunkedWith("zz"), {}, urlerror::BadServerResponse},
+        {"a negative chunk size", chunkedWith("-5"), {}, urlerror::BadServerResponse},
         {"103 then 200",
          "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n"
          "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello",
-         "hello", urlerror::BadServerResponse},
+         "hello"},
+    };
+}
+
+// "hello", a chunk whose size line is `size` and "world", then the last chunk.
+QByteArray chunkedWith(const QByteArray &size)
+{
+    return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n" + size + "\r\nworld\r\n0\r\n\r\n";
+}
+
+const QByteArray Hello = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+
+QByteArray withField(const QByteArray &field)
+{
+    return "HTTP/1.1 200 OK\r\n" + field + "\r\nContent-Length: 5\r\n\r\nhello";
+}
+
+// Every byte value, line ends and NUL among them, four times over.
+QByteArray everyByte()
+{
+    QByteArray bytes;
+    for (int round = 0; round < 4; ++round)
+        for (int value = 0; value < 256; ++value)
+            bytes += char(value);
+    return bytes;
+}
+
+QByteArray inChunks(const QByteArray &body, int size)
+{
+    QByteArray out;
+    for (qsizetype at = 0; at < body.size(); at += size)
+        out += QByteArray::number(qMin<qsizetype>(size, body.size() - at), 16) + "\r\n" + body.mid(at, size) + "\r\n";
+    return out + "0\r\n\r\n";
+}
+
+// The framing of an answer, its head and the informational answers before it: answers that
+// are sent whole and in small pieces.
+QList<Row> framingRows()
+{
+    const qint64 bad = urlerror::BadServerResponse;
+    const qint64 lost = urlerror::NetworkConnectionLost;
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    return {
+        {"chunks", chunked + "5\r\nhello\r\n5\r\nworld\r\n0\r\n\r\n", "helloworld"},
+        {"chunk extensions and trailer fields", chunked + "5;name=value\r\nhello\r\n0\r\nExpires: never\r\n\r\n", "hello"},
+        {"upper-case sizes with leading zeros", chunked + "000A\r\n0123456789\r\n0\r\n\r\n", "0123456789"},
+        {"every byte value in chunks", chunked + inChunks(everyByte(), 100), everyByte()},
+        {"every byte value by length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 1024\r\n\r\n" + everyByte(), everyByte()},
+        {"every byte value to the close", "HTTP/1.1 200 OK\r\n\r\n" + everyByte(), everyByte()},
+        {"chunks frame the body whatever its length says",
+         "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", "hello"},
+        {"a chunk size in another notation", chunkedWith("0x5"), {}, bad},
+        {"a chunk size with a sign", chunkedWith("+5"), {}, bad},
+        {"an empty chunk size", chunkedWith(""), {}, bad},
+        {"an overflowing chunk size", chunkedWith("10000000000000005"), {}, bad},
+        {"a chunk longer than its size", chunked + "5\r\nhello!\r\n0\r\n\r\n", {}, bad},
+        {"no line end after a chunk", chunked + "5\r\nhello5\r\nworld\r\n0\r\n\r\n", {}, bad},
+        {"closed before the last chunk", chunked + "5\r\nhello\r\n", {}, lost},
+        {"closed inside a chunk", chunked + "a\r\nhello", {}, lost},
+        {"closed inside the trailer fields", chunked + "5\r\nhello\r\n0\r\nExpires: never\r\n", {}, lost},
+        {"a transfer coding it does not read",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", {}, bad},
+        {"100 then 200", "HTTP/1.1 100 Continue\r\n\r\n" + Hello, "hello"},
+        {"102 then 200", "HTTP/1.1 102 Processing\r\n\r\n" + Hello, "hello"},
+        {"100, 102 and two 103 then 200",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\n"
+         "HTTP/1.1 103 Early Hints\r\nLink: </b.css>\r\n\r\n" + Hello,
+         "hello", 0, 200, "Link", {}}, // the hints are not the final answer's fields
+        {"103 then 404", "HTTP/1.1 103 Early Hints\r\n\r\nHTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", {}, -1, 404},
+        {"101 never asked for", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n\r\n" + Hello, {}, bad},
+        {"informational answers only, then the close", "HTTP/1.1 103 Early Hints\r\n\r\n", {}, lost},
+        {"a body that runs to the close", "HTTP/1.1 200 OK\r\n\r\nhello", "hello"},
+        {"an HTTP/1.0 answer", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello", "hello"},
+        {"a status line without a reason", "HTTP/1.1 200\r\nContent-Length: 5\r\n\r\nhello", "hello"},
+        {"lines that end without a carriage return", "HTTP/1.1 200 OK\nContent-Length: 5\n\nhello", "hello"},
+        {"a field folded over three lines", withField("X-Folded: one\r\n two\r\n\tthree"), "hello", 0, 200, "X-Folded",
+         "one two three"},
+        {"a head that begins with a continued line",
+         "HTTP/1.1 200 OK\r\n folded\r\nContent-Length: 5\r\n\r\nhello", {}, bad},
+        {"a NUL in a field", withField(QByteArray("X-A: a") + '\0' + 'b'), {}, bad},
+        {"a carriage return inside a field", withField("X-A: a\rb"), {}, bad},
+        {"a field without a colon", withField("X-A a"), {}, bad},
+        {"a space before the colon", withField("X-A : a"), {}, bad},
+        {"a header line past the bound", withField("X-Long: " + QByteArray(70 * 1024, 'l')), {}, bad},
+        {"more fields than the bound", withField(QByteArray("X-Many: m\r\n").repeated(600).chopped(2)), {}, bad},
+        {"a length that is not a number", "HTTP/1.1 200 OK\r\nContent-Length: 5a\r\n\r\nhello", {}, bad},
+        {"a negative length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nhello", {}, bad},
+        {"bytes past the length are not the body", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", "hello"},
+        {"204 with a length says no body", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\nhello", "", 0, 204},
+        {"an HTTP/2 status line", "HTTP/2 200 OK\r\nContent-Length: 5\r\n\r\nhello", {}, bad},
+        {"another protocol's status line", "ICY 200 OK\r\nContent-Length: 5\r\n\r\nhello", {}, bad},
+        {"a status of two digits", "HTTP/1.1 20 OK\r\nContent-Length: 5\r\n\r\nhello", {}, bad},
+        {"a status of four digits", "HTTP/1.1 2000 OK\r\nContent-Length: 5\r\n\r\nhello", {}, bad},
+        {"a status past 599", "HTTP/1.1 600 OK\r\nContent-Length: 5\r\n\r\nhello", {}, bad},
+        {"no head at all", "hello, world\r\n\r\n", {}, bad},
+        {"a head cut short", "HTTP/1.1 200 OK\r\nContent-Le", {}, lost},
     };
 }
 
@@ -114,6 +217,7 @@ struct Ending {
     int calls = 0;
     platform::Error error;
     QByteArray body;
+    HTTPURLResponse response;
     int status = 0;
 };
 
@@ -129,12 +233,14 @@ protected:
             [ending](const auto &op, const QVariant &object) {
                 ++ending->calls;
                 ending->body = object.toByteArray();
+                ending->response = op->response();
                 ending->status = op->response().statusCode();
                 ending->done = true;
             },
-            [ending](const auto &, const platform::Error &error) {
+            [ending](const auto &op, const platform::Error &error) {
                 ++ending->calls;
                 ending->error = error;
+                ending->status = op ? op->response().statusCode() : 0;
                 ending->done = true;
             });
         operation->start();
@@ -150,6 +256,7 @@ protected:
             ++ending->calls;
             ending->error = error;
             ending->body = object.toByteArray();
+            ending->response = response;
             ending->status = response.statusCode();
             ending->done = true;
         };
@@ -166,17 +273,11 @@ protected:
         return *ending;
     }
 
-    TestHttpServer server;
-    URLSessionManager manager;
-    QTemporaryDir landing;
-    int landed = 0;
-};
-
-TEST_F(ExactBodyTest, EveryRoadEndsWithTheBodySentOrAnErrorOfItsOwn)
-{
-    for (const Row &row : rows()) {
+    void expectEveryRoad(const Row &row, int piece)
+    {
         TestHttpServer::Response response;
         response.raw = row.raw;
+        response.rawPiece = piece;
         server.route("/answer", response);
         for (const char *road : {"operation", "data task", "download task"}) {
             SCOPED_TRACE(std::string(row.name) + " by " + road);
@@ -187,9 +288,12 @@ TEST_F(ExactBodyTest, EveryRoadEndsWithTheBodySentOrAnErrorOfItsOwn)
                 // Success is only ever the body as sent.
                 EXPECT_FALSE(row.body.isNull()) << "success where an error was due";
                 EXPECT_EQ(ending.body, row.body);
-                EXPECT_EQ(ending.status, 200);
+                EXPECT_EQ(ending.status, row.status);
+                if (!row.field.isEmpty())
+                    EXPECT_EQ(ending.response.valueForHTTPHeaderField(row.field), row.value);
                 continue;
             }
+            EXPECT_FALSE(ending.error.localizedDescription().isEmpty());
             EXPECT_NE(ending.error.code, urlerror::DataLengthExceedsMaximum)
                 << "the size guard speaks only of size: " << ending.error.localizedDescription().toStdString();
             if (row.errorCode == urlerror::CannotDecodeContentData)
@@ -200,8 +304,32 @@ TEST_F(ExactBodyTest, EveryRoadEndsWithTheBodySentOrAnErrorOfItsOwn)
                 EXPECT_EQ(ending.error.code, row.errorCode) << ending.error.localizedDescription().toStdString();
             if (row.errorCode == 0)
                 ADD_FAILURE() << "an error where the body was due: " << ending.error.localizedDescription().toStdString();
+            if (row.status != 200)
+                EXPECT_EQ(ending.status, row.status);
+        }
+    }
+
+    TestHttpServer server;
+    URLSessionManager manager;
+    QTemporaryDir landing;
+    int landed = 0;
+};
+
+TEST_F(ExactBodyTest, EveryRoadEndsWithTheBodySentOrAnErrorOfItsOwn)
+{
+    for (const Row &row : rows())
+        expectEveryRoad(row, 0);
+}
+
+// The same answers whole and in small pieces: where the reads split changes nothing.
+TEST_F(ExactBodyTest, FramingHeadAndInformationalAnswersWholeAndInPieces)
+{
+    for (const Row &row : framingRows()) {
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(whole ? "whole" : "in small pieces");
+            // A byte at a time, or in some 200 pieces for a long answer, to keep the test quick.
+            expectEveryRoad(row, whole ? 0 : int(qMax<qsizetype>(1, row.raw.size() / 200)));
         }
     }
 }
-
 } // namespace

@@ -4,8 +4,10 @@
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 
+#include "http/URLRequest.h"
 #include "platform/NotificationCenter.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -44,6 +46,22 @@ inline TestHttpServer::Response trickling(const QByteArray &body, int intervalMs
     response.chunkSize = 1;
     response.intervalMs = intervalMs;
     return response;
+}
+
+// A POST of `body` to `url`, as bytes or, when `streamed`, as a stream that can be read
+// again from its start.
+inline http::URLRequest post(const QUrl &url, const QByteArray &body, bool streamed)
+{
+    http::URLRequest request(url);
+    request.setMethod("POST");
+    if (streamed) {
+        auto buffer = std::make_shared<QBuffer>();
+        buffer->setData(body);
+        request.setBodyStream(buffer);
+    } else {
+        request.setBody(body);
+    }
+    return request;
 }
 
 // Processes events for a while, so that anything still queued has a chance to arrive.

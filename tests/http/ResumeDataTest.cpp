@@ -14,6 +14,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -288,34 +289,42 @@ TEST_F(ResumeDataTest, DamagedStaleOrMadeUpDataNeverWritesOutsideTheClientsFolde
 
 TEST_F(ResumeDataTest, AKeptPartReplacedSinceIsNeverWrittenToAndTheDownloadStartsFromZero)
 {
-    const QByteArray valid = stoppedDownload(firstPart(body, {{"ETag", "\"v1\""}}));
-    const auto decoded = ResumeData::decode(valid);
-    ASSERT_TRUE(decoded);
-    const QString kept = QDir(DownloadFolder::path()).filePath(decoded->fileName);
-    ASSERT_TRUE(QFileInfo::exists(kept));
-    // The temporary folder was cleaned, and another file took the name.
-    ASSERT_TRUE(QFile::remove(kept));
-    QFile other(kept);
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.write(QByteArray(1000, 'o'));
-    other.close();
+    // The temporary folder was cleaned, and another file took the name (and perhaps the freed
+    // inode); or the same file was written over, keeping its inode and its size.
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "written over in place" : "another file");
+        const QByteArray valid = stoppedDownload(firstPart(body, {{"ETag", "\"v1\""}}));
+        const auto decoded = ResumeData::decode(valid);
+        ASSERT_TRUE(decoded);
+        const QString kept = QDir(DownloadFolder::path()).filePath(decoded->fileName);
+        ASSERT_TRUE(QFileInfo::exists(kept));
+        if (!inPlace)
+            ASSERT_TRUE(QFile::remove(kept));
+        QFile other(kept);
+        ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(other.seek(0));
+        other.write(QByteArray(1000, 'o'));
+        other.close();
+        if (inPlace)
+            ASSERT_EQ(DownloadFolder::identity(kept)->inode, decoded->file.inode);
 
-    TestHttpServer::Response whole{200, "application/octet-stream", body};
-    whole.acceptsRanges = true;
-    whole.etag = "\"v1\"";
-    server.route("/file", whole);
-    server.clearRequests();
-    const QString destination = landing.filePath(QStringLiteral("landed.bin"));
-    const ResumeOutcome outcome = resume(valid, destination);
-    EXPECT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
-    ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_TRUE(server.requests().first().header("Range").isEmpty()) << "asked from zero";
-    QFile landed(destination);
-    ASSERT_TRUE(landed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(landed.readAll(), body);
-    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
-    EXPECT_EQ(other.readAll(), QByteArray(1000, 'o'));
-    other.remove();
+        TestHttpServer::Response whole{200, "application/octet-stream", body};
+        whole.acceptsRanges = true;
+        whole.etag = "\"v1\"";
+        server.route("/file", whole);
+        server.clearRequests();
+        const QString destination = landing.filePath(QStringLiteral("landed-%1.bin").arg(int(inPlace)));
+        const ResumeOutcome outcome = resume(valid, destination);
+        EXPECT_TRUE(outcome.error.isNull()) << outcome.error.localizedDescription().toStdString();
+        ASSERT_EQ(server.requests().size(), 1);
+        EXPECT_TRUE(server.requests().first().header("Range").isEmpty()) << "asked from zero";
+        QFile landed(destination);
+        ASSERT_TRUE(landed.open(QIODevice::ReadOnly));
+        EXPECT_EQ(landed.readAll(), body);
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+        EXPECT_EQ(other.readAll(), QByteArray(1000, 'o'));
+        other.remove();
+    }
 }
 
 TEST(RequestTimeout, UnderAMillisecondIsNeverNoTimeOut)
@@ -324,7 +333,6 @@ TEST(RequestTimeout, UnderAMillisecondIsNeverNoTimeOut)
         URLRequest request(QUrl(QStringLiteral("http://127.0.0.1/")));
         request.setTimeoutInterval(seconds);
         EXPECT_GE(request.timeoutMilliseconds(), 1) << seconds;
-        EXPECT_EQ(request.toNetworkRequest().transferTimeout(), request.timeoutMilliseconds());
     }
     URLRequest huge(QUrl(QStringLiteral("http://127.0.0.1/")));
     huge.setTimeoutInterval(std::numeric_limits<double>::infinity());

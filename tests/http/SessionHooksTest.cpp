@@ -147,6 +147,59 @@ TEST_F(SessionHooksTest, AStreamedUploadRedirectedWith307SendsItsBodyAgainFromTh
     EXPECT_EQ(server.requests().at(1).body, upload);
 }
 
+// A body read as from a pipe: it says where it ends only by having nothing more.
+class PipeBody : public QIODevice {
+public:
+    explicit PipeBody(const QByteArray &data) : m_data(data) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_at + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxLength) override
+    {
+        const qint64 n = qMin<qint64>(maxLength, m_data.size() - m_at);
+        memcpy(data, m_data.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qsizetype m_at = 0;
+};
+
+// A streamed body whose length nobody can tell goes out in chunks, and arrives whole; one
+// that ends before the length it announced fails rather than leaving the server waiting.
+TEST_F(SessionHooksTest, AStreamedUploadOfUnknownLengthArrivesWholeAndOneCutShortFails)
+{
+    const QByteArray upload = QByteArray(300 * 1024, 'u') + QByteArray("tail");
+    server.route("/sink", [](const TestHttpServer::Request &r) {
+        return TestHttpServer::Response{200, "text/plain", r.header("Transfer-Encoding") + ' ' + QByteArray::number(r.body.size())};
+    });
+    qint64 sent = 0;
+    manager.setTaskDidSendBodyDataBlock([&sent](const auto &, qint64, qint64 total, qint64) { sent = total; });
+    for (const bool announced : {false, true}) {
+        SCOPED_TRACE(announced ? "announcing more than it has" : "of unknown length");
+        URLRequest post = request("/sink");
+        post.setMethod("POST");
+        post.setBodyStream(std::make_shared<PipeBody>(upload));
+        if (announced)
+            post.setValue(QByteArray::number(upload.size() + 10), "Content-Length");
+        Finished finished;
+        manager.uploadTaskWithStreamedRequest(post, nullptr, finished.handler())->resume();
+        ASSERT_TRUE(finished.wait());
+        if (announced) {
+            EXPECT_EQ(finished.error.code, urlerror::RequestBodyStreamExhausted);
+            continue;
+        }
+        EXPECT_TRUE(finished.error.isNull()) << finished.error.localizedDescription().toStdString();
+        EXPECT_EQ(finished.object.toByteArray(), "chunked " + QByteArray::number(upload.size()));
+        EXPECT_EQ(server.requests().last().body, upload);
+        EXPECT_EQ(sent, upload.size());
+    }
+}
+
 // "/private" answers 401 with a Basic challenge until it is sent ann's credential.
 void routeAsksForAnn(TestHttpServer &server)
 {

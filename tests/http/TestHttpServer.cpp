@@ -139,6 +139,11 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
         response = Response{404, "text/plain", "no such route"};
     if (response.mode == Mode::Stall)
         return;
+    if (!response.raw.isEmpty() && response.rawPiece > 0) {
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        pace(socket, response.raw, response.rawPiece, 1, !response.rawStaysOpen);
+        return;
+    }
     if (!response.raw.isEmpty()) {
         socket->write(response.raw);
         socket->flush();
@@ -213,15 +218,20 @@ void TestHttpServer::answer(QTcpSocket *socket, const Request &request)
     socket->write(body);
 }
 
-void TestHttpServer::pace(QTcpSocket *socket, const QByteArray &body, int pieceSize, int intervalMs)
+void TestHttpServer::pace(QTcpSocket *socket, const QByteArray &body, int pieceSize, int intervalMs, bool close)
 {
     auto *timer = new QTimer(socket);
     timer->setInterval(intervalMs);
-    connect(timer, &QTimer::timeout, socket, [socket, timer, body, pieceSize, at = qsizetype(0)]() mutable {
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body, pieceSize, close, at = qsizetype(0)]() mutable {
         socket->write(body.mid(at, pieceSize));
+        socket->flush();
         at += pieceSize;
-        if (at >= body.size())
+        if (at >= body.size()) {
+            timer->stop();
             timer->deleteLater();
+            if (close)
+                socket->disconnectFromHost();
+        }
     });
     timer->start();
 }

@@ -59,6 +59,9 @@ public:
         // framing is broken; the connection is closed after them unless `rawStaysOpen`.
         QByteArray raw;
         bool rawStaysOpen = false;
+        // When above 0: `raw` goes out in pieces of this many bytes, a millisecond apart, so
+        // that the client reads it split at every boundary.
+        int rawPiece = 0;
     };
     using Handler = std::function<Response(const Request &)>;
 
@@ -81,7 +84,8 @@ private:
     void accept(QTcpSocket *socket);
     void readFrom(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Request &request);
-    void pace(QTcpSocket *socket, const QByteArray &body, int pieceSize, int intervalMs);
+    // `close`: the connection is closed once the last piece went out.
+    void pace(QTcpSocket *socket, const QByteArray &body, int pieceSize, int intervalMs, bool close = false);
     void generate(QTcpSocket *socket, qint64 length, bool chunked);
 
     std::unique_ptr<QTcpServer> m_server;
