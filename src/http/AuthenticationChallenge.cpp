@@ -1,5 +1,7 @@
 #include "http/AuthenticationChallenge.h"
 
+#include "http/HeaderFields.h"
+
 #include <algorithm>
 
 #include <QCryptographicHash>
@@ -16,12 +18,6 @@ struct RawChallenge {
     QByteArray scheme;
     QHash<QByteArray, QByteArray> parameters;
 };
-
-bool isTokenChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-        || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
-}
 
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
@@ -47,7 +43,7 @@ QList<RawChallenge> parseChallenges(const QByteArray &value)
         while (i < n && (isSpace(value[i]) || value[i] == ','))
             ++i;
         const qsizetype start = i;
-        while (i < n && isTokenChar(value[i]))
+        while (i < n && headerfields::isTokenCharacter(value[i]))
             ++i;
         const QByteArray token = value.mid(start, i - start);
         if (token.isEmpty()) {

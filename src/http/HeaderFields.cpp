@@ -1,5 +1,7 @@
 #include "http/HeaderFields.h"
 
+#include <algorithm>
+
 namespace http::headerfields {
 
 QByteArray value(const HeaderFields &fields, const QByteArray &name, Qt::CaseSensitivity cs)
@@ -31,6 +33,25 @@ void set(HeaderFields &fields, const QByteArray &value, const QByteArray &name, 
     }
     if (!value.isNull())
         fields.append({name, value});
+}
+
+bool isTokenCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+bool isToken(QByteArrayView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenCharacter);
+}
+
+bool isFieldValue(QByteArrayView text)
+{
+    for (const char c : text)
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
+    return true;
 }
 
 QVariantList toVariant(const HeaderFields &fields)

@@ -20,6 +20,12 @@ bool contains(const HeaderFields &fields, const QByteArray &name, Qt::CaseSensit
 // Sets, or with a null value removes, the field `name`.
 void set(HeaderFields &fields, const QByteArray &value, const QByteArray &name, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
+// A field name, a method or a scheme: one or more of HTTP's token characters, nothing else.
+bool isTokenCharacter(char c);
+bool isToken(QByteArrayView text);
+// A field value that keeps to its own line: no CR, LF or NUL.
+bool isFieldValue(QByteArrayView text);
+
 // Archiving: a list of [name, value] pairs.
 QVariantList toVariant(const HeaderFields &fields);
 HeaderFields fromVariant(const QVariant &value);

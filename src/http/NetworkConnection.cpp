@@ -4,6 +4,7 @@
 #include "http/ContentDecoder.h"
 #include "http/CredentialStorage.h"
 #include "http/HTTPRequestSerializer.h"
+#include "http/HeaderFields.h"
 #include "http/NetworkThread.h"
 #include "http/Networking.h"
 #include "http/ResponseReader.h"
@@ -56,11 +57,6 @@ QNetworkProxy proxyFor(const QUrl &url)
     return QNetworkProxy(QNetworkProxy::NoProxy);
 }
 
-bool sendable(const QByteArray &text)
-{
-    return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
-}
-
 } // namespace
 
 NetworkConnection::NetworkConnection(ConnectionDelegate *delegate, URLRequest request,
@@ -104,12 +100,12 @@ void NetworkConnection::open()
         return;
     }
     for (const auto &field : m_request.allHeaderFields()) {
-        if (!sendable(field.first) || !sendable(field.second) || field.first.isEmpty()) {
+        if (!headerfields::isToken(field.first) || !headerfields::isFieldValue(field.second)) {
             fail(urlerror::BadURL, networkingText("A header field of the request cannot be sent."));
             return;
         }
     }
-    if (m_request.method().isEmpty() || !sendable(m_request.method()) || m_request.method().contains(' ')) {
+    if (!headerfields::isToken(m_request.method())) {
         fail(urlerror::BadURL, networkingText("The request's method cannot be sent."));
         return;
     }
@@ -232,7 +228,7 @@ QByteArray NetworkConnection::requestHead(qint64 bodyLength, bool chunked)
         QByteArray cookies;
         for (const QNetworkCookie &cookie : NetworkThread::cookieJar()->cookiesForUrl(url))
             cookies += (cookies.isEmpty() ? "" : "; ") + cookie.toRawForm(QNetworkCookie::NameAndValueOnly);
-        if (!cookies.isEmpty() && sendable(cookies))
+        if (!cookies.isEmpty() && headerfields::isFieldValue(cookies))
             head += "Cookie: " + cookies + "\r\n";
     }
     if (chunked)

@@ -1,5 +1,6 @@
 #include "http/ResponseReader.h"
 
+#include "http/HeaderFields.h"
 #include "http/Networking.h"
 
 #include <charconv>
@@ -7,13 +8,6 @@
 namespace http {
 
 namespace {
-
-bool isTokenCharacter(char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -184,9 +178,8 @@ bool ResponseReader::readField(const QByteArray &line, HeaderFields *into)
     const qsizetype colon = line.indexOf(':');
     if (colon <= 0)
         return fail(Failure::Malformed, networkingText("A header field of the answer has no name."));
-    for (qsizetype i = 0; i < colon; ++i)
-        if (!isTokenCharacter(line.at(i)))
-            return fail(Failure::Malformed, networkingText("A header field of the answer has a name that is not one."));
+    if (!headerfields::isToken(QByteArrayView(line).first(colon)))
+        return fail(Failure::Malformed, networkingText("A header field of the answer has a name that is not one."));
     if (into->size() >= MaximumFieldCount)
         return fail(Failure::Malformed, networkingText("The answer's head has more fields than this client reads."));
     into->append({line.left(colon), trimmedBlanks(QByteArrayView(line).sliced(colon + 1))});

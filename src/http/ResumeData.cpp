@@ -1,5 +1,7 @@
 #include "http/ResumeData.h"
 
+#include "http/HeaderFields.h"
+
 #include "http/Networking.h"
 
 #include <QCborArray>
@@ -94,24 +96,6 @@ QCborMap encodeRequest(const URLRequest &request)
     return map;
 }
 
-bool isToken(const QByteArray &name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const char c : name)
-        if (c <= ' ' || c >= 127 || QByteArrayView("()<>@,;:\\\"/[]?={}").contains(c))
-            return false;
-    return true;
-}
-
-bool isFieldValue(const QByteArray &value)
-{
-    for (const char c : value)
-        if (c == '\r' || c == '\n' || c == '\0')
-            return false;
-    return true;
-}
-
 std::optional<URLRequest> decodeRequest(const QCborValue &value, QString *reason)
 {
     if (!value.isMap()) {
@@ -126,7 +110,7 @@ std::optional<URLRequest> decodeRequest(const QCborValue &value, QString *reason
         return std::nullopt;
     }
     const QByteArray method = fields.bytes("method", 32);
-    if (!fields.ok || !isToken(method)) {
+    if (!fields.ok || !headerfields::isToken(method)) {
         *reason = QStringLiteral("its method is not one");
         return std::nullopt;
     }
@@ -141,7 +125,7 @@ std::optional<URLRequest> decodeRequest(const QCborValue &value, QString *reason
             const QCborArray pair = entry.toArray();
             const QByteArray name = fields.bytesOf(pair.at(0), MaximumFieldSize);
             const QByteArray field = fields.bytesOf(pair.at(1), MaximumFieldSize);
-            if (!entry.isArray() || pair.size() != 2 || !fields.ok || !isToken(name) || !isFieldValue(field)) {
+            if (!entry.isArray() || pair.size() != 2 || !fields.ok || !headerfields::isToken(name) || !headerfields::isFieldValue(field)) {
                 *reason = QStringLiteral("its header fields are damaged");
                 return std::nullopt;
             }
@@ -226,7 +210,7 @@ std::optional<ResumeData> ResumeData::decode(const QByteArray &bytes, QString *r
         return refuse(QStringLiteral("its kept part is damaged"));
     if (data.offset > data.file.size)
         return refuse(QStringLiteral("its offset is out of range"));
-    if (!isFieldValue(etag) || !isFieldValue(lastModified))
+    if (!headerfields::isFieldValue(etag) || !headerfields::isFieldValue(lastModified))
         return refuse(QStringLiteral("its validator is damaged"));
     data.validator = ResumeValidator(etag, lastModified);
     return data;

@@ -30,11 +30,9 @@ struct RoadOutcome {
 
 // Starts a GET for `url` with an XML parser serializer and drops the operation; the
 // outcome fills in as the blocks run.
-std::shared_ptr<RoadOutcome> startDownload(const QUrl &url, double timeout = URLRequest::DefaultTimeoutInterval)
+std::shared_ptr<RoadOutcome> startDownload(const URLRequest &request)
 {
     auto outcome = std::make_shared<RoadOutcome>();
-    URLRequest request(url);
-    request.setTimeoutInterval(timeout);
     auto operation = std::make_shared<HTTPRequestOperation>(request);
     operation->setResponseSerializer(XMLParserResponseSerializer::serializer());
     operation->setCompletionBlockWithSuccess(
@@ -52,6 +50,13 @@ std::shared_ptr<RoadOutcome> startDownload(const QUrl &url, double timeout = URL
         });
     operation->start();
     return outcome;
+}
+
+std::shared_ptr<RoadOutcome> startDownload(const QUrl &url, double timeout = URLRequest::DefaultTimeoutInterval)
+{
+    URLRequest request(url);
+    request.setTimeoutInterval(timeout);
+    return startDownload(request);
 }
 
 bool waitForOutcome(const std::shared_ptr<RoadOutcome> &outcome, int timeoutMs = 10000)
@@ -213,3 +218,48 @@ TEST_F(RequestRoadTest, AChunkedAnswerArrivesWhole)
 }
 
 } // namespace
+
+// A method or a field name that is not a token would be read by the server as something
+// else (a second field, another request line): the request fails before any connection.
+TEST_F(RequestRoadTest, AHeadThatCannotBeSentFailsBeforeAnyConnection)
+{
+    struct Case {
+        QByteArray method, name, value;
+    };
+    const Case cases[] = {
+        {"GET", "X-Note: injected", "1"}, {"GET", "X Note", "1"},    {"GET", "X-Note\t", "1"},
+        {"GET", "", "1"},                 {"GET", "X-Caf\xc3\xa9", "1"}, {"GET", "X-Note", "a\r\nHost: elsewhere"},
+        {"GET", "X-Note", "a\nb"},        {"GET", "X-Note", QByteArray("a\0b", 3)},
+        {"GE T", "X-Note", "1"},          {"GET /other HTTP/1.1\r\nX:", "X-Note", "1"},
+        {"G(E)T", "X-Note", "1"},         {"", "X-Note", "1"},
+    };
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    QObject::connect(&listener, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = listener.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+        }
+    });
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(listener.serverPort()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method.constData(), c.method.size()) + " | " + std::string(c.name.constData(), c.name.size()));
+        URLRequest request(url);
+        request.setMethod(c.method);
+        request.setValue(c.value, c.name);
+        auto outcome = startDownload(request);
+        ASSERT_TRUE(waitForOutcome(outcome));
+        EXPECT_EQ(outcome->successes, 0);
+        EXPECT_EQ(outcome->failures, 1);
+        EXPECT_EQ(outcome->error.code, urlerror::BadURL);
+    }
+    EXPECT_EQ(connections, 0);
+
+    // The same request with a sendable head does reach the server.
+    URLRequest request(url);
+    request.setValue("1", "X-Note");
+    auto outcome = startDownload(request);
+    ASSERT_TRUE(waitForOutcome(outcome));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return connections == 1; }, 10000));
+}
