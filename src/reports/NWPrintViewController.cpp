@@ -2,15 +2,18 @@
 
 #include "plot/Graph.h"
 #include "plot/GraphHostView.h"
+#include "reports/PdfTextLayer.h"
 #include "reports/PrintOperation.h"
 #include "reports/PrintSettings.h"
 #include "reports/Printable.h"
 
 #include <QClipboard>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -64,13 +67,22 @@ public:
         // lines, shapes and texts stay vector, and the texts stay text that can be found
         // and copied.
         QPicture picture;
+        bool colourGlyphs = false;
         {
             const LaidOutForPaper paper(m_view.graph());
             QPainter graphPainter(&picture);
             m_view.renderTo(graphPainter, QRectF(QPointF(0, 0), size));
+            // A PDF leaves the glyphs of colour emoji without ink: where the chart has them,
+            // its picture of pixels lies beneath, under the same texts drawn as text.
+            const GraphScene scene = m_view.graph().layout(QRectF(QPointF(0, 0), size));
+            colourGlyphs = std::any_of(scene.texts.begin(), scene.texts.end(), [](const GraphScene::Text &text) {
+                return PdfTextLayer::drawsBitmapGlyphs(text.text, QFont());
+            });
         }
         painter.save();
         painter.setClipRect(QRectF(QPointF(0, 0), size * scale));
+        if (colourGlyphs)
+            drawPixels(painter, size, scale);
         painter.scale(scale, scale);
         // A picture played onto a device scales itself from its own resolution to the
         // device's; this painter's unit is already the point.
@@ -82,6 +94,24 @@ public:
     }
 
 private:
+    // The chart drawn at `size` into a picture of several pixels to the point, shown at
+    // `scale` on the page.
+    void drawPixels(QPainter &painter, const QSizeF &size, double scale) const
+    {
+        constexpr int PixelsPerPoint = 4;
+        QImage pixels((size * PixelsPerPoint).toSize(), QImage::Format_ARGB32_Premultiplied);
+        if (pixels.isNull())
+            return;
+        pixels.setDevicePixelRatio(PixelsPerPoint);
+        pixels.fill(Qt::white);
+        {
+            const LaidOutForPaper paper(m_view.graph());
+            QPainter pixelPainter(&pixels);
+            m_view.renderTo(pixelPainter, QRectF(QPointF(0, 0), size));
+        }
+        painter.drawImage(QRectF(QPointF(0, 0), size * scale), pixels);
+    }
+
     // 0 where the chart shows every figure it must at `size`; else the narrowest width, as
     // tall, at which it does (an axis whose labels all show, the largest slices' amounts),
     // found to a point.

@@ -14,17 +14,11 @@
 #include <QTextLayout>
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
 namespace {
-
-// Colour emoji fonts hold bitmaps (CBDT, sbix), which the PDF writer can neither draw nor
-// outline.
-bool hasBitmapGlyphs(const QRawFont &font)
-{
-    return !font.fontTable("CBDT").isEmpty() || !font.fontTable("sbix").isEmpty();
-}
 
 // The run drawn as a picture of several pixels to the point, where its glyphs stand. The
 // glyphs are drawn at the picture's own size, untransformed: a colour font's bitmaps do
@@ -288,6 +282,24 @@ void PdfTextLayer::clear()
     m_spans.clear();
 }
 
+bool PdfTextLayer::hasBitmapGlyphs(const QRawFont &font)
+{
+    return !font.fontTable("CBDT").isEmpty() || !font.fontTable("sbix").isEmpty();
+}
+
+bool PdfTextLayer::drawsBitmapGlyphs(const QString &text, const QFont &font)
+{
+    // Text of the first blocks only is never drawn from a colour emoji font.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x2000; }))
+        return false;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return std::any_of(runs.begin(), runs.end(), [](const QGlyphRun &run) { return hasBitmapGlyphs(run.rawFont()); });
+}
+
 QString PdfTextLayer::postScriptName(const QGlyphRun &run)
 {
     // The font's "name" table, name 6: Windows names in UTF-16, Macintosh ones in Latin-1.
@@ -459,7 +471,7 @@ void PdfTextLayer::drawText(QPainter &painter, const QRectF &rect, Qt::Alignment
             }
         }
         span.runs.append({name, codes});
-        if (hasBitmapGlyphs(font))
+        if (PdfTextLayer::hasBitmapGlyphs(font))
             drawAsPicture(painter, topLeft, run);
         // Drawn in every case: where it leaves no ink it still puts the glyphs, and with
         // them the text, into the file.

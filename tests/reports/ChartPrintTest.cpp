@@ -279,3 +279,26 @@ TEST_F(ChartPrint, PrintedChartTextsAreTextInThePdfAndLookAsOnTheChart)
         EXPECT_NEAR(got, want, std::max(40, want / 4)) << "band " << band;
     }
 }
+
+// A title with a colour emoji: the emoji has its ink on the page (a PDF draws no glyph of a
+// colour font), and the title's figure is still text.
+TEST_F(ChartPrint, AColourEmojiInAChartPrintsWithItsInkAndTheFiguresStayText)
+{
+    GraphHostView view;
+    view.resize(400, 300);
+    view.graph().titleTextStyle.fontSize = 24;
+    view.graph().titleTextStyle.color = Qt::black;
+    view.graph().setTitle(QStringLiteral("House \U0001F3E0 $1,250,000"));
+    NWPrintViewController::GenericPrint(&view, 40, 200, 10, 10, true);
+    EXPECT_TRUE(drawnText(pdfPath()).contains(QStringLiteral("$1,250,000"))) << drawnText(pdfPath()).toStdString();
+    const QImage page = pageImage(pdfPath(), m_folder.filePath(QStringLiteral("page")));
+    ASSERT_FALSE(page.isNull());
+    // The emoji's colours: pixels clearly not grey.
+    int coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60;
+        }
+    EXPECT_GT(coloured, 20);
+}
