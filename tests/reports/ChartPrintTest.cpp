@@ -13,7 +13,18 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-class ChartPrint : public ReportsFixture {};
+class ChartPrint : public ReportsFixture {
+protected:
+    // A 400 x 300 chart with only a title of 24 points in black, printed on Letter landscape.
+    void printTitled(GraphHostView &view, const QString &title)
+    {
+        view.resize(400, 300);
+        view.graph().titleTextStyle.fontSize = 24;
+        view.graph().titleTextStyle.color = Qt::black;
+        view.graph().setTitle(title);
+        NWPrintViewController::GenericPrint(&view, 40, 200, 10, 10, true);
+    }
+};
 
 TEST_F(ChartPrint, PrintRectangleFollowsPaperMarginsOrientationAndScale)
 {
@@ -87,11 +98,7 @@ QImage pageImage(const QString &pdf, const QString &prefix)
 TEST_F(ChartPrint, PrintedChartShowsItsTextsAsItsOwnPictureDoes)
 {
     GraphHostView view;
-    view.resize(400, 300);
-    view.graph().titleTextStyle.fontSize = 24;
-    view.graph().titleTextStyle.color = Qt::black;
-    view.graph().setTitle(QStringLiteral("Net worth"));
-    NWPrintViewController::GenericPrint(&view, 40, 200, 10, 10, true);
+    printTitled(view, QStringLiteral("Net worth"));
     const QImage page = pageImage(pdfPath(), m_folder.filePath(QStringLiteral("page")));
     ASSERT_FALSE(page.isNull());
     const QRect printRect = view.printRect()->toRect();
@@ -285,11 +292,7 @@ TEST_F(ChartPrint, PrintedChartTextsAreTextInThePdfAndLookAsOnTheChart)
 TEST_F(ChartPrint, AColourEmojiInAChartPrintsWithItsInkAndTheFiguresStayText)
 {
     GraphHostView view;
-    view.resize(400, 300);
-    view.graph().titleTextStyle.fontSize = 24;
-    view.graph().titleTextStyle.color = Qt::black;
-    view.graph().setTitle(QStringLiteral("House \U0001F3E0 $1,250,000"));
-    NWPrintViewController::GenericPrint(&view, 40, 200, 10, 10, true);
+    printTitled(view, QStringLiteral("House \U0001F3E0 $1,250,000"));
     EXPECT_TRUE(drawnText(pdfPath()).contains(QStringLiteral("$1,250,000"))) << drawnText(pdfPath()).toStdString();
     const QImage page = pageImage(pdfPath(), m_folder.filePath(QStringLiteral("page")));
     ASSERT_FALSE(page.isNull());
