@@ -289,10 +289,14 @@ bool PdfTextLayer::hasBitmapGlyphs(const QRawFont &font)
 
 bool PdfTextLayer::drawsBitmapGlyphs(const QString &text, const QFont &font)
 {
-    // Text of the first blocks only is never drawn from a colour emoji font.
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x2000; }))
+    // Format characters (marks of direction, joiners) have no ink of their own, whatever
+    // font a fallback finds for them; text of the first blocks is never drawn from a colour
+    // emoji font.
+    QString inked = text;
+    inked.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    if (std::all_of(inked.begin(), inked.end(), [](QChar c) { return c.unicode() < 0x2000; }))
         return false;
-    QTextLayout layout(text, font);
+    QTextLayout layout(inked, font);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
