@@ -75,13 +75,17 @@ QRectF Graph::titleRect(const QRectF &frame) const
     // A title wider than its frame breaks between words rather than standing out of it.
     const QFontMetricsF metrics(titleTextStyle.fontFor(m_title));
     QSizeF size = metrics.size(0, m_title);
-    if (size.width() > frame.width())
+    if (size.width() > frame.width()) {
         size = metrics.boundingRect(QRectF(0, 0, frame.width(), 1e6), Qt::AlignCenter | Qt::TextWordWrap, m_title).size();
+        // As wide as the frame it was broken for: drawn in the width of its widest line it
+        // could break once more, and its last line fall outside the rectangle.
+        size.setWidth(frame.width());
+    }
     return QRectF(frame.center().x() - size.width() / 2.0 + titleDisplacement.x(), frame.top() - titleDisplacement.y(),
                   size.width(), size.height());
 }
 
-QMarginsF Graph::labelRoom(const QRectF &bounds) const
+QMarginsF Graph::labelRoom(const QRectF &bounds, bool turnedX) const
 {
     QMarginsF room;
     if (!m_title.isEmpty()) {
@@ -98,7 +102,18 @@ QMarginsF Graph::labelRoom(const QRectF &bounds) const
         // The top label is centred on its tick: half of it may stand above the area.
         room.setTop(room.top() + std::ceil(metrics.height() / 2.0));
     }
-    if (!m_x.hidden && !m_x.axisLabels.isEmpty()) {
+    if (!m_x.hidden && !m_x.axisLabels.isEmpty() && turnedX) {
+        // Labels turned to read upwards, at the floor size: as tall as the widest is wide.
+        TextStyle floor = m_x.labelTextStyle;
+        floor.fontSize = std::min(floor.fontSize, LabelFloor);
+        const QFontMetricsF metrics(floor.font());
+        double widest = 0.0;
+        for (const Axis::Label &label : m_x.axisLabels)
+            widest = std::max(widest, metrics.horizontalAdvance(label.text));
+        room.setBottom(std::ceil(widest + labelGap(m_x)));
+        room.setLeft(std::max(room.left(), std::ceil(metrics.height() / 2.0)));
+        room.setRight(std::ceil(metrics.height() / 2.0));
+    } else if (!m_x.hidden && !m_x.axisLabels.isEmpty()) {
         const QFontMetricsF metrics(m_x.labelTextStyle.font());
         double widest = 0.0;
         for (const Axis::Label &label : m_x.axisLabels)
@@ -111,12 +126,12 @@ QMarginsF Graph::labelRoom(const QRectF &bounds) const
     return room;
 }
 
-QRectF Graph::plotAreaRect(const QRectF &bounds) const
+QRectF Graph::plotAreaRect(const QRectF &bounds, bool turnedX) const
 {
     const QRectF frame = bounds.marginsRemoved(paddings);
     QMarginsF inset = plotAreaFramePaddings;
     if (labelsOutsidePlotArea) {
-        const QMarginsF room = labelRoom(bounds);
+        const QMarginsF room = labelRoom(bounds, turnedX);
         inset = QMarginsF(std::max(inset.left(), room.left()), std::max(inset.top(), room.top()),
                           std::max(inset.right(), room.right()), std::max(inset.bottom(), room.bottom()));
     }
@@ -126,6 +141,30 @@ QRectF Graph::plotAreaRect(const QRectF &bounds) const
     if (area.height() < 0)
         area.setHeight(0);
     return area;
+}
+
+bool Graph::turnsXLabels(const QRectF &bounds) const
+{
+    if (!turnsCrowdedXLabels || !labelsOutsidePlotArea || !m_x.labelsShrinkToFit || m_x.hidden || m_x.axisLabels.size() < 2)
+        return false;
+    // Upright while they stand side by side at the floor size at the least, or slid aside.
+    const QRectF area = plotAreaRect(bounds, false);
+    const PlotDrawContext context{&m_space, area.size(), {}};
+    if (xLabelsFitAt(LabelFloor, area, context))
+        return false;
+    GraphScene upright;
+    upright.bounds = bounds;
+    layoutAxis(m_x, QStringLiteral("x"), area, context, upright, false);
+    const qsizetype inRange = std::count_if(m_x.axisLabels.begin(), m_x.axisLabels.end(), [&](const Axis::Label &label) {
+        const double x = area.left() + context.plotAreaPoint(label.tickLocation, 0.0).x();
+        return x >= area.left() - 1 && x <= area.right() + 1;
+    });
+    return upright.texts.size() < inRange;
+}
+
+QRectF Graph::plotAreaRect(const QRectF &bounds) const
+{
+    return plotAreaRect(bounds, turnsXLabels(bounds));
 }
 
 PlotDrawContext Graph::drawContext(const QRectF &bounds) const
@@ -180,38 +219,41 @@ std::optional<double> Graph::axisLinePosition(const Axis &axis, const QRectF &pl
     return plotArea.left() + right;
 }
 
-double Graph::shrunkLabelSize(const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context) const
+bool Graph::xLabelsFitAt(double size, const QRectF &plotArea, const PlotDrawContext &context) const
 {
-    constexpr double Floor = 8.0;
-    constexpr double Step = 0.5;
     constexpr double Spacing = 3.0;
-    const double own = axis.labelTextStyle.fontSize;
     // The centres of the labels in range, left to right.
     QList<std::pair<double, QString>> centres;
-    for (const Axis::Label &label : axis.axisLabels) {
+    for (const Axis::Label &label : m_x.axisLabels) {
         const double x = plotArea.left() + context.plotAreaPoint(label.tickLocation, 0.0).x();
         if (x >= plotArea.left() - 1 && x <= plotArea.right() + 1)
             centres.append({x, label.text});
     }
     std::sort(centres.begin(), centres.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
-    TextStyle style = axis.labelTextStyle;
-    for (double size = own; size > Floor; size -= Step) {
-        style.fontSize = size;
-        bool fits = true;
-        for (qsizetype i = 1; i < centres.size() && fits; ++i) {
-            const double left = QFontMetricsF(style.fontFor(centres[i - 1].second)).horizontalAdvance(centres[i - 1].second);
-            const double right = QFontMetricsF(style.fontFor(centres[i].second)).horizontalAdvance(centres[i].second);
-            fits = centres[i].first - centres[i - 1].first >= (left + right) / 2.0 + Spacing + 0.5;
-        }
-        if (fits)
-            return size;
+    TextStyle style = m_x.labelTextStyle;
+    style.fontSize = size;
+    for (qsizetype i = 1; i < centres.size(); ++i) {
+        const double left = QFontMetricsF(style.fontFor(centres[i - 1].second)).horizontalAdvance(centres[i - 1].second);
+        const double right = QFontMetricsF(style.fontFor(centres[i].second)).horizontalAdvance(centres[i].second);
+        if (centres[i].first - centres[i - 1].first < (left + right) / 2.0 + Spacing + 0.5)
+            return false;
     }
-    return std::min(own, Floor);
+    return true;
+}
+
+double Graph::shrunkLabelSize(const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context) const
+{
+    constexpr double Step = 0.5;
+    const double own = axis.labelTextStyle.fontSize;
+    for (double size = own; size > LabelFloor; size -= Step)
+        if (xLabelsFitAt(size, plotArea, context))
+            return size;
+    return std::min(own, LabelFloor);
 }
 
 void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plotArea, const PlotDrawContext &context,
-                       GraphScene &scene) const
+                       GraphScene &scene, bool mayTurn) const
 {
     const std::optional<double> line = axisLinePosition(axis, plotArea, context);
     if (axis.coordinate() == Axis::Coordinate::X)
@@ -221,7 +263,12 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
     if (!line || axis.hidden)
         return;
     TextStyle labelStyle = axis.labelTextStyle;
-    if (labelsOutsidePlotArea && axis.labelsShrinkToFit && axis.coordinate() == Axis::Coordinate::X)
+    // Labels too many to stand side by side even at the floor size are turned to read
+    // upwards, each under its tick, at that size, so that every one still shows.
+    const bool turned = mayTurn && axis.coordinate() == Axis::Coordinate::X && turnsXLabels(scene.bounds);
+    if (turned)
+        labelStyle.fontSize = std::min(labelStyle.fontSize, LabelFloor);
+    else if (labelsOutsidePlotArea && axis.labelsShrinkToFit && axis.coordinate() == Axis::Coordinate::X)
         labelStyle.fontSize = shrunkLabelSize(axis, plotArea, context);
     const double shrunk = labelStyle.fontSize < axis.labelTextStyle.fontSize ? labelStyle.fontSize : 0.0;
     const QFont labelFont = labelStyle.font();
@@ -243,7 +290,8 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
         QList<std::optional<QRectF>> kept(axis.axisLabels.size());
         for (qsizetype i : order) {
             const Axis::Label &label = axis.axisLabels[i];
-            const QSizeF size = labelSize(label.text);
+            const QSizeF upright = labelSize(label.text);
+            const QSizeF size = turned ? upright.transposed() : upright;
             QRectF rect(QPointF(), size);
             if (axis.coordinate() == Axis::Coordinate::X) {
                 const double x = plotArea.left() + context.plotAreaPoint(label.tickLocation, 0.0).x();
@@ -257,8 +305,10 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
             const bool inRange = axis.coordinate() == Axis::Coordinate::X
                                      ? centre.x() >= plotArea.left() - 1 && centre.x() <= plotArea.right() + 1
                                      : centre.y() >= plotArea.top() - 1 && centre.y() <= plotArea.bottom() + 1;
-            // Neighbours keep a few points apart, so that "2023" and "Dec" never run together.
-            const QRectF spaced = axis.coordinate() == Axis::Coordinate::X ? rect.adjusted(-3, 0, 3, 0) : rect;
+            // Neighbours keep a few points apart, so that "2023" and "Dec" never run together;
+            // turned ones a point, their lines' leading keeps the rest.
+            const double apart = turned ? 1.0 : 3.0;
+            const QRectF spaced = axis.coordinate() == Axis::Coordinate::X ? rect.adjusted(-apart, 0, apart, 0) : rect;
             const auto overlapping = [&](const QRectF &trial) {
                 return std::any_of(placed.begin(), placed.end(),
                                    [&](const QRectF &other) { return other.intersects(trial); });
@@ -278,7 +328,7 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
                     for (const double sign : {-1.0, 1.0}) {
                         const QRectF trial = rect.translated(sign * size.width() / 2.0 * step / SlideSteps, 0);
                         if (trial.left() >= scene.bounds.left() && trial.right() <= scene.bounds.right()
-                            && !overlapping(trial.adjusted(-3, 0, 3, 0))) {
+                            && !overlapping(trial.adjusted(-apart, 0, apart, 0))) {
                             slid = trial;
                             break;
                         }
@@ -293,7 +343,7 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
         }
         for (qsizetype i = 0; i < kept.size(); ++i)
             if (kept[i])
-                scene.texts.append({owner, axis.axisLabels[i].text, *kept[i], {}, shrunk,
+                scene.texts.append({owner, axis.axisLabels[i].text, *kept[i], turned ? QPolygonF(*kept[i]) : QPolygonF(), shrunk,
                                     labelStyle.fontFor(axis.axisLabels[i].text)});
         return;
     }
@@ -316,6 +366,28 @@ void Graph::layoutAxis(const Axis &axis, const QString &owner, const QRectF &plo
 GraphScene Graph::layout(const QRectF &bounds) const
 {
     return layoutScene(bounds, true);
+}
+
+bool Graph::showsEveryFigure(const QRectF &bounds) const
+{
+    const GraphScene scene = layoutScene(bounds, false);
+    for (const Axis *axis : {&m_x, &m_y}) {
+        if (axis->hidden || !axis->labelsShrinkToFit || !labelsOutsidePlotArea)
+            continue;
+        const bool isX = axis->coordinate() == Axis::Coordinate::X;
+        const PlotRange &range = isX ? scene.xRange : scene.yRange;
+        const QStringList shown = scene.textsOf(isX ? QStringLiteral("x") : QStringLiteral("y"));
+        for (const Axis::Label &label : axis->axisLabels)
+            if (range.contains(label.tickLocation) && !shown.contains(label.text))
+                return false;
+    }
+    const PlotDrawContext context = drawContext(bounds);
+    for (const auto &plot : m_plots) {
+        const auto *pie = dynamic_cast<const PieChart *>(plot.get());
+        if (pie && !pie->isHidden() && !pie->largestLabelsCarryFigures(context))
+            return false;
+    }
+    return true;
 }
 
 GraphScene Graph::layoutScene(const QRectF &bounds, bool plotGeometry) const
@@ -404,19 +476,33 @@ void Graph::drawAxis(QPainter &painter, const Axis &axis, const QRectF &plotArea
     for (const GraphScene::Text &text : scene.texts) {
         if (text.owner != owner)
             continue;
-        // Labels of ticks scrolled out of the plot area are not drawn.
-        if (isX ? (text.rect.center().x() < plotArea.left() - 1 || text.rect.center().x() > plotArea.right() + 1)
-                : (text.rect.center().y() < plotArea.top() - 1 || text.rect.center().y() > plotArea.bottom() + 1))
+        // Labels of ticks scrolled out of the plot area are not drawn. Outside labels were
+        // kept to their ticks in range when laid out; one slid aside from a crowded
+        // neighbour may stand past the area's edge, and is drawn.
+        if (!labelsOutsidePlotArea
+            && (isX ? (text.rect.center().x() < plotArea.left() - 1 || text.rect.center().x() > plotArea.right() + 1)
+                    : (text.rect.center().y() < plotArea.top() - 1 || text.rect.center().y() > plotArea.bottom() + 1)))
             continue;
         // The font the layout measured it in (a name in a script the light face lacks is in
         // the regular one, a crowded label smaller).
         painter.setFont(text.font);
+        // A turned label reads upwards: drawn upright in its box turned about its centre.
+        const bool turned = !text.shape.isEmpty();
+        if (turned) {
+            painter.save();
+            painter.translate(text.rect.center());
+            painter.rotate(-90);
+        }
+        const QRectF box = turned ? QRectF(QPointF(-text.rect.height() / 2.0, -text.rect.width() / 2.0), text.rect.size().transposed())
+                                  : text.rect;
         if (axis.labelShadowColor.alpha() > 0) {
             painter.setPen(axis.labelShadowColor);
-            painter.drawText(text.rect.translated(shadow), Qt::AlignCenter, text.text);
+            painter.drawText(box.translated(shadow), Qt::AlignCenter, text.text);
         }
         painter.setPen(axis.labelTextStyle.color);
-        painter.drawText(text.rect, Qt::AlignCenter, text.text);
+        painter.drawText(box, Qt::AlignCenter, text.text);
+        if (turned)
+            painter.restore();
     }
 }
 

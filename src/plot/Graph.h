@@ -39,6 +39,10 @@ public:
     // labels right-aligned left of it, the x labels below it, wherever the axis lines
     // cross. Labels that would overlap one laid out before them are left out.
     bool labelsOutsidePlotArea = false;
+    // Labels of an x axis whose labels all show (they shrink to fit) that stand side by side
+    // neither at the floor size nor slid aside are turned to read upwards, so that every
+    // one shows. Paper sets it: a page cannot grow.
+    bool turnsCrowdedXLabels = false;
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
@@ -84,6 +88,10 @@ public:
     QRectF plotAreaRect(const QRectF &bounds) const;
     PlotDrawContext drawContext(const QRectF &bounds) const;
     GraphScene layout(const QRectF &bounds) const;
+    // Whether laid out in `bounds` the graph shows every figure it must: each label of an
+    // axis whose labels all show (they shrink to fit), and the figures of the largest
+    // slices' labels of its pies.
+    bool showsEveryFigure(const QRectF &bounds) const;
     void draw(QPainter &painter, const QRectF &bounds) const;
     // The graph as draw() paints it without the plots `leftOut`.
     void drawLeavingOut(QPainter &painter, const QRectF &bounds, const QList<const Plot *> &leftOut) const;
@@ -107,14 +115,21 @@ private:
     void layoutPlots(const PlotDrawContext &context, GraphScene &scene) const;
     // The largest size, down to a readable floor, at which an x axis' labels stand apart.
     double shrunkLabelSize(const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context) const;
+    // Whether the x axis' labels stand side by side at `size` points without touching.
+    bool xLabelsFitAt(double size, const QRectF &plotArea, const PlotDrawContext &context) const;
+    // Whether the x axis' labels, which all show, are turned to read upwards in `bounds`.
+    bool turnsXLabels(const QRectF &bounds) const;
+    QRectF plotAreaRect(const QRectF &bounds, bool turnedX) const;
+    // The smallest size labels step down to.
+    static constexpr double LabelFloor = 8.0;
     void layoutAxis(const Axis &axis, const QString &owner, const QRectF &plotArea, const PlotDrawContext &context,
-                    GraphScene &scene) const;
+                    GraphScene &scene, bool mayTurn = true) const;
     void drawAxis(QPainter &painter, const Axis &axis, const QRectF &plotArea, const PlotDrawContext &context,
                   const GraphScene &scene) const;
     // The legend's rows (swatch and title) in the host's coordinates; none without a legend.
     QList<QRectF> legendRows(const QRectF &plotArea) const;
     // The room the outside labels need around the plot area.
-    QMarginsF labelRoom(const QRectF &bounds) const;
+    QMarginsF labelRoom(const QRectF &bounds, bool turnedX) const;
     // Where the title stands in the frame, over one line or more.
     QRectF titleRect(const QRectF &frame) const;
     // The plots `drawn` answers true for, in their order, clipped to the plot area.

@@ -120,6 +120,10 @@ QList<LaidBar> layBars(const QPainter &painter, const LayerTarget &target, const
 bool OpaqueBarLayer::draw(QPainter &painter, const QList<QRectF> &bars, const QColor &fill, const QColor &outline,
                           double outlineWidth)
 {
+    // Layers of pixels are for a raster device; a printer or a picture draws the bars as
+    // shapes.
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
     const std::optional<LayerTarget> target = layerTarget(painter);
     if (!target)
         return false;

@@ -12,7 +12,8 @@ class QPen;
 // The raster engine blends every translucent shape taller than a few dozen rows on its
 // painting thread pool and waits for it, and it rasterises one path of many tall bars
 // slower, by ten times, than the bars one by one; opaque shapes it fills on the calling
-// thread. Both answer false (drawing nothing) when the painter is rotated or sheared, where
+// thread. Both answer false (drawing nothing) when the painter is rotated or sheared, or paints
+// on anything but a raster device (a printer, a picture), where
 // the caller draws the bars itself.
 namespace OpaqueBarLayer {
 

@@ -5,6 +5,7 @@
 #include "plot/PlotPainting.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -209,7 +210,49 @@ constexpr double FloorShare = 0.45;
 constexpr double SmallestFloor = 24.0;
 // The slices whose labels are kept whole before any is left smaller, as a share of the pie.
 constexpr double LargestSliceShare = 0.1;
+
+// Whether `shown` keeps the figures of `label`, as given or in a shorter form, around its
+// name or a shortened one.
+bool keepsFigures(const PieLabelLayout::Label &label, const QString &shown)
+{
+    const QString name = label.name();
+    QList<std::pair<QString, QString>> forms{{label.text.left(label.nameStart), label.text.mid(label.nameStart + name.size())}};
+    forms << label.shorterFigures;
+    return std::any_of(forms.begin(), forms.end(), [&](const std::pair<QString, QString> &form) {
+        return shown.startsWith(form.first) && shown.endsWith(form.second)
+               && shown.size() >= form.first.size() + form.second.size() + (name.isEmpty() ? 0 : 1);
+    });
+}
 } // namespace
+
+bool PieChart::largestCarryFigures(const QList<PieLabelLayout::Label> &labels,
+                                   const QList<PieLabelLayout::Placement> &placed)
+{
+    for (const PieLabelLayout::Label &label : labels) {
+        // A label of a name alone has no figures to keep.
+        if (label.share < LargestSliceShare * 2.0 * M_PI || label.nameLength < 0 || label.name() == label.text)
+            continue;
+        const auto found = std::find_if(placed.begin(), placed.end(),
+                                        [&](const PieLabelLayout::Placement &p) { return p.index == label.index; });
+        if (found == placed.end() || !keepsFigures(label, found->text))
+            return false;
+    }
+    return true;
+}
+
+bool PieChart::largestLabelsCarryFigures(const PlotDrawContext &context) const
+{
+    if (!m_labelSource)
+        return true;
+    QList<PieLabelLayout::Label> labels;
+    for (const Slice &slice : slices()) {
+        const PieLabelText label = m_labelSource(slice.index);
+        if (!label.isEmpty())
+            labels.append({slice.index, label.text, 0.0, label.nameStart, label.nameLength,
+                           std::fabs(slice.endAngle - slice.startAngle), label.shorterFigures});
+    }
+    return largestCarryFigures(labels, labelPlacements(context));
+}
 
 const PieChart::FittedLabels &PieChart::labelLayout(const PlotDrawContext &context) const
 {
@@ -224,7 +267,7 @@ const PieChart::FittedLabels &PieChart::labelLayout(const PlotDrawContext &conte
             const PieLabelText label = m_labelSource(slice.index);
             if (!label.isEmpty())
                 labels.append({slice.index, label.text, (slice.startAngle + slice.endAngle) / 2.0, label.nameStart,
-                               label.nameLength, std::fabs(slice.endAngle - slice.startAngle)});
+                               label.nameLength, std::fabs(slice.endAngle - slice.startAngle), label.shorterFigures});
         }
     }
     PieLabelLayout::Parameters parameters;
@@ -239,14 +282,15 @@ const PieChart::FittedLabels &PieChart::labelLayout(const PlotDrawContext &conte
     parameters.turned = m_rotateLabels;
     parameters.keepClear = context.keepClear;
     parameters.moveCrowded = m_moveCrowdedLabels;
-    const auto fitAt = [&](const QFont &font) {
+    const auto fitWith = [&](const PieLabelLayout::Parameters &given, const QFont &font) {
         return PieLabelLayout::fit(
-            labels, parameters, [this, &font](const QString &text) { return laidOutLabel(text, font).size(); },
+            labels, given, [this, &font](const QString &text) { return laidOutLabel(text, font).size(); },
             [&font](const QString &text, double width) {
                 // By whole characters: never half of a pair of code units or a mark without its letter.
                 return FittedFigure::elidedByCharacters(text, font, width);
             });
     };
+    const auto fitAt = [&](const QFont &font) { return fitWith(parameters, font); };
     // Where the labels of the largest slices (a tenth of the pie or more) do not stand whole
     // at the style's size, as on small paper, they step down in size to a readable floor.
     const auto largestWhole = [&](const PieLabelLayout::Result &fitted) {
@@ -273,6 +317,32 @@ const PieChart::FittedLabels &PieChart::labelLayout(const PlotDrawContext &conte
         else
             font.setPixelSize(qRound(smaller));
         result = fitAt(font);
+    }
+    // The largest slices' labels keep their figures (in a shorter form where need be): where
+    // at the floor and the smallest size they could keep only their names, the pie is drawn
+    // smaller still, as little as it must, down to the smallest floor.
+    if (!largestCarryFigures(labels, result.labels) && parameters.floor > SmallestFloor) {
+        PieLabelLayout::Parameters fixed = parameters;
+        const auto fitRadius = [&](double r) {
+            fixed.radius = fixed.floor = r;
+            return fitWith(fixed, font);
+        };
+        double low = std::min(radius, SmallestFloor), high = parameters.floor;
+        PieLabelLayout::Result best = fitRadius(low);
+        if (largestCarryFigures(labels, best.labels)) {
+            constexpr int RadiusSteps = 8;
+            for (int step = 0; step < RadiusSteps; ++step) {
+                const double middle = (low + high) / 2.0;
+                PieLabelLayout::Result trial = fitRadius(middle);
+                if (largestCarryFigures(labels, trial.labels)) {
+                    low = middle;
+                    best = std::move(trial);
+                } else {
+                    high = middle;
+                }
+            }
+            result = std::move(best);
+        }
     }
     m_layoutCache = LayoutCache{context.area, m_radius, m_labelOffset, m_startAngle, m_direction, m_anchor,
                                 context.keepClear, FittedLabels{std::move(result), font}};
@@ -364,12 +434,14 @@ void PieChart::draw(QPainter &painter, const PlotDrawContext &context) const
             painter.save();
             painter.translate(placed.centre);
             const QPointF topLeft(-size.width() / 2, -size.height() / 2);
-            if (m_rotateLabels) {
+            if (m_rotateLabels)
+                painter.rotate(placed.rotation);
+            // On a printer or in a picture for one the turned label stays text.
+            if (m_rotateLabels && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
                 // Turned glyphs are rasterised afresh at every angle, which is slow; the
                 // label is drawn once upright at the device's scale and its picture turned.
                 const QTransform device = painter.deviceTransform();
                 const qreal scale = std::max<qreal>(1.0, std::sqrt(std::fabs(device.determinant())));
-                painter.rotate(placed.rotation);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 const QImage &picture = labelPicture(placed.text, font, scale);
                 const QPointF textOrigin(picture.offset().x() / scale, picture.offset().y() / scale);

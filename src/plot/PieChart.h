@@ -56,6 +56,9 @@ public:
     }
     // The label a slice is given, before any shortening.
     PieLabelText labelText(int index) const { return m_labelSource ? m_labelSource(index) : PieLabelText(); }
+    // Whether the labels of the largest slices (a tenth of the pie or more) that carry
+    // figures are drawn with them, whole or in a shorter form, on `context`'s area.
+    bool largestLabelsCarryFigures(const PlotDrawContext &context) const;
     void setLabelOffset(double offset);
     double labelOffset() const { return m_labelOffset; }
     void setLabelTextStyle(const TextStyle &style);
@@ -112,6 +115,8 @@ public:
     std::optional<int> hitTest(const QPointF &plotAreaPoint, const PlotDrawContext &context) const override;
 
 private:
+    static bool largestCarryFigures(const QList<PieLabelLayout::Label> &labels,
+                                    const QList<PieLabelLayout::Placement> &placed);
     // The label laid out (shaped, measured) once for its text and the label font, and reused
     // by every draw until the data or the style change: shaping text costs far more than
     // drawing its glyphs.

@@ -38,6 +38,17 @@ QString PieLabelLayout::Label::withName(const QString &shortened) const
     return text.left(nameStart) + shortened + text.mid(nameStart + nameLength);
 }
 
+PieLabelLayout::Label PieLabelLayout::Label::withFigures(const std::pair<QString, QString> &figures) const
+{
+    Label label = *this;
+    const QString own = name();
+    label.text = figures.first + own + figures.second;
+    label.nameStart = figures.first.size();
+    label.nameLength = own.size();
+    label.shorterFigures.clear();
+    return label;
+}
+
 PieLabelLayout::Placement PieLabelLayout::place(const Label &label, const QString &text, const QSizeF &size,
                                                 double radius, const Parameters &parameters)
 {
@@ -176,14 +187,40 @@ PieLabelLayout::Result PieLabelLayout::fit(const QList<Label> &labels, const Par
     QList<int> order(labels.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return labels[a].share > labels[b].share; });
+    // `text` in the label's place at the floor, turned where asked and it fits, else upright.
+    const auto wholeText = [&](int i, const QString &text) -> std::optional<Placement> {
+        for (bool turned : {parameters.turned, false}) {
+            const Placement trial = place(labels[i], text, measure(text), result.radius, parameters, turned);
+            if (inside(trial.shape, parameters.area))
+                return trial;
+            if (!turned)
+                break;
+        }
+        return std::nullopt;
+    };
     for (int i : std::as_const(order)) {
         std::optional<Placement> placement = whole(i, result.radius);
         const QString name = labels[i].name();
+        if (!placement && name.isEmpty()) {
+            // Figures alone: in a shorter form, whole in meaning, where they are too wide.
+            for (const auto &figures : labels[i].shorterFigures)
+                if (!placement)
+                    placement = wholeText(i, labels[i].withFigures(figures).text);
+        }
         if (!placement && !name.isEmpty()) {
-            // Only at the floor: the name shortened beside its figures; where not a letter
-            // of it fits there, the name alone, whole or shortened: a label always names its
-            // slice.
+            // Only at the floor: the name shortened beside its figures; then beside the
+            // figures in shorter forms, so that a label keeps its whole amount where a unit
+            // makes room; where not a letter of the name fits beside any, the name alone,
+            // whole or shortened: a label always names its slice.
             shortenedFit(i, [&](const QString &shortened) { return labels[i].withName(shortened); }, placement);
+            for (const auto &figures : labels[i].shorterFigures) {
+                if (placement)
+                    break;
+                const Label shorter = labels[i].withFigures(figures);
+                placement = wholeText(i, shorter.text);
+                if (!placement)
+                    shortenedFit(i, [&](const QString &shortened) { return shorter.withName(shortened); }, placement);
+            }
             for (bool turned : {parameters.turned, false}) {
                 if (placement || labels[i].nameLength <= 0)
                     break;

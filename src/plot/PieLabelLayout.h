@@ -30,9 +30,13 @@ public:
         qsizetype nameLength = -1;
         // The slice's size: where labels crowd, the larger slices' are placed first.
         double share = 0.0;
+        // Shorter forms of the figures around the name (see PieLabelText).
+        QList<std::pair<QString, QString>> shorterFigures;
         // `text` with its name shortened to `name`.
         QString withName(const QString &name) const;
         QString name() const { return nameLength < 0 ? text : text.mid(nameStart, nameLength); }
+        // The label with `figures` before and after its name.
+        Label withFigures(const std::pair<QString, QString> &figures) const;
     };
     struct Placement {
         int index = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 // A slice label as its pie is given it: the text, and the part of it that is a name. Where
 // room is short the name is shortened; the rest (an amount, a share) is never cut, and a
@@ -9,6 +11,11 @@ struct PieLabelText {
     QString text;
     qsizetype nameStart = 0;
     qsizetype nameLength = 0;
+    // The figures in shorter forms, each a whole figure still ("$1.2 M" for "$1,234,567"),
+    // longest first: what stands before the name and what after it (for figures alone,
+    // the text and nothing). Tried where the name, shortened, finds no room beside the
+    // figures as they are.
+    QList<std::pair<QString, QString>> shorterFigures;
 
     PieLabelText() = default;
     // Figures alone: nothing of it may be shortened.

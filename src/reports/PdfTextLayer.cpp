@@ -14,17 +14,11 @@
 #include <QTextLayout>
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
 namespace {
-
-// Colour emoji fonts hold bitmaps (CBDT, sbix), which the PDF writer can neither draw nor
-// outline.
-bool hasBitmapGlyphs(const QRawFont &font)
-{
-    return !font.fontTable("CBDT").isEmpty() || !font.fontTable("sbix").isEmpty();
-}
 
 // The run drawn as a picture of several pixels to the point, where its glyphs stand. The
 // glyphs are drawn at the picture's own size, untransformed: a colour font's bitmaps do
@@ -288,6 +282,28 @@ void PdfTextLayer::clear()
     m_spans.clear();
 }
 
+bool PdfTextLayer::hasBitmapGlyphs(const QRawFont &font)
+{
+    return !font.fontTable("CBDT").isEmpty() || !font.fontTable("sbix").isEmpty();
+}
+
+bool PdfTextLayer::drawsBitmapGlyphs(const QString &text, const QFont &font)
+{
+    // Format characters (marks of direction, joiners) have no ink of their own, whatever
+    // font a fallback finds for them; text of the first blocks is never drawn from a colour
+    // emoji font.
+    QString inked = text;
+    inked.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    if (std::all_of(inked.begin(), inked.end(), [](QChar c) { return c.unicode() < 0x2000; }))
+        return false;
+    QTextLayout layout(inked, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return std::any_of(runs.begin(), runs.end(), [](const QGlyphRun &run) { return hasBitmapGlyphs(run.rawFont()); });
+}
+
 QString PdfTextLayer::postScriptName(const QGlyphRun &run)
 {
     // The font's "name" table, name 6: Windows names in UTF-16, Macintosh ones in Latin-1.
@@ -459,7 +475,7 @@ void PdfTextLayer::drawText(QPainter &painter, const QRectF &rect, Qt::Alignment
             }
         }
         span.runs.append({name, codes});
-        if (hasBitmapGlyphs(font))
+        if (PdfTextLayer::hasBitmapGlyphs(font))
             drawAsPicture(painter, topLeft, run);
         // Drawn in every case: where it leaves no ink it still puts the glyphs, and with
         // them the text, into the file.

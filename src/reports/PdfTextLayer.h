@@ -9,6 +9,7 @@
 class QFont;
 class QGlyphRun;
 class QPainter;
+class QRawFont;
 
 // Draws the printed reports' texts so that every character of a name prints and can be
 // found in the PDF, emoji included.
@@ -49,6 +50,11 @@ public:
     // The PostScript name of the font a glyph run uses ("" when it has none): the name the
     // PDF writer gives the font.
     static QString postScriptName(const QGlyphRun &run);
+    // Colour emoji fonts hold bitmaps (CBDT, sbix), which the PDF writer can neither draw nor
+    // outline.
+    static bool hasBitmapGlyphs(const QRawFont &font);
+    // Whether `text` in `font` draws glyphs of such a font.
+    static bool drawsBitmapGlyphs(const QString &text, const QFont &font);
     // A text whose glyphs do not read back as it, with what it is drawn as: per glyph run,
     // the font's name and the glyph numbers the writer gives its glyphs.
     struct Span {

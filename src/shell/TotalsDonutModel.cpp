@@ -191,24 +191,38 @@ QString TotalsDonutModel::label(int index) const
 
 PieLabelText TotalsDonutModel::labelText(int index) const
 {
-    if (m_type == NetWorth)
-        return PieChartModel::labelAmount(netWorthSliceValue(index));
+    // Amounts may take a shorter form with a unit where room is short (see PieLabelText).
+    const auto shorterAmounts = [this](double value) {
+        return m_labelStyle == Amount ? PieChartModel::labelAmountShorterForms(value) : QStringList();
+    };
+    if (m_type == NetWorth) {
+        PieLabelText label(PieChartModel::labelAmount(netWorthSliceValue(index)));
+        for (const QString &shorter : PieChartModel::labelAmountShorterForms(netWorthSliceValue(index)))
+            label.shorterFigures.append({shorter, QString()});
+        return label;
+    }
     QString text;
     QString name;
+    QStringList shorter;
     if (index >= 0 && index < m_slices.size()) {
         const double value = m_slices[index]->value().value_or(0.0);
         text = valueText(value, share(value, recordTotal()));
+        shorter = shorterAmounts(value);
         name = categoryNameAbbrev(categoryName(m_slices[index]), 9);
     } else if (isMergedSlice(index)) {
         text = valueText(m_smallValue, m_smallPercent);
+        shorter = shorterAmounts(m_smallValue);
         name = AllOther;
     } else {
         return QString();
     }
-    if (!m_nameInLabel)
-        return text;
-    return m_labelStyle == NoValue ? PieLabelText::named(QString(), name, QString())
-                                   : PieLabelText::named(text + QLatin1Char('-'), name, QString());
+    PieLabelText label = m_nameInLabel && m_labelStyle != NoValue ? PieLabelText::named(text + QLatin1Char('-'), name, QString())
+                       : m_nameInLabel                            ? PieLabelText::named(QString(), name, QString())
+                                                                  : PieLabelText(text);
+    if (m_labelStyle != NoValue)
+        for (const QString &form : std::as_const(shorter))
+            label.shorterFigures.append({m_nameInLabel ? form + QLatin1Char('-') : form, QString()});
+    return label;
 }
 
 std::optional<Fill> TotalsDonutModel::sliceFill(int index) const

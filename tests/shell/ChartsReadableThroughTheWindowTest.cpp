@@ -61,9 +61,15 @@ protected:
             const auto *pie = dynamic_cast<const PieChart *>(plot);
             if (!pie || pie->isHidden())
                 continue;
+            // Each label as given, and with its figures in each of their shorter forms.
             QList<PieLabelText> given;
-            for (const PieChart::Slice &slice : pie->slices())
-                given << pie->labelText(slice.index);
+            for (const PieChart::Slice &slice : pie->slices()) {
+                const PieLabelText label = pie->labelText(slice.index);
+                given << label;
+                const QString name = label.text.mid(label.nameStart, label.nameLength);
+                for (const auto &[lead, tail] : label.shorterFigures)
+                    given << PieLabelText::named(lead, name, tail);
+            }
             for (const QString &shown : scene.textsOf(pie->identifier())) {
                 const bool whole = std::any_of(given.begin(), given.end(), [&](const PieLabelText &label) {
                     const QString name = label.text.mid(label.nameStart, label.nameLength);
@@ -219,8 +225,12 @@ TEST_P(ChartsReadableThroughTheWindow, EveryChartIsReadableAtBothSizes)
             if (totals->donutModel().categorySlices().size() > 6)
                 EXPECT_LE(totals->donutModel().totalInSmallPercent(), TotalsDonutModel::MergedShareLimit);
             if (totals->donutModel().smallPercntIsActive())
-                EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
-                                        [](const QString &l) { return l.endsWith(QStringLiteral("All other")); }))
+                EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QString &l) {
+                    // Whole, or shortened beside its amount.
+                    const QString name = l.section(QLatin1Char('-'), -1);
+                    return name == QStringLiteral("All other")
+                           || (name.size() > 1 && name.endsWith(QChar(0x2026)) && QStringLiteral("All other").startsWith(name.chopped(1)));
+                }))
                     << labels.join(" | ").toStdString();
         }
         auto *dashboardLine = dashboard->view()->findChild<LineChartViewController *>();

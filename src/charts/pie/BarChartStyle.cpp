@@ -38,6 +38,9 @@ void applyAxes(Graph &graph)
     x.majorTickLineStyle = {1.0, rgba(0.5, 0.5, 0.5, 0.5), {}};
     x.majorTickLength = 4.0;
     x.tickDirection = Axis::TickDirection::Negative;
+    // Every year stays: on a narrow chart (small paper) the labels step down to a readable
+    // floor, then slide aside, rather than drop out.
+    x.labelsShrinkToFit = true;
 
     // A chart's own title reads like its axes in either appearance.
     graph.titleTextStyle.color = text(14.0, 0.85).color;

@@ -390,6 +390,11 @@ QString PieChartModel::labelAmount(double value)
     return NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat).stringFromNumber(value);
 }
 
+QStringList PieChartModel::labelAmountShorterForms(double value)
+{
+    return NWCurrencyFormatter(0, NWCurrencyFormatter::ApplicationNegativeFormat).shorterForms(value);
+}
+
 QString PieChartModel::categoryNameAbbrev(const QString &name) const
 {
     const int k = m_labelStyle == 0 ? 20 : 15;
@@ -406,14 +411,28 @@ QString PieChartModel::label(Pie pie, int index) const
 PieLabelText PieChartModel::labelText(Pie pie, int index) const
 {
     // "Name - $amount (share)": the name may be shortened where room is short, never the figures.
+    // Where room is short the amount may take a shorter form with a unit ("$1.2 M"), whole in
+    // meaning, and then go without its share, rather than the name be left alone.
     const auto namedFigures = [](const QString &name, double amount, double percent) {
-        return PieLabelText::named(QString(), name,
-                                   QStringLiteral(" - %1 (%2)").arg(labelAmount(amount), FixedDecimalText::percent(percent, 1)));
+        const QString share = FixedDecimalText::percent(percent, 1);
+        PieLabelText label = PieLabelText::named(QString(), name, QStringLiteral(" - %1 (%2)").arg(labelAmount(amount), share));
+        const QStringList shorter = labelAmountShorterForms(amount);
+        for (const QString &form : shorter)
+            label.shorterFigures.append({QString(), QStringLiteral(" - %1 (%2)").arg(form, share)});
+        label.shorterFigures.append({QString(), QStringLiteral(" - %1").arg(labelAmount(amount))});
+        for (const QString &form : shorter)
+            label.shorterFigures.append({QString(), QStringLiteral(" - %1").arg(form)});
+        return label;
     };
     switch (pie) {
     case NetWorthPie: {
         const std::optional<double> v = value(pie, index);
-        return m_current && v ? labelAmount(*v) : QString();
+        if (!m_current || !v)
+            return {};
+        PieLabelText label(labelAmount(*v));
+        for (const QString &shorter : labelAmountShorterForms(*v))
+            label.shorterFigures.append({shorter, QString()});
+        return label;
     }
     case AssetPie:
     case LiabilityPie: {
@@ -430,8 +449,13 @@ PieLabelText PieChartModel::labelText(Pie pie, int index) const
         if (!m_nameInLabel)
             return valuePart;
         const QString name = categoryNameAbbrev(categoryName(assets, log));
-        return m_labelStyle == 0 ? PieLabelText::named(QString(), name, QString())
-                                 : PieLabelText::named(valuePart + QLatin1Char('-'), name, QString());
+        if (m_labelStyle == 0)
+            return PieLabelText::named(QString(), name, QString());
+        PieLabelText label = PieLabelText::named(valuePart + QLatin1Char('-'), name, QString());
+        if (m_labelStyle == 1)
+            for (const QString &shorter : labelAmountShorterForms(v))
+                label.shorterFigures.append({shorter + QLatin1Char('-'), QString()});
+        return label;
     }
     case SingleTagPie: {
         if (numberOfRecords(pie) == 0)

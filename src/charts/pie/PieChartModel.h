@@ -111,6 +111,8 @@ public:
     // The amount's text as the page's labels and legends write it: whole units, negative
     // amounts in parentheses.
     static QString labelAmount(double value);
+    // The amount's shorter forms with a unit, longest first ("$1.2 M", "$1 M").
+    static QStringList labelAmountShorterForms(double value);
 
 private:
     void computeSingleTagSums();

@@ -19,6 +19,7 @@
 #include <QTextBoundaryFinder>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -412,8 +413,10 @@ TEST_F(PiePage, LabelsStayOffTheDonut)
 namespace {
 // Every donut printed on small paper: the printable areas of A5 at 35 and 40 mm margins, A5
 // turned at 40 mm and a 100 x 150 mm card at 25 mm. The slices of a tenth of the pie or more
-// are labelled, inside the page, at a readable size; a label is whole, or its name alone or
-// beside its whole figures, the name shortened only at a whole character and ending in "…".
+// are labelled, inside the page, at a readable size, and keep their amounts (in a shorter form
+// with a unit, or without their share, where the whole figures leave no room), unless the
+// page is too narrow even so, which printing then says; a label is whole, or its name alone
+// or beside its figures, the name shortened only at a whole character and ending in "…".
 TEST_F(PiePage, OnSmallPaperEveryDonutLabelsItsLargestSlices)
 {
     auto &p = page();
@@ -451,6 +454,11 @@ TEST_F(PiePage, OnSmallPaperEveryDonutLabelsItsLargestSlices)
             EXPECT_GE(font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75, 7.99);
             const QList<PieChart::Slice> slices = chart->slices();
             ASSERT_FALSE(slices.isEmpty());
+            // Where even so a largest slice's figures find no room, printing tells the person
+            // the width that works: only the card is that narrow for these labels.
+            const bool told = !host->graph().showsEveryFigure(QRectF(QPointF(), paper.printable));
+            if (told)
+                EXPECT_EQ(std::string(paper.name), "card-100x150-25mm");
             for (const PieChart::Slice &slice : slices) {
                 const PieLabelText label = chart->labelText(slice.index);
                 const auto found = std::find_if(placed.begin(), placed.end(), [&](const auto &pl) { return pl.index == slice.index; });
@@ -462,22 +470,33 @@ TEST_F(PiePage, OnSmallPaperEveryDonutLabelsItsLargestSlices)
                 EXPECT_TRUE(QRectF(QPointF(), paper.printable).adjusted(-1, -1, 1, 1).contains(found->shape.boundingRect()))
                     << text.toStdString();
                 const QString name = label.nameLength < 0 ? label.text : label.text.mid(label.nameStart, label.nameLength);
-                if (text == label.text || text == name)
+                // The figures as given or in a shorter form, around the name.
+                QList<std::pair<QString, QString>> figures{
+                    {label.text.left(label.nameStart), label.text.mid(label.nameStart + name.size())}};
+                figures << label.shorterFigures;
+                const bool largest = std::fabs(slice.endAngle - slice.startAngle) >= 0.1 * 2 * Pi - 1e-9;
+                const bool hasFigures = !(figures.constFirst().first + figures.constFirst().second).isEmpty();
+                // The figures part the label keeps, if any.
+                std::optional<std::pair<QString, QString>> kept;
+                for (const auto &form : figures)
+                    if (!kept && text.startsWith(form.first) && text.endsWith(form.second)
+                        && text.size() >= form.first.size() + form.second.size() + (name.isEmpty() ? 0 : 1))
+                        kept = form;
+                // The largest slices keep their figures, whole in meaning, beside a shortened name.
+                if (largest && hasFigures && !told)
+                    EXPECT_TRUE(kept.has_value()) << "figures lost: " << text.toStdString() << " of " << label.text.toStdString();
+                if (text == name || (kept && text == kept->first + name + kept->second))
                     continue;
                 // A shortened name: alone, or in the place of the whole one beside the figures.
                 QString shortened = text;
-                if (text.size() > name.size() || !text.endsWith(ellipsis)) {
-                    const QString before = label.text.left(label.nameStart);
-                    const QString after = label.text.mid(label.nameStart + name.size());
-                    ASSERT_TRUE(text.startsWith(before) && text.endsWith(after)) << text.toStdString();
-                    shortened = text.mid(before.size(), text.size() - before.size() - after.size());
-                }
+                if (kept && !(kept->first + kept->second).isEmpty())
+                    shortened = text.mid(kept->first.size(), text.size() - kept->first.size() - kept->second.size());
                 ASSERT_TRUE(shortened.endsWith(ellipsis)) << text.toStdString();
-                const QString kept = shortened.chopped(1);
-                ASSERT_FALSE(kept.isEmpty()) << text.toStdString();
-                EXPECT_TRUE(name.startsWith(kept)) << text.toStdString();
+                const QString cut = shortened.chopped(1);
+                ASSERT_FALSE(cut.isEmpty()) << text.toStdString();
+                EXPECT_TRUE(name.startsWith(cut)) << text.toStdString();
                 QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
-                finder.setPosition(kept.size());
+                finder.setPosition(cut.size());
                 EXPECT_TRUE(finder.isAtBoundary()) << "cut inside a character: " << text.toStdString();
             }
             // Left for a reader of the test output.
