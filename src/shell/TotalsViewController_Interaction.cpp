@@ -9,6 +9,7 @@
 #include "plot/PieChart.h"
 #include "reports/NWPrintViewController.h"
 #include "shell/TotalsBarChart.h"
+#include "shell/TotalsTitleField.h"
 #include "shell/TotalsWelcomeView.h"
 #include "widgets/NamedColors.h"
 #include "widgets/MessagePopoverQueue.h"
@@ -19,6 +20,7 @@
 #include "widgets/PopoverController.h"
 #include "widgets/ZududerGraphHost.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
@@ -175,7 +177,13 @@ void TotalsViewController::showFirstStartForm()
     popover->setBorderWidth(1);
     popover->setArrowHeight(10);
     popover->setDrawsArrow(false);
-    popover->displayPopoverInWindow(window, QPointF(window->width() * 0.5, window->height() - 60));
+    // Just below the window's top, but never over the totals line: a popover across the
+    // bottom of its figures hides the tails of their separators, and "€999,999,914,000" reads
+    // as "€999.999.914.000".
+    qreal fromTop = 60;
+    if (m_title && m_title->isVisible())
+        fromTop = std::max(fromTop, qreal(m_title->mapTo(window, QPoint(0, m_title->height())).y()) + 4);
+    popover->displayPopoverInWindow(window, QPointF(window->width() * 0.5, window->height() - fromTop));
 }
 
 void TotalsViewController::closeWelcomeView()

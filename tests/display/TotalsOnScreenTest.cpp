@@ -6,6 +6,7 @@
 #include "plot/PieChart.h"
 #include "shell/AppDelegate.h"
 #include "shell/DashboardController.h"
+#include "shell/TotalsTitleField.h"
 #include "shell/TotalsViewController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/FreePopover.h"
@@ -50,7 +51,14 @@ TEST_F(TotalsOnScreen, TheWelcomeShowsInsideTheWindowAndEscapeClosesIt)
     welcome->finishAnimations();
     ASSERT_TRUE(welcome->isVisible());
     QWidget *popover = welcome->popoverWindow();
-    EXPECT_TRUE(window()->rect().contains(QRect(popover->mapTo(window(), QPoint(0, 0)), popover->size())));
+    const QRect popoverInWindow(popover->mapTo(window(), QPoint(0, 0)), popover->size());
+    EXPECT_TRUE(window()->rect().contains(popoverInWindow));
+    // The totals line's figures stay whole above it: a popover over their lower edge hides
+    // the tails of the separators, and a grouped figure reads as another number.
+    QWidget *totals = panel->titleField();
+    const QRect totalsInWindow(totals->mapTo(window(), QPoint(0, 0)), totals->size());
+    EXPECT_FALSE(popoverInWindow.intersects(totalsInWindow)) << "welcome " << popoverInWindow.y() << " over totals ending at "
+                                                             << totalsInWindow.bottom();
     expectWidgetOnScreenAsRendered(popover, "totals-welcome");
     window()->grab().save(testsupport::outputPath("totals-welcome.png"));
     // The keyboard is in the form as it shows; Escape closes it as it closes every popover.
