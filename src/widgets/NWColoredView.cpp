@@ -56,13 +56,13 @@ void NWColoredView::updateOpacity()
 void NWColoredView::setBackgroundImageName(const QString &name)
 {
     m_imageName = name;
-    m_tile = loadTile(name);
+    m_tile = DevicePixelTile(loadTile(name));
     update();
 }
 
 void NWColoredView::setBackgroundTile(const QImage &tile)
 {
-    m_tile = tile;
+    m_tile = DevicePixelTile(tile);
     update();
 }
 
@@ -76,6 +76,6 @@ void NWColoredView::paintEvent(QPaintEvent *event)
     if (!m_tile.isNull()) {
         // The brush origin at the window's origin keeps the tiles fixed to the window.
         painter.setBrushOrigin(mapFrom(window(), QPoint(0, 0)));
-        platform::PaintOnThisThread::fillRect(painter, event->rect(), QBrush(m_tile));
+        m_tile.fill(painter, event->rect());
     }
 }

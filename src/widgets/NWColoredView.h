@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DevicePixelTile.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -24,7 +26,7 @@ public:
     const QString &backgroundImageName() const { return m_imageName; }
     void setBackgroundImageName(const QString &name);
     // The pattern's tile itself (what the name loads).
-    const QImage &backgroundTile() const { return m_tile; }
+    const QImage &backgroundTile() const { return m_tile.tile(); }
     void setBackgroundTile(const QImage &tile);
 
 protected:
@@ -35,5 +37,5 @@ private:
 
     std::optional<QColor> m_color;
     QString m_imageName;
-    QImage m_tile;
+    DevicePixelTile m_tile;
 };

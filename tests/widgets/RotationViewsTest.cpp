@@ -167,15 +167,21 @@ TEST(ColoredView, PatternTilesAreFixedToTheWindowAndPaintedOverTheColour)
         view->setBackgroundColor(QColor(Qt::red));
         view->setBackgroundTile(tile);
     }
-    QImage whole(window.size(), QImage::Format_ARGB32);
-    whole.fill(Qt::black);
-    window.render(&whole);
-    // Across the seam at x 37 the pattern goes on as if one view painted it.
-    for (int x = 30; x < 45; ++x)
-        for (int y = 0; y < 4; ++y) {
-            const QColor expected = (x % 4 == 3 && y == 3) ? QColor(Qt::red) : tile.pixelColor(x % 4, y);
-            EXPECT_EQ(whole.pixelColor(x, y), expected) << x << "," << y;
-        }
+    // At twice and three times the pixels, each pixel of the tile covers a square of device
+    // pixels, from the window's origin, painted again as well as the first time.
+    for (const int ratio : {1, 2, 3, 2}) {
+        QImage whole(window.size() * ratio, QImage::Format_ARGB32);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(Qt::black);
+        window.render(&whole);
+        // Across the seam at x 37 the pattern goes on as if one view painted it.
+        for (int x = 30 * ratio; x < 45 * ratio; ++x)
+            for (int y = 0; y < 8 * ratio; ++y) {
+                const int tx = x / ratio % 4, ty = y / ratio % 4;
+                const QColor expected = (tx == 3 && ty == 3) ? QColor(Qt::red) : tile.pixelColor(tx, ty);
+                EXPECT_EQ(whole.pixelColor(x, y), expected) << "ratio " << ratio << " at " << x << "," << y;
+            }
+    }
 }
 
 class GraphHostFixture : public ::testing::Test {
