@@ -1,6 +1,7 @@
 // A graph view draws what is painted whole afresh and keeps a layer for parts painted
 // again; whatever changes, what it shows is what a view made afresh in the same state shows.
 #include "plot/BarPlot.h"
+#include "plot/GraphDrawTurns.h"
 #include "plot/GraphHostView.h"
 #include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
@@ -17,6 +18,14 @@
 #include <optional>
 
 namespace {
+// Until every graph waiting for its turn has drawn (within a generous cap).
+bool graphsDone()
+{
+    QObject context;
+    bool done = false;
+    GraphDrawTurns::afterGraphs(&context, [&] { done = true; });
+    return testsupport::waitUntil([&] { return done; }, 30000);
+}
 
 // What a graph shows: its size, data and colours.
 struct GraphState {
@@ -189,8 +198,7 @@ TEST(GraphLayer, AChangeIsDrawnOnTheWindowOnceInATurnOfItsOwn)
     view.graph().reloadData();
     view.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return counted->draws > 0; }));
-    const auto settle = [] { testsupport::waitUntil([] { return false; }, 60); };
-    settle();
+    ASSERT_TRUE(graphsDone());
 
     struct Case {
         const char *what;
@@ -215,7 +223,8 @@ TEST(GraphLayer, AChangeIsDrawnOnTheWindowOnceInATurnOfItsOwn)
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(counted->draws, before);
         c.meanwhile();
-        settle();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return counted->draws >= before + c.draws; }, 30000));
+        ASSERT_TRUE(graphsDone());
         EXPECT_EQ(counted->draws, before + c.draws);
         EXPECT_EQ(testsupport::meanChannelDifference(onScreen(), shown(view)), 0.0) << "the window shows the change";
     }
@@ -254,6 +263,14 @@ struct GraphWindow {
 void turns(int ms)
 {
     testsupport::waitUntil([] { return false; }, ms);
+}
+
+// Until the window's resize, taken for a drag of its edge, has ended and every graph waiting
+// for its turn has drawn.
+bool resizeEnded(QWidget *window)
+{
+    platform::WindowLiveResize *resize = platform::WindowLiveResize::of(window);
+    return testsupport::waitUntil([&] { return !resize->isResizing(); }, 30000) && graphsDone();
 }
 
 // A shown window whose graph is drawn ahead while hidden, with a line that counts its draws.
@@ -336,7 +353,7 @@ TEST(GraphLayer, ADraggedWindowShowsThePictureThenTheExactGraph)
         EXPECT_GT(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
         EXPECT_GT(counted->draws, drawsBefore) << "a render draws exactly, even during the drag";
         const int drawsRendered = counted->draws;
-        turns(platform::WindowLiveResize::SettleMs + 150);
+        ASSERT_TRUE(resizeEnded(&shown.window));
         EXPECT_EQ(counted->draws, drawsRendered + 1) << "the end of the drag draws the graph once";
         EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
     }
@@ -366,7 +383,7 @@ TEST(GraphLayer, AChangeBeforeOrDuringADragShows)
     shown.view->graph().reloadData();
     turns(20);
     shown.resize(state.size + QSize(40, 24));
-    turns(platform::WindowLiveResize::SettleMs + 150);
+    ASSERT_TRUE(resizeEnded(&shown.window));
     const QImage settled = shown.onScreen();
     EXPECT_EQ(testsupport::meanChannelDifference(settled, shown.rendered()), 0.0);
     EXPECT_GT(testsupport::meanChannelDifference(settled, beforeChange), 0.0) << "the change shows";
@@ -422,7 +439,7 @@ TEST(GraphLayer, AGraphDrawnAheadWhileHiddenShowsByACopy)
         const int before = counted->draws;
         shown.view->show();
         // (A window resized is taken for a drag of its edge until it settles.)
-        turns(platform::WindowLiveResize::SettleMs + 150);
+        ASSERT_TRUE(resizeEnded(&shown.window));
         if (c.drawnAtShowing)
             EXPECT_EQ(counted->draws > before, *c.drawnAtShowing);
         EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
