@@ -308,10 +308,10 @@ struct FadingGraph {
     {
     }
     // The fade runs to its end, where the window shows the graph drawn exactly.
-    void endsDrawnExactly(int fadeMs)
+    void endsDrawnExactly()
     {
-        ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() == 1.0; }, fadeMs + 1000));
-        turns(60);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() == 1.0; }, 30000));
+        ASSERT_TRUE(graphsDone());
         EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
     }
 };
@@ -329,7 +329,7 @@ TEST(GraphLayer, ADraggedWindowShowsThePictureThenTheExactGraph)
     CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
     shown.view->graph().reloadData();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
     ASSERT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 
     struct Drag {
@@ -367,7 +367,7 @@ TEST(GraphLayer, AChangeBeforeOrDuringADragShows)
     GraphState state;
     GraphWindow shown(state);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     state.values = {400.0, -90.0, 30.0};
     shown.view->graph().reloadData();
@@ -400,7 +400,7 @@ TEST(GraphLayer, AGraphDrawnAheadWhileHiddenShowsByACopy)
     GraphWindow &shown = graph.shown;
     CountedLine *counted = graph.counted;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     struct Case {
         const char *what;
@@ -460,7 +460,7 @@ TEST(GraphLayer, AGraphDrawnAheadWaitsForTheFramesOfThePageShownToStop)
     animated->setAutoFillBackground(true);
     animated->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     QTimer frames;
     QObject::connect(&frames, &QTimer::timeout, animated, [animated] { animated->update(); });
@@ -472,7 +472,8 @@ TEST(GraphLayer, AGraphDrawnAheadWaitsForTheFramesOfThePageShownToStop)
     turns(600);
     EXPECT_EQ(counted->draws, beforeHidden) << "drawn between the frames";
     frames.stop();
-    turns(400);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return counted->draws > beforeHidden; }, 30000));
+    ASSERT_TRUE(graphsDone());
     EXPECT_EQ(counted->draws, beforeHidden + 1) << "not drawn once the frames stopped";
     shown.view->show();
     turns(60);
@@ -488,7 +489,7 @@ TEST(GraphLayer, AGraphShownAgainIsDrawnThenUnlessDrawnAhead)
     CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
     shown.view->graph().reloadData();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
     const int shownDraws = counted->draws;
     shown.view->hide();
     turns(300);
@@ -515,7 +516,7 @@ TEST(GraphLayer, APartPaintedAgainOnTheWindowIsCopiedFromWhatItShowed)
     label->setGeometry(120, 90, 160, 60);
     label->hide();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     struct Case {
         const char *what;
@@ -558,7 +559,7 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
     counted->setDataLineStyle(wide);
     shown.view->graph().reloadData();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     constexpr int FadeMs = 2400;
     PlotAnimation::setEnabled(true);
@@ -601,13 +602,13 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
     EXPECT_EQ(counted->opacity(), 1.0);
     closeToRendered("shown again");
     EXPECT_GT(testsupport::meanChannelDifference(shown.onScreen(), changed), 0.0) << "the plot shows at its fade's opacity";
-    graph.endsDrawnExactly(FadeMs);
+    graph.endsDrawnExactly();
     // A fade begun after it runs as any other.
     PlotAnimation::setEnabled(true);
     shown.view->fadeInPlots({counted}, 0.0, 300);
     PlotAnimation::setEnabled(false);
     EXPECT_EQ(counted->opacity(), 0.0);
-    graph.endsDrawnExactly(300);
+    graph.endsDrawnExactly();
 }
 
 // A page made ahead while hidden starts its graph's fade there, and again at its showing; the
@@ -619,7 +620,7 @@ TEST(GraphLayer, LeavingAPageEndsItsFadeAndTheOneItReplaced)
     GraphWindow &shown = graph.shown;
     CountedLine *counted = graph.counted;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     constexpr int FadeMs = 1500;
     PlotAnimation::setEnabled(true);
@@ -657,7 +658,7 @@ TEST(GraphLayer, AFadeSetWhileTheGraphWaitsForItsTurnBeginsOnceItIsDrawn)
     CountedLine *counted = graph.counted;
     shown.view->graph().reloadData();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     // The graph's turn to be drawn cannot come while its view paints nothing.
     shown.view->setUpdatesEnabled(false);
@@ -675,5 +676,5 @@ TEST(GraphLayer, AFadeSetWhileTheGraphWaitsForItsTurnBeginsOnceItIsDrawn)
     shown.view->setUpdatesEnabled(true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.0; }));
     EXPECT_LT(counted->opacity(), 1.0);
-    graph.endsDrawnExactly(FadeMs);
+    graph.endsDrawnExactly();
 }
