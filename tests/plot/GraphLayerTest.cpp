@@ -476,7 +476,7 @@ TEST(GraphLayer, AGraphDrawnAheadWaitsForTheFramesOfThePageShownToStop)
     ASSERT_TRUE(graphsDone());
     EXPECT_EQ(counted->draws, beforeHidden + 1) << "not drawn once the frames stopped";
     shown.view->show();
-    turns(60);
+    ASSERT_TRUE(resizeEnded(&shown.window));
     EXPECT_EQ(counted->draws, beforeHidden + 1) << "drawn again at the showing";
     EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 }
@@ -496,7 +496,8 @@ TEST(GraphLayer, AGraphShownAgainIsDrawnThenUnlessDrawnAhead)
     EXPECT_EQ(counted->draws, shownDraws) << "drawn while hidden";
     const int before = counted->draws;
     shown.view->show();
-    turns(60);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return counted->draws > before; }, 30000));
+    ASSERT_TRUE(resizeEnded(&shown.window));
     EXPECT_GT(counted->draws, before);
     EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 }
@@ -537,9 +538,13 @@ TEST(GraphLayer, APartPaintedAgainOnTheWindowIsCopiedFromWhatItShowed)
         SCOPED_TRACE(c.what);
         const int before = counted->draws;
         c.change();
-        turns(100);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return counted->draws - before >= c.draws; }, 30000));
+        ASSERT_TRUE(graphsDone());
         EXPECT_EQ(counted->draws - before, c.draws);
-        EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+        // The screen catches up with the paints the change asked for.
+        const QImage exact = shown.rendered();
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return testsupport::meanChannelDifference(shown.onScreen(), exact) == 0.0; }, 10000));
     }
 }
 
