@@ -58,7 +58,9 @@ void ReferenceRateDownload::start()
     // Today as the application's clock tells it, read here on the main thread.
     const QDate today = platform::Clock::current().now().date();
     operation->setResponseSerializer(RateAnswerSerializer::body(
-        http::XMLParserResponseSerializer::xmlContentTypes(), [today](const QByteArray &body, QString *reason) {
+        http::XMLParserResponseSerializer::xmlContentTypes(),
+        [today, taken = m_answersTakenForReading](const QByteArray &body, QString *reason) {
+            ++*taken;
             std::optional<ReferenceRates> feed = ReferenceRateFeed::read(body, reason);
             if (!feed)
                 return QVariant();

@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <atomic>
+#include <memory>
 
 class ExchangeRates;
 
@@ -51,6 +53,8 @@ public:
 
     // Seconds the request may take (60 unless set).
     void setTimeoutInterval(double seconds) { m_timeout = seconds; }
+    // How many answers have been handed to reading so far, counted as their reading begins.
+    int answersTakenForReading() const { return m_answersTakenForReading->load(); }
     // The rates collected from the last answer taken: code -> rate text.
     const QMap<QString, QString> &xmlExchange() const { return m_xmlExchange; }
 
@@ -69,4 +73,6 @@ private:
     ExchangeRates &m_service;
     double m_timeout = 60.0;
     QMap<QString, QString> m_xmlExchange;
+    // Shared with the readers on the parsing pool, which may outlive this object.
+    std::shared_ptr<std::atomic<int>> m_answersTakenForReading = std::make_shared<std::atomic<int>>(0);
 };

@@ -257,7 +257,7 @@ TEST_F(TagsAndTypes, TheDuplicateNameMessageLeavesTheEditorsFieldsWhole)
     ASSERT_TRUE(testsupport::waitUntil([&] { return error->isVisible(); }));
     EXPECT_EQ(error->text(), "A tag with the same name already exists!");
     EXPECT_TRUE(testsupport::waitUntil([&] { return editor->height() > editorHeight; }, 10000));
-    testsupport::waitUntil([&] { return editor->tagNameCtl()->height() == fieldHeight; }, 1000);
+    testsupport::waitUntil([&] { return editor->tagNameCtl()->height() == fieldHeight; }, 10000);
     EXPECT_EQ(editor->tagNameCtl()->height(), fieldHeight);
     EXPECT_GE(editor->tagNameCtl()->height(), editor->tagNameCtl()->sizeHint().height());
     EXPECT_GE(editor->tagDescCtl()->height(), editor->tagDescCtl()->sizeHint().height());

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QThread>
+#include <QWidget>
 
 namespace testsupport {
 
@@ -30,6 +31,16 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+bool repaintedThrough(QWidget *widget, int timeoutMs)
+{
+    PaintCounter counter;
+    widget->installEventFilter(&counter);
+    widget->update();
+    const bool drawn = waitUntil([&] { return counter.paints > 0; }, timeoutMs);
+    widget->removeEventFilter(&counter);
+    return drawn;
 }
 
 double meanChannelDifference(const QImage &a, const QImage &b)

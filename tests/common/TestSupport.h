@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace testsupport {
 
 // The temporary folder the test main made for this run.
@@ -46,6 +48,10 @@ QByteArray letters(qsizetype size, int period = 26);
 
 // Processes events until `done` holds or `timeoutMs` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+
+// Asks `widget` for a paint and waits, up to `timeoutMs`, until it is drawn: every paint of
+// its window that was due by then is drawn in the same pass. Returns whether it was drawn.
+bool repaintedThrough(QWidget *widget, int timeoutMs = 10000);
 
 // Counts the paints of the widgets it is installed on as an event filter, to see which
 // changes ask for a redraw.

@@ -19,19 +19,6 @@
 
 using ChartPagesOnScreen = PopoverOnScreen;
 
-namespace {
-
-// Until every graph waiting for its turn, shown or drawn ahead while hidden, has drawn.
-bool graphsDrawn()
-{
-    QObject context;
-    bool drawn = false;
-    GraphDrawTurns::afterGraphs(&context, [&] { drawn = true; });
-    return testsupport::waitUntil([&] { return drawn; }, 30000);
-}
-
-} // namespace
-
 TEST_F(ChartPagesOnScreen, AnnualBarShowsItsAmountAndChange)
 {
     ASSERT_NE(startWith(QStringLiteral("seven-years.json")), nullptr);

@@ -200,10 +200,7 @@ TEST_F(DarkAppearanceOnScreen, TheBarChartsYearsAndTheDonutMenusFixedChoiceRead)
     ASSERT_NE(totals, nullptr);
     GraphHostView *bars = totals->hostViewB();
     ASSERT_TRUE(bars && bars->isVisible());
-    QObject context;
-    bool drawn = false;
-    GraphDrawTurns::afterGraphs(&context, [&] { drawn = true; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return drawn; }, 30000));
+    ASSERT_TRUE(graphsDrawn());
 
     const QImage picture = ContrastProbe::settledPicture(window());
     picture.save(testsupport::outputPath("dark-bar-chart-years.png"));

@@ -284,13 +284,7 @@ protected:
     }
 
     // Until every graph waiting for its turn has drawn.
-    static void waitForGraphs()
-    {
-        QObject context;
-        bool drawn = false;
-        GraphDrawTurns::afterGraphs(&context, [&] { drawn = true; });
-        ASSERT_TRUE(testsupport::waitUntil([&] { return drawn; }, 30000));
-    }
+    static void waitForGraphs() { ASSERT_TRUE(graphsDrawn()); }
 
     void checkDashboard(const Setting &setting)
     {
@@ -355,8 +349,8 @@ protected:
             SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
             window()->setFrame(QRect(QPoint(100, 60), size), false);
             ASSERT_TRUE(testsupport::waitUntil([&] { return window()->size() == size; }));
-            QTest::qWait(50);
-            QApplication::processEvents();
+            // Laid out and drawn at that size.
+            ASSERT_TRUE(testsupport::repaintedThrough(window()));
             checkDashboard(setting);
             if (more)
                 more();

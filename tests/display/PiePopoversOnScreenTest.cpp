@@ -114,11 +114,12 @@ TEST_F(PiePopoversOnScreen, TheSlicePopoverShowsAtTheClickedDonutInsideTheWindow
     ASSERT_NE(page, nullptr);
     for (int tab = 0; tab < PieChartModel::PieCount; ++tab) {
         page->mainChartTabView()->setCurrentIndex(tab);
-        QTest::qWait(50);
+        ASSERT_TRUE(graphsDrawn());
+        ASSERT_TRUE(testsupport::repaintedThrough(page));
         window()->grab().save(testsupport::outputPath(QStringLiteral("pie-page-%1.png").arg(tab)));
     }
     page->mainChartTabView()->setCurrentIndex(PieChartModel::AssetPie);
-    QTest::qWait(50);
+    ASSERT_TRUE(graphsDrawn());
     ZududerGraphHost *host = page->host(PieChartModel::AssetPie);
     QTest::mouseClick(host, Qt::LeftButton, {}, middleOfSlice(page, PieChartModel::AssetPie, 1));
     ASSERT_TRUE(page->pointAnnotationPopover());

@@ -2,6 +2,7 @@
 
 #include "ContrastProbe.h"
 
+#include "plot/GraphDrawTurns.h"
 #include "plot/PlotAnimation.h"
 #include "records/HoverTableView.h"
 #include "records/TableBaseViewController.h"
@@ -306,4 +307,12 @@ void ChartOnScreen::TearDown()
 {
     PlotAnimation::setEnabled(true);
     PopoverOnScreen::TearDown();
+}
+
+bool PopoverOnScreen::graphsDrawn()
+{
+    QObject context;
+    bool drawn = false;
+    GraphDrawTurns::afterGraphs(&context, [&] { drawn = true; });
+    return testsupport::waitUntil([&] { return drawn; }, 30000);
 }

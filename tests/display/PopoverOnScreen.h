@@ -55,6 +55,9 @@ protected:
     // (screen and render) when they differ. Where two popovers show at once (a pick list
     // opened from a form), `which` names the one to check.
     void expectOnScreenAsRendered(const char *name, PopoverWindow *which = nullptr);
+    // Until every graph waiting for its turn, shown or drawn ahead while hidden, has drawn
+    // (within a generous cap); returns whether they did.
+    static bool graphsDrawn();
     // A screen (or any widget) of the window: the real screen under it matches its own
     // render, so no part of it was left unpainted.
     void expectWidgetOnScreenAsRendered(QWidget *widget, const char *name);

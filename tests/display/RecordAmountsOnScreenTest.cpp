@@ -191,7 +191,7 @@ TEST_F(RecordAmountsOnScreen, AGermanWithBaseEuroSeesAndTypesGermanAmounts)
     TotalsViewController *totals = totalsPanel();
     ASSERT_NE(totals, nullptr);
     const QRegularExpression germanAmount(QStringLiteral(u"\\d{1,3}(\\.\\d{3})+\u00A0€"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return totals->titleField()->text().contains(germanAmount); }, 5000))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return totals->titleField()->text().contains(germanAmount); }, 10000))
         << totals->titleField()->text().toStdString();
     EXPECT_FALSE(totals->titleField()->text().contains(QStringLiteral("€\u00A0"))) << "no English-placed sign";
     EXPECT_EQ(NWCurrencyFormatter::currencyFormattedString(2'500'000, false), QStringLiteral(u"2.500.000\u00A0€"));

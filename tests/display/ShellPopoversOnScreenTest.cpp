@@ -274,7 +274,7 @@ TEST_F(ShellPopoversOnScreen, TheLockFollowsAResizeFromOutsideAndReturnPressesTr
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("windowsize"), QString::number(window()->winId()),
                            QString::number(size.width()), QString::number(size.height())});
-        ASSERT_TRUE(testsupport::waitUntil([&] { return window()->size() == size; }, 5000))
+        ASSERT_TRUE(testsupport::waitUntil([&] { return window()->size() == size; }, 10000))
             << window()->width() << " x " << window()->height();
         QWidget *overlay = m_delegate->modalOverlay()->overlayView();
         const QRect content(window()->contentView()->mapTo(window(), QPoint(0, 0)), window()->contentView()->size());

@@ -475,8 +475,8 @@ TEST_F(RateFeedQuitChild, QuitsAsTheHostileFeedArrives)
     RemoteRateServer remote(FeedPath, xml(feed(hostileElement(90000))));
     preferences.setValue(ReferenceRateDownload::BaseURLKey, remote.url());
     download->start();
-    // The answer is in the parsing pool's hands once its last byte has been read.
-    testsupport::waitUntil([] { return false; }, 300);
+    // Once its last byte has been read, the answer is in the parsing pool's hands.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return download->answersTakenForReading() > 0; }, 30000));
     std::fputs("quitting\n", stdout);
     std::fflush(stdout);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);

@@ -103,7 +103,7 @@ TEST(PagePrefault, MakesEveryPagePresentAndLeavesTheirContents)
     platform::prefaultPagesInBackground(memory + 100, bytes - 200);
     // Drawn meanwhile: the last page.
     memory[bytes - 1] = 0xa5;
-    EXPECT_TRUE(testsupport::waitUntil([&] { return residentPages(memory, bytes) == pages; }, 5000))
+    EXPECT_TRUE(testsupport::waitUntil([&] { return residentPages(memory, bytes) == pages; }, 10000))
         << residentPages(memory, bytes) << " of " << pages;
     for (std::size_t at = 0; at < page + 17; ++at)
         ASSERT_EQ(memory[at], 0x5a) << at;

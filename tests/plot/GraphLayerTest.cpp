@@ -1,6 +1,7 @@
 // A graph view draws what is painted whole afresh and keeps a layer for parts painted
 // again; whatever changes, what it shows is what a view made afresh in the same state shows.
 #include "plot/BarPlot.h"
+#include "plot/GraphDrawTurns.h"
 #include "plot/GraphHostView.h"
 #include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
@@ -17,6 +18,14 @@
 #include <optional>
 
 namespace {
+// Until every graph waiting for its turn has drawn (within a generous cap).
+bool graphsDone()
+{
+    QObject context;
+    bool done = false;
+    GraphDrawTurns::afterGraphs(&context, [&] { done = true; });
+    return testsupport::waitUntil([&] { return done; }, 30000);
+}
 
 // What a graph shows: its size, data and colours.
 struct GraphState {
@@ -189,8 +198,7 @@ TEST(GraphLayer, AChangeIsDrawnOnTheWindowOnceInATurnOfItsOwn)
     view.graph().reloadData();
     view.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return counted->draws > 0; }));
-    const auto settle = [] { testsupport::waitUntil([] { return false; }, 60); };
-    settle();
+    ASSERT_TRUE(graphsDone());
 
     struct Case {
         const char *what;
@@ -215,7 +223,8 @@ TEST(GraphLayer, AChangeIsDrawnOnTheWindowOnceInATurnOfItsOwn)
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(counted->draws, before);
         c.meanwhile();
-        settle();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return counted->draws >= before + c.draws; }, 30000));
+        ASSERT_TRUE(graphsDone());
         EXPECT_EQ(counted->draws, before + c.draws);
         EXPECT_EQ(testsupport::meanChannelDifference(onScreen(), shown(view)), 0.0) << "the window shows the change";
     }
@@ -256,6 +265,14 @@ void turns(int ms)
     testsupport::waitUntil([] { return false; }, ms);
 }
 
+// Until the window's resize, taken for a drag of its edge, has ended and every graph waiting
+// for its turn has drawn.
+bool resizeEnded(QWidget *window)
+{
+    platform::WindowLiveResize *resize = platform::WindowLiveResize::of(window);
+    return testsupport::waitUntil([&] { return !resize->isResizing(); }, 30000) && graphsDone();
+}
+
 // A shown window whose graph is drawn ahead while hidden, with a line that counts its draws.
 struct DrawnAheadGraph {
     GraphState state;
@@ -291,10 +308,10 @@ struct FadingGraph {
     {
     }
     // The fade runs to its end, where the window shows the graph drawn exactly.
-    void endsDrawnExactly(int fadeMs)
+    void endsDrawnExactly()
     {
-        ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() == 1.0; }, fadeMs + 1000));
-        turns(60);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() == 1.0; }, 30000));
+        ASSERT_TRUE(graphsDone());
         EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
     }
 };
@@ -312,7 +329,7 @@ TEST(GraphLayer, ADraggedWindowShowsThePictureThenTheExactGraph)
     CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
     shown.view->graph().reloadData();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
     ASSERT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 
     struct Drag {
@@ -336,7 +353,7 @@ TEST(GraphLayer, ADraggedWindowShowsThePictureThenTheExactGraph)
         EXPECT_GT(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
         EXPECT_GT(counted->draws, drawsBefore) << "a render draws exactly, even during the drag";
         const int drawsRendered = counted->draws;
-        turns(platform::WindowLiveResize::SettleMs + 150);
+        ASSERT_TRUE(resizeEnded(&shown.window));
         EXPECT_EQ(counted->draws, drawsRendered + 1) << "the end of the drag draws the graph once";
         EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
     }
@@ -350,7 +367,7 @@ TEST(GraphLayer, AChangeBeforeOrDuringADragShows)
     GraphState state;
     GraphWindow shown(state);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     state.values = {400.0, -90.0, 30.0};
     shown.view->graph().reloadData();
@@ -366,7 +383,7 @@ TEST(GraphLayer, AChangeBeforeOrDuringADragShows)
     shown.view->graph().reloadData();
     turns(20);
     shown.resize(state.size + QSize(40, 24));
-    turns(platform::WindowLiveResize::SettleMs + 150);
+    ASSERT_TRUE(resizeEnded(&shown.window));
     const QImage settled = shown.onScreen();
     EXPECT_EQ(testsupport::meanChannelDifference(settled, shown.rendered()), 0.0);
     EXPECT_GT(testsupport::meanChannelDifference(settled, beforeChange), 0.0) << "the change shows";
@@ -383,7 +400,7 @@ TEST(GraphLayer, AGraphDrawnAheadWhileHiddenShowsByACopy)
     GraphWindow &shown = graph.shown;
     CountedLine *counted = graph.counted;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     struct Case {
         const char *what;
@@ -422,7 +439,7 @@ TEST(GraphLayer, AGraphDrawnAheadWhileHiddenShowsByACopy)
         const int before = counted->draws;
         shown.view->show();
         // (A window resized is taken for a drag of its edge until it settles.)
-        turns(platform::WindowLiveResize::SettleMs + 150);
+        ASSERT_TRUE(resizeEnded(&shown.window));
         if (c.drawnAtShowing)
             EXPECT_EQ(counted->draws > before, *c.drawnAtShowing);
         EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
@@ -443,7 +460,7 @@ TEST(GraphLayer, AGraphDrawnAheadWaitsForTheFramesOfThePageShownToStop)
     animated->setAutoFillBackground(true);
     animated->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     QTimer frames;
     QObject::connect(&frames, &QTimer::timeout, animated, [animated] { animated->update(); });
@@ -455,10 +472,11 @@ TEST(GraphLayer, AGraphDrawnAheadWaitsForTheFramesOfThePageShownToStop)
     turns(600);
     EXPECT_EQ(counted->draws, beforeHidden) << "drawn between the frames";
     frames.stop();
-    turns(400);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return counted->draws > beforeHidden; }, 30000));
+    ASSERT_TRUE(graphsDone());
     EXPECT_EQ(counted->draws, beforeHidden + 1) << "not drawn once the frames stopped";
     shown.view->show();
-    turns(60);
+    ASSERT_TRUE(resizeEnded(&shown.window));
     EXPECT_EQ(counted->draws, beforeHidden + 1) << "drawn again at the showing";
     EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 }
@@ -471,14 +489,15 @@ TEST(GraphLayer, AGraphShownAgainIsDrawnThenUnlessDrawnAhead)
     CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
     shown.view->graph().reloadData();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
     const int shownDraws = counted->draws;
     shown.view->hide();
     turns(300);
     EXPECT_EQ(counted->draws, shownDraws) << "drawn while hidden";
     const int before = counted->draws;
     shown.view->show();
-    turns(60);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return counted->draws > before; }, 30000));
+    ASSERT_TRUE(resizeEnded(&shown.window));
     EXPECT_GT(counted->draws, before);
     EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 }
@@ -498,7 +517,7 @@ TEST(GraphLayer, APartPaintedAgainOnTheWindowIsCopiedFromWhatItShowed)
     label->setGeometry(120, 90, 160, 60);
     label->hide();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     struct Case {
         const char *what;
@@ -519,9 +538,13 @@ TEST(GraphLayer, APartPaintedAgainOnTheWindowIsCopiedFromWhatItShowed)
         SCOPED_TRACE(c.what);
         const int before = counted->draws;
         c.change();
-        turns(100);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return counted->draws - before >= c.draws; }, 30000));
+        ASSERT_TRUE(graphsDone());
         EXPECT_EQ(counted->draws - before, c.draws);
-        EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+        // The screen catches up with the paints the change asked for.
+        const QImage exact = shown.rendered();
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return testsupport::meanChannelDifference(shown.onScreen(), exact) == 0.0; }, 10000));
     }
 }
 
@@ -541,7 +564,7 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
     counted->setDataLineStyle(wide);
     shown.view->graph().reloadData();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     constexpr int FadeMs = 2400;
     PlotAnimation::setEnabled(true);
@@ -584,13 +607,13 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
     EXPECT_EQ(counted->opacity(), 1.0);
     closeToRendered("shown again");
     EXPECT_GT(testsupport::meanChannelDifference(shown.onScreen(), changed), 0.0) << "the plot shows at its fade's opacity";
-    graph.endsDrawnExactly(FadeMs);
+    graph.endsDrawnExactly();
     // A fade begun after it runs as any other.
     PlotAnimation::setEnabled(true);
     shown.view->fadeInPlots({counted}, 0.0, 300);
     PlotAnimation::setEnabled(false);
     EXPECT_EQ(counted->opacity(), 0.0);
-    graph.endsDrawnExactly(300);
+    graph.endsDrawnExactly();
 }
 
 // A page made ahead while hidden starts its graph's fade there, and again at its showing; the
@@ -602,7 +625,7 @@ TEST(GraphLayer, LeavingAPageEndsItsFadeAndTheOneItReplaced)
     GraphWindow &shown = graph.shown;
     CountedLine *counted = graph.counted;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     constexpr int FadeMs = 1500;
     PlotAnimation::setEnabled(true);
@@ -640,7 +663,7 @@ TEST(GraphLayer, AFadeSetWhileTheGraphWaitsForItsTurnBeginsOnceItIsDrawn)
     CountedLine *counted = graph.counted;
     shown.view->graph().reloadData();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    turns(100);
+    ASSERT_TRUE(resizeEnded(&shown.window));
 
     // The graph's turn to be drawn cannot come while its view paints nothing.
     shown.view->setUpdatesEnabled(false);
@@ -658,5 +681,5 @@ TEST(GraphLayer, AFadeSetWhileTheGraphWaitsForItsTurnBeginsOnceItIsDrawn)
     shown.view->setUpdatesEnabled(true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.0; }));
     EXPECT_LT(counted->opacity(), 1.0);
-    graph.endsDrawnExactly(FadeMs);
+    graph.endsDrawnExactly();
 }

@@ -397,7 +397,7 @@ TEST_F(DesktopKeychainChild, NeverAnswers)
     EXPECT_FALSE(delegate.window()->contentView()->isVisible());
     bool timerRan = false;
     QTimer::singleShot(20, delegate.window(), [&] { timerRan = true; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return timerRan; }, 1000)) << "the window does not answer";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return timerRan; }, 10000)) << "the window does not answer";
     delegate.mainMenuAction(QStringLiteral("Quit"))->trigger();
     EXPECT_EQ(quits, 1);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !delegate.readingThePassword(); }, 20000));

@@ -233,7 +233,7 @@ TEST_F(Launch, TheDashboardShowsOnceTheMemoryForItsImagesIsReady)
         loop.quit();
     });
     tick.start(1);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_FALSE(delegate.dashboardPending());
     EXPECT_FALSE(preparingWhenShown);

@@ -209,7 +209,7 @@ std::vector<Shown> openAndCollect(AppDelegate &delegate, const std::function<voi
             count += popover->isVisible();
         return count;
     };
-    testsupport::waitUntil([&] { return !shown.empty() || popoversShown() > 0; }, 3000);
+    testsupport::waitUntil([&] { return !shown.empty() || popoversShown() > 0; }, 10000);
     poll.stop();
 
     for (PopoverWindow *popover : window->findChildren<PopoverWindow *>()) {

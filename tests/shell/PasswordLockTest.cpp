@@ -534,16 +534,19 @@ TEST_F(PasswordLock, MessagesOverTheLockLeaveTheKeyboardWithThePasswordField)
     QAbstractButton *menuButton = delegate.mainMenuButton();
     menuButton->setFocus(Qt::TabFocusReason);
     bool opened = false;
-    bool looked = false;
     QTest::keyClick(menuButton, Qt::Key_Return);
-    // The menu runs its own loop once open: looked at, and closed, from inside it.
-    QTimer::singleShot(300, [&] {
-        looked = true;
-        opened = delegate.mainMenu()->isVisible();
+    // The menu runs its own loop once open: seen open, and closed, from inside it.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!delegate.mainMenu()->isVisible())
+            return;
+        opened = true;
         delegate.mainMenu()->close();
+        poll.stop();
     });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return looked; }, 10000));
-    EXPECT_TRUE(opened);
+    poll.start(10);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return opened; }, 10000)) << "the menu did not open";
+    poll.stop();
 }
 
 // Every way a keychain can answer a start, with and without the mark that a password is

@@ -56,12 +56,19 @@ TEST(MenusInsideWindow, AMenuButtonAtTheRightEndOpensItsMenuInsideTheWindow)
         << "the screen leaves room for the menu past the window";
 
     QRect shownAt;
-    QTimer::singleShot(50, [&] {
+    // Seen shown, and closed, from inside the menu's own loop.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!menu->isVisible())
+            return;
         shownAt = menu->geometry();
         menu->hide();
+        poll.stop();
     });
+    poll.start(10);
     QTest::mouseClick(button, Qt::LeftButton);
-    testsupport::waitUntil([&] { return shownAt.isValid(); });
+    testsupport::waitUntil([&] { return shownAt.isValid(); }, 10000);
+    poll.stop();
     ASSERT_TRUE(shownAt.isValid());
     EXPECT_TRUE(window.frameGeometry().contains(shownAt))
         << shownAt.x() << ", " << shownAt.y() << ", " << shownAt.width() << " x " << shownAt.height();

@@ -429,7 +429,7 @@ TEST_F(PopoverFixture, AFadeShowsPicturesOverTheWindowWhileThePopoverUnderneathS
     plain->setGeometry(0, 0, 1440, 900);
     plain->setStyleSheet(QStringLiteral("background: rgb(30, 120, 200);"));
     plain->lower();
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::repaintedThrough(plain));
     QTest::mouseClick(opener, Qt::LeftButton);
     PopoverWindow *popoverWindow = popover->popoverWindow();
     const QRect place = popoverWindow->geometry();
@@ -480,15 +480,19 @@ protected:
         plain->setStyleSheet(QStringLiteral("background: rgb(30, 120, 200);"));
         plain->lower();
         plain->installEventFilter(&beneath);
-        QTest::qWait(50);
+        ASSERT_TRUE(testsupport::repaintedThrough(plain));
+        beneath.paints = 0;
     }
     QLineEdit *field() const { return popover->contentView()->findChild<QLineEdit *>(); }
     // What the window shows at `point` now.
     QColor shownAt(QPoint point) const { return window->grab(QRect(point, QSize(1, 1))).toImage().pixelColor(0, 0); }
     void countFieldPaints() { field()->installEventFilter(&content); }
-    // A short look at what is due: used before counting from nothing and where nothing may
-    // be drawn; it bounds nothing of the program's speed. What must be drawn is waited for.
-    static void paintNow() { QTest::qWait(40); }
+    // Draws what is due: the backdrop asked for a paint and drawn, with every paint due in the
+    // same pass.
+    void paintDue() { ASSERT_TRUE(testsupport::repaintedThrough(plain)); }
+    // A short look where nothing may be drawn: it bounds nothing of the program's speed.
+    // What must be drawn is waited for.
+    static void lookForStrayPaints() { QTest::qWait(40); }
     static bool drawnSoon(const testsupport::PaintCounter &counter)
     {
         return testsupport::waitUntil([&] { return counter.paints > 0; }, 10000);
@@ -504,7 +508,7 @@ protected:
     // Lets what is due paint, then counts from nothing.
     void startCounting()
     {
-        paintNow();
+        paintDue();
         beneath.paints = 0;
         content.paints = 0;
     }
@@ -543,7 +547,7 @@ TEST_F(PopoverPaints, AFadeInEndsWithoutRepaintingWhatLiesBeneathThePopover)
     // A picture taken of it before that paint shows it over nothing, as any other.
     EXPECT_EQ(popoverWindow->grab().toImage().pixelColor(2, 2).alpha(), 0);
     EXPECT_TRUE(drawnSoon(content));
-    paintNow();
+    lookForStrayPaints();
     EXPECT_EQ(beneath.paints, 0);
     // Beside the box, inside the popover, the window beneath shows as before.
     const QPoint margin = popoverWindow->geometry().topLeft() + QPoint(2, 2);
@@ -626,7 +630,7 @@ TEST_F(PopoverPaints, AFadeOutShowsThePopoverAsTheWindowShowsItWithoutDrawingIts
         settle();
         ASSERT_FALSE(isShown());
         // The next opening fades in over the window as it is, on the memory the layer kept.
-        QTest::qWait(40);
+        paintDue();
     }
 }
 
@@ -682,7 +686,7 @@ TEST_F(PopoverPaints, AFadeOutDrawsWhatLiesBeneathOnceInATurnOfItsOwn)
         EXPECT_EQ(beneath.paints, drawn) << "drawn again";
         settle();
         ASSERT_FALSE(isShown());
-        QTest::qWait(40);
+        paintDue();
     }
 }
 
@@ -885,7 +889,7 @@ TEST_F(PopoverPaints, FadeLayersPassTheirPicturesMemoryOnButNeverShareItWhileCov
         faded[i]->hide();
         layers[i] = new FadeLayer(faded[i]);
     }
-    paintNow();
+    paintDue();
     layers[0]->cover(false, 0.0);
     ASSERT_FALSE(layers[0]->beneath().isNull());
     const uchar *firstMemory = layers[0]->beneath().constBits();
