@@ -128,6 +128,24 @@ void NetworkConnection::open()
     m_proxy = proxyFor(url);
     m_absoluteForm = !m_secure
         && (m_proxy.type() == QNetworkProxy::HttpProxy || m_proxy.type() == QNetworkProxy::HttpCachingProxy);
+    // Waits its turn where as many connections to the same server are open already.
+    // A plain request through an HTTP proxy is sent to the proxy; a tunnel leads to its origin.
+    const QString server = m_absoluteForm
+        ? QStringLiteral("proxy://%1:%2").arg(m_proxy.hostName().toLower()).arg(m_proxy.port())
+        : QStringLiteral("%1://%2:%3").arg(scheme, url.host(QUrl::FullyEncoded).toLower()).arg(url.port(defaultPort(url)));
+    if (NetworkThread::enterServer(server, this))
+        connectSocket();
+}
+
+void NetworkConnection::connectionMayOpen()
+{
+    if (!m_ended && !m_socket && NetworkThread::holdsServer(this))
+        connectSocket();
+}
+
+void NetworkConnection::connectSocket()
+{
+    const QUrl url = m_request.url();
     QTcpSocket *socket = m_secure ? new QSslSocket(this) : new QTcpSocket(this);
     m_socket = socket;
     // The proxy is named on the socket itself (a tunnel for TLS, SOCKS) or asked in the
@@ -162,6 +180,7 @@ void NetworkConnection::open()
 
 void NetworkConnection::dropSocket()
 {
+    NetworkThread::leaveServer(this);
     if (m_spareDescriptor >= 0) {
         ::close(m_spareDescriptor);
         m_spareDescriptor = -1;

@@ -40,6 +40,8 @@ public:
     ~NetworkConnection() override;
 
     void start();
+    // Called once a place at the server is free for a connection that waited for one.
+    void connectionMayOpen();
     // Stops the transfer. Cancelled reports the cancellation error to the delegate;
     // Paused and Silent report nothing.
     void cancel(AbortReason reason);
@@ -57,6 +59,8 @@ private:
     void pumpBody();
     void onBytesWritten(qint64 bytes);
     void onReadyRead();
+    // Opens the socket to the server, or to the proxy, and sends the request once connected.
+    void connectSocket();
     void onDisconnected();
     void onSocketError(QAbstractSocket::SocketError error);
     // What the server sent that is still to be read when the connection failed: in the

@@ -3,6 +3,8 @@
 #include "http/NetworkConnection.h"
 #include "platform/ShutdownHooks.h"
 
+#include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QNetworkCookieJar>
 #include <QPointer>
@@ -21,6 +23,10 @@ struct ThreadState {
     // Touched on the network thread only.
     QSet<NetworkConnection *> connections;
     QNetworkCookieJar *cookies = nullptr;
+    // The server each connection holds a place at, and the connections waiting for one.
+    QHash<NetworkConnection *, QString> holding;
+    QHash<QString, int> open;
+    QHash<QString, QList<NetworkConnection *>> waiting;
 };
 
 ThreadState &state()
@@ -114,6 +120,53 @@ void NetworkThread::registerConnection(NetworkConnection *connection)
 void NetworkThread::unregisterConnection(NetworkConnection *connection)
 {
     state().connections.remove(connection);
+    leaveServer(connection);
+}
+
+bool NetworkThread::enterServer(const QString &server, NetworkConnection *connection)
+{
+    ThreadState &s = state();
+    leaveServer(connection);
+    int &open = s.open[server];
+    if (open < MaximumConnectionsPerServer) {
+        ++open;
+        s.holding.insert(connection, server);
+        return true;
+    }
+    s.waiting[server].append(connection);
+    return false;
+}
+
+bool NetworkThread::holdsServer(NetworkConnection *connection)
+{
+    return state().holding.contains(connection);
+}
+
+void NetworkThread::leaveServer(NetworkConnection *connection)
+{
+    ThreadState &s = state();
+    for (auto it = s.waiting.begin(); it != s.waiting.end();) {
+        it->removeAll(connection);
+        it = it->isEmpty() ? s.waiting.erase(it) : std::next(it);
+    }
+    const auto held = s.holding.constFind(connection);
+    if (held == s.holding.cend())
+        return;
+    const QString server = *held;
+    s.holding.erase(held);
+    int &open = s.open[server];
+    --open;
+    QList<NetworkConnection *> &queue = s.waiting[server];
+    if (!queue.isEmpty() && open < MaximumConnectionsPerServer) {
+        NetworkConnection *next = queue.takeFirst();
+        ++open;
+        s.holding.insert(next, server);
+        QMetaObject::invokeMethod(next, &NetworkConnection::connectionMayOpen, Qt::QueuedConnection);
+    }
+    if (queue.isEmpty())
+        s.waiting.remove(server);
+    if (open == 0)
+        s.open.remove(server);
 }
 
 } // namespace http

@@ -31,6 +31,17 @@ public:
     // On the network thread: the connections that shutdown() must cancel.
     static void registerConnection(NetworkConnection *connection);
     static void unregisterConnection(NetworkConnection *connection);
+
+    // On the network thread: at most MaximumConnectionsPerServer connections are open to one
+    // server (or proxy) at a time, as Qt's own access manager had it; the others wait their
+    // turn in the order they asked. True when `connection` may open its socket now;
+    // otherwise connectionMayOpen() is called on it, queued, once a place is free.
+    static constexpr int MaximumConnectionsPerServer = 6;
+    static bool enterServer(const QString &server, NetworkConnection *connection);
+    // Gives back the place `connection` holds or waits for; a place given back goes to the
+    // next connection waiting for that server.
+    static void leaveServer(NetworkConnection *connection);
+    static bool holdsServer(NetworkConnection *connection);
 };
 
 } // namespace http

@@ -263,3 +263,91 @@ TEST_F(RequestRoadTest, AHeadThatCannotBeSentFailsBeforeAnyConnection)
     ASSERT_TRUE(waitForOutcome(outcome));
     EXPECT_TRUE(testsupport::waitUntil([&] { return connections == 1; }, 10000));
 }
+
+namespace {
+
+// A server that holds every request it has read until told to answer, counting how many
+// connections it holds at once.
+class HoldingServer : public QObject {
+public:
+    HoldingServer()
+    {
+        listen.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&listen, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = listen.nextPendingConnection()) {
+                held.append(socket);
+                mostAtOnce = std::max(mostAtOnce, int(held.size()));
+                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    if (!socket->peek(1 << 16).contains("\r\n\r\n"))
+                        return;
+                    socket->readAll();
+                    read.append(socket);
+                    if (answering)
+                        answerRead();
+                });
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(listen.serverPort())); }
+    void answerRead()
+    {
+        for (QTcpSocket *socket : std::exchange(read, {})) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 4\r\n\r\n<a/>");
+            socket->disconnectFromHost();
+            held.removeAll(socket);
+        }
+    }
+    QTcpServer listen;
+    QList<QTcpSocket *> held;
+    QList<QTcpSocket *> read;
+    int mostAtOnce = 0;
+    bool answering = false;
+};
+
+} // namespace
+
+// Forty requests at once to one server open no more connections than Qt's own manager did;
+// the others wait their turn, and a server that is full keeps no other server waiting.
+TEST_F(RequestRoadTest, ManyRequestsToOneServerTakeTurnsOnAFewConnections)
+{
+    HoldingServer busy;
+    HoldingServer other;
+    other.answering = true;
+    QList<std::shared_ptr<RoadOutcome>> outcomes;
+    for (int i = 0; i < 40; ++i)
+        outcomes.append(startDownload(busy.url()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return busy.read.size() == 6; }, 30000));
+    auto elsewhere = startDownload(other.url());
+    ASSERT_TRUE(waitForOutcome(elsewhere));
+    EXPECT_EQ(elsewhere->successes, 1);
+    EXPECT_EQ(busy.mostAtOnce, 6);
+
+    busy.answering = true;
+    busy.answerRead();
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const auto &o) { return o->calls() > 0; }); },
+        60000));
+    for (const auto &outcome : outcomes)
+        EXPECT_EQ(outcome->successes, 1);
+    EXPECT_LE(busy.mostAtOnce, 6);
+}
+
+// A request cancelled, or timed out, while it waits for its turn gives its place in the queue
+// up: the requests behind it still get theirs.
+TEST_F(RequestRoadTest, ARequestThatEndsWhileWaitingItsTurnHoldsNoOneUp)
+{
+    HoldingServer busy;
+    QList<std::shared_ptr<RoadOutcome>> outcomes;
+    for (int i = 0; i < 6; ++i)
+        outcomes.append(startDownload(busy.url()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return busy.read.size() == 6; }, 30000));
+    auto waiting = startDownload(busy.url(), 0.2);
+    ASSERT_TRUE(waitForOutcome(waiting));
+    EXPECT_EQ(waiting->error.code, urlerror::TimedOut);
+    auto last = startDownload(busy.url());
+    busy.answering = true;
+    busy.answerRead();
+    ASSERT_TRUE(waitForOutcome(last));
+    EXPECT_EQ(last->successes, 1);
+    EXPECT_LE(busy.mostAtOnce, 6);
+}
