@@ -120,13 +120,11 @@ void NetworkThread::registerConnection(NetworkConnection *connection)
 void NetworkThread::unregisterConnection(NetworkConnection *connection)
 {
     state().connections.remove(connection);
-    leaveServer(connection);
 }
 
 bool NetworkThread::enterServer(const QString &server, NetworkConnection *connection)
 {
     ThreadState &s = state();
-    leaveServer(connection);
     int &open = s.open[server];
     if (open < MaximumConnectionsPerServer) {
         ++open;

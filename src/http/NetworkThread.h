@@ -35,7 +35,8 @@ public:
     // On the network thread: at most MaximumConnectionsPerServer connections are open to one
     // server (or proxy) at a time, as Qt's own access manager had it; the others wait their
     // turn in the order they asked. True when `connection` may open its socket now;
-    // otherwise connectionMayOpen() is called on it, queued, once a place is free.
+    // otherwise connectionMayOpen() is called on it, queued, once a place is free. A
+    // connection enters once a socket: it leaves (dropping its socket, and at its end) first.
     static constexpr int MaximumConnectionsPerServer = 6;
     static bool enterServer(const QString &server, NetworkConnection *connection);
     // Gives back the place `connection` holds or waits for; a place given back goes to the
