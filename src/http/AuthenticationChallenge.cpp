@@ -19,8 +19,6 @@ struct RawChallenge {
     QHash<QByteArray, QByteArray> parameters;
 };
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
-
 // Every challenge of one field value: "Scheme name=value, name="quoted", Other ...". A
 // parameter that cannot be read is passed over up to the next comma.
 QList<RawChallenge> parseChallenges(const QByteArray &value)
@@ -40,7 +38,7 @@ QList<RawChallenge> parseChallenges(const QByteArray &value)
         }
     };
     while (i < n) {
-        while (i < n && (isSpace(value[i]) || value[i] == ','))
+        while (i < n && (headerfields::isBlank(value[i]) || value[i] == ','))
             ++i;
         const qsizetype start = i;
         while (i < n && headerfields::isTokenCharacter(value[i]))
@@ -51,7 +49,7 @@ QList<RawChallenge> parseChallenges(const QByteArray &value)
             continue;
         }
         qsizetype after = i;
-        while (after < n && isSpace(value[after]))
+        while (after < n && headerfields::isBlank(value[after]))
             ++after;
         if (after >= n || value[after] != '=') {
             challenges.append({token.toLower(), {}});
@@ -59,7 +57,7 @@ QList<RawChallenge> parseChallenges(const QByteArray &value)
         }
         // name = value, of the challenge before it.
         i = after + 1;
-        while (i < n && isSpace(value[i]))
+        while (i < n && headerfields::isBlank(value[i]))
             ++i;
         QByteArray parameter;
         if (i < n && value[i] == '"') {
@@ -80,7 +78,7 @@ QList<RawChallenge> parseChallenges(const QByteArray &value)
                 break;
         } else {
             const qsizetype from = i;
-            while (i < n && !isSpace(value[i]) && value[i] != ',' && value[i] != '"')
+            while (i < n && !headerfields::isBlank(value[i]) && value[i] != ',' && value[i] != '"')
                 ++i;
             parameter = value.mid(from, i - from);
         }

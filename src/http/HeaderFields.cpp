@@ -41,6 +41,11 @@ bool isTokenCharacter(char c)
         || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 bool isToken(QByteArrayView text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenCharacter);

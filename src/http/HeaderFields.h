@@ -22,6 +22,8 @@ void set(HeaderFields &fields, const QByteArray &value, const QByteArray &name, 
 
 // A field name, a method or a scheme: one or more of HTTP's token characters, nothing else.
 bool isTokenCharacter(char c);
+// The space and tab HTTP allows between words of a field.
+bool isBlank(char c);
 bool isToken(QByteArrayView text);
 // A field value that keeps to its own line: no CR, LF or NUL.
 bool isFieldValue(QByteArrayView text);

@@ -9,8 +9,6 @@ namespace http {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 // Control characters other than a tab have no place in a status line or a field.
 bool hasControlCharacter(QByteArrayView text)
 {
@@ -24,9 +22,9 @@ QByteArray trimmedBlanks(QByteArrayView text)
 {
     qsizetype from = 0;
     qsizetype to = text.size();
-    while (from < to && isBlank(text.at(from)))
+    while (from < to && headerfields::isBlank(text.at(from)))
         ++from;
-    while (to > from && isBlank(text.at(to - 1)))
+    while (to > from && headerfields::isBlank(text.at(to - 1)))
         --to;
     return text.sliced(from, to - from).toByteArray();
 }
@@ -165,7 +163,7 @@ bool ResponseReader::readField(const QByteArray &line, HeaderFields *into)
 {
     if (hasControlCharacter(line))
         return fail(Failure::Malformed, networkingText("A header field of the answer holds a control character."));
-    if (isBlank(line.at(0))) {
+    if (headerfields::isBlank(line.at(0))) {
         // A field folded onto further lines is one field, its lines joined by a space.
         if (into->isEmpty())
             return fail(Failure::Malformed, networkingText("The answer's head begins with a continued line."));
