@@ -40,8 +40,8 @@
 //
 // On X the window is also resized as a window manager resizes it, through the X server from
 // another client: "resize_outside.<page>" (40 steps of a drag) and "maximise.<page>" (the window
-// enlarged 2.2 x 1.6 at once, as maximising on a large screen, then back). The X server's screen
-// is 3840 x 2160.
+// enlarged 2.2 x 1.6 at once, as maximising on a large screen, then back; never larger than the
+// screen). The X server's screen is 3840 x 2160.
 //
 // QUILL_SESSION_SCALES=1,2 (default 1) runs every platform at each device pixel ratio
 // (QT_SCALE_FACTOR); figures of a scale other than 1 are named "<platform>@<scale>/".
@@ -118,6 +118,7 @@
 #include <QNetworkProxy>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -454,8 +455,10 @@ struct Session {
             player.play(label.constData(), [&] { outside.resize(window->winId(), (QSizeF(size) * scale).toSize()); },
                         [&] { return window->size() == size; }, 17);
         }
-        // Maximised on a large screen at once, then back.
-        const QSize large(int(start.width() * 2.2), int(start.height() * 1.6));
+        // Maximised on a large screen at once, then back: never larger than the screen, as a
+        // window manager maximises (at a scale of 2 the 3840 x 2160 screen is 1920 x 1080).
+        const QSize large = QSize(int(start.width() * 2.2), int(start.height() * 1.6))
+                                .boundedTo(window->screen()->availableGeometry().size());
         player.play((QByteArray("maximise.") + name).constData(),
                     [&] { outside.resize(window->winId(), (QSizeF(large) * scale).toSize()); },
                     [&] { return window->size() == large; }, 60);

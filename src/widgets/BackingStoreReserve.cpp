@@ -2,18 +2,21 @@
 
 #include "platform/BackingStoreImage.h"
 #include "platform/IdleTurns.h"
+#include "platform/ImageMemory.h"
 #include "platform/PagePrefault.h"
 
 #include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 
 namespace {
@@ -62,11 +65,14 @@ bool BackingStoreReserve::eventFilter(QObject *watched, QEvent *event)
         if (!m_framed && window->isVisible()) {
             m_framed = true;
             QTimer::singleShot(ReserveDelayMs, this, [this, guard = QPointer<QWidget>(window)] {
+                if (!guard)
+                    return;
+                // The picture is carried over in memory touched ahead, a slice an idle turn
+                // (idle jobs run in order: this one first).
+                platform::ImageMemory::prepare(devicePixels(guard, guard->size()));
                 platform::IdleTurns::run(this, [this, guard] {
-                    // The frame that draws the window whole into the reserve, in a turn of
-                    // its own.
-                    if (guard && !reserved() && reserveFor(guard))
-                        guard->update();
+                    if (guard && !reserved())
+                        reserveKeepingPicture(guard);
                     return false;
                 });
             });
@@ -93,6 +99,45 @@ bool BackingStoreReserve::reserveFor(QWidget *window)
     const QSize reservedPixels = devicePixels(window, reserve);
     m_reservedPixels = qint64(reservedPixels.width()) * reservedPixels.height();
     return true;
+}
+
+void BackingStoreReserve::reserveKeepingPicture(QWidget *window)
+{
+    QBackingStore *store = window->backingStore();
+    const QImage *shown = store && store->size() == window->size() ? platform::backingStoreImage(store) : nullptr;
+    if (!shown) {
+        // Nothing drawn to carry over: the window draws itself whole into the reserve, in a
+        // turn of its own.
+        if (reserveFor(window))
+            window->update();
+        return;
+    }
+    // What the window shows, carried over into the new segment rather than drawn again: a
+    // copy costs a small part of drawing every widget of the window, and the window shows
+    // the same pixels throughout (nothing is flushed).
+    QImage picture;
+    QImage pictureStore;
+    platform::ImageMemory::copyInStore(picture, pictureStore, *shown, shown->rect());
+    if (!reserveFor(window))
+        return;
+    // The store at the window's size again, within the reserve, as the window's next paint
+    // would size it, and the picture put back.
+    const QRect whole(QPoint(0, 0), window->size());
+    store->resize(whole.size());
+    store->beginPaint(QRegion(whole));
+    QPaintDevice *device = store->paintDevice();
+    auto *target = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
+    if (target && target->size() == picture.size() && target->depth() == picture.depth()) {
+        // Row by row, pixel for pixel, at whatever scale.
+        const std::size_t rowBytes = std::size_t(picture.width()) * std::size_t(picture.depth() / 8);
+        for (int y = 0; y < picture.height(); ++y)
+            std::memcpy(target->scanLine(y), picture.constScanLine(y), rowBytes);
+    } else {
+        QPainter painter(device);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), picture);
+    }
+    store->endPaint();
 }
 
 void BackingStoreReserve::sizeStore(QWidget *window, const QSize &size)

@@ -25,9 +25,11 @@ class QWidget;
 // frame held that frame back by the clearing of twice the window's pixels, and one right
 // after it held back the frames that fill the window.
 //
-// The store's memory is the window system's as well: this class never reads or writes it. A
-// reserve made in an idle turn asks at once for the frame that draws the window whole into it,
-// in a turn of its own; until then the store holds nothing drawn.
+// The store's memory is the window system's as well: this class reads and writes it only as
+// the window's own paints do, through the store, in the turn that made it the store's. A reserve
+// made in an idle turn takes over what the window showed: a copy taken just before, into memory
+// touched ahead, painted back into the new segment in the same turn, so that the window is not
+// drawn whole again (at twice the pixels that drawing took tens of milliseconds).
 //
 // Other platforms make a new image at every size whatever its reserve (offscreen), or manage
 // their own stores; there the reserve would only add work, so it stays off.
@@ -54,6 +56,9 @@ protected:
 private:
     // Makes the reserve unless the store's segment still fits the window; true when made.
     bool reserveFor(QWidget *window);
+    // Makes the reserve in an idle turn and puts back into it what the window showed, unless
+    // the store holds nothing to carry over: the window then draws itself whole into it.
+    void reserveKeepingPicture(QWidget *window);
     // Sizes the store to `size` and has the pages that the window's own size takes of it made
     // present.
     static void sizeStore(QWidget *window, const QSize &size);

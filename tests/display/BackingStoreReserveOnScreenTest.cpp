@@ -1,7 +1,7 @@
 // The main window's backing store on the real X server: made at the window's own size for its
 // first frame, and sized ahead for a resize drag only once the start has settled, or at the
-// first resize before then. The window draws itself whole into a reserve made in an idle turn,
-// unasked; the real window shows what it renders afterwards.
+// first resize before then. A reserve made in an idle turn takes over what the window showed;
+// the real window shows what it renders afterwards.
 #include "PopoverOnScreen.h"
 #include "TestSupport.h"
 
@@ -83,9 +83,13 @@ TEST_F(BackingStoreReserveOfTheMainWindow, TheWindowShowsWhatItRendersOnceItHasD
     ASSERT_NE(startWith(QStringLiteral("seven-years.json")), nullptr);
     auto *reserve = window()->findChild<BackingStoreReserve *>();
     ASSERT_NE(reserve, nullptr);
+    QWidget *dashboard = showScreen(SidebarItem::Dashboard);
     ASSERT_TRUE(testsupport::waitUntil([&] { return reserve->reserved(); }, BackingStoreReserve::ReserveDelayMs + 10000));
     ASSERT_TRUE(testsupport::waitUntil([&] { return window()->backingStore()->size() == window()->size(); }, 10000));
-    expectWidgetOnScreenAsRendered(showScreen(SidebarItem::Dashboard), "reserve-dashboard");
+    // The new segment holds what the window showed: shown whole from the store, as after the
+    // window is uncovered, it is the window as rendered, without a paint in between.
+    window()->backingStore()->flush(QRegion(window()->rect()), window()->windowHandle());
+    expectWidgetOnScreenAsRendered(dashboard, "reserve-dashboard");
     // A page shown afterwards is drawn into the reserve, as is a step outwards.
     expectWidgetOnScreenAsRendered(showScreen(SidebarItem::LineChart), "reserve-line");
     const QSize larger = window()->size() + QSize(40, 24);
