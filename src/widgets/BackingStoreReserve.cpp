@@ -104,7 +104,13 @@ bool BackingStoreReserve::reserveFor(QWidget *window)
 void BackingStoreReserve::reserveKeepingPicture(QWidget *window)
 {
     QBackingStore *store = window->backingStore();
-    const QImage *shown = store && store->size() == window->size() ? platform::backingStoreImage(store) : nullptr;
+    // At a fractional pixel ratio the window's paints of a part meet the pixels around them
+    // only to within a pixel: what the store holds then is drawn whole afresh, not carried.
+    const qreal ratio = window->devicePixelRatio();
+    const bool wholePixels = qFuzzyCompare(ratio, std::round(ratio));
+    const QImage *shown = store && wholePixels && store->size() == window->size()
+        ? platform::backingStoreImage(store)
+        : nullptr;
     if (!shown) {
         // Nothing drawn to carry over: the window draws itself whole into the reserve, in a
         // turn of its own.

@@ -57,7 +57,8 @@ private:
     // Makes the reserve unless the store's segment still fits the window; true when made.
     bool reserveFor(QWidget *window);
     // Makes the reserve in an idle turn and puts back into it what the window showed, unless
-    // the store holds nothing to carry over: the window then draws itself whole into it.
+    // the store holds nothing to carry over or the pixel ratio is fractional: the window then
+    // draws itself whole into it.
     void reserveKeepingPicture(QWidget *window);
     // Sizes the store to `size` and has the pages that the window's own size takes of it made
     // present.
