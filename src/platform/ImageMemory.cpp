@@ -119,12 +119,17 @@ QImage &ImageMemory::copyInStore(QImage &view, QImage &store, const QImage &from
                                  QImage::Format format)
 {
     QImage &copy = viewInStore(view, store, source.size(), format == QImage::Format_Invalid ? from.format() : format);
+    copyPixels(copy, from, source);
+    copy.setDevicePixelRatio(from.devicePixelRatio());
+    return copy;
+}
+
+void ImageMemory::copyPixels(QImage &to, const QImage &from, const QRect &source)
+{
     const std::size_t bytes = std::size_t(source.width()) * std::size_t(from.depth()) / 8;
     const std::size_t skip = std::size_t(source.x()) * std::size_t(from.depth()) / 8;
     for (int y = 0; y < source.height(); ++y)
-        std::memcpy(copy.scanLine(y), from.constScanLine(source.y() + y) + skip, bytes);
-    copy.setDevicePixelRatio(from.devicePixelRatio());
-    return copy;
+        std::memcpy(to.scanLine(y), from.constScanLine(source.y() + y) + skip, bytes);
 }
 
 } // namespace platform

@@ -36,6 +36,9 @@ public:
     // invalid), whose pixels must be laid out as `from`'s are, byte for byte.
     static QImage &copyInStore(QImage &view, QImage &store, const QImage &from, const QRect &source,
                                QImage::Format format = QImage::Format_Invalid);
+    // Copies the rectangle `source` of `from` into the top-left corner of `to`, row by row,
+    // byte for byte: `to` must be at least that large, with as many bits a pixel.
+    static void copyPixels(QImage &to, const QImage &from, const QRect &source);
 };
 
 } // namespace platform

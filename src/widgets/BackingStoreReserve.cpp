@@ -9,14 +9,12 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 
 namespace {
@@ -133,17 +131,14 @@ void BackingStoreReserve::reserveKeepingPicture(QWidget *window)
     store->beginPaint(QRegion(whole));
     QPaintDevice *device = store->paintDevice();
     auto *target = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
-    if (target && target->size() == picture.size() && target->depth() == picture.depth()) {
-        // Row by row, pixel for pixel, at whatever scale.
-        const std::size_t rowBytes = std::size_t(picture.width()) * std::size_t(picture.depth() / 8);
-        for (int y = 0; y < picture.height(); ++y)
-            std::memcpy(target->scanLine(y), picture.constScanLine(y), rowBytes);
-    } else {
-        QPainter painter(device);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(0, 0), picture);
-    }
+    const bool fits = target && target->size() == picture.size() && target->depth() == picture.depth();
+    // Pixel for pixel, at whatever scale.
+    if (fits)
+        platform::ImageMemory::copyPixels(*target, picture, picture.rect());
     store->endPaint();
+    // A store that does not take the picture as it was taken is drawn whole instead.
+    if (!fits)
+        window->update();
 }
 
 void BackingStoreReserve::sizeStore(QWidget *window, const QSize &size)
