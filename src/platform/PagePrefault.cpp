@@ -58,4 +58,15 @@ bool prefaultPages(const void *address, std::size_t bytes)
 #endif
 }
 
+void readPages(const void *address, std::size_t bytes)
+{
+    if (!address || bytes == 0)
+        return;
+    const auto [begin, length] = wholePages(address, bytes);
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    // Volatile: each read happens, and nothing is written back.
+    for (std::size_t offset = 0; offset < length; offset += page)
+        (void)*reinterpret_cast<const volatile unsigned char *>(begin + offset);
+}
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/ImageMemory.h"
 #include "platform/PaintOnThisThread.h"
 #include "plot/GraphDrawTurns.h"
+#include "widgets/BackingStoreReserve.h"
 #include "widgets/PendingGeometryEvents.h"
 
 #include <QBackingStore>
@@ -221,6 +222,7 @@ bool FadeLayer::readStore(QImage &view, QImage &store) const
     // painted is painted first: a store resized since its last paint holds nothing drawn, and
     // may not even be where its image says (see platform::backingStoreImage).
     QWidget *top = window();
+    BackingStoreReserve::settle(top);
     QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
     const QImage *pixels = platform::backingStoreImage(top->backingStore());
     if (!pixels)

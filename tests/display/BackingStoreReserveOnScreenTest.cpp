@@ -8,9 +8,11 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/BackingStoreReserve.h"
 
+#include <QAbstractButton>
 #include <QBackingStore>
 #include <QElapsedTimer>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -96,4 +98,77 @@ TEST_F(BackingStoreReserveOfTheMainWindow, TheWindowShowsWhatItRendersOnceItHasD
     window()->resize(larger);
     ASSERT_TRUE(testsupport::waitUntil([&] { return window()->backingStore()->size() == larger; }, 10000));
     expectWidgetOnScreenAsRendered(showScreen(SidebarItem::LineChart), "reserve-line-larger");
+}
+
+namespace {
+// Notes whether the reserve still carried the picture when the window was uncovered, before
+// anything else handles the exposure.
+struct ExposeWatch : QObject {
+    BackingStoreReserve *reserve = nullptr;
+    int exposures = 0;
+    int whileCarried = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            ++exposures;
+            whileCarried += reserve->carrying() ? 1 : 0;
+        }
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(BackingStoreReserveOfTheMainWindow, APartUncoveredWhileThePictureIsCarriedShowsTheWindow)
+{
+    ASSERT_NE(startWith(QStringLiteral("seven-years.json")), nullptr);
+    auto *reserve = window()->findChild<BackingStoreReserve *>();
+    ASSERT_NE(reserve, nullptr);
+    QWidget *dashboard = showScreen(SidebarItem::Dashboard);
+    // Another program's window over part of the dashboard, there before the reserve is made.
+    QWidget cover;
+    cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    QPalette palette = cover.palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 255));
+    cover.setPalette(palette);
+    cover.setAutoFillBackground(true);
+    cover.setGeometry(QRect(dashboard->mapToGlobal(QPoint(40, 40)), QSize(360, 240)));
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    if (reserve->reserved())
+        GTEST_SKIP() << "the machine took longer to start than the reserve waits";
+    // At a fractional pixel ratio the window is drawn whole into the reserve instead.
+    const qreal ratio = window()->devicePixelRatio();
+    const bool carried = qFuzzyCompare(ratio, std::round(ratio));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return carried ? reserve->carrying() : reserve->reserved(); },
+                                       BackingStoreReserve::ReserveDelayMs + 10000));
+    // Uncovered at once, while the store is the new segment that holds nothing drawn yet.
+    ExposeWatch watch;
+    watch.reserve = reserve;
+    window()->windowHandle()->installEventFilter(&watch);
+    cover.hide();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return watch.exposures > 0; }, 10000));
+    window()->windowHandle()->removeEventFilter(&watch);
+    if (carried)
+        EXPECT_GT(watch.whileCarried, 0) << "the picture was back before the window was uncovered";
+    expectWidgetOnScreenAsRendered(dashboard, "uncovered-while-carried");
+    EXPECT_FALSE(reserve->carrying());
+    EXPECT_EQ(window()->backingStore()->size(), window()->size());
+}
+
+TEST_F(BackingStoreReserveOfTheMainWindow, APageChosenWhileThePictureIsCarriedIsDrawnOverIt)
+{
+    ASSERT_NE(startWith(QStringLiteral("seven-years.json")), nullptr);
+    auto *reserve = window()->findChild<BackingStoreReserve *>();
+    ASSERT_NE(reserve, nullptr);
+    showScreen(SidebarItem::Dashboard);
+    const qreal ratio = window()->devicePixelRatio();
+    if (!qFuzzyCompare(ratio, std::round(ratio)))
+        GTEST_SKIP() << "at a fractional pixel ratio the window is drawn whole into the reserve";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reserve->carrying(); }, BackingStoreReserve::ReserveDelayMs + 10000));
+    // The person picks another page through its button in the sidebar: the new page is drawn
+    // over the picture put back, and the rest of the window (the sidebar, the title bar) is
+    // the picture itself.
+    QTest::mouseClick(m_delegate->sidebarButton(SidebarItem::AnnualChart), Qt::LeftButton);
+    EXPECT_FALSE(reserve->carrying());
+    expectWidgetOnScreenAsRendered(window(), "page-chosen-while-carried");
 }
