@@ -220,6 +220,8 @@ void BackingStoreReserve::finishCarry(QWidget *window)
         return;
     QBackingStore *store = window->backingStore();
     const bool storeHeld = store && store->size() == m_carryStoreSize;
+    // The picture is a view of memory its store holds: both are kept past the end of the carry.
+    const QImage pictureStore = std::move(m_pictureStore);
     const QImage picture = std::move(m_picture);
     dropCarry();
     // Sized to the window by a paint since: drawn whole then.
