@@ -223,6 +223,7 @@ void BackingStoreReserve::finishCarry(QWidget *window)
     // The picture is a view of memory its store holds: both are kept past the end of the carry.
     const QImage pictureStore = std::move(m_pictureStore);
     const QImage picture = std::move(m_picture);
+    const std::size_t touched = m_touched;
     dropCarry();
     // Sized to the window by a paint since: drawn whole then.
     if (!storeHeld)
@@ -235,6 +236,11 @@ void BackingStoreReserve::finishCarry(QWidget *window)
     QPaintDevice *device = store->paintDevice();
     auto *target = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
     const bool fits = target && target->size() == picture.size() && target->depth() == picture.depth();
+    // Ended before every page was touched (a frame asked for, the window uncovered or
+    // resized): what is left is written now, by the copy or by the whole drawing that follows,
+    // and is made present first in one request rather than a fault a page.
+    if (target && touched < std::size_t(target->sizeInBytes()))
+        platform::prefaultPages(target->constBits() + touched, std::size_t(target->sizeInBytes()) - touched);
     // Pixel for pixel, at whatever scale.
     if (fits)
         platform::ImageMemory::copyPixels(*target, picture, picture.rect());
