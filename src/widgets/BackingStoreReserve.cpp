@@ -132,13 +132,8 @@ void BackingStoreReserve::carryWhenQuiet(QWidget *window)
         return;
     }
     m_carry = Carry::Start;
-    platform::IdleTurns::run(this, [this, guard = QPointer<QWidget>(window)] {
-        if (guard && carryStep(guard))
-            return true;
-        if (!carrying())
-            dropCarry();
-        return false;
-    });
+    // Every step that ends the carry lets go of what it held.
+    platform::IdleTurns::run(this, [this, guard = QPointer<QWidget>(window)] { return guard && carryStep(guard); });
 }
 
 bool BackingStoreReserve::carryStep(QWidget *window)

@@ -77,13 +77,23 @@ TEST(BackingStoreReserveOnScreen, AWindowResizedBeforeTheReserveGetsItAtOnce)
 }
 
 namespace {
-class BackingStoreReserveOfTheMainWindow : public ChartOnScreen {};
+class BackingStoreReserveOfTheMainWindow : public ChartOnScreen {
+protected:
+    // The application started over seven years of records, its dashboard shown: the main
+    // window's reserve, or null.
+    BackingStoreReserve *startOnTheDashboard()
+    {
+        if (!startWith(QStringLiteral("seven-years.json")))
+            return nullptr;
+        showScreen(SidebarItem::Dashboard);
+        return window()->findChild<BackingStoreReserve *>();
+    }
+};
 } // namespace
 
 TEST_F(BackingStoreReserveOfTheMainWindow, TheWindowShowsWhatItRendersOnceItHasDrawnIntoTheReserve)
 {
-    ASSERT_NE(startWith(QStringLiteral("seven-years.json")), nullptr);
-    auto *reserve = window()->findChild<BackingStoreReserve *>();
+    BackingStoreReserve *reserve = startOnTheDashboard();
     ASSERT_NE(reserve, nullptr);
     QWidget *dashboard = showScreen(SidebarItem::Dashboard);
     ASSERT_TRUE(testsupport::waitUntil([&] { return reserve->reserved(); }, BackingStoreReserve::ReserveDelayMs + 10000));
@@ -120,8 +130,7 @@ struct ExposeWatch : QObject {
 
 TEST_F(BackingStoreReserveOfTheMainWindow, APartUncoveredWhileThePictureIsCarriedShowsTheWindow)
 {
-    ASSERT_NE(startWith(QStringLiteral("seven-years.json")), nullptr);
-    auto *reserve = window()->findChild<BackingStoreReserve *>();
+    BackingStoreReserve *reserve = startOnTheDashboard();
     ASSERT_NE(reserve, nullptr);
     QWidget *dashboard = showScreen(SidebarItem::Dashboard);
     // Another program's window over part of the dashboard, there before the reserve is made.
@@ -157,10 +166,8 @@ TEST_F(BackingStoreReserveOfTheMainWindow, APartUncoveredWhileThePictureIsCarrie
 
 TEST_F(BackingStoreReserveOfTheMainWindow, APageChosenWhileThePictureIsCarriedIsDrawnOverIt)
 {
-    ASSERT_NE(startWith(QStringLiteral("seven-years.json")), nullptr);
-    auto *reserve = window()->findChild<BackingStoreReserve *>();
+    BackingStoreReserve *reserve = startOnTheDashboard();
     ASSERT_NE(reserve, nullptr);
-    showScreen(SidebarItem::Dashboard);
     const qreal ratio = window()->devicePixelRatio();
     if (!qFuzzyCompare(ratio, std::round(ratio)))
         GTEST_SKIP() << "at a fractional pixel ratio the window is drawn whole into the reserve";
