@@ -85,7 +85,7 @@ FadeLayer::FadeLayer(QWidget *faded)
     hide();
 }
 
-void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
+void FadeLayer::cover(bool fadedOnScreen, qreal opacity, bool windowPainted)
 {
     if (!m_faded || !m_faded->parentWidget())
         return;
@@ -97,7 +97,7 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity)
         if (store->isNull())
             *store = takeSpareStore();
     }
-    if (!fadedOnScreen && !readStore(m_beneath, m_beneathStore))
+    if (!fadedOnScreen && !readStore(m_beneath, m_beneathStore, windowPainted))
         drawBeneath();
     // A widget on the screen is among the window's pixels already, as it is seen: read, not
     // drawn again (a tree of many widgets, such as the record editor, takes a frame to draw).
@@ -216,14 +216,23 @@ void FadeLayer::clearImage(QImage &view, QImage &store) const
     image.fill(Qt::transparent);
 }
 
-bool FadeLayer::readStore(QImage &view, QImage &store) const
+void FadeLayer::paintWindow(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    BackingStoreReserve::settle(top);
+    QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
+}
+
+bool FadeLayer::readStore(QImage &view, QImage &store, bool windowPainted) const
 {
     // The window's own pixels at the layer's place, as last painted. Whatever waits to be
     // painted is painted first: a store resized since its last paint holds nothing drawn, and
     // may not even be where its image says (see platform::backingStoreImage).
     QWidget *top = window();
-    BackingStoreReserve::settle(top);
-    QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
+    if (windowPainted)
+        BackingStoreReserve::settle(top);
+    else
+        paintWindow(top);
     const QImage *pixels = platform::backingStoreImage(top->backingStore());
     if (!pixels)
         return false;

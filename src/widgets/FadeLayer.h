@@ -33,8 +33,14 @@ public:
 
     // Takes the pictures afresh and stands over the faded widget at its place, at opacity
     // `opacity`. `fadedOnScreen`: the faded widget is on the screen now, so what lies
-    // beneath it must be drawn rather than read.
-    void cover(bool fadedOnScreen, qreal opacity);
+    // beneath it must be drawn rather than read. `windowPainted`: everything the window
+    // waited to paint was painted before the faded widget showed (see paintWindow), so what
+    // lies beneath is read as the window's pixels are; otherwise the window paints first.
+    void cover(bool fadedOnScreen, qreal opacity, bool windowPainted = false);
+    // Paints whatever `widget`'s window waits to paint, so that its backing store holds what
+    // it shows. Before a widget that will be covered shows: once it has shown, a paint of the
+    // window would draw the widget's own tree, asked for as it shows, among what lies beneath.
+    static void paintWindow(QWidget *widget);
     // Goes away; what it covered paints itself again.
     void uncover();
     bool isCovering() const { return !isHidden(); }
@@ -50,9 +56,9 @@ protected:
 private:
     // `view` (in `store`) made an image of the layer's size, cleared.
     void clearImage(QImage &view, QImage &store) const;
-    // `view` (in `store`) made a copy of the window's pixels where the layer stands; false
-    // when they cannot be read.
-    bool readStore(QImage &view, QImage &store) const;
+    // `view` (in `store`) made a copy of the window's pixels where the layer stands, the
+    // window painted first unless `windowPainted`; false when they cannot be read.
+    bool readStore(QImage &view, QImage &store, bool windowPainted = false) const;
     // The faded widget's picture read from the window's pixels; left null when they may show
     // something else (another widget over it, a window not on the screen).
     void readFaded();

@@ -136,7 +136,16 @@ bool PopoverWindow::isKey() const
 
 void PopoverWindow::makeKeyAndOrderFront()
 {
+    // A popover that shows see-through is covered by its layer as it shows, and the layer
+    // reads what lies beneath from the window's pixels. What the window waits to paint is
+    // painted while the popover is hidden: once it shows, that paint would draw the parts
+    // of its tree that ask for a paint as they show among what lies beneath (and take a
+    // frame's time to draw the whole editor in the turn it opens).
+    m_windowPaintedForShow = isHidden() && m_alpha < 1.0 && parentWidget();
+    if (m_windowPaintedForShow)
+        FadeLayer::paintWindow(this);
     show();
+    m_windowPaintedForShow = false;
     raise();
     if (m_fadeLayer && m_fadeLayer->isCovering())
         m_fadeLayer->raise();
@@ -182,7 +191,7 @@ void PopoverWindow::coverForAlpha(bool drawBeneath)
     if (!m_fadeLayer)
         m_fadeLayer = new FadeLayer(this);
     if (!m_fadeLayer->isCovering())
-        m_fadeLayer->cover(drawBeneath, m_alpha);
+        m_fadeLayer->cover(drawBeneath, m_alpha, m_windowPaintedForShow);
     else
         m_fadeLayer->setOpacity(m_alpha);
 }

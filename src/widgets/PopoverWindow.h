@@ -121,6 +121,8 @@ private:
     QPointer<FadeLayer> m_fadeLayer;
     qreal m_alpha = 1.0;
     bool m_covered = false;
+    // Set while a see-through popover shows, the window painted just before.
+    bool m_windowPaintedForShow = false;
     QVariantAnimation *m_alphaAnimation = nullptr;
     // The snapshot is a sibling (it lives in the top-level window), so it may go first.
     QPointer<QLabel> m_zoom;

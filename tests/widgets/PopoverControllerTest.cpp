@@ -430,10 +430,12 @@ TEST_F(PopoverFixture, AFadeShowsPicturesOverTheWindowWhileThePopoverUnderneathS
     plain->setStyleSheet(QStringLiteral("background: rgb(30, 120, 200);"));
     plain->lower();
     ASSERT_TRUE(testsupport::repaintedThrough(plain));
+    const QImage windowBefore = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     QTest::mouseClick(opener, Qt::LeftButton);
     PopoverWindow *popoverWindow = popover->popoverWindow();
     const QRect place = popoverWindow->geometry();
-    const QImage before = window->grab(place).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage before = windowBefore.copy(QRect(place.topLeft() * windowBefore.devicePixelRatio(),
+                                                  place.size() * windowBefore.devicePixelRatio()));
 
     // Mid-fade a layer of pictures stands over the popover, which has no effect of its own.
     EXPECT_EQ(popoverWindow->graphicsEffect(), nullptr);
@@ -556,6 +558,56 @@ TEST_F(PopoverPaints, AFadeInEndsWithoutRepaintingWhatLiesBeneathThePopover)
     plain->setStyleSheet(QStringLiteral("background: rgb(200, 60, 30);"));
     EXPECT_TRUE(drawnSoon(beneath));
     EXPECT_EQ(shownAt(margin), QColor(200, 60, 30));
+}
+
+// A content that fills itself as it shows, as the record editor lays its rows out: a label of
+// it changes while the popover is already on show, which asks for a paint of it there.
+class FillsAsItShows : public QWidget {
+public:
+    FillsAsItShows()
+    {
+        auto *layout = new QVBoxLayout(this);
+        label = new QLabel(QStringLiteral("empty"));
+        label->setAutoFillBackground(true);
+        label->setPalette(QPalette(QColor(250, 250, 250)));
+        layout->addWidget(label);
+        layout->addWidget(new QLineEdit);
+        resize(220, 120);
+    }
+    QLabel *label;
+
+protected:
+    void showEvent(QShowEvent *) override { label->setText(QStringLiteral("filled as it shows")); }
+};
+
+TEST_F(PopoverPaints, AFadeInBeginsOverTheWindowAsItWasBeforeThePopoverShowed)
+{
+    animates = true;
+    make = [this] {
+        auto *content = new FillsAsItShows;
+        content->label->installEventFilter(&this->content);
+        return PopoverController::createItemEdit(content, window);
+    };
+    const QImage windowBefore = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QTest::mouseClick(opener, Qt::LeftButton);
+    PopoverWindow *popoverWindow = popover->popoverWindow();
+    const QPointer<FadeLayer> layer = window->findChild<FadeLayer *>();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->isCovering());
+    // The turn that shows the popover draws nothing of it: its picture comes in turns of its
+    // own, and the window's next paint leaves it under the layer.
+    EXPECT_EQ(content.paints, 0);
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    EXPECT_EQ(content.paints, 0);
+    // At nothing shown yet the layer shows the window as it was before the popover showed,
+    // nothing of the popover's content among it.
+    popoverWindow->setAlphaValue(0.0);
+    const QRect place = popoverWindow->geometry();
+    EXPECT_EQ(layer->grab().toImage().convertToFormat(QImage::Format_ARGB32), windowBefore.copy(place));
+    // The fade ends with the content drawn, filled.
+    popoverWindow->finishAnimations();
+    EXPECT_TRUE(drawnSoon(content));
+    EXPECT_EQ(static_cast<FillsAsItShows *>(popover->contentView())->label->text(), QStringLiteral("filled as it shows"));
 }
 
 TEST_F(PopoverPaints, ARepaintBeneathAnOpaqueBoxLeavesTheContentAlone)
