@@ -2,6 +2,7 @@
 
 #include "plot/BarPlot.h"
 #include "plot/GraphDrawTurns.h"
+#include "plot/LayerBands.h"
 #include "plot/PieChart.h"
 #include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
@@ -38,7 +39,7 @@ void GraphHostView::invalidate()
     // A step of the fade leaves its layer as it is; any other change is drawn into it again.
     if (!m_fadeStepping && std::exchange(m_fadeLayerValid, false))
         ++m_fadeLayersSpoilt;
-    m_layerValid = false;
+    spoilLayer();
     // The picture no longer shows the graph as it is. During a drag it stands in until the
     // drag ends, whatever changed (the pages' own layouts follow every step), and the graph
     // is then drawn exactly; outside one, only for a part of the view painted again before
@@ -376,6 +377,31 @@ void GraphHostView::drawLayer(const QSize &pixels, qreal ratio)
     QPainter layerPainter(&layer);
     m_graph->draw(layerPainter, rect());
     m_layerValid = true;
+    m_layerBandsDrawn = 0;
+}
+
+bool GraphHostView::drawLayerBand(const QSize &pixels, qreal ratio)
+{
+    if (m_layerBandsDrawn > 0 && (m_layer.size() != pixels || m_layer.devicePixelRatio() != ratio))
+        m_layerBandsDrawn = 0;
+    if (m_layerBandsDrawn == 0) {
+        // Each band clears its own rows: fresh memory costs by the page at its first touch.
+        QImage &layer = platform::ImageMemory::viewInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+    }
+    const int bands = LayerBands::count(pixels, LayerBandPixels);
+    LayerBands::draw(m_layer, m_layerBandsDrawn, bands, [this](QPainter &painter) { m_graph->draw(painter, rect()); });
+    if (++m_layerBandsDrawn < bands)
+        return false;
+    m_layerValid = true;
+    m_layerBandsDrawn = 0;
+    return true;
+}
+
+void GraphHostView::spoilLayer()
+{
+    m_layerValid = false;
+    m_layerBandsDrawn = 0;
 }
 
 void GraphHostView::drawLayerWhenQuiet()
@@ -393,16 +419,15 @@ void GraphHostView::drawLayerWhenQuiet()
                     return false;
                 }
                 // The page shown draws frames at short intervals (an animation): drawing the
-                // whole graph between two of them would hold the next one back by as long. The
-                // layer waits for a moment without frames.
-                if (m_sinceWindowFrame.isValid() && m_sinceWindowFrame.elapsed() < QuietMs) {
+                // graph between two of them would hold the next one back by as long. The
+                // layer waits for a moment without frames before its first band.
+                if (m_layerBandsDrawn == 0 && m_sinceWindowFrame.isValid() && m_sinceWindowFrame.elapsed() < QuietMs) {
                     m_quietTimer->start();
                     return false;
                 }
                 stopWatchingWindowFrames();
                 const qreal ratio = devicePixelRatioF();
-                drawLayer((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)), ratio);
-                return false;
+                return !drawLayerBand((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)), ratio);
             });
         });
     }
@@ -460,13 +485,16 @@ void GraphHostView::windowSettled()
 void GraphHostView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_layerValid = false;
+    spoilLayer();
     m_pictureExact = false;
 }
 
 void GraphHostView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // A layer drawn ahead only in part is begun again the next time.
+    if (!m_layerValid)
+        m_layerBandsDrawn = 0;
     // The window's drags, followed from before the first of them (and again in another
     // window after a move).
     platform::WindowLiveResize *live = platform::WindowLiveResize::of(this);

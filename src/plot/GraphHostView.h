@@ -25,6 +25,10 @@ class QVariantAnimation;
 class GraphHostView : public QWidget {
     Q_OBJECT
 public:
+    // Window pixels drawn ahead in one idle turn at most: the layer drawn ahead while hidden
+    // takes a band of its rows a turn.
+    static constexpr qint64 LayerBandPixels = 400000;
+
     explicit GraphHostView(QWidget *parent = nullptr);
     ~GraphHostView() override;
 
@@ -85,6 +89,12 @@ private:
     void queueRedraw();
     // Draws the graph into the layer, at `pixels`.
     void drawLayer(const QSize &pixels, qreal ratio);
+    // Draws the next band of the layer, at `pixels`, the layer cleared before the first: true
+    // once the whole layer is drawn (and valid). An idle turn draws a band, not the whole
+    // graph, which at a scale of 2 takes several times a turn's share.
+    bool drawLayerBand(const QSize &pixels, qreal ratio);
+    // The layer no longer shows the graph; bands drawn of it are drawn again.
+    void spoilLayer();
     // While hidden: the layer drawn in an idle turn once the graph stops changing and the
     // window has drawn no frame for a while.
     void drawLayerWhenQuiet();
@@ -120,6 +130,9 @@ private:
     QImage m_layer;
     QImage m_layerStore;
     bool m_layerValid = false;
+    // Bands of the layer drawn so far while it is drawn a band a turn; the layer counts once
+    // all are.
+    int m_layerBandsDrawn = 0;
     // The graph as the window last showed it whole, over what lies under it: shown scaled
     // to the view while the window's size is dragged, drawn exactly again once the drag
     // ends. A view of the top-left corner of m_pictureStore; null when the graph has

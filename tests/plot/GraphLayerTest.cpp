@@ -3,12 +3,15 @@
 #include "plot/BarPlot.h"
 #include "plot/GraphDrawTurns.h"
 #include "plot/GraphHostView.h"
+#include "plot/LayerBands.h"
 #include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
 #include "platform/WindowLiveResize.h"
 #include "TestSupport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QPainter>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 // Until every graph waiting for its turn has drawn (within a generous cap).
@@ -279,8 +283,8 @@ struct DrawnAheadGraph {
     GraphWindow shown;
     CountedLine *counted;
 
-    DrawnAheadGraph()
-        : state(sized({480, 340}))
+    explicit DrawnAheadGraph(QSize size = {480, 340})
+        : state(sized(size))
         , shown(state)
         , counted(addCountedLine(*shown.view, state, 0.5))
     {
@@ -444,6 +448,79 @@ TEST(GraphLayer, AGraphDrawnAheadWhileHiddenShowsByACopy)
             EXPECT_EQ(counted->draws > before, *c.drawnAtShowing);
         EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
     }
+}
+
+// A graph drawn a band at a time (the layer drawn ahead, a band an idle turn) is the graph
+// drawn at once, pixel for pixel, at every device pixel ratio: its translucent bars and area
+// are drawn once over each pixel, never again over a band drawn before.
+TEST(GraphLayer, AGraphDrawnABandAtATimeIsTheGraphDrawnAtOnce)
+{
+    GraphState state;
+    GraphHostView view;
+    configure(view, state);
+    applyColours(view, state);
+    view.graph().reloadData();
+    for (const QSize size : {QSize(400, 300), QSize(333, 217)}) {
+        for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+            const QSize pixels = (QSizeF(size) * ratio).toSize();
+            const QRectF bounds{QPointF(), QSizeF(size)};
+            QImage whole(pixels, QImage::Format_ARGB32_Premultiplied);
+            whole.setDevicePixelRatio(ratio);
+            whole.fill(Qt::transparent);
+            {
+                QPainter painter(&whole);
+                view.graph().draw(painter, bounds);
+            }
+            for (const qint64 bandPixels : {qint64(30000), qint64(400000)}) {
+                SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " at " << ratio << ", "
+                                                << bandPixels << " pixels a band");
+                const int bands = LayerBands::count(pixels, bandPixels);
+                EXPECT_GE(bands, 1);
+                EXPECT_LE(bands, pixels.height());
+                QImage banded(pixels, QImage::Format_ARGB32_Premultiplied);
+                banded.setDevicePixelRatio(ratio);
+                banded.fill(Qt::transparent);
+                for (int band = 0; band < bands; ++band)
+                    LayerBands::draw(banded, band, bands, [&](QPainter &painter) { view.graph().draw(painter, bounds); });
+                EXPECT_TRUE(banded == whole) << testsupport::meanChannelDifference(banded, whole);
+            }
+        }
+    }
+}
+
+// A graph too large to draw ahead in one idle turn is drawn a band a turn, and its showing
+// still copies what they drew.
+TEST(GraphLayer, ALargeGraphDrawnAheadIsDrawnABandATurn)
+{
+    DrawnAheadGraph graph({1300, 900});
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    ASSERT_TRUE(resizeEnded(&shown.window));
+    const qreal ratio = shown.view->devicePixelRatioF();
+    const int bands = LayerBands::count((QSizeF(shown.view->size()) * ratio).toSize(), GraphHostView::LayerBandPixels);
+    ASSERT_GT(bands, 1);
+
+    // The draws counted each time the loop is about to wait: an idle turn draws one band.
+    std::vector<int> drawsAtWaits;
+    const QMetaObject::Connection watch = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &shown.window,
+        [&] { drawsAtWaits.push_back(counted->draws); });
+    const int beforeHidden = counted->draws;
+    drawsAtWaits.push_back(beforeHidden);
+    shown.view->hide();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return counted->draws - beforeHidden >= bands; }, 30000));
+    turns(300);
+    QObject::disconnect(watch);
+    EXPECT_EQ(counted->draws - beforeHidden, bands);
+    for (std::size_t i = 1; i < drawsAtWaits.size(); ++i)
+        EXPECT_LE(drawsAtWaits[i] - drawsAtWaits[i - 1], 1) << "bands drawn in one turn";
+
+    const int before = counted->draws;
+    shown.view->show();
+    ASSERT_TRUE(resizeEnded(&shown.window));
+    EXPECT_EQ(counted->draws, before) << "drawn again at the showing";
+    EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 }
 
 // A graph to be drawn ahead waits while the window draws frames at short intervals (an
