@@ -371,16 +371,11 @@ void GraphHostView::paintEvent(QPaintEvent *event)
 
 void GraphHostView::drawLayer(const QSize &pixels, qreal ratio)
 {
-    QImage &layer = platform::ImageMemory::viewInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    QPainter layerPainter(&layer);
-    m_graph->draw(layerPainter, rect());
-    m_layerValid = true;
     m_layerBandsDrawn = 0;
+    drawLayerBand(pixels, ratio, 1);
 }
 
-bool GraphHostView::drawLayerBand(const QSize &pixels, qreal ratio)
+bool GraphHostView::drawLayerBand(const QSize &pixels, qreal ratio, int bands)
 {
     if (m_layerBandsDrawn > 0 && (m_layer.size() != pixels || m_layer.devicePixelRatio() != ratio))
         m_layerBandsDrawn = 0;
@@ -389,7 +384,6 @@ bool GraphHostView::drawLayerBand(const QSize &pixels, qreal ratio)
         QImage &layer = platform::ImageMemory::viewInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
         layer.setDevicePixelRatio(ratio);
     }
-    const int bands = LayerBands::count(pixels, LayerBandPixels);
     LayerBands::draw(m_layer, m_layerBandsDrawn, bands, [this](QPainter &painter) { m_graph->draw(painter, rect()); });
     if (++m_layerBandsDrawn < bands)
         return false;
@@ -427,7 +421,8 @@ void GraphHostView::drawLayerWhenQuiet()
                 }
                 stopWatchingWindowFrames();
                 const qreal ratio = devicePixelRatioF();
-                return !drawLayerBand((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)), ratio);
+                const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
+                return !drawLayerBand(pixels, ratio, LayerBands::count(pixels, LayerBandPixels));
             });
         });
     }
@@ -493,8 +488,7 @@ void GraphHostView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // A layer drawn ahead only in part is begun again the next time.
-    if (!m_layerValid)
-        m_layerBandsDrawn = 0;
+    m_layerBandsDrawn = 0;
     // The window's drags, followed from before the first of them (and again in another
     // window after a move).
     platform::WindowLiveResize *live = platform::WindowLiveResize::of(this);

@@ -87,12 +87,12 @@ private:
     void invalidate();
     // The graph is drawn whole on the window in a turn of its own (see GraphDrawTurns).
     void queueRedraw();
-    // Draws the graph into the layer, at `pixels`.
+    // Draws the graph into the layer, at `pixels`, whole.
     void drawLayer(const QSize &pixels, qreal ratio);
-    // Draws the next band of the layer, at `pixels`, the layer cleared before the first: true
-    // once the whole layer is drawn (and valid). An idle turn draws a band, not the whole
-    // graph, which at a scale of 2 takes several times a turn's share.
-    bool drawLayerBand(const QSize &pixels, qreal ratio);
+    // Draws the next of `bands` bands of the layer, at `pixels`: true once the whole layer is
+    // drawn (and valid). An idle turn draws a band, not the whole graph, which at a scale of
+    // 2 takes several times a turn's share.
+    bool drawLayerBand(const QSize &pixels, qreal ratio, int bands);
     // The layer no longer shows the graph; bands drawn of it are drawn again.
     void spoilLayer();
     // While hidden: the layer drawn in an idle turn once the graph stops changing and the

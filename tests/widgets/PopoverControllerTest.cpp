@@ -82,6 +82,12 @@ protected:
     }
 
     bool isShown() const { return popover && popover->shown(); }
+    // The part of a picture of the window at `place` (window coordinates).
+    static QImage partOf(const QImage &picture, const QRect &place)
+    {
+        const qreal ratio = picture.devicePixelRatio();
+        return picture.copy(QRect(place.topLeft() * ratio, place.size() * ratio));
+    }
 
     QWidget *window = nullptr;
     QPushButton *opener = nullptr;
@@ -434,8 +440,7 @@ TEST_F(PopoverFixture, AFadeShowsPicturesOverTheWindowWhileThePopoverUnderneathS
     QTest::mouseClick(opener, Qt::LeftButton);
     PopoverWindow *popoverWindow = popover->popoverWindow();
     const QRect place = popoverWindow->geometry();
-    const QImage before = windowBefore.copy(QRect(place.topLeft() * windowBefore.devicePixelRatio(),
-                                                  place.size() * windowBefore.devicePixelRatio()));
+    const QImage before = partOf(windowBefore, place);
 
     // Mid-fade a layer of pictures stands over the popover, which has no effect of its own.
     EXPECT_EQ(popoverWindow->graphicsEffect(), nullptr);
@@ -603,7 +608,7 @@ TEST_F(PopoverPaints, AFadeInBeginsOverTheWindowAsItWasBeforeThePopoverShowed)
     // nothing of the popover's content among it.
     popoverWindow->setAlphaValue(0.0);
     const QRect place = popoverWindow->geometry();
-    EXPECT_EQ(layer->grab().toImage().convertToFormat(QImage::Format_ARGB32), windowBefore.copy(place));
+    EXPECT_EQ(layer->grab().toImage().convertToFormat(QImage::Format_ARGB32), partOf(windowBefore, place));
     // The fade ends with the content drawn, filled.
     popoverWindow->finishAnimations();
     EXPECT_TRUE(drawnSoon(content));
