@@ -37,7 +37,7 @@ GraphHostView::~GraphHostView() = default;
 void GraphHostView::invalidate()
 {
     // A step of the fade leaves its layer as it is; any other change is drawn into it again.
-    if (!m_fadeStepping && std::exchange(m_fadeLayerValid, false))
+    if (!m_fadeStepping && (std::exchange(m_fadeLayerValid, false) || std::exchange(m_fadeBandsDrawn, 0) > 0))
         ++m_fadeLayersSpoilt;
     spoilLayer();
     // The picture no longer shows the graph as it is. During a drag it stands in until the
@@ -147,6 +147,7 @@ void GraphHostView::endFade()
     m_pendingFadeStart = nullptr;
     m_fadePlots.clear();
     m_fadeLayerValid = false;
+    m_fadeBandsDrawn = 0;
     m_fadeLayersSpoilt = 0;
     m_fadeLayer = QImage();
     // The memory goes back to the picture, which the next whole paint keeps in it.
@@ -170,43 +171,73 @@ std::optional<QList<const Plot *>> GraphHostView::fadingPlots() const
     return fading;
 }
 
-void GraphHostView::drawFadeLayer()
+QSize GraphHostView::devicePixels() const
+{
+    return (QSizeF(size()) * devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
+}
+
+bool GraphHostView::drawFadeLayerBand(int bands)
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
+    const QSize pixels = devicePixels();
     if (m_fadeLayerValid && m_fadeLayer.size() == pixels)
-        return;
+        return true;
     const std::optional<QList<const Plot *>> fading = fadingPlots();
     if (!fading || m_fadeLayersSpoilt >= 2)
-        return;
-    // The picture no longer shows the graph while it fades: the layer takes its memory, which
-    // the window's frames have touched already, rather than memory of its own made fresh.
-    // Without it (no whole paint yet) the frames draw the fading plots themselves.
-    if (m_fadeStore.isNull() && m_pictureStore.isNull())
-        return;
-    if (m_fadeStore.isNull()) {
-        m_picture = QImage();
-        m_pictureExact = false;
-        m_fadeStore = std::exchange(m_pictureStore, QImage());
+        return true;
+    // Bands drawn at another size are begun again, as after any other change of the graph.
+    if (m_fadeBandsDrawn > 0 && (m_fadeLayer.size() != pixels || m_fadeLayer.devicePixelRatio() != ratio)) {
+        m_fadeBandsDrawn = 0;
+        if (++m_fadeLayersSpoilt >= 2)
+            return true;
     }
-    QImage &layer = platform::ImageMemory::viewInStore(m_fadeLayer, m_fadeStore, pixels,
-                                                       QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    QPainter layerPainter(&layer);
-    m_graph->drawPlotsOpaque(layerPainter, rect(), *fading);
+    if (m_fadeBandsDrawn == 0) {
+        // The picture no longer shows the graph while it fades: the layer takes its memory,
+        // which the window's frames have touched already, rather than memory of its own made
+        // fresh. Without it (no whole paint yet) the frames draw the fading plots themselves.
+        if (m_fadeStore.isNull() && m_pictureStore.isNull())
+            return true;
+        if (m_fadeStore.isNull()) {
+            m_picture = QImage();
+            m_pictureExact = false;
+            m_fadeStore = std::exchange(m_pictureStore, QImage());
+        }
+        QImage &layer = platform::ImageMemory::viewInStore(m_fadeLayer, m_fadeStore, pixels,
+                                                           QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+    }
+    LayerBands::draw(m_fadeLayer, m_fadeBandsDrawn, bands,
+                     [&](QPainter &painter) { m_graph->drawPlotsOpaque(painter, rect(), *fading); });
+    if (++m_fadeBandsDrawn < bands)
+        return false;
+    m_fadeBandsDrawn = 0;
     m_fadeLayerValid = true;
+    return true;
 }
 
 void GraphHostView::drawFadeLayerSoon()
 {
-    if (m_fadePlots.isEmpty() || m_fadeLayerValid || std::exchange(m_fadeLayerQueued, true))
+    if (m_fadePlots.isEmpty() || m_fadeLayerQueued)
         return;
-    // In a turn of its own, before the fade's next frame: the frame then only composites it.
+    if (m_fadeLayerValid && m_fadeLayer.size() == devicePixels()) {
+        startPendingFade();
+        return;
+    }
+    m_fadeLayerQueued = true;
+    // In turns of their own, before the fade's next frame: the frame then only composites it.
     QTimer::singleShot(1, Qt::PreciseTimer, this, [this] {
         m_fadeLayerQueued = false;
-        if (isVisible())
-            drawFadeLayer();
+        if (!isVisible())
+            return;
+        // A running fade's next frame needs the layer whole. One still to begin (its plots
+        // not showing yet) has it drawn a band of rows a turn, and begins once the layer is
+        // whole or cannot be had: at twice the pixels a large graph's plots took more than
+        // half a frame to draw at once.
+        const int bands = m_pendingFadeStart ? LayerBands::count(devicePixels(), LayerBandPixels) : 1;
+        if (drawFadeLayerBand(bands))
+            startPendingFade();
+        else
+            drawFadeLayerSoon();
     });
 }
 
@@ -279,7 +310,7 @@ QPointF GraphHostView::plotAreaPointToView(const QPointF &plotAreaPoint, const Q
 void GraphHostView::paintEvent(QPaintEvent *event)
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
+    const QSize pixels = devicePixels();
     const bool layerCurrent = m_layerValid && m_layer.size() == pixels;
     const bool whole = (QRegion(rect()) - event->region()).isEmpty();
     // A whole paint on the screen shows the graph as it is now: a redraw still queued has
@@ -308,8 +339,10 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         m_redrawQueued = false;
     if (onWindow && (whole || turnGiven)) {
         GraphDrawTurns::painted(this);
-        // The graph is drawn now, its fading plots not yet showing: their fade begins.
-        startPendingFade();
+        // The graph is drawn now, its fading plots not yet showing: their fade begins once
+        // their layer is drawn.
+        if (m_pendingFadeStart)
+            drawFadeLayerSoon();
     }
     if (onWindow && resizing && !m_picture.isNull() && !m_pictureOutdated) {
         // A step of a drag: the graph as last shown, scaled to the view (pixel for pixel,
@@ -421,7 +454,7 @@ void GraphHostView::drawLayerWhenQuiet()
                 }
                 stopWatchingWindowFrames();
                 const qreal ratio = devicePixelRatioF();
-                const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
+                const QSize pixels = devicePixels();
                 return !drawLayerBand(pixels, ratio, LayerBands::count(pixels, LayerBandPixels));
             });
         });

@@ -53,13 +53,14 @@ public:
     // Fades `plots` of the graph in, from `from` to full opacity over `durationMs` (at once
     // when plot animations are off). While the fade runs, a frame is the graph without
     // those plots, drawn as usual, with the plots composited over it at the fade's opacity
-    // from one layer drawn once, in a turn of its own after the view is painted whole, on
+    // from one layer drawn once, in turns of its own after the view is painted whole, on
     // the memory of the picture the view keeps (which no longer shows the graph while it
     // fades): the whole graph is not drawn again at every frame. Until the fade ends the
     // fading plots lie over the rest of the graph and, where they overlap one another,
     // blend as one picture; the last frame is the graph drawn whole. A graph on view whose
     // redraw waits for a turn of its own begins the fade once that turn has drawn it (without
-    // the fading plots), so that the fade shows from its start.
+    // the fading plots) and the layer is drawn after it, a band of rows a turn, so that the
+    // fade shows from its start.
     void fadeInPlots(const QList<Plot *> &plots, double from, int durationMs);
     // Paints the graph laid out for `rect` (the print rectangle's size when one is set).
     void renderTo(QPainter &painter, const QRectF &rect) const;
@@ -114,11 +115,16 @@ private:
     bool paintFadeFrame(const QSize &pixels, const QRegion &region);
     // The fade's plots, when each is still the graph's and at the fade's opacity.
     std::optional<QList<const Plot *>> fadingPlots() const;
-    // Draws the fade's layer at the view's size unless it holds (or the graph keeps changing).
-    void drawFadeLayer();
+    // The view's size in device pixels (at least one).
+    QSize devicePixels() const;
+    // Draws the next of `bands` bands of the fade's layer at the view's size; true once there
+    // is no more to draw: the layer whole, or none to be had (the graph keeps changing, or no
+    // picture's memory to draw it in).
+    bool drawFadeLayerBand(int bands);
+    // Has the fade's layer drawn in turns of its own, and then starts a fade that waits.
     void drawFadeLayerSoon();
     void endFade();
-    // Starts the fade that waited for the graph's first drawing.
+    // Starts the fade that waited for the graph's first drawing and its layer.
     void startPendingFade();
     // Ends the running fade (or one that waits for the graph's first drawing) at once, its
     // plots at full opacity.
@@ -165,6 +171,8 @@ private:
     bool m_fadeStepping = false;
     bool m_fadeLayerValid = false;
     bool m_fadeLayerQueued = false;
+    // Bands of the fade's layer drawn so far while the fade waits for it to begin.
+    int m_fadeBandsDrawn = 0;
     int m_fadeLayersSpoilt = 0;
     QImage m_fadeLayer;
     QImage m_fadeStore;

@@ -264,6 +264,27 @@ struct GraphWindow {
     QImage rendered() { return window.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 };
 
+// Calls `turn` between every two turns of the event loop: where the loop waits for events and
+// where it only takes those waiting (as the tests' waits do), whichever it does.
+class EachTurn {
+public:
+    EachTurn(QObject *context, const std::function<void()> &turn)
+    {
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        m_blocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, context, turn);
+        m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, context, turn);
+    }
+    ~EachTurn()
+    {
+        QObject::disconnect(m_blocking);
+        QObject::disconnect(m_awake);
+    }
+
+private:
+    QMetaObject::Connection m_blocking;
+    QMetaObject::Connection m_awake;
+};
+
 void turns(int ms)
 {
     testsupport::waitUntil([] { return false; }, ms);
@@ -305,8 +326,8 @@ struct FadingGraph {
     GraphWindow shown;
     CountedLine *counted;
 
-    FadingGraph()
-        : state(DrawnAheadGraph::sized({480, 340}))
+    explicit FadingGraph(QSize size = {480, 340})
+        : state(DrawnAheadGraph::sized(size))
         , shown(state)
         , counted(addCountedLine(*shown.view, state, 0.5))
     {
@@ -501,17 +522,17 @@ TEST(GraphLayer, ALargeGraphDrawnAheadIsDrawnABandATurn)
     const int bands = LayerBands::count((QSizeF(shown.view->size()) * ratio).toSize(), GraphHostView::LayerBandPixels);
     ASSERT_GT(bands, 1);
 
-    // The draws counted each time the loop is about to wait: an idle turn draws one band.
+    // The draws counted between every two turns of the loop: an idle turn draws one band.
     std::vector<int> drawsAtWaits;
-    const QMetaObject::Connection watch = QObject::connect(
-        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &shown.window,
-        [&] { drawsAtWaits.push_back(counted->draws); });
     const int beforeHidden = counted->draws;
     drawsAtWaits.push_back(beforeHidden);
-    shown.view->hide();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return counted->draws - beforeHidden >= bands; }, 30000));
-    turns(300);
-    QObject::disconnect(watch);
+    {
+        const EachTurn watch(&shown.window, [&] { drawsAtWaits.push_back(counted->draws); });
+        shown.view->hide();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return counted->draws - beforeHidden >= bands; }, 30000));
+        turns(300);
+    }
+    ASSERT_GT(drawsAtWaits.size(), std::size_t(bands));
     EXPECT_EQ(counted->draws - beforeHidden, bands);
     for (std::size_t i = 1; i < drawsAtWaits.size(); ++i)
         EXPECT_LE(drawsAtWaits[i] - drawsAtWaits[i - 1], 1) << "bands drawn in one turn";
@@ -758,5 +779,145 @@ TEST(GraphLayer, AFadeSetWhileTheGraphWaitsForItsTurnBeginsOnceItIsDrawn)
     shown.view->setUpdatesEnabled(true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.0; }));
     EXPECT_LT(counted->opacity(), 1.0);
+    graph.endsDrawnExactly();
+}
+
+// On a large graph, the layer of a fade that waits for the graph's turn is drawn a band of rows
+// a turn after that turn, and the fade begins once it is whole: its first frame, and every one
+// after, composites the layer rather than drawing the plot.
+TEST(GraphLayer, AWaitingFadeHasItsLayerDrawnABandATurnAndBeginsOnceItIsWhole)
+{
+    FadingGraph graph({1300, 900});
+    GraphState &state = graph.state;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    ASSERT_TRUE(resizeEnded(&shown.window));
+    const int bands = LayerBands::count((QSizeF(shown.view->size()) * shown.view->devicePixelRatioF()).toSize(),
+                                        GraphHostView::LayerBandPixels);
+    ASSERT_GT(bands, 1);
+
+    shown.view->setUpdatesEnabled(false);
+    state.values = {200.0, 20.0, -60.0, 410.0};
+    shown.view->graph().reloadData();
+    struct AnimationsOn {
+        AnimationsOn() { PlotAnimation::setEnabled(true); }
+        ~AnimationsOn() { PlotAnimation::setEnabled(false); }
+    } animations;
+    shown.view->fadeInPlots({counted}, 0.0, 800);
+    // The plot's draws, counted between every two turns of the loop, and when its fade began.
+    std::vector<int> drawsAtWaits;
+    int drawsAtFadeStart = -1;
+    const int before = counted->draws;
+    drawsAtWaits.push_back(before);
+    {
+        const EachTurn watch(&shown.window, [&] {
+            drawsAtWaits.push_back(counted->draws);
+            if (drawsAtFadeStart < 0 && counted->opacity() > 0.0)
+                drawsAtFadeStart = counted->draws;
+        });
+        shown.view->setUpdatesEnabled(true);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.5; }, 30000));
+    }
+    ASSERT_GT(drawsAtWaits.size(), std::size_t(bands));
+    EXPECT_EQ(drawsAtFadeStart - before, bands) << "the fade began before its layer was whole";
+    EXPECT_EQ(counted->draws - before, bands) << "a frame drew the plot rather than its layer";
+    for (std::size_t i = 1; i < drawsAtWaits.size(); ++i)
+        EXPECT_LE(drawsAtWaits[i] - drawsAtWaits[i - 1], 1) << "bands drawn in one turn";
+    graph.endsDrawnExactly();
+}
+
+// A graph changed while its fade's layer is drawn in bands has the layer begun again: the
+// fade's frames show the graph as it is, not bands of it as it was.
+TEST(GraphLayer, AWaitingFadeFollowsAChangeUnderItsLayer)
+{
+    FadingGraph graph({1300, 900});
+    GraphState &state = graph.state;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
+    LineStyle wide = counted->dataLineStyle();
+    wide.width = 4.0;
+    wide.color = QColor(200, 40, 120);
+    counted->setDataLineStyle(wide);
+    // A line that crosses every band of the layer, top to bottom.
+    state.values = {880.0, -180.0, 860.0, 0.0, 700.0};
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    ASSERT_TRUE(resizeEnded(&shown.window));
+
+    shown.view->setUpdatesEnabled(false);
+    shown.view->graph().reloadData();
+    struct AnimationsOn {
+        AnimationsOn() { PlotAnimation::setEnabled(true); }
+        ~AnimationsOn() { PlotAnimation::setEnabled(false); }
+    } animations;
+    shown.view->fadeInPlots({counted}, 0.0, 2400);
+    // New values once the layer's first band is drawn.
+    const int before = counted->draws;
+    {
+        const EachTurn watch(&shown.window, [&] {
+            if (counted->draws - before == 1 && state.values.front() != -80.0) {
+                state.values = {-80.0, 880.0, -180.0, 860.0, 10.0};
+                shown.view->graph().reloadData();
+            }
+        });
+        shown.view->setUpdatesEnabled(true);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.5; }, 30000));
+    }
+    ASSERT_EQ(state.values.front(), -80.0);
+    QCoreApplication::sendPostedEvents();
+    shown.window.repaint();
+    // The frame and the window drawn afresh, pixel by pixel: the opacity moves by little
+    // between the two, an old line shown at half its strength by far more.
+    const QImage frame = shown.onScreen();
+    const QImage afresh = shown.rendered();
+    ASSERT_EQ(frame.size(), afresh.size());
+    int differing = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb a = frame.pixel(x, y), b = afresh.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 40 || std::abs(qGreen(a) - qGreen(b)) > 40 || std::abs(qBlue(a) - qBlue(b)) > 40)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0) << "the fade showed bands of the graph as it was";
+    graph.endsDrawnExactly();
+}
+
+// A graph that keeps changing while its fade's layer is drawn in bands (new data arriving
+// turn after turn) still begins its fade: the plot never stays unseen, and the fade ends with
+// the graph drawn exactly.
+TEST(GraphLayer, AWaitingFadeBeginsWhenTheGraphKeepsChangingUnderItsLayer)
+{
+    FadingGraph graph({1300, 900});
+    GraphState &state = graph.state;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    ASSERT_TRUE(resizeEnded(&shown.window));
+
+    shown.view->setUpdatesEnabled(false);
+    shown.view->graph().reloadData();
+    struct AnimationsOn {
+        AnimationsOn() { PlotAnimation::setEnabled(true); }
+        ~AnimationsOn() { PlotAnimation::setEnabled(false); }
+    } animations;
+    shown.view->fadeInPlots({counted}, 0.0, 400);
+    // A change every turn, and once the window's size as well, until the fade shows.
+    int changes = 0;
+    QTimer changing;
+    QObject::connect(&changing, &QTimer::timeout, &shown.window, [&] {
+        state.values[0] += 1.0;
+        shown.view->graph().reloadData();
+        if (++changes == 3)
+            shown.resize(state.size + QSize(30, 20));
+        if (counted->opacity() > 0.0)
+            changing.stop();
+    });
+    changing.start(0);
+    shown.view->setUpdatesEnabled(true);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.0; }, 30000)) << "the fade never began";
+    changing.stop();
     graph.endsDrawnExactly();
 }
