@@ -320,6 +320,12 @@ struct DrawnAheadGraph {
     }
 };
 
+// Plot animations on for a scope (the tests run with them off).
+struct PlotAnimationsOn {
+    PlotAnimationsOn() { PlotAnimation::setEnabled(true); }
+    ~PlotAnimationsOn() { PlotAnimation::setEnabled(false); }
+};
+
 // A shown window whose graph has a line that counts its draws, and fades it in.
 struct FadingGraph {
     GraphState state;
@@ -331,6 +337,17 @@ struct FadingGraph {
         , shown(state)
         , counted(addCountedLine(*shown.view, state, 0.5))
     {
+    }
+    // Shown and settled, then changed while its view paints nothing: the graph's redraw waits
+    // for a turn that cannot come until the view's updates are enabled again, and a fade
+    // begun meanwhile waits for it.
+    void showThenHoldRedraw()
+    {
+        shown.view->graph().reloadData();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+        ASSERT_TRUE(resizeEnded(&shown.window));
+        shown.view->setUpdatesEnabled(false);
+        shown.view->graph().reloadData();
     }
     // The fade runs to its end, where the window shows the graph drawn exactly.
     void endsDrawnExactly()
@@ -768,10 +785,7 @@ TEST(GraphLayer, AFadeSetWhileTheGraphWaitsForItsTurnBeginsOnceItIsDrawn)
     state.values = {200.0, 20.0, -60.0, 410.0};
     shown.view->graph().reloadData();
     constexpr int FadeMs = 400;
-    struct AnimationsOn {
-        AnimationsOn() { PlotAnimation::setEnabled(true); }
-        ~AnimationsOn() { PlotAnimation::setEnabled(false); }
-    } animations;
+    const PlotAnimationsOn animations;
     shown.view->fadeInPlots({counted}, 0.0, FadeMs);
     turns(FadeMs + 200);
     EXPECT_EQ(counted->opacity(), 0.0) << "the fade ran before the graph was drawn";
@@ -788,23 +802,13 @@ TEST(GraphLayer, AFadeSetWhileTheGraphWaitsForItsTurnBeginsOnceItIsDrawn)
 TEST(GraphLayer, AWaitingFadeHasItsLayerDrawnABandATurnAndBeginsOnceItIsWhole)
 {
     FadingGraph graph({1300, 900});
-    GraphState &state = graph.state;
     GraphWindow &shown = graph.shown;
     CountedLine *counted = graph.counted;
-    shown.view->graph().reloadData();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    ASSERT_TRUE(resizeEnded(&shown.window));
+    ASSERT_NO_FATAL_FAILURE(graph.showThenHoldRedraw());
     const int bands = LayerBands::count((QSizeF(shown.view->size()) * shown.view->devicePixelRatioF()).toSize(),
                                         GraphHostView::LayerBandPixels);
     ASSERT_GT(bands, 1);
-
-    shown.view->setUpdatesEnabled(false);
-    state.values = {200.0, 20.0, -60.0, 410.0};
-    shown.view->graph().reloadData();
-    struct AnimationsOn {
-        AnimationsOn() { PlotAnimation::setEnabled(true); }
-        ~AnimationsOn() { PlotAnimation::setEnabled(false); }
-    } animations;
+    const PlotAnimationsOn animations;
     shown.view->fadeInPlots({counted}, 0.0, 800);
     // The plot's draws, counted between every two turns of the loop, and when its fade began.
     std::vector<int> drawsAtWaits;
@@ -842,16 +846,8 @@ TEST(GraphLayer, AWaitingFadeFollowsAChangeUnderItsLayer)
     counted->setDataLineStyle(wide);
     // A line that crosses every band of the layer, top to bottom.
     state.values = {880.0, -180.0, 860.0, 0.0, 700.0};
-    shown.view->graph().reloadData();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    ASSERT_TRUE(resizeEnded(&shown.window));
-
-    shown.view->setUpdatesEnabled(false);
-    shown.view->graph().reloadData();
-    struct AnimationsOn {
-        AnimationsOn() { PlotAnimation::setEnabled(true); }
-        ~AnimationsOn() { PlotAnimation::setEnabled(false); }
-    } animations;
+    ASSERT_NO_FATAL_FAILURE(graph.showThenHoldRedraw());
+    const PlotAnimationsOn animations;
     shown.view->fadeInPlots({counted}, 0.0, 2400);
     // New values once the layer's first band is drawn.
     const int before = counted->draws;
@@ -893,16 +889,8 @@ TEST(GraphLayer, AWaitingFadeBeginsWhenTheGraphKeepsChangingUnderItsLayer)
     GraphState &state = graph.state;
     GraphWindow &shown = graph.shown;
     CountedLine *counted = graph.counted;
-    shown.view->graph().reloadData();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    ASSERT_TRUE(resizeEnded(&shown.window));
-
-    shown.view->setUpdatesEnabled(false);
-    shown.view->graph().reloadData();
-    struct AnimationsOn {
-        AnimationsOn() { PlotAnimation::setEnabled(true); }
-        ~AnimationsOn() { PlotAnimation::setEnabled(false); }
-    } animations;
+    ASSERT_NO_FATAL_FAILURE(graph.showThenHoldRedraw());
+    const PlotAnimationsOn animations;
     shown.view->fadeInPlots({counted}, 0.0, 400);
     // A change every turn, and once the window's size as well, until the fade shows.
     int changes = 0;
