@@ -113,18 +113,13 @@ void ScatterPlot::draw(QPainter &painter, const PlotDrawContext &context) const
         }
     }
     if (m_line.isVisible()) {
-        QPainterPath line;
-        for (const QList<QPointF> &run : runs) {
-            if (run.size() < 2)
-                continue;
-            line.addPolygon(QPolygonF(run));
-        }
         painter.setBrush(Qt::NoBrush);
         QPen pen = PlotPainting::pen(m_line);
         if (dense)
             pen.setJoinStyle(Qt::BevelJoin);
         painter.setPen(pen);
-        painter.drawPath(line);
+        for (const QList<QPointF> &run : runs)
+            PlotPainting::drawPolyline(painter, run);
     }
     for (int i = 0; i < recordCount(); ++i) {
         if (!m_x[i] || !m_y[i])
