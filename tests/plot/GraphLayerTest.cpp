@@ -338,6 +338,15 @@ struct FadingGraph {
         , counted(addCountedLine(*shown.view, state, 0.5))
     {
     }
+    // The counted line wide and strongly coloured: a frame that shows it wrongly differs from
+    // the graph drawn afresh by far more than antialiasing.
+    void widenLine()
+    {
+        LineStyle wide = counted->dataLineStyle();
+        wide.width = 4.0;
+        wide.color = QColor(200, 40, 120);
+        counted->setDataLineStyle(wide);
+    }
     // Shown and settled, then changed while its view paints nothing: the graph's redraw waits
     // for a turn that cannot come until the view's updates are enabled again, and a fade
     // begun meanwhile waits for it.
@@ -673,10 +682,7 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
     GraphState &state = graph.state;
     GraphWindow &shown = graph.shown;
     CountedLine *counted = graph.counted;
-    LineStyle wide = counted->dataLineStyle();
-    wide.width = 4.0;
-    wide.color = QColor(200, 40, 120);
-    counted->setDataLineStyle(wide);
+    graph.widenLine();
     shown.view->graph().reloadData();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
     ASSERT_TRUE(resizeEnded(&shown.window));
@@ -840,10 +846,7 @@ TEST(GraphLayer, AWaitingFadeFollowsAChangeUnderItsLayer)
     GraphState &state = graph.state;
     GraphWindow &shown = graph.shown;
     CountedLine *counted = graph.counted;
-    LineStyle wide = counted->dataLineStyle();
-    wide.width = 4.0;
-    wide.color = QColor(200, 40, 120);
-    counted->setDataLineStyle(wide);
+    graph.widenLine();
     // A line that crosses every band of the layer, top to bottom.
     state.values = {880.0, -180.0, 860.0, 0.0, 700.0};
     ASSERT_NO_FATAL_FAILURE(graph.showThenHoldRedraw());
