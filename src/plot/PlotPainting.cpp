@@ -156,33 +156,36 @@ void PlotPainting::drawLines(QPainter &painter, const QList<QLineF> &lines)
     painter.restore();
 }
 
-void PlotPainting::drawPolyline(QPainter &painter, const QList<QPointF> &points)
+void PlotPainting::drawPolylines(QPainter &painter, const QList<QList<QPointF>> &runs)
 {
     constexpr qsizetype PieceSegments = 16;
-    if (points.size() < 2)
-        return;
     const QPen pen = painter.pen();
-    const bool inPieces = points.size() > PieceSegments + 1 && pen.style() == Qt::SolidLine
-        && pen.joinStyle() == Qt::RoundJoin && pen.capStyle() == Qt::FlatCap && !pen.isCosmetic()
-        && pen.widthF() > 0.0 && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255
-        && painter.opacity() >= 1.0 && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const bool inPieces = pen.style() == Qt::SolidLine && pen.joinStyle() == Qt::RoundJoin
+        && pen.capStyle() == Qt::FlatCap && !pen.isCosmetic() && pen.widthF() > 0.0
+        && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 && painter.opacity() >= 1.0
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     if (!inPieces) {
         QPainterPath path;
-        path.addPolygon(QPolygonF(points));
+        for (const QList<QPointF> &run : runs)
+            if (run.size() >= 2)
+                path.addPolygon(QPolygonF(run));
         painter.drawPath(path);
         return;
     }
-    for (qsizetype first = 0; first + 1 < points.size(); first += PieceSegments) {
-        QPainterPath piece;
-        piece.addPolygon(QPolygonF(points.mid(first, PieceSegments + 1)));
-        painter.drawPath(piece);
+    for (const QList<QPointF> &run : runs) {
+        for (qsizetype first = 0; first + 1 < run.size(); first += PieceSegments) {
+            QPainterPath piece;
+            piece.addPolygon(QPolygonF(run.mid(first, PieceSegments + 1)));
+            painter.drawPath(piece);
+        }
     }
     // The round joins where the pieces meet.
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(pen.color());
     const qreal radius = pen.widthF() / 2;
-    for (qsizetype joint = PieceSegments; joint + 1 < points.size(); joint += PieceSegments)
-        painter.drawEllipse(points[joint], radius, radius);
+    for (const QList<QPointF> &run : runs)
+        for (qsizetype joint = PieceSegments; joint + 1 < run.size(); joint += PieceSegments)
+            painter.drawEllipse(run[joint], radius, radius);
     painter.restore();
 }

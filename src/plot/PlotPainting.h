@@ -38,13 +38,14 @@ QBrush deviceTileBrush(const QImage &tile, const QPainter &painter);
 // of pixels it covers; other lines and painters draw as drawLine draws them.
 void drawLines(QPainter &painter, const QList<QLineF> &lines);
 
-// Draws the open polyline through `points` with the painter's pen, as drawing it as one path
-// does. The raster engine strokes a path at a cost that grows with the extent of the whole
-// path (measured: a line of 360 points across 1800 x 640 device pixels, 5.3 ms; the same in
-// pieces of 16 segments, 1.1 ms). A solid, opaque line with round joins, on a painter that
-// blends at full opacity, is drawn in such pieces, flat-ended, with a dot of the line's
-// width where two pieces meet: the union is the line with its round join there, and only
-// the antialiasing of the pixels on the dot's rim may differ. Other lines draw as one path.
-void drawPolyline(QPainter &painter, const QList<QPointF> &points);
+// Draws the open polylines through each of `runs` (those of fewer than two points left out)
+// with the painter's pen, as drawing them as one path does. The raster engine strokes a path
+// at a cost that grows with the extent of the whole path (measured: a line of 360 points
+// across 1800 x 640 device pixels, 5.3 ms; the same in pieces of 16 segments, 1.1 ms). With a
+// solid, opaque pen with round joins, on a painter that blends at full opacity, each run is
+// drawn in such pieces, flat-ended, with a dot of the line's width where two pieces meet: the
+// union is the line with its round join there, and only the antialiasing of the pixels where
+// two pieces overlap may differ. Other pens draw the runs as one path.
+void drawPolylines(QPainter &painter, const QList<QList<QPointF>> &runs);
 
 } // namespace PlotPainting

@@ -118,8 +118,7 @@ void ScatterPlot::draw(QPainter &painter, const PlotDrawContext &context) const
         if (dense)
             pen.setJoinStyle(Qt::BevelJoin);
         painter.setPen(pen);
-        for (const QList<QPointF> &run : runs)
-            PlotPainting::drawPolyline(painter, run);
+        PlotPainting::drawPolylines(painter, runs);
     }
     for (int i = 0; i < recordCount(); ++i) {
         if (!m_x[i] || !m_y[i])

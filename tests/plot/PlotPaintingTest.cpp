@@ -138,7 +138,7 @@ struct PolylineCase {
     QTransform world;
     double opacity;
     QPen pen;
-    QList<QPointF> points;
+    QList<QList<QPointF>> runs;
 };
 
 QImage polylineOn(const PolylineCase &c, bool throughDrawPolyline)
@@ -152,10 +152,12 @@ QImage polylineOn(const PolylineCase &c, bool throughDrawPolyline)
     painter.setOpacity(c.opacity);
     painter.setPen(c.pen);
     if (throughDrawPolyline) {
-        PlotPainting::drawPolyline(painter, c.points);
+        PlotPainting::drawPolylines(painter, c.runs);
     } else {
         QPainterPath path;
-        path.addPolygon(QPolygonF(c.points));
+        for (const QList<QPointF> &run : c.runs)
+            if (run.size() >= 2)
+                path.addPolygon(QPolygonF(run));
         painter.drawPath(path);
     }
     return image;
@@ -169,20 +171,22 @@ QPen roundJoined(const QColor &color, double width)
     return pen;
 }
 
-// A polyline drawn in pieces covers what it covers drawn as one path: the pixels differ only
-// by antialiasing, on the rim of a join where two pieces meet. Lines that cannot be drawn so
-// (translucent, dashed, faded, bevelled, short) are drawn as one path, pixel for pixel.
+// Polylines drawn in pieces cover what they cover drawn as one path: the pixels differ only
+// by antialiasing, where two pieces overlap. Lines that cannot be drawn so (translucent,
+// dashed, faded, bevelled) are drawn with all their runs as one path, pixel for pixel, and so
+// are lines no longer than a piece.
 TEST(PlotPaintingTest, PolylinesShowAsOnePathDrawsThem)
 {
     const QColor blue(30, 120, 200);
     const PolylineCase inPieces[] = {
-        {"a chart's line", 1.0, {}, 1.0, roundJoined(blue, 2.0), chartLine(360, 240, 90)},
-        {"at twice the pixels", 2.0, {}, 1.0, roundJoined(blue, 2.0), chartLine(360, 240, 90)},
-        {"at one and a half", 1.5, QTransform::fromTranslate(0.3, 0.7), 1.0, roundJoined(blue, 2.0), chartLine(97, 240, 90)},
-        {"sharp turns", 2.0, {}, 1.0, roundJoined(Qt::black, 3.5), zigzag(50, 240, 90)},
-        {"a hairline", 1.0, {}, 1.0, roundJoined(Qt::darkRed, 1.0), chartLine(120, 240, 90)},
-        {"one point past a piece", 2.0, {}, 1.0, roundJoined(blue, 2.0), chartLine(18, 240, 90)},
-        {"scaled and turned", 1.0, QTransform().rotate(8.0).scale(0.9, 1.1), 1.0, roundJoined(blue, 2.5), chartLine(200, 240, 90)},
+        {"a chart's line", 1.0, {}, 1.0, roundJoined(blue, 2.0), {chartLine(360, 240, 90)}},
+        {"at twice the pixels", 2.0, {}, 1.0, roundJoined(blue, 2.0), {chartLine(360, 240, 90)}},
+        {"at one and a half", 1.5, QTransform::fromTranslate(0.3, 0.7), 1.0, roundJoined(blue, 2.0), {chartLine(97, 240, 90)}},
+        {"sharp turns", 2.0, {}, 1.0, roundJoined(Qt::black, 3.5), {zigzag(50, 240, 90)}},
+        {"a hairline", 1.0, {}, 1.0, roundJoined(Qt::darkRed, 1.0), {chartLine(120, 240, 90)}},
+        {"one point past a piece", 2.0, {}, 1.0, roundJoined(blue, 2.0), {chartLine(18, 240, 90)}},
+        {"scaled and turned", 1.0, QTransform().rotate(8.0).scale(0.9, 1.1), 1.0, roundJoined(blue, 2.5), {chartLine(200, 240, 90)}},
+        {"several runs", 2.0, {}, 1.0, roundJoined(blue, 2.0), {chartLine(120, 240, 90), chartLine(1, 240, 90), zigzag(40, 240, 90)}},
     };
     for (const PolylineCase &c : inPieces) {
         SCOPED_TRACE(c.name);
@@ -214,14 +218,16 @@ TEST(PlotPaintingTest, PolylinesShowAsOnePathDrawsThem)
     }
 
     const PolylineCase asOnePath[] = {
-        {"translucent", 2.0, {}, 1.0, roundJoined(QColor(30, 120, 200, 120), 2.0), chartLine(360, 240, 90)},
-        {"faded", 1.0, {}, 0.5, roundJoined(blue, 2.0), chartLine(360, 240, 90)},
-        {"dashed", 1.0, {}, 1.0, QPen(blue, 2.0, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin), chartLine(360, 240, 90)},
-        {"bevelled", 1.0, {}, 1.0, QPen(blue, 2.0, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin), chartLine(360, 240, 90)},
-        {"round caps", 1.0, {}, 1.0, QPen(blue, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), zigzag(40, 240, 90)},
-        {"cosmetic", 2.0, {}, 1.0, QPen(blue, 0.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin), chartLine(360, 240, 90)},
-        {"a single piece", 2.0, {}, 1.0, roundJoined(blue, 2.0), chartLine(17, 240, 90)},
-        {"a single point", 1.0, {}, 1.0, roundJoined(blue, 2.0), chartLine(1, 240, 90)},
+        {"translucent", 2.0, {}, 1.0, roundJoined(QColor(30, 120, 200, 120), 2.0), {chartLine(360, 240, 90)}},
+        {"faded", 1.0, {}, 0.5, roundJoined(blue, 2.0), {chartLine(360, 240, 90)}},
+        {"dashed", 1.0, {}, 1.0, QPen(blue, 2.0, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin), {chartLine(360, 240, 90)}},
+        {"bevelled", 1.0, {}, 1.0, QPen(blue, 2.0, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin), {chartLine(360, 240, 90)}},
+        {"round caps", 1.0, {}, 1.0, QPen(blue, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), {zigzag(40, 240, 90)}},
+        {"cosmetic", 2.0, {}, 1.0, QPen(blue, 0.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin), {chartLine(360, 240, 90)}},
+        {"a single piece", 2.0, {}, 1.0, roundJoined(blue, 2.0), {chartLine(17, 240, 90)}},
+        {"a single point", 1.0, {}, 1.0, roundJoined(blue, 2.0), {chartLine(1, 240, 90)}},
+        {"translucent runs that cross", 1.0, {}, 1.0, roundJoined(QColor(30, 120, 200, 120), 2.0),
+         {chartLine(360, 240, 90), zigzag(30, 240, 90), chartLine(1, 240, 90)}},
     };
     for (const PolylineCase &c : asOnePath) {
         SCOPED_TRACE(c.name);
