@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QTransform>
@@ -22,8 +23,11 @@ public:
     bool isNull() const { return m_tile.isNull(); }
 
     // Fills `rect` (the painter's coordinates) with the tile laid from the painter's brush
-    // origin, as QBrush(tile) fills it, in bands kept on this thread.
-    void fill(QPainter &painter, const QRectF &rect);
+    // origin, as QBrush(tile) fills it, in bands kept on this thread. With a `ground` colour,
+    // the rectangle is filled with that colour first and the tile laid over it; an opaque
+    // ground is laid into the device pixels once, so that each fill copies opaque pixels
+    // rather than blending a translucent tile over the colour anew.
+    void fill(QPainter &painter, const QRectF &rect, const QColor &ground = QColor());
 
 private:
     QImage m_tile;
@@ -31,4 +35,6 @@ private:
     // `m_madeFor` (the painter's scale, and where the tile's origin falls in a period).
     QImage m_devicePixels;
     QTransform m_madeFor;
+    // The opaque ground laid under the tile in `m_devicePixels` (invalid: none).
+    QColor m_madeOn;
 };

@@ -26,7 +26,11 @@ void platform::PaintOnThisThread::fillRect(QPainter &painter, const QRectF &rect
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QTransform toPixels = painter.worldTransform() * QTransform::fromScale(ratio, ratio);
     const QRectF pixels = toPixels.mapRect(rect);
-    if (toPixels.type() > QTransform::TxScale || pixels.height() <= BandRows || toPixels.m22() <= 0.0) {
+    // Under antialiasing a band's edge that falls between two device rows as the painter maps
+    // it back (at a ratio of 1.5, say) covers that row partly from each side, and the row is
+    // blended twice: such a fill is made whole.
+    if (toPixels.type() > QTransform::TxScale || pixels.height() <= BandRows || toPixels.m22() <= 0.0 ||
+        painter.testRenderHint(QPainter::Antialiasing)) {
         painter.fillRect(rect, brush);
         return;
     }

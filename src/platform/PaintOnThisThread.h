@@ -22,7 +22,7 @@ namespace platform::PaintOnThisThread {
 void drawImage(QPainter &painter, const QPointF &at, const QImage &image, const QRegion &region);
 
 // `rect` filled with `brush`, in bands of device rows short enough for the calling thread.
-// A painter that turns or shears fills it whole.
+// A painter that turns, shears or antialiases fills it whole.
 void fillRect(QPainter &painter, const QRectF &rect, const QBrush &brush);
 
 } // namespace platform::PaintOnThisThread

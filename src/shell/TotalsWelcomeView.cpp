@@ -1,6 +1,5 @@
 #include "shell/TotalsWelcomeView.h"
 
-#include "platform/PaintOnThisThread.h"
 #include "platform/Preferences.h"
 #include "platform/Strings.h"
 #include "shell/MakerInfo.h"
@@ -116,9 +115,10 @@ void TotalsWelcomeView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const bool dark = NamedColors::isDark(this);
-    platform::PaintOnThisThread::fillRect(painter, event->rect(), groundColor(dark));
-    if (!welcomePattern(dark).isNull())
-        platform::PaintOnThisThread::fillRect(painter, event->rect(), QBrush(welcomePattern(dark)));
+    DevicePixelTile &pattern = m_pattern[dark ? 1 : 0];
+    if (pattern.isNull() && !welcomePattern(dark).isNull())
+        pattern = DevicePixelTile(welcomePattern(dark).toImage());
+    pattern.fill(painter, event->rect(), groundColor(dark));
 }
 
 void TotalsWelcomeView::changeEvent(QEvent *event)

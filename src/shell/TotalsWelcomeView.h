@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DevicePixelTile.h"
+
 #include <QWidget>
 
 class NWTrackedHyperlinkView;
@@ -47,4 +49,6 @@ private:
     NWTrackedHyperlinkView *m_link = nullptr;
     QCheckBox *m_showOnStart = nullptr;
     QPushButton *m_close = nullptr;
+    // The pattern of each look (light, dark) as laid on this view's device.
+    DevicePixelTile m_pattern[2];
 };

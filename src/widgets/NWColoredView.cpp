@@ -1,6 +1,5 @@
 #include "widgets/NWColoredView.h"
 
-#include "platform/PaintOnThisThread.h"
 #include "widgets/StuccoTexture.h"
 
 #include <QFile>
@@ -71,11 +70,7 @@ void NWColoredView::paintEvent(QPaintEvent *event)
     if (!m_color && m_tile.isNull())
         return;
     QPainter painter(this);
-    if (m_color)
-        platform::PaintOnThisThread::fillRect(painter, event->rect(), *m_color);
-    if (!m_tile.isNull()) {
-        // The brush origin at the window's origin keeps the tiles fixed to the window.
-        painter.setBrushOrigin(mapFrom(window(), QPoint(0, 0)));
-        m_tile.fill(painter, event->rect());
-    }
+    // The brush origin at the window's origin keeps the tiles fixed to the window.
+    painter.setBrushOrigin(mapFrom(window(), QPoint(0, 0)));
+    m_tile.fill(painter, event->rect(), m_color.value_or(QColor()));
 }

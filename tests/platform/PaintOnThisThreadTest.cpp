@@ -63,6 +63,10 @@ TEST(PaintOnThisThread, AFillInBandsShowsAsTheWholeFill)
          QTransform::fromScale(2.0, 2.0)},
         {"turned", QColor(40, 90, 200, 120), QRectF(60, 10, 120, 150), 1.0, QTransform().rotate(20.0)},
         {"antialiased at fractions", QColor(40, 90, 200, 120), QRectF(12.3, 3.6, 200.2, 281.7), 1.0, {}, 1.0, true},
+        // Bands that meet on rows of device pixels that are not whole points.
+        {"an opaque colour, antialiased at one and a half times the pixels", QColor(40, 90, 200), tall, 1.5, {}, 1.0, true},
+        {"a tile, antialiased at one and three quarters the pixels", tiled, tall, 1.75, {}, 1.0, true},
+        {"a translucent colour, antialiased at three times the pixels", QColor(40, 90, 200, 120), tall, 3.0, {}, 1.0, true},
         {"shorter than a band", tiled, QRectF(10, 10, 200, 30)},
         {"past the device's edges", QColor(40, 90, 200, 120), QRectF(-20, -40, 400, 500)},
     };
