@@ -49,7 +49,36 @@ void NWColoredView::updateOpacity()
 {
     // An opaque colour covers the whole view: what lies under it (the window's own ground)
     // need not be painted first.
-    setAttribute(Qt::WA_OpaquePaintEvent, m_color && m_color->alpha() == 255);
+    const QColor under = ground();
+    setAttribute(Qt::WA_OpaquePaintEvent, under.isValid() && under.alpha() == 255);
+}
+
+QColor NWColoredView::ground() const
+{
+    if (m_color)
+        return *m_color;
+    if (!m_windowGround)
+        return {};
+    // The window fills what no opaque view covers with its background role's brush: only a
+    // solid, opaque one can be laid here in its place.
+    const QWidget *top = window();
+    const QBrush brush = top->palette().brush(top->backgroundRole());
+    return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255 ? brush.color() : QColor();
+}
+
+void NWColoredView::setWindowGround(bool on)
+{
+    m_windowGround = on;
+    updateOpacity();
+    update();
+}
+
+void NWColoredView::changeEvent(QEvent *event)
+{
+    // The window's ground follows its palette, and the window it is in.
+    if (m_windowGround && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange))
+        updateOpacity();
+    QWidget::changeEvent(event);
 }
 
 void NWColoredView::setBackgroundImageName(const QString &name)
@@ -67,10 +96,11 @@ void NWColoredView::setBackgroundTile(const QImage &tile)
 
 void NWColoredView::paintEvent(QPaintEvent *event)
 {
-    if (!m_color && m_tile.isNull())
+    const QColor under = ground();
+    if (!under.isValid() && m_tile.isNull())
         return;
     QPainter painter(this);
     // The brush origin at the window's origin keeps the tiles fixed to the window.
     painter.setBrushOrigin(mapFrom(window(), QPoint(0, 0)));
-    m_tile.fill(painter, event->rect(), m_color.value_or(QColor()));
+    m_tile.fill(painter, event->rect(), under);
 }

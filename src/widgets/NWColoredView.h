@@ -28,14 +28,22 @@ public:
     // The pattern's tile itself (what the name loads).
     const QImage &backgroundTile() const { return m_tile.tile(); }
     void setBackgroundTile(const QImage &tile);
+    // Without a colour of its own, the view lays the window's ground (the solid colour the
+    // window fills its background with) under the pattern itself: the window then leaves the
+    // view's place to it, and the two are laid at once rather than one over the other.
+    void setWindowGround(bool on);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void updateOpacity();
+    // What the pattern is laid over: the view's colour, the window's ground, or nothing.
+    QColor ground() const;
 
     std::optional<QColor> m_color;
     QString m_imageName;
     DevicePixelTile m_tile;
+    bool m_windowGround = false;
 };

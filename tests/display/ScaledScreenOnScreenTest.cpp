@@ -94,8 +94,11 @@ TEST_F(ScaledSessionOnScreenChild, PlaysASessionThenQuits)
         m_delegate->sidebarButton(info.item)->click();
         QWidget *view = m_delegate->controller(info.item)->view();
         ASSERT_TRUE(testsupport::waitUntil([&] { return view->isVisible(); }));
-        // The page drawn on the screen.
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !view->visibleRegion().isEmpty(); }));
+        // The page laid out in the window, to be drawn on the screen (its own visible region
+        // may be empty: views of its own can cover it whole).
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return !view->size().isEmpty() && QRect(view->mapTo(window(), QPoint(0, 0)), view->size()).intersects(window()->rect());
+        }));
         QTest::qWait(0);
     }
     m_delegate->sidebarButton(SidebarItem::Dashboard)->click();
@@ -122,7 +125,8 @@ TEST(ScaledSessionOnScreen, SessionsAtScalesTwoAndOneAndAHalfEndCleanly)
                                             {{QString::fromLatin1(ScaleVariable), QString::fromLatin1(scale)},
                                              {QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale)}}));
         const QByteArray output = testsupport::readChildUntil(child, "ended cleanly\n", 240000);
-        ASSERT_TRUE(child.waitForFinished(60000));
+        // A child that failed or crashed has ended already: what it said is below.
+        ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
         const QByteArray all = output + child.readAllStandardOutput();
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the program crashed:\n" << all.toStdString();
         EXPECT_EQ(child.exitCode(), 0) << all.toStdString();

@@ -4,6 +4,8 @@
 // folder for a reader.
 #include "ShellFixture.h"
 
+#include "TestImages.h"
+
 #include "categories/CategoryDetailPane.h"
 #include "categories/CategoryListModel.h"
 #include "categories/CategoryViewController.h"
@@ -17,8 +19,11 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/NSPLotPointAnnotationController.h"
+#include "widgets/NWColoredView.h"
+#include "widgets/WindowAppearance.h"
 #include "widgets/PopoverController.h"
 
+#include <QApplication>
 #include <QListView>
 #include <QRegularExpression>
 
@@ -120,6 +125,47 @@ TEST_F(LineChartThroughTheWindow, DashboardAndPageDrawTheHistoryAndFollowTheSett
     window->grab().save(testsupport::outputPath("linechart-tag-filter.png"));
     QTest::mouseClick(page->tagMenuBtn(), Qt::LeftButton);
     EXPECT_FALSE(page->menuPopover());
+}
+
+// The chart's pattern lies on the window's own ground: laid by the pattern's view itself, in
+// place of the window, it shows the same, on the dashboard and the page, in either look.
+TEST_F(LineChartThroughTheWindow, ThePatternLiesOnTheWindowsGroundInEitherLook)
+{
+    writeThirtyRecords();
+    AppDelegate &delegate = launch();
+    AdaptiveTitleBarWindow *window = delegate.window();
+    window->setFrame(QRect(0, 0, 1280, 820), false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QPalette saved = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(dark ? WindowAppearance::darkPalette() : WindowAppearance::lightPalette());
+        for (const bool page : {false, true}) {
+            SCOPED_TRACE(page ? "the line chart page" : "the dashboard");
+            if (page)
+                delegate.showChartView();
+            else
+                delegate.showDashboardView();
+            QWidget *shown = delegate.controller(page ? SidebarItem::LineChart : SidebarItem::Dashboard)->view();
+            auto *chart = page ? qobject_cast<LineChartViewController *>(shown) : shown->findChild<LineChartViewController *>();
+            ASSERT_NE(chart, nullptr);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return chart->isVisible() && chart->height() > 100; }));
+            NWColoredView *ground = nullptr;
+            for (NWColoredView *view : chart->findChildren<NWColoredView *>(Qt::FindDirectChildrenOnly))
+                if (view->backgroundImageName() == QLatin1String("Stucco_50"))
+                    ground = view;
+            ASSERT_NE(ground, nullptr);
+            EXPECT_TRUE(ground->testAttribute(Qt::WA_OpaquePaintEvent)) << "the window leaves the view's place to it";
+            const QRect place(ground->mapTo(window, QPoint(0, 0)), ground->size());
+            const QImage laidByTheView = window->grab(place).toImage();
+            ASSERT_EQ(laidByTheView.size(), place.size() * laidByTheView.devicePixelRatio());
+            ground->setWindowGround(false);
+            const QImage laidByTheWindow = window->grab(place).toImage();
+            ground->setWindowGround(true);
+            EXPECT_EQ(imageDifference(laidByTheView, laidByTheWindow), "");
+        }
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST_F(LineChartThroughTheWindow, APointOfTheAssetPanesChartShowsItsValue)

@@ -1,3 +1,4 @@
+#include "TestImages.h"
 #include "platform/NotificationCenter.h"
 #include "plot/PieChart.h"
 #include "plot/PlotAnimation.h"
@@ -9,6 +10,7 @@
 #include "widgets/ZududerGraphHost.h"
 
 #include <QApplication>
+#include <QLinearGradient>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QTest>
@@ -181,6 +183,59 @@ TEST(ColoredView, PatternTilesAreFixedToTheWindowAndPaintedOverTheColour)
                 const QColor expected = (tx == 3 && ty == 3) ? QColor(Qt::red) : tile.pixelColor(tx, ty);
                 EXPECT_EQ(whole.pixelColor(x, y), expected) << "ratio " << ratio << " at " << x << "," << y;
             }
+    }
+}
+
+TEST(ColoredView, TheWindowsGroundLaidByTheViewShowsAsTheWindowPaintsIt)
+{
+    // A translucent pattern with holes, on a view without a colour, inside a container that
+    // paints nothing: what shows under the pattern is the window's own ground.
+    QImage tile(5, 3, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            tile.setPixel(x, y, qPremultiply(qRgba(x * 50, y * 90, 120, (x + y) % 3 ? 70 : 0)));
+    QWidget window;
+    window.resize(120, 80);
+    auto *container = new QWidget(&window);
+    container->setGeometry(7, 5, 100, 70);
+    auto *view = new NWColoredView(NWColoredView::Plain{}, container);
+    view->setGeometry(3, 4, 90, 60);
+    view->setBackgroundTile(tile);
+    auto rendered = [&](double ratio) {
+        QImage whole((QSizeF(window.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(Qt::black);
+        window.render(&whole);
+        return whole;
+    };
+    QLinearGradient shaded(0, 0, 0, 80);
+    shaded.setColorAt(0, QColor(200, 210, 220));
+    shaded.setColorAt(1, QColor(90, 100, 110));
+    struct Ground {
+        const char *name;
+        QBrush brush;
+        bool laidByTheView;
+    };
+    const Ground grounds[] = {{"a light ground", QColor(0xec, 0xec, 0xec), true},
+                              {"a dark ground", QColor(0x32, 0x32, 0x32), true},
+                              // Only a solid, opaque ground is the view's to lay.
+                              {"a shaded ground", shaded, false},
+                              {"a translucent ground", QColor(40, 40, 40, 120), false}};
+    view->setWindowGround(true);
+    for (const Ground &ground : grounds) {
+        // The window's palette changes under the view, as when the look changes.
+        QPalette palette = window.palette();
+        palette.setBrush(QPalette::Window, ground.brush);
+        window.setPalette(palette);
+        SCOPED_TRACE(ground.name);
+        EXPECT_EQ(view->testAttribute(Qt::WA_OpaquePaintEvent), ground.laidByTheView);
+        for (const double ratio : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(testing::Message() << "at ratio " << ratio);
+            const QImage laidByTheView = rendered(ratio);
+            view->setWindowGround(false);
+            EXPECT_EQ(imageDifference(laidByTheView, rendered(ratio)), "");
+            view->setWindowGround(true);
+        }
     }
 }
 

@@ -147,9 +147,11 @@ void LineChartViewController::registerObservers()
 void LineChartViewController::buildView()
 {
     setMinimumSize(360, 220);
-    // The page's plaster-like pattern under the graph, which paints on a clear ground.
+    // The page's plaster-like pattern under the graph, which paints on a clear ground; the
+    // pattern lies on the window's own ground.
     m_background = new NWColoredView(NWColoredView::Plain{}, this);
     m_background->setBackgroundImageName(QStringLiteral("Stucco_50"));
+    m_background->setWindowGround(true);
     m_hostView = new GraphHostView(this);
 
     m_menuButton = new ImageStateButton(this);
