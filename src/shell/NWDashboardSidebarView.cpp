@@ -1,5 +1,6 @@
 #include "shell/NWDashboardSidebarView.h"
 
+#include "platform/PaintOnThisThread.h"
 #include "widgets/NoiseTexture.h"
 
 #include <QPaintEvent>
@@ -28,9 +29,32 @@ void NWDashboardSidebarView::setNoiseAlpha(double alpha)
 void NWDashboardSidebarView::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.fillRect(event->rect(), m_backgroundColor);
-    if (m_noiseAlpha <= 0.0)
+    if (m_noiseAlpha <= 0.0) {
+        p.fillRect(event->rect(), m_backgroundColor);
         return;
-    // The widget kit's process-wide grain, added in lighter mode.
-    NoiseTexture::drawNoise(p, rect(), m_noiseAlpha, NoiseTexture::PlusLighter);
+    }
+    // The widget kit's process-wide grain, added in lighter mode, one grain pixel to a device
+    // pixel from the view's corner. Over an opaque colour, on a device the painter only moves
+    // and scales evenly, the colour with its grain is the same on every tile of device pixels.
+    const QTransform toDevice = p.deviceTransform();
+    const double ratio = toDevice.m11();
+    if (toDevice.type() > QTransform::TxScale || toDevice.m22() != ratio || ratio <= 0.0 || m_backgroundColor.alpha() != 255 ||
+        p.opacity() != 1.0) {
+        p.fillRect(event->rect(), m_backgroundColor);
+        NoiseTexture::drawNoise(p, rect(), m_noiseAlpha, NoiseTexture::PlusLighter);
+        return;
+    }
+    if (m_grained.isNull() || m_grained.devicePixelRatio() != ratio || m_grainedColor != m_backgroundColor ||
+        m_grainedAlpha != m_noiseAlpha) {
+        QImage grained(NoiseTexture::tile().size(), QImage::Format_RGB32);
+        grained.fill(m_backgroundColor);
+        QPainter grain(&grained);
+        NoiseTexture::drawNoise(grain, QRectF(grained.rect()), m_noiseAlpha, NoiseTexture::PlusLighter);
+        grain.end();
+        grained.setDevicePixelRatio(ratio);
+        m_grained = grained;
+        m_grainedColor = m_backgroundColor;
+        m_grainedAlpha = m_noiseAlpha;
+    }
+    platform::PaintOnThisThread::fillRect(p, event->rect(), QBrush(m_grained));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 // The sidebar's background: a dark grey fill with a faint grain of noise over it, added in
@@ -23,4 +24,9 @@ protected:
 private:
     QColor m_backgroundColor;
     double m_noiseAlpha = 0.06;
+    // The colour with its grain over one tile of device pixels, made for the colour, the grain
+    // and the pixel ratio it holds: a paint copies it rather than adding the grain anew.
+    QImage m_grained;
+    QColor m_grainedColor;
+    double m_grainedAlpha = 0.0;
 };

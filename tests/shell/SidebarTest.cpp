@@ -1,6 +1,7 @@
 // The sidebar's nine buttons and the swapping of the content views; the dashboard's two
 // split views; the edge layout that pins the views.
 #include "ShellFixture.h"
+#include "TestImages.h"
 
 #include "shell/ContentControllerFactory.h"
 #include "shell/DashboardContentViewController.h"
@@ -9,8 +10,10 @@
 #include "shell/NWDashboardSidebarView.h"
 #include "CountingScreenController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
+#include "widgets/NoiseTexture.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QSplitter>
 #include <QTest>
 #include <map>
@@ -179,6 +182,50 @@ TEST_F(Sidebar, SidebarWithoutNoiseDrawsOnlyItsColour)
         for (int x = 0; x < 72 && !lighter; ++x)
             lighter = grainy.pixelColor(x, y).red() > 40;
     EXPECT_TRUE(lighter) << "the grain only ever adds light";
+}
+
+// The sidebar's grain, laid from a tile made once, shows as the colour filled and the grain
+// added over it: at every pixel ratio and place, and again after the colour or grain changes.
+TEST(SidebarGrain, ShowsAsTheGrainAddedOverTheColour)
+{
+    NWDashboardSidebarView view;
+    view.resize(NWDashboardSidebarView::Width, 300);
+    struct Look {
+        QColor color;
+        double grain;
+    };
+    const Look looks[] = {{QColor(40, 40, 40), 0.06}, {QColor(230, 225, 200), 0.2}, {QColor(40, 40, 40), 0.2},
+                          {QColor(40, 40, 40), 0.5},
+                          // Under a translucent colour the grain is added as it always was.
+                          {QColor(40, 90, 40, 150), 0.06}};
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        for (const Look &look : looks) {
+            view.setBackgroundColor(look.color);
+            view.setNoiseAlpha(look.grain);
+            for (const QPoint at : {QPoint(0, 0), QPoint(7, 3), QPoint(5, 11)}) {
+                SCOPED_TRACE(testing::Message() << look.color.name(QColor::HexArgb).toStdString() << " grain " << look.grain
+                                                << " at ratio " << ratio << ", placed at " << at.x() << "," << at.y());
+                const QSize size = view.size() + QSize(at.x(), at.y()) + QSize(4, 4);
+                const auto canvas = [&] {
+                    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(ratio);
+                    image.fill(QColor(200, 30, 30));
+                    return image;
+                };
+                QImage actual = canvas();
+                view.render(&actual, at);
+                QImage expected = canvas();
+                {
+                    QPainter painter(&expected);
+                    painter.translate(at);
+                    painter.setClipRect(view.rect());
+                    painter.fillRect(view.rect(), look.color);
+                    NoiseTexture::drawNoise(painter, view.rect(), look.grain, NoiseTexture::PlusLighter);
+                }
+                EXPECT_EQ(imageDifference(actual, expected), "");
+            }
+        }
+    }
 }
 
 TEST(DashboardSplit, RecordsKeepTheirWidthAndTheRightSideFollowsTheWindow)
