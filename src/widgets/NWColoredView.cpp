@@ -60,8 +60,10 @@ QColor NWColoredView::ground() const
     if (!m_windowGround)
         return {};
     // The window fills what no opaque view covers with its background role's brush: only a
-    // solid, opaque one can be laid here in its place.
+    // solid, opaque one can be laid here in its place. A translucent window clears it instead.
     const QWidget *top = window();
+    if (top->testAttribute(Qt::WA_TranslucentBackground))
+        return {};
     const QBrush brush = top->palette().brush(top->backgroundRole());
     return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255 ? brush.color() : QColor();
 }

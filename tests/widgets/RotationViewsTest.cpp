@@ -237,6 +237,17 @@ TEST(ColoredView, TheWindowsGroundLaidByTheViewShowsAsTheWindowPaintsIt)
             view->setWindowGround(true);
         }
     }
+    // A translucent window clears its ground rather than filling it with its brush: the view
+    // leaves it so, whatever its brush.
+    QPalette solid = window.palette();
+    solid.setBrush(QPalette::Window, QColor(0xec, 0xec, 0xec));
+    window.setPalette(solid);
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    view->setWindowGround(true);
+    EXPECT_FALSE(view->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage laidByTheView = rendered(1.0);
+    view->setWindowGround(false);
+    EXPECT_EQ(imageDifference(laidByTheView, rendered(1.0)), "") << "a translucent window";
 }
 
 class GraphHostFixture : public ::testing::Test {
