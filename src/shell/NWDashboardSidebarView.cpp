@@ -46,11 +46,10 @@ void NWDashboardSidebarView::paintEvent(QPaintEvent *event)
     }
     if (m_grained.isNull() || m_grained.devicePixelRatio() != ratio || m_grainedColor != m_backgroundColor ||
         m_grainedAlpha != m_noiseAlpha) {
-        QImage grained(NoiseTexture::tile().size(), QImage::Format_RGB32);
-        grained.fill(m_backgroundColor);
-        QPainter grain(&grained);
-        NoiseTexture::drawNoise(grain, QRectF(grained.rect()), m_noiseAlpha, NoiseTexture::PlusLighter);
-        grain.end();
+        // Opaque pixels in an opaque format: the engine copies them as they are.
+        QImage grained = NoiseTexture::colorWithNoise(m_backgroundColor, m_noiseAlpha, NoiseTexture::PlusLighter)
+                             .textureImage()
+                             .convertToFormat(QImage::Format_RGB32);
         grained.setDevicePixelRatio(ratio);
         m_grained = grained;
         m_grainedColor = m_backgroundColor;
