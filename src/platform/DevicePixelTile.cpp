@@ -13,15 +13,10 @@ DevicePixelTile::DevicePixelTile(const QImage &tile)
 
 void DevicePixelTile::fill(QPainter &painter, const QRectF &rect, const QColor &ground)
 {
-    if (m_tile.isNull()) {
-        if (ground.isValid())
-            platform::PaintOnThisThread::fillRect(painter, rect, ground);
-        return;
-    }
-    // The ground goes into the device pixels only where laying the two at once gives what
+    // The ground can go into the device pixels only where laying the two at once gives what
     // laying one after the other does: an opaque ground, laid over whole pixels, at full
     // opacity. Under a translucent ground what the device held shows through.
-    const bool groundInPixels = ground.isValid() && ground.alpha() == 255 && painter.opacity() == 1.0 &&
+    const bool plainGround = ground.isValid() && ground.alpha() == 255 && painter.opacity() == 1.0 &&
         painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
         !painter.testRenderHint(QPainter::Antialiasing);
     const QTransform toDevice = painter.deviceTransform();
@@ -36,17 +31,20 @@ void DevicePixelTile::fill(QPainter &painter, const QRectF &rect, const QColor &
     // is to go under them. The pixels sampled repeat exactly from one period to the next only
     // where the tile's origin and the painter's move fall on whole device pixels, and the tile
     // is not smoothed.
-    const bool laidOut = toDevice.type() == QTransform::TxScale || (groundInPixels && toDevice.type() <= QTransform::TxTranslate);
-    if (!laidOut || toDevice.m22() != scale || scale <= 0.0 || !wholePeriod || period.isEmpty() || !pixelPainter ||
-        m_tile.devicePixelRatio() != 1.0 || !whole(origin) || !whole(QPointF(toDevice.dx(), toDevice.dy())) ||
-        painter.testRenderHint(QPainter::SmoothPixmapTransform)) {
-        if (ground.isValid())
-            platform::PaintOnThisThread::fillRect(painter, rect, ground);
+    const bool laidOut = !m_tile.isNull() &&
+        (toDevice.type() == QTransform::TxScale || (plainGround && toDevice.type() <= QTransform::TxTranslate)) &&
+        toDevice.m22() == scale && scale > 0.0 && wholePeriod && !period.isEmpty() && pixelPainter &&
+        m_tile.devicePixelRatio() == 1.0 && whole(origin) && whole(QPointF(toDevice.dx(), toDevice.dy())) &&
+        !painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    const bool groundInPixels = laidOut && plainGround;
+    if (ground.isValid() && !groundInPixels)
+        platform::PaintOnThisThread::fillRect(painter, rect, ground);
+    if (m_tile.isNull())
+        return;
+    if (!laidOut) {
         platform::PaintOnThisThread::fillRect(painter, rect, QBrush(m_tile));
         return;
     }
-    if (ground.isValid() && !groundInPixels)
-        platform::PaintOnThisThread::fillRect(painter, rect, ground);
     const QColor on = groundInPixels ? ground : QColor();
     const QPointF phase(std::fmod(origin.x(), period.width()), std::fmod(origin.y(), period.height()));
     const QTransform madeFor(scale, 0, 0, scale, phase.x(), phase.y());
