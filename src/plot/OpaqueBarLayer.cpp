@@ -57,6 +57,11 @@ struct LayerTarget {
     double ratio = 1.0;
     QTransform toPixels;
     QRect devicePixels;
+    // Device pixels a point, the larger way.
+    double scale() const
+    {
+        return std::max(std::hypot(toPixels.m11(), toPixels.m12()), std::hypot(toPixels.m21(), toPixels.m22()));
+    }
 };
 
 std::optional<LayerTarget> layerTarget(const QPainter &painter)
@@ -114,6 +119,98 @@ QList<LaidBar> layBars(const QPainter &painter, const LayerTarget &target, const
     }
     return laid;
 }
+
+// Draws a bar into its layer, every pixel of the layer set. The engine works through every
+// row a shape spans, and a bar's rows below its top corners and above its bottom ones are all
+// alike, its sides running straight down: a tall bar has only its top and bottom rows drawn,
+// in a band whose device stops the engine past them, and each row between is a copy of the
+// first of them, as drawing it whole would have set it.
+class BarRows {
+public:
+    BarRows(QImage &store, const LayerTarget &target, const QList<LaidBar> &bars, double cornerRows)
+        : m_store(store), m_target(target), m_cornerRows(cornerRows)
+    {
+        int bandRows = 0;
+        for (const LaidBar &bar : bars) {
+            const Straight straight = straightRows(bar);
+            if (straight.tall())
+                bandRows = std::max({bandRows, straight.first + 1, bar.bounds.height() - straight.last - 1});
+        }
+        m_painter.begin(&m_store);
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        if (bandRows > 0) {
+            m_band = &bandStore(QSize(m_store.width(), bandRows));
+            m_bandPainter.begin(m_band);
+            m_bandPainter.setRenderHint(QPainter::Antialiasing, true);
+        }
+    }
+
+    // Sets the layer of `bar` to its shape as `draw` draws it on a painter moved to the
+    // layer's origin: transparent where it draws nothing.
+    template <class Draw>
+    void draw(const LaidBar &bar, Draw &&draw)
+    {
+        const QRect whole(QPoint(), bar.bounds.size());
+        const QTransform toLayer = m_target.toPixels * QTransform::fromTranslate(-bar.bounds.left(), -bar.bounds.top());
+        const Straight straight = straightRows(bar);
+        if (!straight.tall() || !m_band) {
+            fillPixels(m_store, whole, 0);
+            m_painter.setTransform(toLayer);
+            draw(m_painter);
+            return;
+        }
+        // The top rows up to the first straight one, and the rows after the last.
+        const auto drawnInBand = [&](int from, int rows) {
+            fillPixels(*m_band, QRect(0, 0, whole.width(), rows), 0);
+            m_bandPainter.setTransform(toLayer * QTransform::fromTranslate(0, -from));
+            draw(m_bandPainter);
+            for (int y = 0; y < rows; ++y)
+                std::copy_n(reinterpret_cast<const QRgb *>(m_band->constScanLine(y)), whole.width(),
+                            reinterpret_cast<QRgb *>(m_store.scanLine(from + y)));
+        };
+        drawnInBand(0, straight.first + 1);
+        drawnInBand(straight.last + 1, whole.height() - straight.last - 1);
+        const auto *first = reinterpret_cast<const QRgb *>(m_store.constScanLine(straight.first));
+        for (int y = straight.first + 1; y <= straight.last; ++y)
+            std::copy_n(first, whole.width(), reinterpret_cast<QRgb *>(m_store.scanLine(y)));
+    }
+
+private:
+    // The layer's rows (from its top) that lie wholly between the bar's corners, past their
+    // antialiasing.
+    struct Straight {
+        int first = 0;
+        int last = -1;
+        // Rows enough between the corners for the bands to save the engine work.
+        bool tall() const { return last - first >= 8; }
+    };
+    Straight straightRows(const LaidBar &bar) const
+    {
+        const QRectF body = m_target.toPixels.mapRect(bar.shape).translated(-bar.bounds.topLeft());
+        Straight straight;
+        straight.first = std::max(0, int(std::ceil(body.top() + m_cornerRows)));
+        straight.last = std::min(bar.bounds.height() - 1, int(std::floor(body.bottom() - m_cornerRows)) - 1);
+        return straight;
+    }
+    // The memory of the bands, kept as the layers' is.
+    static QImage &bandStore(const QSize &size)
+    {
+        thread_local QImage store;
+        if (store.width() < size.width() || store.height() < size.height())
+            store = QImage(std::max(store.width(), size.width()), std::max(store.height(), size.height()),
+                           QImage::Format_ARGB32_Premultiplied);
+        return store;
+    }
+
+    QImage &m_store;
+    const LayerTarget &m_target;
+    // Rows from a bar's top and bottom edges that its corners, its outline and their
+    // antialiasing may reach.
+    double m_cornerRows;
+    QPainter m_painter;
+    QImage *m_band = nullptr;
+    QPainter m_bandPainter;
+};
 
 } // namespace
 
@@ -189,8 +286,7 @@ bool OpaqueBarLayer::drawRounded(QPainter &painter, const QList<QRectF> &bars, d
     const double reach = halfLine + 1.0;
     // Farther inside a bar than this (in pixels) lies neither its edge's antialiasing nor its
     // rounding nor its outline: there the fill covers every pixel whole and the outline none.
-    const double scale = std::max(std::hypot(target->toPixels.m11(), target->toPixels.m12()),
-                                  std::hypot(target->toPixels.m21(), target->toPixels.m22()));
+    const double scale = target->scale();
     const double inset = (halfLine + std::max(cornerRadius, 0.0)) * scale + 2.0;
 
     // A layer per bar, not one over them all: wide bars leave most of their bounding box
@@ -201,8 +297,8 @@ bool OpaqueBarLayer::drawRounded(QPainter &painter, const QList<QRectF> &bars, d
     if (laid.isEmpty())
         return true;
     QImage &store = layerStore(largest);
-    QPainter layerPainter(&store);
-    layerPainter.setRenderHint(QPainter::Antialiasing, true);
+    // The corners' rows, with the outline's half and a row of antialiasing either side.
+    BarRows rows(store, *target, laid, (std::max(cornerRadius, 0.0) + halfLine) * scale + 2.0);
     for (const LaidBar &bar : laid) {
         const QRect whole(QPoint(), bar.bounds.size());
         // The layer's pixels outside `inside`: those an edge, a corner or the outline touches.
@@ -216,24 +312,21 @@ bool OpaqueBarLayer::drawRounded(QPainter &painter, const QList<QRectF> &bars, d
                   << QRect(bar.inside.right() + 1, bar.inside.top(), whole.width() - bar.inside.right() - 1,
                            bar.inside.height());
         }
-        layerPainter.setTransform(target->toPixels * QTransform::fromTranslate(-bar.bounds.left(), -bar.bounds.top()));
         if (filled) {
-            // The fill sets every pixel inside whole: only the edges are cleared first.
-            for (const QRect &edge : edges)
-                fillPixels(store, edge, 0);
-            layerPainter.setPen(Qt::NoPen);
-            layerPainter.setBrush(opaque(fill));
-            layerPainter.drawRoundedRect(bar.shape, cornerRadius, cornerRadius);
+            rows.draw(bar, [&](QPainter &layerPainter) {
+                layerPainter.setPen(Qt::NoPen);
+                layerPainter.setBrush(opaque(fill));
+                layerPainter.drawRoundedRect(bar.shape, cornerRadius, cornerRadius);
+            });
             composite(painter, *target, bar.bounds, view(store, whole), fill.alphaF());
         }
         if (outlined) {
-            // The outline touches the edges only, and only they are shown: what the fill left
-            // inside is neither cleared nor composited.
-            for (const QRect &edge : edges)
-                fillPixels(store, edge, 0);
-            layerPainter.setPen(opaqueOutline);
-            layerPainter.setBrush(Qt::NoBrush);
-            layerPainter.drawRoundedRect(bar.shape, cornerRadius, cornerRadius);
+            // The outline touches the edges only, and only they are shown.
+            rows.draw(bar, [&](QPainter &layerPainter) {
+                layerPainter.setPen(opaqueOutline);
+                layerPainter.setBrush(Qt::NoBrush);
+                layerPainter.drawRoundedRect(bar.shape, cornerRadius, cornerRadius);
+            });
             for (const QRect &edge : edges)
                 if (!edge.isEmpty())
                     composite(painter, *target, edge.translated(bar.bounds.topLeft()), view(store, edge),
@@ -258,17 +351,24 @@ QRgb scaled(QRgb pixel, uint alpha)
 bool OpaqueBarLayer::drawRoundedTiled(QPainter &painter, const QList<QRectF> &bars, double cornerRadius, const QImage &tile)
 {
     if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster || tile.isNull() ||
-        painter.deviceTransform().type() > QTransform::TxTranslate)
+        painter.deviceTransform().type() > QTransform::TxScale)
         return false;
     const std::optional<LayerTarget> target = layerTarget(painter);
     if (!target)
+        return false;
+    // The layers' pixels must be the device's, which the tile is laid in: not so for a widget
+    // rendered into an image of another pixel ratio than its own, where the painter scales
+    // between the two.
+    const QTransform toDevice = painter.deviceTransform();
+    if (!qFuzzyCompare(toDevice.m11(), target->toPixels.m11()) || !qFuzzyCompare(toDevice.m22(), target->toPixels.m22()))
         return false;
     const QImage pattern = tile.format() == QImage::Format_ARGB32_Premultiplied
                                ? tile
                                : tile.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // The layers' pixels to the device's, whose origin the tile is laid from: the move of the
-    // painted widget within its window, whole pixels.
-    const QPointF moved = painter.deviceTransform().map(QPointF()) - target->toPixels.map(QPointF());
+    // painted widget within its window, in whole pixels (at a scale of a fraction rounded as
+    // the window rounds its widgets).
+    const QPointF moved = toDevice.map(QPointF()) - target->toPixels.map(QPointF());
     const QPoint shift(qRound(moved.x()), qRound(moved.y()));
     const int periodX = pattern.width(), periodY = pattern.height();
     // Antialiasing reaches a pixel beyond the shape.
@@ -277,28 +377,40 @@ bool OpaqueBarLayer::drawRoundedTiled(QPainter &painter, const QList<QRectF> &ba
     if (laid.isEmpty())
         return true;
     QImage &store = layerStore(largest);
-    QPainter layerPainter(&store);
-    layerPainter.setRenderHint(QPainter::Antialiasing, true);
-    layerPainter.setPen(Qt::NoPen);
-    layerPainter.setBrush(Qt::black);
+    BarRows rows(store, *target, laid, std::max(cornerRadius, 0.0) * target->scale() + 2.0);
     for (const LaidBar &bar : laid) {
         const QRect &bounds = bar.bounds;
         // How much of each pixel the bar covers, in the alpha of an opaque fill...
         const QRect whole(QPoint(), bounds.size());
-        fillPixels(store, whole, 0);
-        layerPainter.setTransform(target->toPixels * QTransform::fromTranslate(-bounds.left(), -bounds.top()));
-        layerPainter.drawRoundedRect(bar.shape, cornerRadius, cornerRadius);
-        // ...then the tile's pixel there, at that much.
+        rows.draw(bar, [&](QPainter &layerPainter) {
+            layerPainter.setPen(Qt::NoPen);
+            layerPainter.setBrush(Qt::black);
+            layerPainter.drawRoundedRect(bar.shape, cornerRadius, cornerRadius);
+        });
+        // ...then the tile's pixel there, at that much: runs of pixels covered whole take the
+        // tile's row as it is.
+        const int firstTileX = ((bounds.left() + shift.x()) % periodX + periodX) % periodX;
         for (int y = 0; y < bounds.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(store.scanLine(y));
             const int tileY = ((bounds.top() + y + shift.y()) % periodY + periodY) % periodY;
             const auto *tileLine = reinterpret_cast<const QRgb *>(pattern.constScanLine(tileY));
-            int tileX = ((bounds.left() + shift.x()) % periodX + periodX) % periodX;
-            for (int x = 0; x < bounds.width(); ++x) {
+            for (int x = 0; x < bounds.width();) {
+                int tileX = (firstTileX + x) % periodX;
                 const uint coverage = qAlpha(line[x]);
-                line[x] = coverage == 255 ? tileLine[tileX] : coverage ? scaled(tileLine[tileX], coverage) : 0;
-                if (++tileX == periodX)
+                if (coverage != 255) {
+                    line[x] = coverage ? scaled(tileLine[tileX], coverage) : 0;
+                    ++x;
+                    continue;
+                }
+                int end = x + 1;
+                while (end < bounds.width() && qAlpha(line[end]) == 255)
+                    ++end;
+                while (x < end) {
+                    const int run = std::min(end - x, periodX - tileX);
+                    std::copy_n(tileLine + tileX, run, line + x);
+                    x += run;
                     tileX = 0;
+                }
             }
         }
         composite(painter, *target, bounds, view(store, whole), 1.0);

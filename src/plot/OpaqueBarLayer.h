@@ -31,8 +31,9 @@ bool drawRounded(QPainter &painter, const QList<QRectF> &bars, double cornerRadi
 // (PlotPainting::deviceTile): antialiased rectangles with rounded corners, without outlines,
 // a layer each. A tile is blended through the engine's textures, which like a translucent
 // colour go to the thread pool; here its pixels are copied into each bar's layer, weighed by
-// how much of each pixel the bar covers. False on a painter that scales or turns, or does not
-// paint pixels.
+// how much of each pixel the bar covers. False on a painter that turns or shears, that scales
+// to other pixels than its device's own (a widget rendered into an image of another pixel
+// ratio), or does not paint pixels.
 bool drawRoundedTiled(QPainter &painter, const QList<QRectF> &bars, double cornerRadius, const QImage &tile);
 
 } // namespace OpaqueBarLayer

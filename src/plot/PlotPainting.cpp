@@ -64,21 +64,26 @@ std::optional<QImage> PlotPainting::deviceTile(const Fill &fill, const QPainter 
         return std::nullopt;
     const double tileRatio = fill.image.devicePixelRatio();
     const QTransform toDevice = painter.deviceTransform();
-    // Only a painter of pixels that moves without scaling, and a tile whose period is whole
-    // pixels (a printer keeps the tile's own pixels).
+    // Only a painter of pixels that moves, or scales alike both ways as a screen of more pixels
+    // a point does, and a tile whose period is whole device pixels (a printer keeps the
+    // tile's own pixels).
     const QSizeF period = QSizeF(fill.image.size()) / tileRatio;
+    const QSizeF devicePeriod(period.width() * toDevice.m11(), period.height() * toDevice.m22());
     const bool pixelPainter = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
-    const bool wholePeriod = period.width() == std::floor(period.width()) && period.height() == std::floor(period.height());
-    if (tileRatio == 1.0 || !pixelPainter || toDevice.type() > QTransform::TxTranslate || !wholePeriod || period.isEmpty())
+    const bool wholePeriod = devicePeriod.width() == std::floor(devicePeriod.width()) &&
+                             devicePeriod.height() == std::floor(devicePeriod.height());
+    const bool scales = toDevice.type() == QTransform::TxScale;
+    if ((tileRatio == 1.0 && !scales) || !pixelPainter || toDevice.type() > QTransform::TxScale || !wholePeriod ||
+        devicePeriod.isEmpty() || toDevice.m11() <= 0.0 || toDevice.m11() != toDevice.m22())
         return std::nullopt;
     // The tile as the painter samples it over one period of device pixels from the device's
     // origin: every period of the device holds the same pixels.
-    QImage tile(period.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage tile(devicePeriod.toSize(), QImage::Format_ARGB32_Premultiplied);
     QPainter tilePainter(&tile);
     tilePainter.setRenderHints(painter.renderHints() & ~QPainter::Antialiasing);
     tilePainter.setCompositionMode(QPainter::CompositionMode_Source);
     tilePainter.setTransform(toDevice);
-    tilePainter.fillRect(toDevice.inverted().mapRect(QRectF(QPointF(-1, -1), period + QSizeF(2, 2))), brush(fill, {}));
+    tilePainter.fillRect(toDevice.inverted().mapRect(QRectF(QPointF(-1, -1), devicePeriod + QSizeF(2, 2))), brush(fill, {}));
     return tile;
 }
 
@@ -90,9 +95,13 @@ QBrush PlotPainting::brush(const Fill &fill, const QRectF &bounds, const QPainte
 
 QBrush PlotPainting::deviceTileBrush(const QImage &tile, const QPainter &painter)
 {
-    // Laid from the device's origin: the painter's move taken back.
+    // Laid from the device's origin, a pixel of the tile to a pixel of the device: the
+    // painter's move taken back, and its scale met by the tile's pixel ratio.
     const QTransform toDevice = painter.deviceTransform();
-    QBrush laid(tile);
+    QImage devicePixels = tile;
+    if (toDevice.type() == QTransform::TxScale)
+        devicePixels.setDevicePixelRatio(toDevice.m11());
+    QBrush laid(devicePixels);
     laid.setTransform(QTransform::fromTranslate(-toDevice.dx(), -toDevice.dy()));
     return laid;
 }

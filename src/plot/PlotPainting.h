@@ -19,12 +19,14 @@ QPen pen(const LineStyle &style);
 QBrush brush(const Fill &fill, const QRectF &bounds);
 // The same brush for `painter` as it is now. A tile of another pixel ratio than the device's
 // is sampled through the scale between them at every pixel, slowly; where the painter only
-// moves (neither scales nor turns), the tile is sampled once, over one period of device
-// pixels, and that tile is laid over the device as it is: the same pixels, copied.
+// moves, or scales without turning so that a period of the tile is whole device pixels (a
+// screen of two or one and a half pixels a point), the tile is sampled once, over one period
+// of device pixels, and that tile is laid over the device as it is: the same pixels, copied.
 QBrush brush(const Fill &fill, const QRectF &bounds, const QPainter &painter);
 // That tile: one period of device pixels, which laid over the device from its origin shows
 // what the brush shows. None where the brush is not made so (not a tile, a painter that
-// scales, a tile at the device's own ratio).
+// turns, a period of a fraction of a device pixel, a tile of one pixel a point on a painter
+// that only moves).
 std::optional<QImage> deviceTile(const Fill &fill, const QPainter &painter);
 // The brush that lays such a tile from the device's origin.
 QBrush deviceTileBrush(const QImage &tile, const QPainter &painter);

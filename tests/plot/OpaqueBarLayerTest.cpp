@@ -83,6 +83,17 @@ TEST(OpaqueBarLayerTest, RoundedBarsSharingOneLayerShowAsIfEachHadItsOwn)
         {"bars past the device's edges", 1.0, 2.0, 2.0, blue, {{-15.0, 30.0, 40.0, 80.0}, {220.0, 100.0, 40.0, 90.0}}},
         {"a bar taller than the last one", 1.0, 2.0, 2.0, blue, {{10.0, 10.0, 20.0, 20.0}, {40.0, 5.0, 60.0, 150.0},
                                                               {120.0, 60.0, 20.0, 30.0}}},
+        // Tall bars have only their corners' rows drawn and the rows between copied: at every
+        // scale, at fractions of a pixel, with wide outlines and large roundings, and past
+        // the device's top and bottom.
+        {"at one and a half times the pixels", 1.5, 2.0, 2.0, blue, chart},
+        {"at three times the pixels", 3.0, 2.0, 2.0, blue, chart},
+        {"at one and a quarter, a wide outline and a large rounding", 1.25, 9.0, 5.5, blue, chart},
+        {"an outline without a fill at one and a half", 1.5, 2.0, 1.5, Qt::transparent, chart},
+        {"tall bars past the top and the bottom", 2.0, 3.0, 2.0, blue,
+         {{5.3, -40.7, 30.0, 120.0}, {50.6, 90.35, 25.0, 100.0}, {90.0, -20.0, 40.0, 200.0}, {150.2, 0.1, 20.3, 159.8}}},
+        {"bars just taller than their corners", 1.0, 4.0, 2.0, blue,
+         {{10.0, 10.0, 20.0, 18.0}, {40.5, 10.5, 20.0, 19.0}, {70.25, 10.75, 20.0, 21.0}, {100.0, 10.0, 20.0, 24.6}}},
     };
     for (const RoundedCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,6 +243,100 @@ TEST(OpaqueBarLayerTest, TiledBarsShowAsTheTileBrushFillsThem)
         brushed.draw(painter);
     }
     EXPECT_LE(largestDifference(a, b), 2);
+}
+
+// On a screen of more pixels a point the tile is laid in device pixels as well: the bars show
+// the hatching as the engine's own brush of the tile fills them, at every scale whose period
+// is whole pixels, however the painter is moved.
+TEST(OpaqueBarLayerTest, TiledBarsAtAScreensScaleShowAsTheTilesOwnBrushFillsThem)
+{
+    const QList<QRectF> chart{{10.3, 20.6, 40.0, 130.0}, {60.0, 40.0, 40.0, 110.0}, {110.5, 149.0, 40.0, 0.4},
+                              {160.25, 5.5, 41.5, 144.75}, {-15.0, 30.0, 40.0, 80.0}};
+    for (const double ratio : {1.0, 1.5, 2.0, 3.0})
+        for (const QPointF moved : {QPointF(), QPointF(17.0, 9.0), QPointF(12.5, 7.25), QPointF(-3.0, 2.0)}) {
+            SCOPED_TRACE(QStringLiteral("at %1, moved by %2,%3").arg(ratio).arg(moved.x()).arg(moved.y()).toStdString());
+            const Fill hatched = Fill::fromImage(hatchingTile());
+            QImage laid = background(ratio), brushed = background(ratio);
+            {
+                QPainter painter(&laid);
+                painter.translate(moved);
+                const std::optional<QImage> tile = PlotPainting::deviceTile(hatched, painter);
+                ASSERT_TRUE(tile);
+                EXPECT_EQ(tile->size(), (QSizeF(16.0, 16.0) * ratio).toSize());
+                ASSERT_TRUE(OpaqueBarLayer::drawRoundedTiled(painter, chart, 2.0, *tile));
+            }
+            {
+                QPainter painter(&brushed);
+                painter.translate(moved);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(PlotPainting::brush(hatched, {}));
+                for (const QRectF &bar : chart)
+                    painter.drawRoundedRect(bar, 2.0, 2.0);
+            }
+            EXPECT_EQ(imageDifference(laid, brushed), "");
+            // The device tile's own brush lays the same pixels.
+            QImage again = background(ratio);
+            {
+                QPainter painter(&again);
+                painter.translate(moved);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(PlotPainting::brush(hatched, {}, painter));
+                for (const QRectF &bar : chart)
+                    painter.drawRoundedRect(bar, 2.0, 2.0);
+            }
+            EXPECT_EQ(imageDifference(again, brushed), "");
+        }
+    // A widget rendered with its window into an image of more pixels than its own, moved
+    // within it.
+    class HatchedBars : public QWidget {
+    public:
+        HatchedBars(const QList<QRectF> &bars, bool throughLayer) : m_bars(bars), m_throughLayer(throughLayer) {}
+
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter painter(this);
+            const Fill hatched = Fill::fromImage(hatchingTile());
+            // As the bar plot lays them: through the layer where it takes the painter, else
+            // with the device tile's brush.
+            const std::optional<QImage> tile = PlotPainting::deviceTile(hatched, painter);
+            ASSERT_TRUE(tile);
+            if (m_throughLayer && OpaqueBarLayer::drawRoundedTiled(painter, m_bars, 2.0, *tile))
+                return;
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_throughLayer ? PlotPainting::deviceTileBrush(*tile, painter) : PlotPainting::brush(hatched, {}));
+            for (const QRectF &bar : m_bars)
+                painter.drawRoundedRect(bar, 2.0, 2.0);
+        }
+
+    private:
+        QList<QRectF> m_bars;
+        bool m_throughLayer;
+    };
+    for (const double ratio : {1.5, 2.0})
+        for (const QPoint inWindow : {QPoint(23, 11), QPoint(24, 10), QPoint(7, 33)}) {
+            SCOPED_TRACE(QStringLiteral("at %1, in a window at %2,%3").arg(ratio).arg(inWindow.x()).arg(inWindow.y()).toStdString());
+            const auto drawn = [&](bool throughLayer) {
+                QWidget window;
+                window.resize(300, 200);
+                window.setAutoFillBackground(false);
+                HatchedBars bars(chart, throughLayer);
+                bars.setParent(&window);
+                bars.setGeometry(QRect(inWindow, QSize(240, 160)));
+                QImage image = variedPixels(300, 200, ratio);
+                window.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                bars.setParent(nullptr);
+                return image;
+            };
+            EXPECT_EQ(imageDifference(drawn(true), drawn(false)), "");
+        }
+    // A period of a fraction of a device pixel is not laid so: the engine samples the tile.
+    QImage image = background(1.1);
+    QPainter painter(&image);
+    EXPECT_FALSE(PlotPainting::deviceTile(Fill::fromImage(hatchingTile()), painter));
 }
 
 } // namespace
