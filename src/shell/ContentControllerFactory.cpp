@@ -43,6 +43,14 @@ protected:
 // The annual chart rebuilds its bars each time it is swapped in.
 class AnnualScreenController : public ChartPageController<AnnualViewController> {
 public:
+    // The page shows at once, its graph drawn in the turn after (as the line chart's): the
+    // first visit's turn holds either the page's layout and frame or the graph, not both.
+    AnnualScreenController()
+    {
+        if (m_page)
+            m_page->hostView()->setFirstDrawnInATurnOfItsOwn(true);
+    }
+
     void didShow(bool swappedIn) override
     {
         if (swappedIn && m_page)
