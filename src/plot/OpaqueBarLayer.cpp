@@ -20,16 +20,22 @@ void fillPixels(QImage &image, const QRect &rect, QRgb pixel)
     }
 }
 
-// The memory of the layers, at least `size` pixels. Drawn into at every paint of a bar chart,
-// so it is kept: a new image each time would have the system hand over (and clear) fresh
+// `store` grown to at least `size` pixels. Drawn into at every paint of a bar chart, such
+// memory is kept: a new image each time would have the system hand over (and clear) fresh
 // pages on every paint.
-QImage &layerStore(const QSize &size)
+QImage &grownStore(QImage &store, const QSize &size)
 {
-    thread_local QImage store;
     if (store.width() < size.width() || store.height() < size.height())
         store = QImage(std::max(store.width(), size.width()), std::max(store.height(), size.height()),
                        QImage::Format_ARGB32_Premultiplied);
     return store;
+}
+
+// The memory of the layers, at least `size` pixels.
+QImage &layerStore(const QSize &size)
+{
+    thread_local QImage store;
+    return grownStore(store, size);
 }
 
 // The pixels of `rect` of `image`, without a copy: drawing into the one draws into the other.
@@ -139,7 +145,8 @@ public:
         m_painter.begin(&m_store);
         m_painter.setRenderHint(QPainter::Antialiasing, true);
         if (bandRows > 0) {
-            m_band = &bandStore(QSize(m_store.width(), bandRows));
+            thread_local QImage band;
+            m_band = &grownStore(band, QSize(m_store.width(), bandRows));
             m_bandPainter.begin(m_band);
             m_bandPainter.setRenderHint(QPainter::Antialiasing, true);
         }
@@ -192,16 +199,6 @@ private:
         straight.last = std::min(bar.bounds.height() - 1, int(std::floor(body.bottom() - m_cornerRows)) - 1);
         return straight;
     }
-    // The memory of the bands, kept as the layers' is.
-    static QImage &bandStore(const QSize &size)
-    {
-        thread_local QImage store;
-        if (store.width() < size.width() || store.height() < size.height())
-            store = QImage(std::max(store.width(), size.width()), std::max(store.height(), size.height()),
-                           QImage::Format_ARGB32_Premultiplied);
-        return store;
-    }
-
     QImage &m_store;
     const LayerTarget &m_target;
     // Rows from a bar's top and bottom edges that its corners, its outline and their
@@ -301,17 +298,6 @@ bool OpaqueBarLayer::drawRounded(QPainter &painter, const QList<QRectF> &bars, d
     BarRows rows(store, *target, laid, (std::max(cornerRadius, 0.0) + halfLine) * scale + 2.0);
     for (const LaidBar &bar : laid) {
         const QRect whole(QPoint(), bar.bounds.size());
-        // The layer's pixels outside `inside`: those an edge, a corner or the outline touches.
-        QList<QRect> edges;
-        if (bar.inside.isEmpty()) {
-            edges << whole;
-        } else {
-            edges << QRect(0, 0, whole.width(), bar.inside.top())
-                  << QRect(0, bar.inside.bottom() + 1, whole.width(), whole.height() - bar.inside.bottom() - 1)
-                  << QRect(0, bar.inside.top(), bar.inside.left(), bar.inside.height())
-                  << QRect(bar.inside.right() + 1, bar.inside.top(), whole.width() - bar.inside.right() - 1,
-                           bar.inside.height());
-        }
         if (filled) {
             rows.draw(bar, [&](QPainter &layerPainter) {
                 layerPainter.setPen(Qt::NoPen);
@@ -321,12 +307,23 @@ bool OpaqueBarLayer::drawRounded(QPainter &painter, const QList<QRectF> &bars, d
             composite(painter, *target, bar.bounds, view(store, whole), fill.alphaF());
         }
         if (outlined) {
-            // The outline touches the edges only, and only they are shown.
+            // The outline touches the edges only, and only they are shown: the layer's pixels
+            // outside `inside`, those an edge, a corner or the outline touches.
             rows.draw(bar, [&](QPainter &layerPainter) {
                 layerPainter.setPen(opaqueOutline);
                 layerPainter.setBrush(Qt::NoBrush);
                 layerPainter.drawRoundedRect(bar.shape, cornerRadius, cornerRadius);
             });
+            QList<QRect> edges;
+            if (bar.inside.isEmpty()) {
+                edges << whole;
+            } else {
+                edges << QRect(0, 0, whole.width(), bar.inside.top())
+                      << QRect(0, bar.inside.bottom() + 1, whole.width(), whole.height() - bar.inside.bottom() - 1)
+                      << QRect(0, bar.inside.top(), bar.inside.left(), bar.inside.height())
+                      << QRect(bar.inside.right() + 1, bar.inside.top(), whole.width() - bar.inside.right() - 1,
+                               bar.inside.height());
+            }
             for (const QRect &edge : edges)
                 if (!edge.isEmpty())
                     composite(painter, *target, edge.translated(bar.bounds.topLeft()), view(store, edge),
