@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -107,6 +108,10 @@ bool NWEntryViewController::layOutTablesAhead()
         if (isVisible() || m_assetsTableView)
             return false;
         m_tablesAheadSince = m_openings;
+        // The months and the years around this one are the same at every opening: listed
+        // now, and laid out with the tables.
+        fillPeriodRows();
+        m_noteLabel->setText(QString());
         takeTables();
         // The size an opening gives it: as tall as the rows ask, up to the window's room.
         if (!fitEnclosingPopover(this))
@@ -206,7 +211,8 @@ void NWEntryViewController::buildView()
 {
     setMinimumSize(640, 520);
 
-    m_titleLabel = new QLabel(this);
+    // The title of a new record's editor, the usual opening: the layout made ahead holds it.
+    m_titleLabel = new QLabel(platform::localized("NEW"), this);
     QFont titleFont = m_titleLabel->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
@@ -338,6 +344,17 @@ void NWEntryViewController::buildPeriodLists()
 void NWEntryViewController::reloadPeriodLists()
 {
     m_reloadingLists = true;
+    fillPeriodRows();
+    m_monthTableView->setRowSelected(m_model->selectedMonthRow());
+    m_yearTableView->setRowSelected(m_model->selectedYearRow());
+    m_reloadingLists = false;
+    revealSelectedPeriod();
+}
+
+void NWEntryViewController::fillPeriodRows()
+{
+    // The lists' selections change as their rows do: no choice of the person's.
+    const QScopedValueRollback<bool> reloading(m_reloadingLists, true);
     // Plain items drawn by the lists themselves: a widget per month and year, made at every
     // opening, cost more than the rest of the lists together.
     const auto periodItem = [](const QString &text) {
@@ -363,10 +380,6 @@ void NWEntryViewController::reloadPeriodLists()
             m_yearRows->appendRow(item);
         }
     }
-    m_monthTableView->setRowSelected(m_model->selectedMonthRow());
-    m_yearTableView->setRowSelected(m_model->selectedYearRow());
-    m_reloadingLists = false;
-    revealSelectedPeriod();
 }
 
 void NWEntryViewController::revealSelectedPeriod()

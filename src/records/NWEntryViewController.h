@@ -159,6 +159,9 @@ private:
     void revealSelectedPeriod();
     void buildPeriodLists();
     void reloadPeriodLists();
+    // The month and year lists' rows, for the years of the editor's model (kept while they
+    // are the same).
+    void fillPeriodRows();
     void reloadCategoryTable(RecordEditorModel::Side side, int rowsAtOnce);
     void fillCell(RecordEditorModel::Side side, int row, NWCategoryLogCellView *cell) const;
     static void fillCellFrom(RecordEditorModel &model, RecordEditorModel::Side side, int row,
