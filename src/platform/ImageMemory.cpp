@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -35,18 +36,26 @@ struct Preparation {
 };
 Preparation preparation;
 
-bool touchNextSlice()
+// Touches the next slice of the `bytes` at `block`, from `touched` on (about a millisecond of
+// work); true while some are left. The memory must be the caller's own, its contents of no
+// matter: each page is written.
+bool touchSlice(char *block, std::size_t bytes, std::size_t &touched)
 {
     // Made present, a page still costs its first write (on a virtual machine the host maps it
-    // then): both happen here, not in the drawing that lands on the block's memory later.
-    std::size_t end = std::min(preparation.bytes, preparation.touched + PrefaultedPagesPerTurn * PageSize);
-    if (!prefaultPages(preparation.block + preparation.touched, end - preparation.touched))
-        end = std::min(preparation.bytes, preparation.touched + PagesPerTurn * PageSize);
-    volatile char *pages = preparation.block;
-    for (std::size_t at = preparation.touched; at < end; at += PageSize)
+    // then): both happen here, not in the drawing that lands on the memory later.
+    std::size_t end = std::min(bytes, touched + PrefaultedPagesPerTurn * PageSize);
+    if (!prefaultPages(block + touched, end - touched))
+        end = std::min(bytes, touched + PagesPerTurn * PageSize);
+    volatile char *pages = block;
+    for (std::size_t at = touched; at < end; at += PageSize)
         pages[at] = 0;
-    preparation.touched = end;
-    if (preparation.touched < preparation.bytes)
+    touched = end;
+    return touched < bytes;
+}
+
+bool touchNextSlice()
+{
+    if (touchSlice(preparation.block, preparation.bytes, preparation.touched))
         return true;
     std::free(preparation.block);
     preparation = {};
@@ -94,6 +103,29 @@ void ImageMemory::prepare(const QSize &pixels)
 bool ImageMemory::preparing()
 {
     return preparation.block != nullptr;
+}
+
+void ImageMemory::touchAhead(QObject *context, QImage image, std::function<void(QImage &)> ready)
+{
+    if (image.isNull()) {
+        ready(image);
+        return;
+    }
+    struct Touching {
+        QImage image;
+        std::function<void(QImage &)> ready;
+        std::size_t touched = 0;
+    };
+    // Held once, so that no copy of the job shares the image (a write would copy it whole).
+    auto touching = std::make_shared<Touching>(Touching{std::move(image), std::move(ready)});
+    touching->image.detach();
+    IdleTurns::run(context, [touching] {
+        QImage &image = touching->image;
+        if (touchSlice(reinterpret_cast<char *>(image.bits()), std::size_t(image.sizeInBytes()), touching->touched))
+            return true;
+        touching->ready(image);
+        return false;
+    });
 }
 
 QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format)

@@ -2,6 +2,10 @@
 
 #include <QImage>
 
+#include <functional>
+
+class QObject;
+
 namespace platform {
 
 // The window's backing store, graph layers and row pictures are large images made anew at
@@ -24,6 +28,11 @@ public:
     static void prepare(const QSize &pixels);
     // True while a preparation runs.
     static bool preparing();
+    // Writes every page of `image` once, a slice of about a millisecond per idle turn, then
+    // hands it to `ready` (on the main thread, unless `context` is gone first): memory for a
+    // picture to come, whose first drawing then lands on pages already handed over. Its
+    // pixels are left undefined.
+    static void touchAhead(QObject *context, QImage image, std::function<void(QImage &)> ready);
 
     // An image of `pixels` in `format`, a view of the top-left corner of `store`, its contents
     // undefined. The pixels live in a store that only grows, in steps, or shrinks when far

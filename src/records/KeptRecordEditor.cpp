@@ -4,12 +4,20 @@
 #include "platform/IdleTurns.h"
 #include "platform/Clock.h"
 #include "records/NWEntryViewController.h"
+#include "widgets/FadeLayer.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QWidget>
+#include <algorithm>
+
+namespace {
+// Slack on the popover's width in the memory made ready for its fade, for a frame that comes
+// out a little wider as it shows than worked out ahead.
+constexpr qreal FadeMargin = 64;
+} // namespace
 
 KeptRecordEditor::KeptRecordEditor(QWidget *owner, std::function<void(PopoverController *)> configure)
     : QObject(owner)
@@ -65,7 +73,22 @@ void KeptRecordEditor::makeWhenIdle()
         if (PopoverWindow *popoverWindow = popover()->popoverWindow())
             popoverWindow->ensurePolished();
         // Then its tables are laid out at the size it shows at, in turns of their own.
-        platform::IdleTurns::run(this, [this] { return m_editor && m_editor->layOutTablesAhead(); });
+        platform::IdleTurns::run(this, [this] {
+            if (m_editor && m_editor->layOutTablesAhead())
+                return true;
+            // And the memory its fade in takes, at the largest size it shows at: its content's
+            // width with the arrow on either side, and as tall as the window, which it grows
+            // to with the rows of a record.
+            if (PopoverWindow *popoverWindow = m_popover ? m_popover->popoverWindow() : nullptr) {
+                const QSizeF arrows = 2 * m_popover->arrowSize();
+                const QSizeF frame(m_popover->contentSize().width() + arrows.width() + FadeMargin,
+                                   std::max(m_popover->contentSize().height() + arrows.height(),
+                                            qreal(m_owner->window()->height())));
+                const QSize pixels = (frame * popoverWindow->devicePixelRatioF()).toSize();
+                FadeLayer::prepareStores(pixels);
+            }
+            return false;
+        });
         return false;
     });
 }

@@ -60,6 +60,29 @@ void giveBackStore(QImage &store)
 
 } // namespace
 
+int FadeLayer::readyStores(const QSize &pixels)
+{
+    const std::vector<QImage> &spares = spareStores();
+    return int(std::count_if(spares.begin(), spares.end(), [&](const QImage &store) {
+        return store.width() >= pixels.width() && store.height() >= pixels.height();
+    }));
+}
+
+void FadeLayer::prepareStores(const QSize &pixels)
+{
+    // A fade takes two: what lies beneath the widget and the widget's picture.
+    constexpr int StoresAFade = 2;
+    static int touching = 0;
+    for (int i = readyStores(pixels) + touching; i < StoresAFade && !pixels.isEmpty(); ++i) {
+        ++touching;
+        platform::ImageMemory::touchAhead(QCoreApplication::instance(),
+                                          QImage(pixels, QImage::Format_ARGB32_Premultiplied), [](QImage &store) {
+                                              --touching;
+                                              giveBackStore(store);
+                                          });
+    }
+}
+
 FadeLayer::FadeLayer(QWidget *faded)
     : QWidget(faded->parentWidget())
     , m_faded(faded)

@@ -37,6 +37,13 @@ public:
     // waited to paint was painted before the faded widget showed (see paintWindow), so what
     // lies beneath is read as the window's pixels are; otherwise the window paints first.
     void cover(bool fadedOnScreen, qreal opacity, bool windowPainted = false);
+    // Makes ready, in idle turns, the memory that a fade of a widget of `pixels` (device
+    // pixels) takes, unless spare memory of that size is kept from an earlier fade: a
+    // widget's first fade then copies into memory touched before rather than fresh memory,
+    // which costs milliseconds to touch in the turn that shows the widget.
+    static void prepareStores(const QSize &pixels);
+    // How many pictures of `pixels` the memory kept for fades would take now.
+    static int readyStores(const QSize &pixels);
     // Paints whatever `widget`'s window waits to paint, so that its backing store holds what
     // it shows. Before a widget that will be covered shows: once it has shown, a paint of the
     // window would draw the widget's own tree, asked for as it shows, among what lies beneath.

@@ -16,8 +16,10 @@
 #include "records/RecordRowText.h"
 #include "records/RecordsTableModel.h"
 #include "records/TableBaseViewController.h"
+#include "widgets/FadeLayer.h"
 #include "widgets/ImageStateButton.h"
 #include "widgets/NoiseLinearGradientView.h"
+#include "widgets/PopoverClosing.h"
 #include "widgets/PopoverController.h"
 #include "widgets/PopoverWindow.h"
 #include "StoreWaits.h"
@@ -738,6 +740,32 @@ TEST_F(KeptEditor, IsMadeInIdleTurnsSoThatTheFirstOpeningOnlyShowsIt)
     EXPECT_EQ(prepared->tableFor(RecordEditorModel::Side::Assets), nullptr);
     EXPECT_EQ(editRow(0), prepared);
     EXPECT_EQ(prepared->nwLogRecord(), march);
+}
+
+// With the kept editor, the memory of its first fade in is made ready in idle turns, at the
+// size it shows at: the turn that shows it copies what lies beneath into memory touched
+// before, not fresh.
+TEST_F(KeptEditor, TheMemoryOfItsFirstFadeInIsReadyAtTheSizeItShowsAt)
+{
+    // Taller than the windows of the tests before: no fade of theirs left memory this large.
+    window.resize(1100, 1180);
+    NWEntryViewController *prepared = madeAhead();
+    ASSERT_TRUE(prepared);
+    PopoverWindow *popoverWindow = enclosingPopoverWindow(prepared);
+    ASSERT_TRUE(popoverWindow && popoverWindow->popoverController());
+    const PopoverController *controller = popoverWindow->popoverController();
+    // As wide as its content with an arrow on either side, as tall as the window, which the
+    // rows of a record may make it.
+    const qreal ratio = popoverWindow->devicePixelRatioF();
+    const QSize largest = (QSizeF(controller->contentSize().width() + 2 * controller->arrowSize().width(),
+                                  window.height()) * ratio).toSize();
+    EXPECT_GE(FadeLayer::readyStores(largest), 2);
+
+    ASSERT_EQ(editRow(0), prepared);
+    const QSize shown = (QSizeF(popoverWindow->size()) * ratio).toSize();
+    EXPECT_LE(shown.width(), largest.width());
+    EXPECT_LE(shown.height(), largest.height());
+    cancel(prepared);
 }
 
 // A kept editor opening while its tables are laid out ahead keeps them for that opening;

@@ -1,3 +1,4 @@
+#include "platform/IdleTurns.h"
 #include "plot/GraphDrawTurns.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/FadeLayer.h"
@@ -961,6 +962,38 @@ TEST_F(PopoverPaints, FadeLayersPassTheirPicturesMemoryOnButNeverShareItWhileCov
     layers[1]->cover(false, 0.0);
     EXPECT_EQ(layers[1]->beneath().constBits(), firstMemory);
     layers[1]->uncover();
+}
+
+// Memory made ready for a fade is touched in idle turns and kept with the spare memory of
+// earlier fades: the fade of a widget of that size then takes it, both of its pictures, and
+// gives it back at its end, nothing made anew.
+TEST_F(PopoverPaints, MemoryMadeReadyForAFadeIsWhatTheFadeTakes)
+{
+    auto *faded = new QWidget(window);
+    faded->setGeometry(120, 60, 1180, 820);
+    faded->hide();
+    auto *layer = new FadeLayer(faded);
+    const QSize pixels = (QSizeF(faded->size()) * faded->devicePixelRatioF()).toSize();
+    ASSERT_EQ(FadeLayer::readyStores(pixels), 0) << "no earlier fade was this large";
+
+    FadeLayer::prepareStores(QSize());
+    FadeLayer::prepareStores(pixels);
+    // Asked again while the first is under way: nothing more.
+    FadeLayer::prepareStores(pixels);
+    EXPECT_EQ(FadeLayer::readyStores(pixels), 0) << "touched in idle turns, not at once";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return FadeLayer::readyStores(pixels) == 2; }, 20000));
+    FadeLayer::prepareStores(pixels);
+    platform::IdleTurns::finishAll();
+    EXPECT_EQ(FadeLayer::readyStores(pixels), 2);
+
+    paintDue();
+    layer->cover(false, 0.0);
+    ASSERT_FALSE(layer->beneath().isNull());
+    EXPECT_EQ(FadeLayer::readyStores(pixels), 0);
+    // The memory, whatever was in it, holds what lies beneath.
+    EXPECT_EQ(layer->beneath().pixelColor(layer->beneath().rect().center()), QColor(30, 120, 200));
+    layer->uncover();
+    EXPECT_EQ(FadeLayer::readyStores(pixels), 2);
 }
 
 TEST(PopoverLayers, AWindowsLayersAreThoseWithinItThroughItsOwnWindowsAndNoOthers)
