@@ -36,7 +36,11 @@
 //
 // Every turn of the main thread from the application object made to the end, the idle turns
 // between actions included (where work made ahead runs), is timed as well: "session.longest_turn"
-// is the longest of them, CPU and wall.
+// is the longest of them, CPU and wall; "session.longest_idle_turn" the longest of the turns
+// between the timed actions of a later launch, after the records have come: the work made
+// ahead, and what follows the session's untimed steps (a page shown again before a drag, an
+// editor cancelled). Work of the session's own (the file an import reads, made before it)
+// counts in neither.
 //
 // On X the window is also resized as a window manager resizes it, through the X server from
 // another client: "resize_outside.<page>" (40 steps of a drag) and "maximise.<page>" (the window
@@ -254,10 +258,25 @@ public:
 
     // Runs `action` from the event loop, as a click would, keeps the loop turning until
     // `done` answers true, then for `tailMs` more (the paints and animations it leaves).
+    // Every turn of the launch ("session.longest_turn"), and the turns between actions once
+    // the records have come ("session.longest_idle_turn"), while they are timed.
+    static inline StallProbe *wholeRun = nullptr;
+    static inline StallProbe *idleTurns = nullptr;
+    // Work of the session's own making since the last turn (a file made for the next action)
+    // is counted in no turn.
+    static void forgetSessionsOwnWork()
+    {
+        for (StallProbe *probe : {wholeRun, idleTurns})
+            if (probe)
+                probe->forgetGap();
+    }
+
     void play(const char *name, const std::function<void()> &action, const std::function<bool()> &done = {},
               int tailMs = 60)
     {
         PerfControl::shared().enable(name);
+        if (idleTurns)
+            idleTurns->stop();
         m_probe.start();
         const qint64 startNs = StallProbe::wallNs();
         bool ran = false;
@@ -272,6 +291,8 @@ public:
         m_probe.stop();
         PerfControl::shared().disable(name);
         report(name, m_probe.longestStallMs(), m_probe.longestWallStallMs());
+        if (idleTurns)
+            idleTurns->resume();
         // QUILL_SESSION_TRACE=1 marks each action's span (monotonic clock, seconds) on stderr,
         // for a profiler recording on that clock to cut its samples by action.
         static const bool trace = qEnvironmentVariableIsSet("QUILL_SESSION_TRACE");
@@ -554,6 +575,8 @@ struct Session {
     {
         const QString csv = QDir(folder).filePath(QStringLiteral("import.csv"));
         CSVExporter(NWData::shared().appData()).exportToCSV(csv);
+        // The file to import is the session's own making, not a turn of the program's.
+        Player::forgetSessionsOwnWork();
         FileChooser::setOpen([csv](QWidget *, const QString &) { return csv; });
         player.play("csv.open_panel", [&] { delegate.importFromCSV(); }, {}, 400);
         auto *panel = delegate.window()->findChild<CSVImportPanelVC *>();
@@ -691,6 +714,7 @@ int runSessionChild(int argc, char **argv)
     // Every turn from here to the end, idle ones included.
     StallProbe wholeRun;
     wholeRun.start();
+    Player::wholeRun = &wholeRun;
     RecordsShownWatch recordsShown;
     app.installEventFilter(&recordsShown);
     QCoreApplication::setApplicationVersion(QStringLiteral("2.12"));
@@ -738,7 +762,14 @@ int runSessionChild(int argc, char **argv)
         Player::value("launch.records_shown_ms", (recordsShown.shownNs - mainEnteredNs) / 1e6);
         if (wholeSession) {
             Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
+            // The turns between the actions, where the work made ahead runs.
+            StallProbe idleTurns;
+            idleTurns.start();
+            Player::idleTurns = &idleTurns;
             session.play(rateServerUrl);
+            idleTurns.stop();
+            Player::idleTurns = nullptr;
+            Player::report("session.longest_idle_turn", idleTurns.longestStallMs(), idleTurns.longestWallStallMs());
         } else if (importOnly) {
             Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
             Session::idle(500);
@@ -754,6 +785,7 @@ int runSessionChild(int argc, char **argv)
         delegate.applicationWillTerminate();
     }
     wholeRun.stop();
+    Player::wholeRun = nullptr;
     Player::report("session.longest_turn", wholeRun.longestStallMs(), wholeRun.longestWallStallMs());
     platform::runShutdownHooks();
     platform::Keychain::setShared(nullptr);

@@ -111,6 +111,18 @@ void StallProbe::start()
     m_timer.start(1, Qt::PreciseTimer, this);
 }
 
+void StallProbe::forgetGap()
+{
+    m_lastCpu = threadCpuNs();
+    m_lastWall = wallNs();
+}
+
+void StallProbe::resume()
+{
+    forgetGap();
+    m_timer.start(1, Qt::PreciseTimer, this);
+}
+
 void StallProbe::stop()
 {
     // The time since the last tick counts too: work that ended the measurement may not

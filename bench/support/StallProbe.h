@@ -15,6 +15,11 @@ public:
     // Starts ticking and forgets earlier gaps.
     void start();
     void stop();
+    // Forgets the time since the last tick: work of the measurement's own (a file made for the
+    // next action) that is none of the program's turns.
+    void forgetGap();
+    // Ticks again after stop(), from now, keeping the longest gap so far.
+    void resume();
     // The longest gap between two ticks since start(), in milliseconds of main-thread CPU.
     double longestStallMs() const { return m_longestNs / 1e6; }
     // The same in wall-clock milliseconds.
