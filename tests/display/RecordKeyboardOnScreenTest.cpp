@@ -18,6 +18,7 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/PopoverGeometry.h"
 #include "widgets/PopoverWindowFrame.h"
+#include "widgets/ProgressHUD.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QAbstractButton>
@@ -221,8 +222,13 @@ TEST_F(RecordKeyboardOnScreen, ReturnBetweenValuesShiftTabBackAndEscapeWritesNot
     type(QStringLiteral("888"));
     press(Qt::Key_Escape);
     ASSERT_TRUE(savedAndClosed());
-    // The file must stay as it was: a short look, bounding nothing of the program's speed.
-    QTest::qWait(300);
+    // The file must stay as it was. What the close posted is delivered; then no save may be
+    // under way (its overlay would stand in the window), and whatever reached the writer has
+    // run to its end before the file is read.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window()->findChild<ProgressHUD *>(), nullptr);
+    m_store->waitForPendingSaves();
     EXPECT_EQ(dataFileBytes(), untouched);
 
     // Shift-Tab from the first liability goes back to the last asset.
