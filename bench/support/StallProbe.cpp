@@ -106,9 +106,7 @@ void StallProbe::start()
 {
     m_longestNs = 0;
     m_longestWallNs = 0;
-    m_lastCpu = threadCpuNs();
-    m_lastWall = wallNs();
-    m_timer.start(1, Qt::PreciseTimer, this);
+    resume();
 }
 
 void StallProbe::forgetGap()
