@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -60,6 +61,19 @@ bool touchNextSlice()
     std::free(preparation.block);
     preparation = {};
     return false;
+}
+
+// Bits a pixel of `format` takes in an image's rows (a pixel format counts only the bits it
+// uses: 15 for RGB555, stored in 16).
+int depthOf(QImage::Format format)
+{
+    static const std::array<int, QImage::NImageFormats> depths = [] {
+        std::array<int, QImage::NImageFormats> all{};
+        for (int f = QImage::Format_Mono; f < QImage::NImageFormats; ++f)
+            all[std::size_t(f)] = QImage(1, 1, QImage::Format(f)).depth();
+        return all;
+    }();
+    return format > QImage::Format_Invalid && format < QImage::NImageFormats ? depths[std::size_t(format)] : 0;
 }
 
 QSize storeSize(const QSize &pixels)
@@ -138,7 +152,7 @@ QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixel
     view = QImage();
     // A store of another format with as many bits a pixel serves as well: its contents are
     // not kept.
-    if (tooSmall || farTooLarge || store.depth() != QImage::toPixelFormat(format).bitsPerPixel()) {
+    if (tooSmall || farTooLarge || store.depth() != depthOf(format)) {
         store = QImage(storeSize(pixels), format);
         // The caller draws into it next: its fresh pages are taken in one request.
         prefaultPages(store.constBits(), std::size_t(store.sizeInBytes()));

@@ -89,6 +89,26 @@ TEST(ImageMemory, PreparedMemoryServesTheNextImageOfThatSize)
     EXPECT_EQ(image.pixelColor(999, 699), QColor(Qt::red));
 }
 
+// A store serves the next, smaller, image of its format in its own memory, in every format
+// (rows of 15, 18 or 24 bits a pixel among them, which a pixel format counts apart from the
+// bits a row stores them in).
+TEST(ImageMemory, AStoreServesTheNextSmallerImageOfItsFormat)
+{
+    for (int f = QImage::Format_Mono; f < QImage::NImageFormats; ++f) {
+        SCOPED_TRACE(testing::Message() << "format " << f);
+        const auto format = QImage::Format(f);
+        QImage view, store;
+        platform::ImageMemory::viewInStore(view, store, QSize(900, 600), format);
+        const uchar *memory = store.constBits();
+        const QImage &smaller = platform::ImageMemory::viewInStore(view, store, QSize(880, 590), format);
+        EXPECT_EQ(store.constBits(), memory);
+        EXPECT_EQ(smaller.constBits(), memory);
+        EXPECT_EQ(smaller.size(), QSize(880, 590));
+        EXPECT_EQ(smaller.format(), format);
+        EXPECT_EQ(smaller.bytesPerLine(), store.bytesPerLine());
+    }
+}
+
 // A fresh shared mapping, as the window system's store is: every page is made present, and
 // what was drawn into it before or meanwhile stays as it was.
 TEST(PagePrefault, MakesEveryPagePresentAndLeavesTheirContents)
