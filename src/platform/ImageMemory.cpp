@@ -76,12 +76,6 @@ int depthOf(QImage::Format format)
     return format > QImage::Format_Invalid && format < QImage::NImageFormats ? depths[std::size_t(format)] : 0;
 }
 
-QSize storeSize(const QSize &pixels)
-{
-    return {(pixels.width() + StoreStep - 1) / StoreStep * StoreStep,
-            (pixels.height() + StoreStep - 1) / StoreStep * StoreStep};
-}
-
 } // namespace
 
 void ImageMemory::keepFreedBlocks()
@@ -140,6 +134,12 @@ void ImageMemory::touchAhead(QObject *context, QImage image, std::function<void(
         touching->ready(image);
         return false;
     });
+}
+
+QSize ImageMemory::storeSize(const QSize &pixels)
+{
+    return {(pixels.width() + StoreStep - 1) / StoreStep * StoreStep,
+            (pixels.height() + StoreStep - 1) / StoreStep * StoreStep};
 }
 
 QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format)

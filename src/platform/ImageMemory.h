@@ -34,6 +34,10 @@ public:
     // pixels are left undefined.
     static void touchAhead(QObject *context, QImage image, std::function<void(QImage &)> ready);
 
+    // The size of the store `viewInStore` makes for an image of `pixels`: memory touched ahead
+    // for an image to come is made at this size (see touchAhead) and handed over as its store.
+    static QSize storeSize(const QSize &pixels);
+
     // An image of `pixels` in `format`, a view of the top-left corner of `store`, its contents
     // undefined. The pixels live in a store that only grows, in steps, or shrinks when far
     // too large: an image made again and again (at every step of a drag, at every fade) then

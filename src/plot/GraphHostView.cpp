@@ -498,6 +498,13 @@ void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
         m_pictureExact = false;
         return;
     }
+    // Memory touched ahead for a picture of this size serves as its store.
+    if (!m_nextPictureStore.isNull() && m_nextPictureStore.width() >= source.width()
+        && m_nextPictureStore.height() >= source.height()
+        && (m_pictureStore.width() < source.width() || m_pictureStore.height() < source.height())) {
+        m_picture = QImage();
+        m_pictureStore = std::exchange(m_nextPictureStore, QImage());
+    }
     platform::ImageMemory::copyInStore(m_picture, m_pictureStore, shown, source);
     m_pictureExact = true;
     m_pictureOutdated = false;
@@ -506,8 +513,34 @@ void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
 
 void GraphHostView::windowSettled()
 {
-    if (m_showsPicture)
+    if (!m_showsPicture)
+        return;
+    const QSize pixels = devicePixels();
+    const bool storeTooSmall = m_pictureStore.width() < pixels.width() || m_pictureStore.height() < pixels.height();
+    const bool nextFits = m_nextPictureStore.width() >= pixels.width() && m_nextPictureStore.height() >= pixels.height();
+    if (!storeTooSmall || nextFits || !m_fadeStore.isNull()) {
         update();
+        return;
+    }
+    // The scaled picture stays a few turns longer while memory for the exact one is touched.
+    QTimer::singleShot(SettledMemoryWaitMs, this, [this] {
+        if (m_showsPicture)
+            update();
+    });
+    if (std::exchange(m_pictureMemoryTouching, true))
+        return;
+    platform::ImageMemory::touchAhead(
+        this, QImage(platform::ImageMemory::storeSize(pixels), QImage::Format_ARGB32_Premultiplied),
+        [this](QImage &store) {
+            m_pictureMemoryTouching = false;
+            // Kept only while the picture's store is still too small for the view: hidden
+            // meanwhile, the view gave its memory back, and drawn exactly already (the wait
+            // ran out), it took a store of its own.
+            const QSize now = devicePixels();
+            if (isVisible() && (m_pictureStore.width() < now.width() || m_pictureStore.height() < now.height()))
+                m_nextPictureStore = std::move(store);
+            windowSettled();
+        });
 }
 
 void GraphHostView::resizeEvent(QResizeEvent *event)
@@ -545,6 +578,7 @@ void GraphHostView::hideEvent(QHideEvent *event)
     m_picture = QImage();
     m_pictureExact = false;
     m_pictureStore = QImage();
+    m_nextPictureStore = QImage();
     m_showsPicture = false;
     // One shown again soon has its graph drawn ahead into its layer, once that page is up.
     if (m_drawsAheadWhileHidden && !m_layerValid)

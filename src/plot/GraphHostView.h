@@ -106,8 +106,11 @@ private:
     // window now shows of the view, unless a fade holds the picture's memory.
     void keepShownPicture(QBackingStore *store, const QPoint &offset);
     void keepPicture(const QImage &shown, const QPoint &at);
-    // The window's size drag has ended: the graph is drawn exactly at the size it stopped at.
+    // The window's size drag has ended: the graph is drawn exactly at the size it stopped at,
+    // once memory for the picture kept at that size is ready (see m_nextPictureStore), or
+    // SettledMemoryWaitMs after the end at the latest.
     void windowSettled();
+    static constexpr int SettledMemoryWaitMs = 100;
     // The fade's opacity for its plots; the end of the fade at 1.
     void setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity);
     // Paints a frame of the running fade over `region` from its layer; false where it cannot
@@ -145,6 +148,13 @@ private:
     // changed since (outside a drag) or the view was hidden.
     QImage m_picture;
     QImage m_pictureStore;
+    // Memory for a larger picture than the store holds (a window maximised, or a drag ended
+    // larger than it began), touched a slice an idle turn after the drag ended: the exact
+    // drawing at the new size then keeps its picture in memory touched before, rather than
+    // in fresh memory whose first writes cost more than drawing the graph. It becomes the
+    // picture's store when the next picture is kept.
+    QImage m_nextPictureStore;
+    bool m_pictureMemoryTouching = false;
     // The window shows the picture rather than the graph drawn exactly.
     bool m_showsPicture = false;
     // The picture shows the graph as it is now, at the view's size, taken where the view

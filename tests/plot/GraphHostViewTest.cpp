@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
+#include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -224,6 +227,61 @@ TEST_F(GraphHostFixture, WorkAfterTheGraphsComesOnceEveryGraphHasHadItsTurn)
     // Nothing may come: a short look, which bounds nothing of the program's speed.
     QTest::qWait(30);
     EXPECT_EQ(ran, 1);
+}
+
+// A window made much larger at once (maximised): the graph shows its picture scaled for a few
+// turns longer while memory for the picture at the new size is touched in idle turns, and the
+// exact drawing that follows keeps its picture there rather than in fresh memory (whose first
+// writes cost more than the drawing). Shown whole at the new size all the same.
+TEST_F(GraphHostFixture, AfterAWindowGrowsTheExactDrawingKeepsItsPictureInMemoryTouchedAhead)
+{
+    // The host's paint runs from its Paint event to the marker's, which lies over it and paints
+    // after it in the same pass; the faults of this thread in between are the host's.
+    struct PaintFaults : QObject {
+        QObject *host = nullptr;
+        long atStart = 0;
+        std::vector<long> faults;
+        static long now()
+        {
+            rusage usage{};
+            getrusage(RUSAGE_THREAD, &usage);
+            return usage.ru_minflt;
+        }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                if (watched == host)
+                    atStart = now();
+                else
+                    faults.push_back(now() - atStart);
+            }
+            return false;
+        }
+    } paints;
+    auto *marker = new QWidget(window.get());
+    marker->setGeometry(host->geometry().center().x(), host->geometry().center().y(), 2, 2);
+    marker->show();
+    marker->raise();
+    paints.host = host;
+    host->installEventFilter(&paints);
+    marker->installEventFilter(&paints);
+    ASSERT_TRUE(settled());
+    const int drawsBefore = plot->draws;
+
+    plot->color = QColor(30, 160, 30);
+    window->resize(1500, 1000);
+    host->setGeometry(20, 20, 1400, 940);
+    marker->move(host->geometry().center());
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(shownSoon(QColor(30, 160, 30)));
+    // Drawn exactly once at the new size (the data changed with it), the window shown whole.
+    EXPECT_EQ(plot->draws, drawsBefore + 1);
+    ASSERT_FALSE(paints.faults.empty());
+    const long pictureBytes = 1400L * 940L * 4L;
+    // Its last paint is the exact drawing: its picture landed on memory touched before.
+    EXPECT_LT(paints.faults.back(), pictureBytes / 4096 / 10) << "of " << pictureBytes / 4096 << " pages";
+    host->removeEventFilter(&paints);
+    marker->removeEventFilter(&paints);
 }
 
 } // namespace

@@ -405,6 +405,9 @@ TEST(GraphLayer, ADraggedWindowShowsThePictureThenTheExactGraph)
         EXPECT_GT(counted->draws, drawsBefore) << "a render draws exactly, even during the drag";
         const int drawsRendered = counted->draws;
         ASSERT_TRUE(resizeEnded(&shown.window));
+        // Drawn once the memory for its picture at the new size is ready, when it needs more.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return counted->draws > drawsRendered; }, 30000));
+        ASSERT_TRUE(graphsDone());
         EXPECT_EQ(counted->draws, drawsRendered + 1) << "the end of the drag draws the graph once";
         EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
     }
