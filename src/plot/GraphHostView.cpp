@@ -533,11 +533,12 @@ void GraphHostView::windowSettled()
         this, QImage(platform::ImageMemory::storeSize(pixels), QImage::Format_ARGB32_Premultiplied),
         [this](QImage &store) {
             m_pictureMemoryTouching = false;
-            // Kept only while the picture's store is still too small for the view: hidden
-            // meanwhile, the view gave its memory back, and drawn exactly already (the wait
-            // ran out), it took a store of its own.
+            // Kept only while it fits the view and the picture's store is still too small:
+            // hidden meanwhile, the view gave its memory back; drawn exactly already (the
+            // wait ran out), it took a store of its own; grown again, it waits for more.
             const QSize now = devicePixels();
-            if (isVisible() && (m_pictureStore.width() < now.width() || m_pictureStore.height() < now.height()))
+            const bool fits = store.width() >= now.width() && store.height() >= now.height();
+            if (isVisible() && fits && (m_pictureStore.width() < now.width() || m_pictureStore.height() < now.height()))
                 m_nextPictureStore = std::move(store);
             windowSettled();
         });
