@@ -147,7 +147,7 @@ QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixel
     if (view.size() == pixels && view.format() == format)
         return view;
     const qint64 needed = qint64(pixels.width()) * pixels.height();
-    const bool tooSmall = store.width() < pixels.width() || store.height() < pixels.height();
+    const bool tooSmall = !holds(store, pixels);
     const bool farTooLarge = qint64(store.width()) * store.height() > 4 * (needed + StoreStep * StoreStep);
     view = QImage();
     // A store of another format with as many bits a pixel serves as well: its contents are

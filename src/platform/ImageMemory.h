@@ -37,6 +37,11 @@ public:
     // The size of the store `viewInStore` makes for an image of `pixels`: memory touched ahead
     // for an image to come is made at this size (see touchAhead) and handed over as its store.
     static QSize storeSize(const QSize &pixels);
+    // Whether `store` is large enough to hold a view of `pixels` in its top-left corner.
+    static bool holds(const QImage &store, const QSize &pixels)
+    {
+        return store.width() >= pixels.width() && store.height() >= pixels.height();
+    }
 
     // An image of `pixels` in `format`, a view of the top-left corner of `store`, its contents
     // undefined. The pixels live in a store that only grows, in steps, or shrinks when far

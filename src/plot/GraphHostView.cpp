@@ -499,9 +499,9 @@ void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
         return;
     }
     // Memory touched ahead for a picture of this size serves as its store.
-    if (!m_nextPictureStore.isNull() && m_nextPictureStore.width() >= source.width()
-        && m_nextPictureStore.height() >= source.height()
-        && (m_pictureStore.width() < source.width() || m_pictureStore.height() < source.height())) {
+    using platform::ImageMemory;
+    if (!m_nextPictureStore.isNull() && ImageMemory::holds(m_nextPictureStore, source.size())
+        && !ImageMemory::holds(m_pictureStore, source.size())) {
         m_picture = QImage();
         m_pictureStore = std::exchange(m_nextPictureStore, QImage());
     }
@@ -515,10 +515,10 @@ void GraphHostView::windowSettled()
 {
     if (!m_showsPicture)
         return;
+    using platform::ImageMemory;
     const QSize pixels = devicePixels();
-    const bool storeTooSmall = m_pictureStore.width() < pixels.width() || m_pictureStore.height() < pixels.height();
-    const bool nextFits = m_nextPictureStore.width() >= pixels.width() && m_nextPictureStore.height() >= pixels.height();
-    if (!storeTooSmall || nextFits || !m_fadeStore.isNull()) {
+    if (ImageMemory::holds(m_pictureStore, pixels) || ImageMemory::holds(m_nextPictureStore, pixels)
+        || !m_fadeStore.isNull()) {
         update();
         return;
     }
@@ -529,16 +529,15 @@ void GraphHostView::windowSettled()
     });
     if (std::exchange(m_pictureMemoryTouching, true))
         return;
-    platform::ImageMemory::touchAhead(
-        this, QImage(platform::ImageMemory::storeSize(pixels), QImage::Format_ARGB32_Premultiplied),
+    ImageMemory::touchAhead(
+        this, QImage(ImageMemory::storeSize(pixels), QImage::Format_ARGB32_Premultiplied),
         [this](QImage &store) {
             m_pictureMemoryTouching = false;
             // Kept only while it fits the view and the picture's store is still too small:
             // hidden meanwhile, the view gave its memory back; drawn exactly already (the
             // wait ran out), it took a store of its own; grown again, it waits for more.
             const QSize now = devicePixels();
-            const bool fits = store.width() >= now.width() && store.height() >= now.height();
-            if (isVisible() && fits && (m_pictureStore.width() < now.width() || m_pictureStore.height() < now.height()))
+            if (isVisible() && ImageMemory::holds(store, now) && !ImageMemory::holds(m_pictureStore, now))
                 m_nextPictureStore = std::move(store);
             windowSettled();
         });

@@ -64,7 +64,7 @@ int FadeLayer::readyStores(const QSize &pixels)
 {
     const std::vector<QImage> &spares = spareStores();
     return int(std::count_if(spares.begin(), spares.end(), [&](const QImage &store) {
-        return store.width() >= pixels.width() && store.height() >= pixels.height();
+        return platform::ImageMemory::holds(store, pixels);
     }));
 }
 
