@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <sys/resource.h>
+
 namespace testsupport {
 
 namespace {
@@ -19,6 +21,13 @@ QString &home()
 } // namespace
 
 QString testHome() { return home(); }
+
+long pageFaultsOfThisThread()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
 void setTestHome(const QString &path) { home() = path; }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)

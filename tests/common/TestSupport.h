@@ -49,6 +49,10 @@ QByteArray letters(qsizetype size, int period = 26);
 // Processes events until `done` holds or `timeoutMs` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 
+// The page faults the calling thread has taken so far (those the system served without a
+// read from disk): how often a piece of work first touched memory.
+long pageFaultsOfThisThread();
+
 // Asks `widget` for a paint and waits, up to `timeoutMs`, until it is drawn: every paint of
 // its window that was due by then is drawn in the same pass. Returns whether it was drawn.
 bool repaintedThrough(QWidget *widget, int timeoutMs = 10000);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -47,13 +46,6 @@ struct FreshMapping {
     std::tuple<std::size_t, std::size_t, std::size_t, unsigned char *> parts() const { return {page, pages, bytes, memory}; }
 };
 
-long pageFaultsOfThisThread()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_minflt;
-}
-
 } // namespace
 
 // Memory readied for the next images is touched in idle turns of the event loop: an image of
@@ -79,11 +71,11 @@ TEST(ImageMemory, PreparedMemoryServesTheNextImageOfThatSize)
     GTEST_SKIP() << "only the C library's own heap hands freed blocks over again at once";
 #endif
 
-    const long faultsBefore = pageFaultsOfThisThread();
+    const long faultsBefore = testsupport::pageFaultsOfThisThread();
     QImage view, store;
     QImage &image = platform::ImageMemory::viewInStore(view, store, window, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::red);
-    const long faults = pageFaultsOfThisThread() - faultsBefore;
+    const long faults = testsupport::pageFaultsOfThisThread() - faultsBefore;
     const long pages = long(store.sizeInBytes() / 4096);
     EXPECT_LT(faults, pages / 10) << "of " << pages << " pages";
     EXPECT_EQ(image.pixelColor(999, 699), QColor(Qt::red));

@@ -15,8 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace {
 
 // A plot that fills the plot area with one colour, counting its draws.
@@ -241,19 +239,13 @@ TEST_F(GraphHostFixture, AfterAWindowGrowsTheExactDrawingKeepsItsPictureInMemory
         QObject *host = nullptr;
         long atStart = 0;
         std::vector<long> faults;
-        static long now()
-        {
-            rusage usage{};
-            getrusage(RUSAGE_THREAD, &usage);
-            return usage.ru_minflt;
-        }
         bool eventFilter(QObject *watched, QEvent *event) override
         {
             if (event->type() == QEvent::Paint) {
                 if (watched == host)
-                    atStart = now();
+                    atStart = testsupport::pageFaultsOfThisThread();
                 else
-                    faults.push_back(now() - atStart);
+                    faults.push_back(testsupport::pageFaultsOfThisThread() - atStart);
             }
             return false;
         }
