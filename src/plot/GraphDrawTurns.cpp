@@ -64,6 +64,12 @@ void GraphDrawTurns::afterGraphs(QObject *context, std::function<void()> step)
     turns.runAfterGraphsIfDone();
 }
 
+bool GraphDrawTurns::pending()
+{
+    const GraphDrawTurns &turns = shared();
+    return turns.m_current || !turns.m_waiting.empty() || !turns.m_afterGraphs.empty();
+}
+
 void GraphDrawTurns::runAfterGraphsIfDone()
 {
     if (m_current || !m_waiting.empty() || m_afterGraphs.empty())

@@ -42,6 +42,9 @@ public:
     // the next pass when none does), unless `context` is gone by then: work that would be in
     // the graphs' way, such as memory taken for later, comes after them.
     static void afterGraphs(QObject *context, std::function<void()> step);
+    // Whether a graph waits for its turn or draws in one, or work waits for the graphs: the
+    // window may still change without anything else happening.
+    static bool pending();
 
 private:
     friend GraphDrawTurns &platform::applicationShared<GraphDrawTurns>();

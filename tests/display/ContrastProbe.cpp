@@ -1,6 +1,7 @@
 #include "ContrastProbe.h"
 
 #include "TestSupport.h"
+#include "WindowsAtRest.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -126,17 +127,8 @@ QImage grabScreen(QWidget *widget)
 
 QImage settledPicture(QWidget *window)
 {
-    QImage picture;
-    testsupport::waitUntil(
-        [&] {
-            QTest::qWait(60);
-            QImage next = grabScreen(window);
-            const bool same = next == picture;
-            picture = next;
-            return same;
-        },
-        3000);
-    return picture;
+    EXPECT_TRUE(WindowsAtRest::wait()) << "the windows were still changing";
+    return grabScreen(window);
 }
 
 Reading read(const QImage &picture, const TextArea &area)

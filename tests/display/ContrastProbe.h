@@ -33,7 +33,7 @@ struct Reading {
 QList<TextArea> textAreas(QWidget *root);
 // The picture of `widget`'s rectangle as the X server shows it.
 QImage grabScreen(QWidget *widget);
-// The window's picture once the screen has taken in the last paint: two pictures that agree.
+// The window's picture once the windows are at rest (see WindowsAtRest).
 QImage settledPicture(QWidget *window);
 Reading read(const QImage &windowPicture, const TextArea &area);
 // Probes every area of `root`, saves the window's picture as `name`.png in the test output

@@ -1,6 +1,7 @@
 #include "PopoverOnScreen.h"
 
 #include "ContrastProbe.h"
+#include "WindowsAtRest.h"
 
 #include "plot/GraphDrawTurns.h"
 #include "plot/PlotAnimation.h"
@@ -51,20 +52,11 @@ bool samePixel(QRgb a, QRgb b)
 
 using ContrastProbe::grabScreen;
 
-// The screen under `widget` once it has taken in what the widgets painted: two pictures
-// a moment apart that agree.
+// The screen under `widget` once the windows are at rest.
 QImage settledScreen(QWidget *widget)
 {
-    QImage last = grabScreen(widget);
-    testsupport::waitUntil(
-        [&] {
-            QTest::qWait(50);
-            QImage next = grabScreen(widget);
-            std::swap(last, next);
-            return last == next;
-        },
-        10000);
-    return last;
+    EXPECT_TRUE(WindowsAtRest::wait(WaitMs)) << "the windows were still changing";
+    return grabScreen(widget);
 }
 
 QImage render(QWidget *widget)
