@@ -517,15 +517,17 @@ void GraphHostView::windowSettled()
         return;
     using platform::ImageMemory;
     const QSize pixels = devicePixels();
+    // Drawn exactly in a turn of its own: the window's other graphs settle at the same moment,
+    // and all of them drawn in one pass would hold it for as long as they take together.
     if (ImageMemory::holds(m_pictureStore, pixels) || ImageMemory::holds(m_nextPictureStore, pixels)
         || !m_fadeStore.isNull()) {
-        update();
+        queueRedraw();
         return;
     }
     // The scaled picture stays a few turns longer while memory for the exact one is touched.
     QTimer::singleShot(SettledMemoryWaitMs, this, [this] {
         if (m_showsPicture)
-            update();
+            queueRedraw();
     });
     if (std::exchange(m_pictureMemoryTouching, true))
         return;

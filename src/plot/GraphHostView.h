@@ -107,8 +107,9 @@ private:
     void keepShownPicture(QBackingStore *store, const QPoint &offset);
     void keepPicture(const QImage &shown, const QPoint &at);
     // The window's size drag has ended: the graph is drawn exactly at the size it stopped at,
-    // once memory for the picture kept at that size is ready (see m_nextPictureStore), or
-    // SettledMemoryWaitMs after the end at the latest.
+    // in a turn of its own (see GraphDrawTurns), once memory for the picture kept at that
+    // size is ready (see m_nextPictureStore), or SettledMemoryWaitMs after the end at the
+    // latest.
     void windowSettled();
     static constexpr int SettledMemoryWaitMs = 100;
     // The fade's opacity for its plots; the end of the fade at 1.

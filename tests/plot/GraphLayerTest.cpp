@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -138,9 +139,28 @@ public:
     void draw(QPainter &painter, const PlotDrawContext &context) const override
     {
         ++draws;
+        if (pass)
+            passes.push_back(*pass);
         ScatterPlot::draw(painter, context);
     }
     mutable int draws = 0;
+    // When set, the pass each draw came in (see PassCount).
+    const int *pass = nullptr;
+    mutable std::vector<int> passes;
+};
+
+// Counts the frames a window draws: the passes of the event loop that paint it.
+class PassCount : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // A counted line over the values of `state`, times `scale`.
@@ -411,6 +431,60 @@ TEST(GraphLayer, ADraggedWindowShowsThePictureThenTheExactGraph)
         EXPECT_EQ(counted->draws, drawsRendered + 1) << "the end of the drag draws the graph once";
         EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
     }
+}
+
+// Graphs side by side that a drag has shown scaled are drawn exactly after it in turns of
+// their own, not all in the pass that follows the drag's end: drawn together they hold the window
+// for as long as all of them take.
+TEST(GraphLayer, GraphsSideBySideAreDrawnExactlyAfterADragInTurnsOfTheirOwn)
+{
+    GraphState state;
+    QWidget window;
+    window.setAutoFillBackground(true);
+    PassCount frames;
+    window.installEventFilter(&frames);
+    std::vector<GraphHostView *> views;
+    std::vector<CountedLine *> lines;
+    for (int i = 0; i < 3; ++i) {
+        auto *view = new GraphHostView(&window);
+        configure(*view, state);
+        applyColours(*view, state);
+        lines.push_back(addCountedLine(*view, state, 0.5));
+        lines.back()->pass = &frames.count;
+        view->graph().reloadData();
+        views.push_back(view);
+    }
+    const auto layOut = [&](const QSize &size) {
+        window.resize(size);
+        const int width = (size.width() - 40) / 3;
+        for (int i = 0; i < 3; ++i)
+            views[size_t(i)]->setGeometry(10 + i * (width + 10), 10, width, size.height() - 20);
+    };
+    layOut({900, 400});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(resizeEnded(&window));
+
+    for (CountedLine *line : lines)
+        line->passes.clear();
+    // Inwards: every graph's picture memory holds the new size, and nothing waits for memory.
+    for (const QSize &step : {QSize(880, 390), QSize(840, 370), QSize(800, 350)}) {
+        layOut(step);
+        turns(20);
+    }
+    ASSERT_TRUE(resizeEnded(&window));
+    std::vector<int> passes;
+    for (CountedLine *line : lines) {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !line->passes.empty(); }, 30000));
+        ASSERT_EQ(line->passes.size(), 1u) << "each graph drawn once";
+        passes.push_back(line->passes.front());
+    }
+    std::sort(passes.begin(), passes.end());
+    EXPECT_EQ(std::adjacent_find(passes.begin(), passes.end()), passes.end()) << "two graphs drawn in one pass";
+    EXPECT_EQ(testsupport::meanChannelDifference(
+                  window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32),
+                  window.grab().toImage().convertToFormat(QImage::Format_ARGB32)),
+              0.0);
 }
 
 // A graph changed just before a drag shows its new state from the drag's first step, never
