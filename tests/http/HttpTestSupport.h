@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -64,9 +65,12 @@ inline http::URLRequest post(const QUrl &url, const QByteArray &body, bool strea
     return request;
 }
 
-// Processes events for a while, so that anything still queued has a chance to arrive.
+// Processes events for a while, so that anything still queued has a chance to arrive: for
+// checks that nothing more comes. What is posted already is delivered first, however long the
+// machine kept this thread waiting.
 inline void settle(int ms = 100)
 {
+    QCoreApplication::processEvents();
     testsupport::waitUntil([] { return false; }, ms);
 }
 

@@ -127,6 +127,7 @@ TEST_F(PauseTest, PausingARunningOperationPostsFinishRunsNoCompletionAndResumeAs
     auto &operation = download->operation;
     httptest::NotificationLog log(operation.get());
     operation->pause();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !log.names().isEmpty(); }, 10000));
     httptest::settle();
     EXPECT_EQ(log.names(), QStringList{names::OperationFinish});
     EXPECT_FALSE(operation->isFinished());
