@@ -8,7 +8,6 @@
 #include <QAnimationDriver>
 #include <QBasicTimer>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QTimerEvent>
 
 namespace {
@@ -47,20 +46,6 @@ const AnimationWatch &animations()
     return *watch;
 }
 
-// Counts the paints of every widget and the frames asked of every window.
-class PaintCount : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 } // namespace
 
 namespace WindowsAtRest {
@@ -68,15 +53,16 @@ namespace WindowsAtRest {
 bool wait(int timeoutMs)
 {
     const AnimationWatch &running = animations();
-    PaintCount paints;
+    // Every widget's paints, installed on the application.
+    testsupport::PaintCounter paints;
     QCoreApplication::instance()->installEventFilter(&paints);
     int lastCount = -1;
     int quietPasses = 0;
     const bool atRest = testsupport::waitUntil(
         [&] {
-            const bool quiet = paints.count == lastCount && !running.isRunning() && !platform::IdleTurns::pending()
+            const bool quiet = paints.paints == lastCount && !running.isRunning() && !platform::IdleTurns::pending()
                 && !GraphDrawTurns::pending();
-            lastCount = paints.count;
+            lastCount = paints.paints;
             quietPasses = quiet ? quietPasses + 1 : 0;
             return quietPasses >= 2;
         },
