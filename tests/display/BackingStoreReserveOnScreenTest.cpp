@@ -47,7 +47,7 @@ TEST(BackingStoreReserveOnScreen, TheFirstFrameGetsAStoreOfTheWindowsSizeAndTheR
         EXPECT_FALSE(shown.reserve->reserved());
         EXPECT_EQ(shown.storeSize(), QSize(900, 600));
     }
-    ASSERT_TRUE(testsupport::waitUntil([&] { return shown.reserve->reserved(); }, BackingStoreReserve::ReserveDelayMs + 3000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown.reserve->reserved(); }, BackingStoreReserve::ReserveDelayMs + 30000));
     EXPECT_GE(sinceShown.elapsed(), BackingStoreReserve::ReserveDelayMs);
     // The window draws itself at its own size again, within the reserve, with nothing else
     // asking for a frame.

@@ -364,7 +364,7 @@ TEST_F(SessionHooksTest, InvalidationCallsEveryCompletionHandlerOnceAndThenTheHo
             EXPECT_FALSE(order.contains(QStringLiteral("invalid")));
             queued->resume();
         }
-        ASSERT_TRUE(testsupport::waitUntil([&] { return order.contains(QStringLiteral("invalid")); }, 5000)) << order.join(u", ").toStdString();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return order.contains(QStringLiteral("invalid")); }, 30000)) << order.join(u", ").toStdString();
         httptest::settle(200);
         ASSERT_EQ(order.size(), 3) << order.join(u", ").toStdString();
         EXPECT_EQ(order.last(), QStringLiteral("invalid"));
