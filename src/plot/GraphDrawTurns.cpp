@@ -43,6 +43,20 @@ void GraphDrawTurns::queue(QWidget *view, std::function<bool()> turn)
         turns.arm(1);
 }
 
+void GraphDrawTurns::continueLater(QWidget *view, std::function<bool()> turn)
+{
+    GraphDrawTurns &turns = shared();
+    if (!view || turns.m_running != view) {
+        queue(view, std::move(turn));
+        return;
+    }
+    turns.m_continues = true;
+    const bool waiting = std::any_of(turns.m_waiting.begin(), turns.m_waiting.end(),
+                                     [view](const Waiting &w) { return w.view == view; });
+    if (!waiting)
+        turns.m_waiting.push_back({view, std::move(turn)});
+}
+
 void GraphDrawTurns::painted(QWidget *view)
 {
     GraphDrawTurns &turns = shared();
@@ -93,11 +107,23 @@ void GraphDrawTurns::next()
     while (!m_waiting.empty()) {
         Waiting waiting = std::move(m_waiting.front());
         m_waiting.pop_front();
-        if (!waiting.view || !waiting.turn())
+        if (!waiting.view)
             continue;
-        m_current = waiting.view;
-        arm(PaintWaitMs);
-        return;
+        m_running = waiting.view;
+        m_continues = false;
+        const bool paints = waiting.turn();
+        m_running = nullptr;
+        if (paints) {
+            m_current = waiting.view;
+            arm(PaintWaitMs);
+            return;
+        }
+        // It drew a part and goes on later: what waits behind it (input, the window's
+        // frames, the other graphs) comes first.
+        if (std::exchange(m_continues, false)) {
+            arm(1);
+            return;
+        }
     }
     runAfterGraphsIfDone();
 }

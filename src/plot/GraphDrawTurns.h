@@ -35,6 +35,11 @@ public:
     // answers false, and the next graph's turn follows at once). A view already waiting
     // keeps its place.
     static void queue(QWidget *view, std::function<bool()> turn);
+    // From within `view`'s turn, which did part of its drawing without asking the view to
+    // paint (a band of a large graph): `turn` runs again in a later turn, at the back of the
+    // line, and this pass ends here, the next turn a millisecond or more from now. Outside
+    // a turn of `view`, as `queue`.
+    static void continueLater(QWidget *view, std::function<bool()> turn);
     // `view` has painted itself whole: if this was its turn, the next graph's turn follows a
     // millisecond on.
     static void painted(QWidget *view);
@@ -67,6 +72,9 @@ private:
     // The view whose turn it is, until it has painted.
     QPointer<QWidget> m_current;
     QTimer *m_timer;
+    // The view whose turn runs now, and whether it asked to go on in a later turn.
+    QPointer<QWidget> m_running;
+    bool m_continues = false;
     // The loop has had nothing pending since the timer was armed: a paint queued before (the
     // panes beside a graph repainting with new data) has been delivered, and the graph's
     // turn does not join it.

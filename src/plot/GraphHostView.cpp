@@ -61,14 +61,33 @@ void GraphHostView::invalidate()
 void GraphHostView::queueRedraw()
 {
     m_redrawQueued = true;
-    GraphDrawTurns::queue(this, [this] {
-        if (!m_redrawQueued || !isVisible())
-            return false;
-        m_redrawQueued = false;
-        m_turnGiven = true;
-        update();
-        return true;
-    });
+    GraphDrawTurns::queue(this, [this] { return takeRedrawTurn(); });
+}
+
+bool GraphHostView::takeRedrawTurn()
+{
+    if (!m_redrawQueued || !isVisible())
+        return false;
+    // A graph larger than a band goes into its layer a band a turn, and the turn after the
+    // last shows it by a copy: drawn whole, it held one turn for as long as all the bands
+    // take (a page's line chart at twice the pixels, some 10 ms). Not during a drag, whose
+    // every step would spoil the bands: its steps show the picture. Nor during a fade, whose
+    // frames draw the graph their own way, and come faster than the bands.
+    const QSize pixels = devicePixels();
+    const int bands = LayerBands::count(pixels, LayerBandPixels);
+    const platform::WindowLiveResize *live = m_liveResize;
+    const bool resizing = live && live->isResizing();
+    const bool fading = m_fadeOpacity < 1.0 && fadingPlots();
+    if (bands > 1 && !resizing && !fading && !(m_layerValid && m_layer.size() == pixels)) {
+        drawLayerBand(pixels, devicePixelRatioF(), bands);
+        m_layerDrawnInTurns = true;
+        GraphDrawTurns::continueLater(this, [this] { return takeRedrawTurn(); });
+        return false;
+    }
+    m_redrawQueued = false;
+    m_turnGiven = true;
+    update();
+    return true;
 }
 
 void GraphHostView::fadeInPlots(const QList<Plot *> &plots, double from, int durationMs)
@@ -585,6 +604,14 @@ void GraphHostView::hideEvent(QHideEvent *event)
     // One shown again soon has its graph drawn ahead into its layer, once that page is up.
     if (m_drawsAheadWhileHidden && !m_layerValid)
         drawLayerWhenQuiet();
+    // A layer drawn in bands only to split the graph's drawing into short turns (it served
+    // the parts painted again while the graph showed) goes with the showing, as the picture
+    // does: every page visited would hold one otherwise.
+    if (std::exchange(m_layerDrawnInTurns, false) && !m_drawsAheadWhileHidden) {
+        spoilLayer();
+        m_layer = QImage();
+        m_layerStore = QImage();
+    }
 }
 
 void GraphHostView::changeEvent(QEvent *event)

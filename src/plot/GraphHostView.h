@@ -88,6 +88,9 @@ private:
     void invalidate();
     // The graph is drawn whole on the window in a turn of its own (see GraphDrawTurns).
     void queueRedraw();
+    // The queued redraw's turn: asks for the paint, or draws a band of a large graph's layer
+    // and goes on in a later turn. Whether it asked for the paint.
+    bool takeRedrawTurn();
     // Draws the graph into the layer, at `pixels`, whole.
     void drawLayer(const QSize &pixels, qreal ratio);
     // Draws the next of `bands` bands of the layer, at `pixels`: true once the whole layer is
@@ -143,6 +146,9 @@ private:
     // Bands of the layer drawn so far while it is drawn a band a turn; the layer counts once
     // all are.
     int m_layerBandsDrawn = 0;
+    // The layer was drawn in bands in the graph's own turns, to be shown by a copy; kept while
+    // the view shows (a part painted again, a render, copies it), given back when hidden.
+    bool m_layerDrawnInTurns = false;
     // The graph as the window last showed it whole, over what lies under it: shown scaled
     // to the view while the window's size is dragged, drawn exactly again once the drag
     // ends. A view of the top-left corner of m_pictureStore; null when the graph has

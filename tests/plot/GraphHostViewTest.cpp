@@ -2,6 +2,7 @@
 #include "plot/Graph.h"
 #include "plot/GraphDrawTurns.h"
 #include "plot/GraphHostView.h"
+#include "plot/LayerBands.h"
 #include "plot/Plot.h"
 #include "platform/WindowLiveResize.h"
 
@@ -266,8 +267,10 @@ TEST_F(GraphHostFixture, AfterAWindowGrowsTheExactDrawingKeepsItsPictureInMemory
     marker->move(host->geometry().center());
     ASSERT_TRUE(settled());
     ASSERT_TRUE(shownSoon(QColor(30, 160, 30)));
-    // Drawn exactly once at the new size (the data changed with it), the window shown whole.
-    EXPECT_EQ(plot->draws, drawsBefore + 1);
+    // Drawn exactly once at the new size (the data changed with it), a band a turn, the
+    // window shown whole.
+    const QSize pixels = (QSizeF(host->size()) * host->devicePixelRatioF()).toSize();
+    EXPECT_EQ(plot->draws, drawsBefore + LayerBands::count(pixels, GraphHostView::LayerBandPixels));
     ASSERT_FALSE(paints.faults.empty());
     const long pictureBytes = 1400L * 940L * 4L;
     // Its last paint is the exact drawing: its picture landed on memory touched before.

@@ -626,12 +626,15 @@ TEST(GraphLayer, ALargeGraphDrawnAheadIsDrawnABandATurn)
     ASSERT_GT(bands, 1);
 
     // The draws counted between every two turns of the loop: an idle turn draws one band.
+    // (Changed as it hides: the layer its showing drew is no longer the graph.)
     std::vector<int> drawsAtWaits;
     const int beforeHidden = counted->draws;
     drawsAtWaits.push_back(beforeHidden);
     {
         const EachTurn watch(&shown.window, [&] { drawsAtWaits.push_back(counted->draws); });
         shown.view->hide();
+        graph.state.values = {300.0, 20.0, -60.0, 410.0, 90.0};
+        shown.view->graph().reloadData();
         EXPECT_TRUE(testsupport::waitUntil([&] { return counted->draws - beforeHidden >= bands; }, 30000));
         turns(300);
     }
@@ -644,6 +647,66 @@ TEST(GraphLayer, ALargeGraphDrawnAheadIsDrawnABandATurn)
     shown.view->show();
     ASSERT_TRUE(resizeEnded(&shown.window));
     EXPECT_EQ(counted->draws, before) << "drawn again at the showing";
+    EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+}
+
+// A graph too large to draw in one short turn has its drawing on view (new data, a first
+// showing) drawn into its layer a band a turn; the window shows what it showed until the layer
+// is whole, then the whole graph at once, by a copy. Hidden, the view gives the layer back:
+// shown again, the graph is drawn again.
+TEST(GraphLayer, ALargeGraphOnViewIsDrawnABandATurnAndShownWhole)
+{
+    GraphState state;
+    state.size = {1300, 900};
+    GraphWindow shown(state);
+    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    ASSERT_TRUE(resizeEnded(&shown.window));
+    const int bands = LayerBands::count((QSizeF(shown.view->size()) * shown.view->devicePixelRatioF()).toSize(),
+                                        GraphHostView::LayerBandPixels);
+    ASSERT_GT(bands, 1);
+    const QImage before = shown.onScreen();
+
+    // The draws between every two turns of the loop, and those done when the view first
+    // painted after the change.
+    struct FirstPaint : QObject {
+        CountedLine *counted;
+        int draws = -1;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && draws < 0)
+                draws = counted->draws;
+            return false;
+        }
+    } firstPaint;
+    firstPaint.counted = counted;
+    std::vector<int> drawsAtWaits;
+    const int start = counted->draws;
+    drawsAtWaits.push_back(start);
+    {
+        const EachTurn watch(&shown.window, [&] { drawsAtWaits.push_back(counted->draws); });
+        shown.view->installEventFilter(&firstPaint);
+        state.values = {300.0, 20.0, -60.0, 410.0, 90.0};
+        shown.view->graph().reloadData();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return firstPaint.draws >= 0; }, 30000));
+        ASSERT_TRUE(graphsDone());
+        shown.view->removeEventFilter(&firstPaint);
+    }
+    EXPECT_EQ(counted->draws - start, bands);
+    EXPECT_EQ(firstPaint.draws - start, bands) << "the view painted before its layer was whole";
+    for (std::size_t i = 1; i < drawsAtWaits.size(); ++i)
+        EXPECT_LE(drawsAtWaits[i] - drawsAtWaits[i - 1], 1) << "bands drawn in one turn";
+    const QImage after = shown.onScreen();
+    EXPECT_GT(testsupport::meanChannelDifference(after, before), 0.0) << "the change does not show";
+    EXPECT_EQ(testsupport::meanChannelDifference(after, shown.rendered()), 0.0);
+
+    shown.view->hide();
+    turns(100);
+    const int beforeShowing = counted->draws;
+    shown.view->show();
+    ASSERT_TRUE(resizeEnded(&shown.window));
+    EXPECT_GT(counted->draws, beforeShowing) << "shown again from a layer kept while hidden";
     EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 }
 

@@ -97,6 +97,9 @@ QWidget *BigPieChartViewController2::makeTab(QWidget *container, Pie pie, QWidge
         layout->addWidget(controls);
     m_hosts[pie] = new ZududerGraphHost(container);
     m_hosts[pie]->setObjectName(QString::fromLatin1(Tabs[pie].identifier) + QStringLiteral("Host"));
+    // The page (or the tab) shows at once, its pie drawn in the turn after: the showing's turn
+    // then holds either the page's frame or the pie, not both.
+    m_hosts[pie]->setFirstDrawnInATurnOfItsOwn(true);
     layout->addWidget(m_hosts[pie], 1);
     container->setObjectName(QString::fromLatin1(Tabs[pie].identifier));
     m_tabs->addTab(container, platform::localized(Tabs[pie].title));
