@@ -68,18 +68,18 @@ bool GraphHostView::takeRedrawTurn()
 {
     if (!m_redrawQueued || !isVisible())
         return false;
-    // A graph larger than a band goes into its layer a band a turn, and the turn after the
-    // last shows it by a copy: drawn whole, it held one turn for as long as all the bands
-    // take (a page's line chart at twice the pixels, some 10 ms). Not during a drag, whose
-    // every step would spoil the bands: its steps show the picture. Nor during a fade, whose
-    // frames draw the graph their own way, and come faster than the bands.
+    // A graph larger than WholeDrawPixels goes into its layer a band a turn, and the turn
+    // after the last shows it by a copy: drawn whole, it held one turn for as long as all
+    // the bands take (a page's line chart at twice the pixels, some 10 ms). Not during a drag,
+    // whose every step would spoil the bands: its steps show the picture. Nor during a fade,
+    // whose frames draw the graph their own way, and come faster than the bands.
     const QSize pixels = devicePixels();
-    const int bands = LayerBands::count(pixels, LayerBandPixels);
     const platform::WindowLiveResize *live = m_liveResize;
     const bool resizing = live && live->isResizing();
     const bool fading = m_fadeOpacity < 1.0 && fadingPlots();
-    if (bands > 1 && !resizing && !fading && !(m_layerValid && m_layer.size() == pixels)) {
-        drawLayerBand(pixels, devicePixelRatioF(), bands);
+    if (qint64(pixels.width()) * pixels.height() > WholeDrawPixels && !resizing && !fading
+        && !(m_layerValid && m_layer.size() == pixels)) {
+        drawLayerBand(pixels, devicePixelRatioF(), LayerBands::count(pixels, LayerBandPixels));
         m_layerDrawnInTurns = true;
         GraphDrawTurns::continueLater(this, [this] { return takeRedrawTurn(); });
         return false;
@@ -394,7 +394,9 @@ void GraphHostView::paintEvent(QPaintEvent *event)
             keepShownPicture(store, offset);
         return;
     }
-    if (!layerCurrent && whole && (onWindow || !m_redrawQueued)) {
+    // (A render once the redraw's turn has come, before its paint, goes into the layer as
+    // well: that paint is still to draw the change.)
+    if (!layerCurrent && whole && (onWindow || !(m_redrawQueued || m_turnGiven))) {
         // The whole view is painted afresh (a first showing, new data, the end of a drag):
         // the graph goes straight into the window's backing store. Drawing it into the layer
         // first would clear and copy megabytes for nothing, and first touch fresh memory on
@@ -403,13 +405,46 @@ void GraphHostView::paintEvent(QPaintEvent *event)
         // rendered into a picture before its turn on the window (what lies beneath a popover
         // that fades out) goes into the layer, and that turn copies it rather than drawing
         // the graph a second time.
-        QPainter painter(this);
-        m_graph->draw(painter, rect());
+        if (!onWindow && m_shownLayerBands > 0) {
+            // A render shows the graph as the window shows it: laid over what lies under it
+            // from a layer drawn in as many bands. A translucent pixel can come out a shade
+            // apart from one drawn straight onto it, or drawn in other bands.
+            QImage through(pixels, QImage::Format_ARGB32_Premultiplied);
+            through.setDevicePixelRatio(ratio);
+            const int bands = m_shownLayerBands;
+            for (int band = 0; band < bands; ++band)
+                LayerBands::draw(through, band, bands, [this](QPainter &layerPainter) { m_graph->draw(layerPainter, rect()); });
+            QPainter painter(this);
+            painter.drawImage(QPointF(0, 0), through);
+        } else {
+            QPainter painter(this);
+            m_graph->draw(painter, rect());
+            if (onWindow)
+                m_shownLayerBands = 0;
+        }
     } else {
         if (!layerCurrent)
             drawLayer(pixels, ratio);
-        QPainter painter(this);
-        platform::PaintOnThisThread::drawImage(painter, QPointF(0, 0), m_layer, event->region());
+        {
+            QPainter painter(this);
+            platform::PaintOnThisThread::drawImage(painter, QPointF(0, 0), m_layer, event->region());
+        }
+        if (whole && onWindow) {
+            m_shownLayerBands = m_layerBands;
+            // A layer drawn in bands only to split the graph's drawing into short turns has
+            // served. Its memory, which the bands touched, takes the picture kept below, rather
+            // than memory made fresh for it (at twice the pixels, some 20 ms of first writes on
+            // a virtual machine); no more memory is held than for a graph drawn whole. (One
+            // drawn ahead while hidden has its layer drawn again then, as after a straight
+            // drawing.)
+            if (std::exchange(m_layerDrawnInTurns, false)) {
+                spoilLayer();
+                m_layer = QImage();
+                if (m_fadeStore.isNull() && !platform::ImageMemory::holds(m_pictureStore, pixels))
+                    m_pictureStore = std::move(m_layerStore);
+                m_layerStore = QImage();
+            }
+        }
     }
     // What the window holds of the view after a whole paint, before the widgets above it
     // paint, is the graph over what lies under it: the picture a drag shows.
@@ -439,6 +474,7 @@ bool GraphHostView::drawLayerBand(const QSize &pixels, qreal ratio, int bands)
     LayerBands::draw(m_layer, m_layerBandsDrawn, bands, [this](QPainter &painter) { m_graph->draw(painter, rect()); });
     if (++m_layerBandsDrawn < bands)
         return false;
+    m_layerBands = bands;
     m_layerValid = true;
     m_layerBandsDrawn = 0;
     return true;
@@ -604,9 +640,8 @@ void GraphHostView::hideEvent(QHideEvent *event)
     // One shown again soon has its graph drawn ahead into its layer, once that page is up.
     if (m_drawsAheadWhileHidden && !m_layerValid)
         drawLayerWhenQuiet();
-    // A layer drawn in bands only to split the graph's drawing into short turns (it served
-    // the parts painted again while the graph showed) goes with the showing, as the picture
-    // does: every page visited would hold one otherwise.
+    // A layer begun in bands to split the graph's drawing into short turns, and hidden before
+    // it was shown, goes with the showing, as the picture does.
     if (std::exchange(m_layerDrawnInTurns, false) && !m_drawsAheadWhileHidden) {
         spoilLayer();
         m_layer = QImage();

@@ -28,6 +28,10 @@ public:
     // Window pixels drawn ahead in one idle turn at most: the layer drawn ahead while hidden
     // takes a band of its rows a turn.
     static constexpr qint64 LayerBandPixels = 400000;
+    // Window pixels of the largest graph drawn whole in its turn on view; a larger one (a
+    // page's graph at twice the pixels, or on a large screen) is drawn into its layer a band
+    // a turn first. Below it, the graph's drawing fits well within a turn's share.
+    static constexpr qint64 WholeDrawPixels = 1500000;
 
     explicit GraphHostView(QWidget *parent = nullptr);
     ~GraphHostView() override;
@@ -146,9 +150,14 @@ private:
     // Bands of the layer drawn so far while it is drawn a band a turn; the layer counts once
     // all are.
     int m_layerBandsDrawn = 0;
-    // The layer was drawn in bands in the graph's own turns, to be shown by a copy; kept while
-    // the view shows (a part painted again, a render, copies it), given back when hidden.
+    // The layer is drawn in bands in the graph's own turns, to be shown by a copy; its memory
+    // then goes to the picture.
     bool m_layerDrawnInTurns = false;
+    // The bands the layer was drawn in, once whole.
+    int m_layerBands = 1;
+    // The bands of the layer the window's last whole paint of the view laid over what lies
+    // under it; none when it drew the graph straight there. A render does the same.
+    int m_shownLayerBands = 0;
     // The graph as the window last showed it whole, over what lies under it: shown scaled
     // to the view while the window's size is dragged, drawn exactly again once the drag
     // ends. A view of the top-left corner of m_pictureStore; null when the graph has

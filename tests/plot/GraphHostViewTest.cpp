@@ -267,10 +267,11 @@ TEST_F(GraphHostFixture, AfterAWindowGrowsTheExactDrawingKeepsItsPictureInMemory
     marker->move(host->geometry().center());
     ASSERT_TRUE(settled());
     ASSERT_TRUE(shownSoon(QColor(30, 160, 30)));
-    // Drawn exactly once at the new size (the data changed with it), a band a turn, the
-    // window shown whole.
+    // Drawn exactly once at the new size (the data changed with it), the window shown whole
+    // (a band a turn where the graph is too large to draw whole in one).
     const QSize pixels = (QSizeF(host->size()) * host->devicePixelRatioF()).toSize();
-    EXPECT_EQ(plot->draws, drawsBefore + LayerBands::count(pixels, GraphHostView::LayerBandPixels));
+    const bool banded = qint64(pixels.width()) * pixels.height() > GraphHostView::WholeDrawPixels;
+    EXPECT_EQ(plot->draws, drawsBefore + (banded ? LayerBands::count(pixels, GraphHostView::LayerBandPixels) : 1));
     ASSERT_FALSE(paints.faults.empty());
     const long pictureBytes = 1400L * 940L * 4L;
     // Its last paint is the exact drawing: its picture landed on memory touched before.

@@ -652,19 +652,21 @@ TEST(GraphLayer, ALargeGraphDrawnAheadIsDrawnABandATurn)
 
 // A graph too large to draw in one short turn has its drawing on view (new data, a first
 // showing) drawn into its layer a band a turn; the window shows what it showed until the layer
-// is whole, then the whole graph at once, by a copy. Hidden, the view gives the layer back:
+// is whole, then the whole graph at once, by a copy, which a render of the window matches pixel
+// for pixel. The layer is not kept beyond that (its memory goes to the picture): hidden and
 // shown again, the graph is drawn again.
 TEST(GraphLayer, ALargeGraphOnViewIsDrawnABandATurnAndShownWhole)
 {
     GraphState state;
-    state.size = {1300, 900};
+    state.size = {1800, 1000};
     GraphWindow shown(state);
     CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
     shown.view->graph().reloadData();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
     ASSERT_TRUE(resizeEnded(&shown.window));
-    const int bands = LayerBands::count((QSizeF(shown.view->size()) * shown.view->devicePixelRatioF()).toSize(),
-                                        GraphHostView::LayerBandPixels);
+    const QSize pixels = (QSizeF(shown.view->size()) * shown.view->devicePixelRatioF()).toSize();
+    ASSERT_GT(qint64(pixels.width()) * pixels.height(), GraphHostView::WholeDrawPixels);
+    const int bands = LayerBands::count(pixels, GraphHostView::LayerBandPixels);
     ASSERT_GT(bands, 1);
     const QImage before = shown.onScreen();
 
@@ -706,7 +708,7 @@ TEST(GraphLayer, ALargeGraphOnViewIsDrawnABandATurnAndShownWhole)
     const int beforeShowing = counted->draws;
     shown.view->show();
     ASSERT_TRUE(resizeEnded(&shown.window));
-    EXPECT_GT(counted->draws, beforeShowing) << "shown again from a layer kept while hidden";
+    EXPECT_GT(counted->draws, beforeShowing) << "shown again from a layer kept";
     EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 }
 
@@ -874,6 +876,32 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
     shown.view->fadeInPlots({counted}, 0.0, 300);
     PlotAnimation::setEnabled(false);
     EXPECT_EQ(counted->opacity(), 0.0);
+    graph.endsDrawnExactly();
+}
+
+// A graph too large to draw whole in a turn fades in as any other: its frames composite the
+// fading plots from their layer rather than drawing the graph's own layer a band a frame, and
+// the fade ends with the graph drawn exactly (in bands), as a render of the window shows it.
+TEST(GraphLayer, ALargeGraphFadesFromItsPlotsLayerAndEndsDrawnExactly)
+{
+    FadingGraph graph({1800, 1000});
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
+    graph.widenLine();
+    shown.view->graph().reloadData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    ASSERT_TRUE(resizeEnded(&shown.window));
+    const QSize pixels = (QSizeF(shown.view->size()) * shown.view->devicePixelRatioF()).toSize();
+    ASSERT_GT(qint64(pixels.width()) * pixels.height(), GraphHostView::WholeDrawPixels);
+
+    const int before = counted->draws;
+    {
+        const PlotAnimationsOn animations;
+        shown.view->fadeInPlots({counted}, 0.0, 800);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.9; }, 30000));
+    }
+    // The plots' layer, drawn once; the frames draw the rest of the graph, not the plot.
+    EXPECT_LE(counted->draws - before, 2) << "the fade's frames drew the plot";
     graph.endsDrawnExactly();
 }
 
