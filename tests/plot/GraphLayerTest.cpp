@@ -318,6 +318,14 @@ bool resizeEnded(QWidget *window)
     return testsupport::waitUntil([&] { return !resize->isResizing(); }, 30000) && graphsDone();
 }
 
+// Whether `view` is larger than a graph drawn whole in its turn on view: its drawing there
+// goes a band a turn.
+bool drawnInBandsOnView(const GraphHostView &view)
+{
+    const QSize pixels = (QSizeF(view.size()) * view.devicePixelRatioF()).toSize();
+    return qint64(pixels.width()) * pixels.height() > GraphHostView::WholeDrawPixels;
+}
+
 // A shown window whose graph is drawn ahead while hidden, with a line that counts its draws.
 struct DrawnAheadGraph {
     GraphState state;
@@ -346,7 +354,7 @@ struct PlotAnimationsOn {
     ~PlotAnimationsOn() { PlotAnimation::setEnabled(false); }
 };
 
-// A shown window whose graph has a line that counts its draws, and fades it in.
+// A shown window whose graph has a line that counts its draws, and may fade it in.
 struct FadingGraph {
     GraphState state;
     GraphWindow shown;
@@ -367,14 +375,19 @@ struct FadingGraph {
         wide.color = QColor(200, 40, 120);
         counted->setDataLineStyle(wide);
     }
+    // Shown, with its graph drawn as it is now.
+    void show()
+    {
+        shown.view->graph().reloadData();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+        ASSERT_TRUE(resizeEnded(&shown.window));
+    }
     // Shown and settled, then changed while its view paints nothing: the graph's redraw waits
     // for a turn that cannot come until the view's updates are enabled again, and a fade
     // begun meanwhile waits for it.
     void showThenHoldRedraw()
     {
-        shown.view->graph().reloadData();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-        ASSERT_TRUE(resizeEnded(&shown.window));
+        ASSERT_NO_FATAL_FAILURE(show());
         shown.view->setUpdatesEnabled(false);
         shown.view->graph().reloadData();
     }
@@ -657,16 +670,14 @@ TEST(GraphLayer, ALargeGraphDrawnAheadIsDrawnABandATurn)
 // shown again, the graph is drawn again.
 TEST(GraphLayer, ALargeGraphOnViewIsDrawnABandATurnAndShownWhole)
 {
-    GraphState state;
-    state.size = {1800, 1000};
-    GraphWindow shown(state);
-    CountedLine *counted = addCountedLine(*shown.view, state, 0.5);
-    shown.view->graph().reloadData();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    ASSERT_TRUE(resizeEnded(&shown.window));
-    const QSize pixels = (QSizeF(shown.view->size()) * shown.view->devicePixelRatioF()).toSize();
-    ASSERT_GT(qint64(pixels.width()) * pixels.height(), GraphHostView::WholeDrawPixels);
-    const int bands = LayerBands::count(pixels, GraphHostView::LayerBandPixels);
+    FadingGraph graph({1800, 1000});
+    GraphState &state = graph.state;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
+    ASSERT_NO_FATAL_FAILURE(graph.show());
+    ASSERT_TRUE(drawnInBandsOnView(*shown.view));
+    const int bands = LayerBands::count((QSizeF(shown.view->size()) * shown.view->devicePixelRatioF()).toSize(),
+                                        GraphHostView::LayerBandPixels);
     ASSERT_GT(bands, 1);
     const QImage before = shown.onScreen();
 
@@ -888,11 +899,8 @@ TEST(GraphLayer, ALargeGraphFadesFromItsPlotsLayerAndEndsDrawnExactly)
     GraphWindow &shown = graph.shown;
     CountedLine *counted = graph.counted;
     graph.widenLine();
-    shown.view->graph().reloadData();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-    ASSERT_TRUE(resizeEnded(&shown.window));
-    const QSize pixels = (QSizeF(shown.view->size()) * shown.view->devicePixelRatioF()).toSize();
-    ASSERT_GT(qint64(pixels.width()) * pixels.height(), GraphHostView::WholeDrawPixels);
+    ASSERT_NO_FATAL_FAILURE(graph.show());
+    ASSERT_TRUE(drawnInBandsOnView(*shown.view));
 
     const int before = counted->draws;
     {
