@@ -30,8 +30,9 @@ public:
     static constexpr qint64 LayerBandPixels = 400000;
     // Window pixels of the largest graph drawn whole in its turn on view; a larger one (a
     // page's graph at twice the pixels, or on a large screen) is drawn into its layer a band
-    // a turn first. Below it, the graph's drawing fits well within a turn's share.
-    static constexpr qint64 WholeDrawPixels = 1500000;
+    // a turn first. Below it the graph's drawing fits a turn's share (some 3.5 ms a million
+    // pixels here), and laying a layer over what lies under it would cost about as much.
+    static constexpr qint64 WholeDrawPixels = 2000000;
 
     explicit GraphHostView(QWidget *parent = nullptr);
     ~GraphHostView() override;

@@ -670,7 +670,7 @@ TEST(GraphLayer, ALargeGraphDrawnAheadIsDrawnABandATurn)
 // shown again, the graph is drawn again.
 TEST(GraphLayer, ALargeGraphOnViewIsDrawnABandATurnAndShownWhole)
 {
-    FadingGraph graph({1800, 1000});
+    FadingGraph graph({2000, 1100});
     GraphState &state = graph.state;
     GraphWindow &shown = graph.shown;
     CountedLine *counted = graph.counted;
@@ -895,7 +895,7 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
 // the fade ends with the graph drawn exactly (in bands), as a render of the window shows it.
 TEST(GraphLayer, ALargeGraphFadesFromItsPlotsLayerAndEndsDrawnExactly)
 {
-    FadingGraph graph({1800, 1000});
+    FadingGraph graph({2000, 1100});
     GraphWindow &shown = graph.shown;
     CountedLine *counted = graph.counted;
     graph.widenLine();
