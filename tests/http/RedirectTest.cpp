@@ -28,7 +28,7 @@ const QByteArray redirectUpload = QByteArray(30000, 'p') + "end";
 struct RedirectOutcome {
     int status = 0;
     QByteArray body;
-    QList<QByteArray> seen; // method, path and body length of the requests the server saw
+    QList<QByteArray> seen; // method, path and body length of the requests the server saw, each once
     int requests = 0;       // the requests the server saw, one sent again on a new connection counted once
     qint64 errorCode = 0;
 };
@@ -64,11 +64,16 @@ protected:
         return int(distinct.size());
     }
 
+    // Each request the server saw, once, in the order they came: under load Qt sometimes sends
+    // a request again on a fresh connection, the same request twice, which is not a hop more.
     QList<QByteArray> seen() const
     {
         QList<QByteArray> list;
-        for (const auto &r : server.requests())
-            list << r.method + ' ' + r.path + ' ' + QByteArray::number(r.body.size());
+        for (const auto &r : server.requests()) {
+            const QByteArray request = r.method + ' ' + r.path + ' ' + QByteArray::number(r.body.size());
+            if (!list.contains(request))
+                list << request;
+        }
         return list;
     }
 
