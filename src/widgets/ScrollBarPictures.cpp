@@ -176,8 +176,12 @@ bool ScrollBarPictures::makeNext()
             ++keep;
         }
         m_kept.erase(m_kept.begin() + std::ptrdiff_t(keep), m_kept.end());
-        break; // one picture a turn
+        break;
     }
+    // One picture a turn, and then the work other jobs wait to do ahead comes first: the next
+    // picture queues behind them.
     m_making = !m_wanted.empty();
-    return m_making;
+    if (m_making)
+        platform::IdleTurns::run(&m_maker, [this] { return makeNext(); });
+    return false;
 }

@@ -71,7 +71,7 @@ private:
     static QByteArray keyOf(const QStyleOptionSlider &option, const PainterState &state, qreal ratio);
     const QImage *find(const QByteArray &key);
     void want(Wanted wanted);
-    // Makes the next wanted picture; false when none is left.
+    // Makes the next wanted picture, and queues the one after behind the idle work waiting.
     bool makeNext();
 
     // The most recently laid first.

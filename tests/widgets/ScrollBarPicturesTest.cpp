@@ -291,6 +291,28 @@ TEST(ScrollBarPictures, ABarRepaintedInPartsShowsOnlyThoseParts)
     }
 }
 
+TEST(ScrollBarPictures, PicturesTakeTheirTurnsBehindOtherWorkMadeAhead)
+{
+    platform::IdleTurns::finishAll();
+    CountingStyle style;
+    ScrollBarPictures kept;
+    for (const int length : {300, 320, 340}) {
+        const QStyleOptionSlider option = barOption(Qt::Vertical, QSize(16, length), 0);
+        paint(QSize(20, 350), 2.0, {}, option.rect, [&](QPainter &p) { kept.draw(style, option, p, nullptr); });
+    }
+    const int drawn = style.drawn;
+    // Work another part of the window asked for after the bars were painted.
+    QObject owner;
+    int picturesBeforeIt = -1;
+    platform::IdleTurns::run(&owner, [&] {
+        picturesBeforeIt = style.drawn - drawn;
+        return false;
+    });
+    platform::IdleTurns::finishAll();
+    EXPECT_EQ(picturesBeforeIt, 1) << "one picture a turn, then the line moves on";
+    EXPECT_EQ(style.drawn - drawn, 3) << "and every bar gets its picture in the end";
+}
+
 TEST(ScrollBarPictures, OnlyABarsLatestStateGetsAPictureAndOnlyWhileItsWidgetKeepsItsSize)
 {
     auto *counting = new CountingStyle;
