@@ -10,8 +10,6 @@
 #include <cstring>
 #include <memory>
 
-#include <sys/mman.h>
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -170,29 +168,6 @@ QImage &ImageMemory::copyInStore(QImage &view, QImage &store, const QImage &from
     copyPixels(copy, from, source);
     copy.setDevicePixelRatio(from.devicePixelRatio());
     return copy;
-}
-
-QImage ImageMemory::apart(const QSize &pixels, QImage::Format format)
-{
-    const int depth = depthOf(format);
-    if (pixels.isEmpty() || depth == 0)
-        return QImage(pixels, format);
-    // Rows of whole 32-bit words, as the image's own rows are.
-    const qsizetype bytesPerLine = (qsizetype(pixels.width()) * depth + 31) / 32 * 4;
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(pixels.height());
-    void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        return QImage(pixels, format);
-    struct Mapping {
-        void *memory;
-        std::size_t bytes;
-    };
-    return QImage(static_cast<uchar *>(memory), pixels.width(), pixels.height(), bytesPerLine, format,
-                  [](void *info) {
-                      const std::unique_ptr<Mapping> mapping(static_cast<Mapping *>(info));
-                      munmap(mapping->memory, mapping->bytes);
-                  },
-                  new Mapping{memory, bytes});
 }
 
 void ImageMemory::copyPixels(QImage &to, const QImage &from, const QRect &source)

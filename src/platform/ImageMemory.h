@@ -54,13 +54,6 @@ public:
     // invalid), whose pixels must be laid out as `from`'s are, byte for byte.
     static QImage &copyInStore(QImage &view, QImage &store, const QImage &from, const QRect &source,
                                QImage::Format format = QImage::Format_Invalid);
-    // An image of `pixels` in `format` whose memory is a mapping of its own, apart from the
-    // heap, its contents undefined: for an image kept long (a picture kept to be laid again),
-    // which on the heap would sit among the large images freed and made again at every step
-    // of a drag and split the room they reuse. Its pages are fresh, so make it where their
-    // first touch costs nobody, in an idle turn. Where the system gives no mapping, an image on
-    // the heap.
-    static QImage apart(const QSize &pixels, QImage::Format format);
     // Copies the rectangle `source` of `from` into the top-left corner of `to`, row by row,
     // byte for byte: `to` must be at least that large, with as many bits a pixel.
     static void copyPixels(QImage &to, const QImage &from, const QRect &source);

@@ -75,14 +75,3 @@ void FieldOutlineStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
         painter->drawRect(r);
     painter->restore();
 }
-
-void FieldOutlineStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                                           QPainter *painter, const QWidget *widget) const
-{
-    if (control == CC_ScrollBar && painter)
-        if (const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option)) {
-            m_scrollBars.draw(*baseStyle(), *bar, *painter, widget);
-            return;
-        }
-    QProxyStyle::drawComplexControl(control, option, painter, widget);
-}

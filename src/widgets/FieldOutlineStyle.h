@@ -1,7 +1,5 @@
 #pragma once
 
-#include "widgets/ScrollBarPictures.h"
-
 #include <QProxyStyle>
 
 // The desktop's style with the outlines of text fields and check boxes drawn in a grey that
@@ -13,9 +11,6 @@
 // the desktop's palette leaves them one that cannot: a desktop colour scheme that names no
 // placeholder colour gets the toolkit's own, a dark grey at half opacity, which a dark field
 // all but hides.
-//
-// Its scroll bars are laid from pictures of the style's own drawing while they stay as they
-// were (`ScrollBarPictures`): a window that repaints whole does not draw them afresh.
 class FieldOutlineStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -32,9 +27,4 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                            const QWidget *widget = nullptr) const override;
-
-private:
-    mutable ScrollBarPictures m_scrollBars;
 };

@@ -101,65 +101,6 @@ TEST(ImageMemory, AStoreServesTheNextSmallerImageOfItsFormat)
     }
 }
 
-// An image kept apart from the heap: every format paints and reads as a heap image does, its
-// memory is a mapping that lives exactly as long as the last image sharing it, and a kept
-// picture made between a window-sized image freed and the next one does not take the room
-// the next one reuses.
-TEST(ImageMemory, AnImageKeptApartLivesInAMappingOfItsOwn)
-{
-    const auto mapped = [](const uchar *memory) {
-        unsigned char state = 0;
-        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-        void *start = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(memory) & ~(page - 1));
-        return mincore(start, 1, &state) == 0;
-    };
-    for (int f = QImage::Format_Mono; f < QImage::NImageFormats; ++f) {
-        SCOPED_TRACE(testing::Message() << "format " << f);
-        const auto format = QImage::Format(f);
-        QImage apart = platform::ImageMemory::apart(QSize(37, 1401), format);
-        QImage onHeap(QSize(37, 1401), format);
-        ASSERT_FALSE(apart.isNull());
-        EXPECT_EQ(apart.size(), QSize(37, 1401));
-        EXPECT_EQ(apart.format(), format);
-        EXPECT_EQ(apart.bytesPerLine(), onHeap.bytesPerLine());
-        for (QImage *image : {&apart, &onHeap}) {
-            image->fill(0x5a);
-            image->setPixel(36, 1400, 1);
-            image->setPixel(0, 700, 0);
-        }
-        // Row by row, the bytes the pixels take (an indexed image without colours has none to
-        // compare them by).
-        const auto rowBytes = std::size_t((apart.width() * apart.depth() + 7) / 8);
-        for (int y = 0; y < apart.height(); ++y)
-            ASSERT_EQ(std::memcmp(apart.constScanLine(y), onHeap.constScanLine(y), rowBytes), 0) << "row " << y;
-    }
-    for (const QSize &nothing : {QSize(), QSize(0, 40), QSize(-3, 9)})
-        EXPECT_TRUE(platform::ImageMemory::apart(nothing, QImage::Format_ARGB32_Premultiplied).isNull());
-
-    QImage picture = platform::ImageMemory::apart(QSize(32, 1400), QImage::Format_ARGB32_Premultiplied);
-    const uchar *memory = picture.constBits();
-    QImage shared = picture;
-    picture = QImage();
-    EXPECT_TRUE(mapped(memory)) << "a copy keeps the mapping";
-    EXPECT_EQ(shared.constBits(), memory);
-    shared = QImage();
-    EXPECT_FALSE(mapped(memory)) << "the last copy gone, the mapping is given back";
-
-#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
-    GTEST_SKIP() << "only the C library's own heap hands freed blocks over again at once";
-#endif
-    platform::ImageMemory::keepFreedBlocks();
-    // A window's image at one step of a drag, freed; a picture kept; the next step's image.
-    const uchar *first = nullptr;
-    {
-        QImage step(QSize(1600, 1000), QImage::Format_ARGB32_Premultiplied);
-        first = step.constBits();
-    }
-    const QImage kept = platform::ImageMemory::apart(QSize(32, 1400), QImage::Format_ARGB32_Premultiplied);
-    const QImage next(QSize(1610, 1000), QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(next.constBits(), first) << "the next step's image lands where the last one was";
-}
-
 // A fresh shared mapping, as the window system's store is: every page is made present, and
 // what was drawn into it before or meanwhile stays as it was.
 TEST(PagePrefault, MakesEveryPagePresentAndLeavesTheirContents)
