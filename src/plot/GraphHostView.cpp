@@ -77,8 +77,7 @@ bool GraphHostView::takeRedrawTurn()
     const platform::WindowLiveResize *live = m_liveResize;
     const bool resizing = live && live->isResizing();
     const bool fading = m_fadeOpacity < 1.0 && fadingPlots();
-    if (qint64(pixels.width()) * pixels.height() > WholeDrawPixels && !resizing && !fading
-        && !(m_layerValid && m_layer.size() == pixels)) {
+    if (drawnInBandsOnView(pixels) && !resizing && !fading && !(m_layerValid && m_layer.size() == pixels)) {
         drawLayerBand(pixels, devicePixelRatioF(), LayerBands::count(pixels, LayerBandPixels));
         m_layerDrawnInTurns = true;
         GraphDrawTurns::continueLater(this, [this] { return takeRedrawTurn(); });
@@ -438,11 +437,9 @@ void GraphHostView::paintEvent(QPaintEvent *event)
             // drawn ahead while hidden has its layer drawn again then, as after a straight
             // drawing.)
             if (std::exchange(m_layerDrawnInTurns, false)) {
-                spoilLayer();
-                m_layer = QImage();
                 if (m_fadeStore.isNull() && !platform::ImageMemory::holds(m_pictureStore, pixels))
                     m_pictureStore = std::move(m_layerStore);
-                m_layerStore = QImage();
+                dropLayer();
             }
         }
     }
@@ -484,6 +481,13 @@ void GraphHostView::spoilLayer()
 {
     m_layerValid = false;
     m_layerBandsDrawn = 0;
+}
+
+void GraphHostView::dropLayer()
+{
+    spoilLayer();
+    m_layer = QImage();
+    m_layerStore = QImage();
 }
 
 void GraphHostView::drawLayerWhenQuiet()
@@ -642,11 +646,8 @@ void GraphHostView::hideEvent(QHideEvent *event)
         drawLayerWhenQuiet();
     // A layer begun in bands to split the graph's drawing into short turns, and hidden before
     // it was shown, goes with the showing, as the picture does.
-    if (std::exchange(m_layerDrawnInTurns, false) && !m_drawsAheadWhileHidden) {
-        spoilLayer();
-        m_layer = QImage();
-        m_layerStore = QImage();
-    }
+    if (std::exchange(m_layerDrawnInTurns, false) && !m_drawsAheadWhileHidden)
+        dropLayer();
 }
 
 void GraphHostView::changeEvent(QEvent *event)

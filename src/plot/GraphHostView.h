@@ -33,6 +33,11 @@ public:
     // a turn first. Below it the graph's drawing fits a turn's share (some 3.5 ms a million
     // pixels here), and laying a layer over what lies under it would cost about as much.
     static constexpr qint64 WholeDrawPixels = 2000000;
+    // Whether a graph of `pixels` (window pixels) is drawn in bands on view.
+    static bool drawnInBandsOnView(const QSize &pixels)
+    {
+        return qint64(pixels.width()) * pixels.height() > WholeDrawPixels;
+    }
 
     explicit GraphHostView(QWidget *parent = nullptr);
     ~GraphHostView() override;
@@ -104,6 +109,8 @@ private:
     bool drawLayerBand(const QSize &pixels, qreal ratio, int bands);
     // The layer no longer shows the graph; bands drawn of it are drawn again.
     void spoilLayer();
+    // The layer spoilt and its memory given back.
+    void dropLayer();
     // While hidden: the layer drawn in an idle turn once the graph stops changing and the
     // window has drawn no frame for a while.
     void drawLayerWhenQuiet();

@@ -270,8 +270,9 @@ TEST_F(GraphHostFixture, AfterAWindowGrowsTheExactDrawingKeepsItsPictureInMemory
     // Drawn exactly once at the new size (the data changed with it), the window shown whole
     // (a band a turn where the graph is too large to draw whole in one).
     const QSize pixels = (QSizeF(host->size()) * host->devicePixelRatioF()).toSize();
-    const bool banded = qint64(pixels.width()) * pixels.height() > GraphHostView::WholeDrawPixels;
-    EXPECT_EQ(plot->draws, drawsBefore + (banded ? LayerBands::count(pixels, GraphHostView::LayerBandPixels) : 1));
+    EXPECT_EQ(plot->draws, drawsBefore + (GraphHostView::drawnInBandsOnView(pixels)
+                                              ? LayerBands::count(pixels, GraphHostView::LayerBandPixels)
+                                              : 1));
     ASSERT_FALSE(paints.faults.empty());
     const long pictureBytes = 1400L * 940L * 4L;
     // Its last paint is the exact drawing: its picture landed on memory touched before.

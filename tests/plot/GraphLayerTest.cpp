@@ -322,8 +322,7 @@ bool resizeEnded(QWidget *window)
 // goes a band a turn.
 bool drawnInBandsOnView(const GraphHostView &view)
 {
-    const QSize pixels = (QSizeF(view.size()) * view.devicePixelRatioF()).toSize();
-    return qint64(pixels.width()) * pixels.height() > GraphHostView::WholeDrawPixels;
+    return GraphHostView::drawnInBandsOnView((QSizeF(view.size()) * view.devicePixelRatioF()).toSize());
 }
 
 // A shown window whose graph is drawn ahead while hidden, with a line that counts its draws.
