@@ -607,7 +607,13 @@ void GraphHostView::windowSettled()
 void GraphHostView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    spoilLayer();
+    // A view given back the size its layer shows the graph at keeps the layer: a page hidden
+    // while the window went out and back is told of its size only as it shows again, at the
+    // size it had.
+    const bool layerFits = m_layerValid && m_layer.size() == devicePixels()
+        && m_layer.devicePixelRatio() == devicePixelRatioF();
+    if (!layerFits)
+        spoilLayer();
     m_pictureExact = false;
 }
 

@@ -145,6 +145,35 @@ TEST_F(GraphHostFixture, AGraphShownIsDrawnInATurnAfterTheShowingWhenAsked)
     }
 }
 
+// A graph hidden while the window went out and back (its page out of sight during a drag on
+// another page) is told of its size only as it shows again, at the size it had: the graph
+// drawn ahead into its layer meanwhile shows by a copy, not drawn again. At another size it
+// is drawn again.
+TEST_F(GraphHostFixture, AGraphBackAtItsSizeAfterAResizeWhileHiddenKeepsWhatItDrewAhead)
+{
+    host->setDrawsAheadWhileHidden(true);
+    const QRect at = host->geometry();
+    for (const QSize back : {at.size(), at.size() + QSize(30, 20)}) {
+        const bool same = back == at.size();
+        SCOPED_TRACE(same ? "back at its size" : "at another size");
+        host->setGeometry(at);
+        // Changed while on view: no layer kept from before.
+        plot->setNeedsDisplay();
+        ASSERT_TRUE(settled());
+        host->hide();
+        // Drawn ahead once the window is quiet.
+        const int drawsBefore = plot->draws;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return plot->draws == drawsBefore + 1; }, 10000));
+
+        host->setGeometry(QRect(at.topLeft(), at.size() + QSize(60, 40)));
+        host->setGeometry(QRect(at.topLeft(), back));
+        host->show();
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(shownSoon(QColor(200, 30, 30)));
+        EXPECT_EQ(plot->draws, drawsBefore + (same ? 1 : 2));
+    }
+}
+
 // Graphs that change together (new data reaching every pane at once) are drawn whole one a
 // turn, never two in one pass of the loop; each shows its last picture until its turn.
 TEST_F(GraphHostFixture, GraphsChangedTogetherAreDrawnOneATurn)
