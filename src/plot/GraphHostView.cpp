@@ -77,7 +77,7 @@ bool GraphHostView::takeRedrawTurn()
     const platform::WindowLiveResize *live = m_liveResize;
     const bool resizing = live && live->isResizing();
     const bool fading = m_fadeOpacity < 1.0 && fadingPlots();
-    if (drawnInBandsOnView(pixels) && !resizing && !fading && !(m_layerValid && m_layer.size() == pixels)) {
+    if (drawnInBandsOnView(pixels) && !resizing && !fading && !layerShowsGraphAt(pixels)) {
         drawLayerBand(pixels, devicePixelRatioF(), LayerBands::count(pixels, LayerBandPixels));
         m_layerDrawnInTurns = true;
         GraphDrawTurns::continueLater(this, [this] { return takeRedrawTurn(); });
@@ -329,7 +329,7 @@ void GraphHostView::paintEvent(QPaintEvent *event)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = devicePixels();
-    const bool layerCurrent = m_layerValid && m_layer.size() == pixels;
+    const bool layerCurrent = layerShowsGraphAt(pixels);
     const bool whole = (QRegion(rect()) - event->region()).isEmpty();
     // A whole paint on the screen shows the graph as it is now: a redraw still queued has
     // nothing to add. (Not a render into a picture: the screen still waits for that redraw.)
@@ -610,8 +610,7 @@ void GraphHostView::resizeEvent(QResizeEvent *event)
     // A view given back the size its layer shows the graph at keeps the layer: a page hidden
     // while the window went out and back is told of its size only as it shows again, at the
     // size it had.
-    const bool layerFits = m_layerValid && m_layer.size() == devicePixels()
-        && m_layer.devicePixelRatio() == devicePixelRatioF();
+    const bool layerFits = layerShowsGraphAt(devicePixels()) && m_layer.devicePixelRatio() == devicePixelRatioF();
     if (!layerFits)
         spoilLayer();
     m_pictureExact = false;

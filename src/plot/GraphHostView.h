@@ -111,6 +111,8 @@ private:
     void spoilLayer();
     // The layer spoilt and its memory given back.
     void dropLayer();
+    // Whether the layer holds the whole graph as it is, drawn at `pixels`.
+    bool layerShowsGraphAt(const QSize &pixels) const { return m_layerValid && m_layer.size() == pixels; }
     // While hidden: the layer drawn in an idle turn once the graph stops changing and the
     // window has drawn no frame for a while.
     void drawLayerWhenQuiet();
