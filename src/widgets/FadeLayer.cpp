@@ -116,6 +116,8 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity, bool windowPainted)
         setParent(m_faded->parentWidget());
     setGeometry(m_faded->geometry());
     m_beneath = QImage();
+    m_beneathDrawing = QImage();
+    m_beneathBandsDrawn = 0;
     for (QImage *store : {&m_beneathStore, &m_pictureStore}) {
         if (store->isNull())
             *store = takeSpareStore();
@@ -139,13 +141,7 @@ void FadeLayer::cover(bool fadedOnScreen, qreal opacity, bool windowPainted)
         if (!pictureReady()) {
             drawBeneath();
         } else {
-            GraphDrawTurns::queue(this, [this] {
-                if (!isCovering() || !m_beneath.isNull())
-                    return false;
-                drawBeneath();
-                update();
-                return true;
-            });
+            GraphDrawTurns::queue(this, [this] { return drawBeneathTurn(); });
         }
     }
     m_opacity = -1;
@@ -165,6 +161,8 @@ void FadeLayer::uncover()
     // The memory stays for the next fade, of any layer: fresh, it costs milliseconds to
     // touch. The pictures are views of it, gone with it.
     m_beneath = QImage();
+    m_beneathDrawing = QImage();
+    m_beneathBandsDrawn = 0;
     m_picture = QImage();
     m_bandsDrawn = 0;
     giveBackStore(m_beneathStore);
@@ -177,6 +175,10 @@ void FadeLayer::setOpacity(qreal opacity)
     if (opacity == m_opacity)
         return;
     m_opacity = opacity;
+    // Until what lies beneath is drawn the layer shows the widget's picture as it is, at any
+    // opacity: nothing to paint again.
+    if (m_beneath.isNull() && pictureReady())
+        return;
     // A step that comes before the picture's own turn (the animation's clock already ticking
     // for another animation) shows what lies beneath a frame longer, rather than drawing the
     // whole widget within the step.
@@ -298,23 +300,82 @@ void FadeLayer::readFaded()
 
 void FadeLayer::drawBeneath()
 {
-    // The parent's background, then each of its other shown children under this place, in
-    // their order from the bottom up; the faded widget and this layer left out.
-    QImage &beneath = m_beneath;
-    clearImage(beneath, m_beneathStore);
+    m_beneathDrawing = QImage();
+    m_beneathBandsDrawn = 0;
+    clearImage(m_beneath, m_beneathStore);
+    drawBeneathRows(m_beneath, geometry());
+}
+
+void FadeLayer::drawBeneathRows(QImage &beneath, const QRect &rows) const
+{
+    // The parent's background, then each of its other shown children under these rows of
+    // this place, in their order from the bottom up; the faded widget and this layer left out.
     QWidget *parent = parentWidget();
-    const QRect place = geometry();
-    parent->render(&beneath, QPoint(), QRegion(place), QWidget::DrawWindowBackground);
+    const QPoint origin = geometry().topLeft();
+    parent->render(&beneath, rows.topLeft() - origin, QRegion(rows), QWidget::DrawWindowBackground);
     for (QObject *object : parent->children()) {
         auto *child = qobject_cast<QWidget *>(object);
         if (!child || child == this || child == m_faded || child->isWindow() || child->isHidden())
             continue;
-        const QRect overlap = child->geometry() & place;
+        const QRect overlap = child->geometry() & rows;
         if (overlap.isEmpty())
             continue;
-        child->render(&beneath, overlap.topLeft() - place.topLeft(), QRegion(overlap.translated(-child->pos())),
+        child->render(&beneath, overlap.topLeft() - origin, QRegion(overlap.translated(-child->pos())),
                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
+}
+
+int FadeLayer::beneathBandHeight() const
+{
+    // Bands meet on a row that lies on a whole device pixel: a band drawn to a row split
+    // between two pixels would leave that pixel to neither, or to both.
+    const qreal ratio = devicePixelRatioF();
+    for (int rows = height() / BeneathBands; rows > 0; --rows) {
+        const qreal pixels = rows * ratio;
+        if (qFuzzyCompare(pixels, qreal(qRound(pixels))))
+            return rows;
+    }
+    return height();
+}
+
+bool FadeLayer::drawBeneathTurn()
+{
+    if (!isCovering() || !m_beneath.isNull())
+        return false;
+    const QRect place = geometry();
+    const int bandHeight = beneathBandHeight();
+    if (m_beneathBandsDrawn == 0) {
+        clearImage(m_beneathDrawing, m_beneathStore);
+    } else if (m_beneathDrawing.deviceIndependentSize().toSize() != place.size()) {
+        // Moved to another size between its bands: begun again in a turn of its own.
+        m_beneathBandsDrawn = 0;
+        GraphDrawTurns::continueLater(this, [this] { return drawBeneathTurn(); });
+        return false;
+    }
+    const int top = m_beneathBandsDrawn * bandHeight;
+    const bool last = m_beneathBandsDrawn + 1 >= BeneathBands || top + bandHeight >= place.height();
+    const QRect rows = last ? QRect(QPoint(place.x(), place.y() + top), place.bottomRight())
+                            : QRect(place.x(), place.y() + top, place.width(), bandHeight);
+    drawBeneathRows(m_beneathDrawing, rows);
+    ++m_beneathBandsDrawn;
+    if (!last) {
+        // What lies beneath a large popover, with the graphs beneath it, took more than half
+        // a frame to draw at once at twice the pixels: the rest in a turn of its own.
+        GraphDrawTurns::continueLater(this, [this] { return drawBeneathTurn(); });
+        return false;
+    }
+    m_beneath = std::exchange(m_beneathDrawing, QImage());
+    m_beneathBandsDrawn = 0;
+    m_beneathShown = false;
+    // Shown in a turn after this one, unless a step of the fade shows it first: the layer's
+    // paint, two pictures of the widget's size, joined to the drawing took longer again.
+    GraphDrawTurns::continueLater(this, [this] {
+        if (!isCovering() || m_beneathShown)
+            return false;
+        update();
+        return true;
+    });
+    return false;
 }
 
 void FadeLayer::paintEvent(QPaintEvent *event)
@@ -330,6 +391,10 @@ void FadeLayer::paintEvent(QPaintEvent *event)
         return;
     }
     platform::PaintOnThisThread::drawImage(painter, QPointF(0, 0), m_beneath, region);
+    // (On the window: a picture taken of the layer shows nothing of it on the screen.)
+    QBackingStore *store = backingStore();
+    if (store && redirected(nullptr) == store->paintDevice())
+        m_beneathShown = true;
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (m_opacity > 0 && pictureReady()) {
         painter.setOpacity(m_opacity);

@@ -16,8 +16,8 @@ class QTimer;
 // What lies beneath is read from the window's backing store when the widget is not on the
 // screen yet (nothing is painted for it), and drawn once from the widgets beneath when it
 // is, in a turn of its own after the one that covers and after the turns of the graphs
-// waiting to be redrawn (see GraphDrawTurns); the layer shows the widget as it is meanwhile,
-// the steps of the fade before then changing nothing. The widget's picture is read from the
+// waiting to be redrawn (see GraphDrawTurns), and shown in a turn after that one; the layer
+// shows the widget as it is meanwhile, the steps of the fade before then changing nothing. The widget's picture is read from the
 // backing store when it is on the screen (a fade out); otherwise (a fade in from nothing) it
 // is drawn in turns of its own a millisecond apart after the layer covers, a band of the
 // widget in each (and its memory cleared in one of its own when that took a turn's share),
@@ -69,7 +69,15 @@ private:
     // The faded widget's picture read from the window's pixels; left null when they may show
     // something else (another widget over it, a window not on the screen).
     void readFaded();
+    // What lies beneath drawn at once.
     void drawBeneath();
+    // `rows` (in the parent's coordinates, within this place) of what lies beneath drawn into
+    // `beneath`.
+    void drawBeneathRows(QImage &beneath, const QRect &rows) const;
+    // What lies beneath a widget on the screen, drawn a band of rows a turn (see cover) and
+    // shown in a turn after the last.
+    bool drawBeneathTurn();
+    int beneathBandHeight() const;
     // The faded widget drawn into its picture, once for the whole fade: the bands still to
     // draw at once, or the next one (true once the picture is whole).
     void drawPicture();
@@ -86,6 +94,12 @@ private:
     static constexpr int PictureBands = 2;
     static constexpr qint64 TurnBudgetNs = 1000000;
     int m_bandsDrawn = 0;
+    // What lies beneath, once drawn, has been painted onto the window.
+    bool m_beneathShown = false;
+    // What lies beneath while its bands are drawn (a view of its store), shown once all are.
+    static constexpr int BeneathBands = 2;
+    QImage m_beneathDrawing;
+    int m_beneathBandsDrawn = 0;
     // The window's held-back move and resize events were sent for this picture.
     bool m_heldBackGeometrySent = false;
     qreal m_opacity = 0.0;

@@ -1,3 +1,4 @@
+#include "platform/BackingStoreImage.h"
 #include "platform/IdleTurns.h"
 #include "plot/GraphDrawTurns.h"
 #include "widgets/ApplicationActivity.h"
@@ -680,8 +681,8 @@ TEST_F(PopoverPaints, AFadeOutShowsThePopoverAsTheWindowShowsItWithoutDrawingIts
         ASSERT_TRUE(layer->isCovering());
         EXPECT_EQ(content.paints, 0);
         EXPECT_TRUE(nearlyEqual(layer->grab().toImage(), shown));
-        // Nearly gone, what lies beneath shows (drawn in a turn of its own).
-        ASSERT_TRUE(drawnSoon(beneath));
+        // Nearly gone, what lies beneath shows (drawn in turns of its own).
+        ASSERT_TRUE(testsupport::waitUntil([&] { return layer && !layer->beneath().isNull(); }, 10000));
         popoverWindow->setAlphaValue(0.0);
         const QPoint onField = field()->mapTo(window, field()->rect().center()) - place.topLeft();
         EXPECT_EQ(layer->grab().toImage().pixelColor(onField), QColor(30, 120, 200));
@@ -733,7 +734,7 @@ TEST_F(PopoverPaints, AFadeOutDrawsWhatLiesBeneathOnceInATurnOfItsOwn)
         layer->setOpacity(0.5);
         EXPECT_EQ(beneath.paints, 0);
         EXPECT_TRUE(nearlyEqual(layer->grab().toImage(), shown));
-        ASSERT_TRUE(drawnSoon(beneath));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return layer && !layer->beneath().isNull(); }, 10000));
         if (graphWaiting)
             EXPECT_EQ(beneathAtGraphTurn, 0) << "drawn before the graph's turn";
         const int drawn = beneath.paints;
@@ -746,6 +747,80 @@ TEST_F(PopoverPaints, AFadeOutDrawsWhatLiesBeneathOnceInATurnOfItsOwn)
         ASSERT_FALSE(isShown());
         paintDue();
     }
+}
+
+// What lies beneath a widget fading out is drawn a band of rows a turn, and shown in a turn
+// after the last band: neither a turn that draws nor the window's paint that follows it in
+// the same pass shows it half drawn, nor paints the layer's two pictures as well. No step of
+// the fade is needed to show it.
+TEST_F(PopoverPaints, AFadeOutDrawsWhatLiesBeneathABandATurnAndShowsItInATurnAfter)
+{
+    QWidget *faded = overlaidWidget(200);
+    // Two panes of their own colours beneath the widget's upper and lower half.
+    const auto pane = [&](int top, QColor colour) {
+        auto *made = new QWidget(window);
+        made->setAutoFillBackground(true);
+        made->setPalette(QPalette(colour));
+        made->setGeometry(faded->x(), top, faded->width(), faded->height() / 2);
+        made->stackUnder(faded);
+        made->show();
+        return made;
+    };
+    const QColor upperColour(200, 40, 40), lowerColour(40, 160, 40);
+    QWidget *upper = pane(faded->y(), upperColour);
+    QWidget *lower = pane(faded->y() + faded->height() / 2, lowerColour);
+    faded->show();
+    startCounting();
+    testsupport::PaintCounter upperPaints, lowerPaints, layerPaints;
+    upper->installEventFilter(&upperPaints);
+    lower->installEventFilter(&lowerPaints);
+    auto *layer = new FadeLayer(faded);
+    layer->installEventFilter(&layerPaints);
+    // What the window's own pixels show at a point.
+    const auto onScreen = [&](QPoint point) {
+        const QImage *pixels = platform::backingStoreImage(window->backingStore());
+        return pixels ? pixels->pixelColor((QPointF(point) * pixels->devicePixelRatio()).toPoint()) : QColor();
+    };
+    const QPoint inUpper = upper->geometry().center();
+    const QPoint inLower = lower->geometry().center();
+    const QColor widget(250, 250, 250);
+    layer->cover(true, 0.6);
+    // The layer shown, polished and painted (no timer runs here: no turn of its own).
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    ASSERT_EQ(onScreen(inUpper), widget) << "the widget as the window showed it";
+    // One pass of the loop at a time; after each, what it asked the window to paint.
+    const auto onePass = [&] {
+        QTest::qSleep(2);
+        QCoreApplication::processEvents();
+        layerPaints.paints = 0;
+        QCoreApplication::sendPostedEvents();
+    };
+    for (int pass = 0; pass < 5000 && upperPaints.paints == 0 && lowerPaints.paints == 0; ++pass)
+        onePass();
+    EXPECT_EQ(upperPaints.paints, 1);
+    EXPECT_EQ(lowerPaints.paints, 0) << "both bands in one turn";
+    EXPECT_TRUE(layer->beneath().isNull()) << "shown half drawn";
+    EXPECT_EQ(layerPaints.paints, 0);
+    for (int pass = 0; pass < 5000 && lowerPaints.paints == 0; ++pass)
+        onePass();
+    EXPECT_FALSE(layer->beneath().isNull());
+    EXPECT_EQ(layerPaints.paints, 0) << "shown in the turn that drew it";
+    EXPECT_EQ(onScreen(inLower), widget);
+    // A later turn shows it through the widget, no step of the fade asking.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return onScreen(inLower) != widget; }, 10000));
+    EXPECT_NEAR(onScreen(inLower).red(), 0.6 * 250 + 0.4 * 40, 2);
+    EXPECT_NEAR(onScreen(inUpper).red(), 0.6 * 250 + 0.4 * 200, 2);
+    // Whole, each row where it lies: the rows either side of where the bands meet included.
+    layer->setOpacity(0.0);
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    const int x = inUpper.x();
+    EXPECT_EQ(onScreen({x, upper->geometry().top()}), upperColour);
+    EXPECT_EQ(onScreen({x, upper->geometry().bottom()}), upperColour);
+    EXPECT_EQ(onScreen({x, lower->geometry().top()}), lowerColour);
+    EXPECT_EQ(onScreen({x, lower->geometry().bottom()}), lowerColour);
+    EXPECT_EQ(upperPaints.paints + lowerPaints.paints, 2) << "drawn again";
+    layer->uncover();
 }
 
 TEST_F(PopoverPaints, AFadeOutUnderAnotherWidgetDrawsThePopoverRatherThanReadingTheWindow)
