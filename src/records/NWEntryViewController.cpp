@@ -1,6 +1,7 @@
 #include "records/NWEntryViewController.h"
 
 #include "model/NWData.h"
+#include "platform/IdleTurns.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Strings.h"
 #include "records/CategoryTablePool.h"
@@ -24,7 +25,6 @@
 #include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -158,7 +158,7 @@ void NWEntryViewController::takeTables()
 
 void NWEntryViewController::giveTablesBack()
 {
-    m_rowFiller->stop();
+    ++m_rowFilling;
     // Without the pool (the application quitting) the tables stay as this editor's children.
     if (!m_tablePool)
         return;
@@ -223,13 +223,6 @@ void NWEntryViewController::buildView()
     m_errorLabel->hide();
 
     buildPeriodLists();
-
-    m_rowFiller = new QTimer(this);
-    m_rowFiller->setInterval(0);
-    connect(m_rowFiller, &QTimer::timeout, this, [this] {
-        if (!fillMoreRows(RowsFilledPerTurn))
-            m_rowFiller->stop();
-    });
 
     m_noteLabel = new NWTextField(this);
     m_noteLabel->setPlaceholderText(platform::localized("Note"));
@@ -408,6 +401,16 @@ void NWEntryViewController::showEvent(QShowEvent *event)
 
 // ---- Loading -------------------------------------------------------------------------------
 
+void NWEntryViewController::fillRowsWhenIdle()
+{
+    // In idle passes of the loop: a timer's turn joined the pass that paints the popover's
+    // fade, and the graphs' frames beneath it, with a millisecond or two more.
+    const int filling = ++m_rowFilling;
+    platform::IdleTurns::run(this, [this, filling] {
+        return filling == m_rowFilling && fillMoreRows(RowsFilledPerTurn);
+    });
+}
+
 void NWEntryViewController::setValuesForNWLog(QLX_NWLogPtr record, int, int)
 {
     takeTables();
@@ -420,7 +423,7 @@ void NWEntryViewController::setValuesForNWLog(QLX_NWLogPtr record, int, int)
     reloadCategoryTable(RecordEditorModel::Side::Liabilities, rowsAtOnce);
     reloadCategoryTable(RecordEditorModel::Side::Assets, rowsAtOnce);
     if (!allRowsFilled())
-        m_rowFiller->start();
+        fillRowsWhenIdle();
     orderTabChain();
     reloadPeriodLists();
     updateTotalsLabels();

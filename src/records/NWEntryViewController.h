@@ -20,7 +20,6 @@ class NWTextField;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
-class QTimer;
 class QVBoxLayout;
 
 // The monthly record editor, shown in a popover: a month and a year list for the record's
@@ -169,6 +168,7 @@ private:
     // Fills up to `rows` more rows that still show an earlier record, assets first; false
     // when none was left.
     bool fillMoreRows(int rows) const;
+    void fillRowsWhenIdle();
     // Fills every row still waiting: whatever reads the rows or moves the keyboard between
     // them (a scroll, Tab, Save) sees the record loaded.
     void fillAllRows() const;
@@ -230,7 +230,9 @@ private:
     QPushButton *m_cancelButton = nullptr;
     // Rows [0, n) of each side show the record loaded; the rest wait for idle turns.
     mutable std::array<int, 2> m_filledRows{};
-    QTimer *m_rowFiller = nullptr;
+    // The number of the last filling of rows in idle turns; a later one, or the tables given
+    // back, ends those before it.
+    int m_rowFilling = 0;
     bool m_saving = false;
     bool m_reloadingLists = false;
     bool m_focusGiven = false;

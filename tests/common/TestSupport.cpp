@@ -1,11 +1,15 @@
 #include "TestSupport.h"
 
+#include "platform/ThreadCpuTime.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QImage>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <sys/resource.h>
@@ -40,6 +44,27 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+bool execUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void burnCpu(qint64 ns)
+{
+    const qint64 end = platform::threadCpuNs() + ns;
+    while (platform::threadCpuNs() < end) {
+    }
 }
 
 bool repaintedThrough(QWidget *widget, int timeoutMs)

@@ -48,6 +48,11 @@ QByteArray letters(qsizetype size, int period = 26);
 
 // Processes events until `done` holds or `timeoutMs` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+// Runs the application's own kind of loop (one that waits for events) until `done` holds or
+// `timeoutMs` passes; returns whether it held.
+bool execUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+// Spends `ns` of the calling thread's CPU time.
+void burnCpu(qint64 ns);
 
 // The page faults the calling thread has taken so far (those the system served without a
 // read from disk): how often a piece of work first touched memory.

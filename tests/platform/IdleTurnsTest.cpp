@@ -12,31 +12,8 @@
 
 using platform::IdleTurns;
 
-namespace {
-
-void burnCpu(qint64 ns)
-{
-    const qint64 end = platform::threadCpuNs() + ns;
-    while (platform::threadCpuNs() < end) {
-    }
-}
-
-// Runs the application's own kind of loop (one that waits for events) until `done`.
-bool execUntil(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(1);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-} // namespace
+using testsupport::burnCpu;
+using testsupport::execUntil;
 
 TEST(IdleTurns, JobsRunInOrderToTheirEndAndAJobWhoseOwnerGoesStops)
 {

@@ -4,6 +4,7 @@
 #include "StoreWaits.h"
 #include "TestSupport.h"
 #include "model/DateUtilities.h"
+#include "platform/IdleTurns.h"
 #include "records/CategoryTablePool.h"
 #include "records/HoverEditTableView.h"
 #include "records/NWCategoryLogCellView.h"
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -369,6 +371,26 @@ TEST_F(EditorWidget, RowsOutOfSightShowTheLoadedRecordOnceIdleAndAtOnceWhenScrol
     bar->setValue(bar->maximum());
     EXPECT_TRUE(editor->allRowsFilled());
     EXPECT_EQ(lastRowValue(), QStringLiteral("($5,069.00)"));
+
+    // The rest are filled in idle passes of the loop alone: while every pass draws a frame
+    // (the popover's fade, a graph's beneath it), none is filled; once the loop is quiet,
+    // all are.
+    {
+        int framePasses = 0;
+        QTimer frames;
+        QObject::connect(&frames, &QTimer::timeout, [&] {
+            ++framePasses;
+            testsupport::burnCpu(2 * platform::IdleTurns::BusyPassNs);
+        });
+        frames.start(0);
+        ASSERT_TRUE(testsupport::execUntil([&] { return framePasses >= 2; }));
+        editor->setValuesForNWLog(january, 0, 0);
+        ASSERT_TRUE(testsupport::execUntil([&] { return framePasses >= 40; }));
+        EXPECT_FALSE(editor->allRowsFilled()) << "filled in a pass that drew a frame";
+        frames.stop();
+        ASSERT_TRUE(testsupport::execUntil([&] { return editor->allRowsFilled(); }));
+        EXPECT_EQ(lastRowValue(), QStringLiteral("$1,069.00"));
+    }
 
     // Saved before the rows were all filled, the record keeps what the editor loaded.
     editor->setValuesForNWLog(january, 0, 0);
