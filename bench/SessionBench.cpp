@@ -426,6 +426,20 @@ struct Session {
         return !hud || !hud->isVisible();
     }
     static void idle(int ms) { StallProbe::runUntil([] { return false; }, ms); }
+    // An untimed step of the session (a page chosen, a row selected, a value typed) is handed
+    // to the loop as a person's input is, and runs in a pass of its own: called straight from
+    // here, between two passes, its work and the paint it asks for joined the pass before it
+    // (an animation's frame) in the longest idle turn.
+    static void untimed(const std::function<void()> &step)
+    {
+        bool ran = false;
+        QObject pending;
+        QTimer::singleShot(0, &pending, [&] {
+            step();
+            ran = true;
+        });
+        StallProbe::runUntil([&] { return ran; }, 60000);
+    }
 
     void visitPages(const char *prefix)
     {
@@ -444,7 +458,7 @@ struct Session {
     // 40 steps of a window edge dragged by the pointer: 20 steps of 20 x 12 px out, 20 back.
     void resizeDrag(SidebarItem item, const char *name)
     {
-        delegate.sidebarButton(item)->click();
+        untimed([&] { delegate.sidebarButton(item)->click(); });
         idle(300);
         QWidget *window = delegate.window();
         const QSize start = window->size();
@@ -464,7 +478,7 @@ struct Session {
         static OutsideResizer outside;
         if (!outside.usable())
             return;
-        delegate.sidebarButton(item)->click();
+        untimed([&] { delegate.sidebarButton(item)->click(); });
         idle(300);
         QWidget *window = delegate.window();
         const qreal scale = window->devicePixelRatio();
@@ -494,12 +508,14 @@ struct Session {
     // the category page keeps.
     void openEditorFromCategory(const char *name)
     {
-        delegate.sidebarButton(SidebarItem::AssetCategories)->click();
+        untimed([&] { delegate.sidebarButton(SidebarItem::AssetCategories)->click(); });
         idle(300);
         auto *page = qobject_cast<CategoryViewController *>(delegate.controller(SidebarItem::AssetCategories)->view());
         QListView *categories = page->tableViewA();
-        QTest::mouseClick(categories->viewport(), Qt::LeftButton, {},
-                          categories->visualRect(categories->model()->index(0, 0)).center());
+        untimed([&] {
+            QTest::mouseClick(categories->viewport(), Qt::LeftButton, {},
+                              categories->visualRect(categories->model()->index(0, 0)).center());
+        });
         idle(300);
         CategoryDetailPane *pane = page->detailPane();
         QListView *months = pane->tableViewLog();
@@ -510,14 +526,14 @@ struct Session {
             return e && e->isVisible() ? e : nullptr;
         };
         // The first click of the two selects the month, in a turn of its own.
-        QTest::mouseClick(months->viewport(), Qt::LeftButton, {}, at);
+        untimed([&] { QTest::mouseClick(months->viewport(), Qt::LeftButton, {}, at); });
         idle(50);
         player.play(name, [&] {
             QTest::mouseDClick(months->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseRelease(months->viewport(), Qt::LeftButton, {}, at);
         }, [&] { return shown() != nullptr; }, 400);
         if (NWEntryViewController *e = shown())
-            e->cancelButton()->click();
+            untimed([&] { e->cancelButton()->click(); });
         else
             std::fprintf(stderr, "%s: no editor opened on the category page\n", name);
         idle(300);
@@ -526,7 +542,7 @@ struct Session {
     void openEditorFromTable(const char *name)
     {
         TableBaseViewController *t = table();
-        t->tableView()->setRowSelected(2);
+        untimed([&] { t->tableView()->setRowSelected(2); });
         idle(50);
         player.play(name, [&] { t->editButton()->click(); }, [&] { return editor() != nullptr; }, 400);
     }
@@ -541,10 +557,12 @@ struct Session {
             return;
         }
         NWTableTextField *field = e->cellAt(RecordEditorModel::Side::Assets, 0)->valueLabel();
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClicks(field, value);
-        QTest::keyClick(field, Qt::Key_Tab);
+        untimed([&] {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, value);
+            QTest::keyClick(field, Qt::Key_Tab);
+        });
         idle(50);
         player.play(name, [&] { pressSave(e->saveButton()); }, [&] { return editor() == nullptr && overlayGone(); }, 400);
         idle(200);
@@ -555,7 +573,7 @@ struct Session {
     // snapshot taken) and of the longest repaint of the window while the save plays.
     void firstSave()
     {
-        delegate.sidebarButton(SidebarItem::Dashboard)->click();
+        untimed([&] { delegate.sidebarButton(SidebarItem::Dashboard)->click(); });
         idle(500);
         RepaintClock repaints;
         double clickMs = 0;
@@ -649,10 +667,10 @@ struct Session {
     {
         // The editor's first opening before anything else, where the order asks for it.
         if (qgetenv("QUILL_SESSION_ORDER") == "early-editor") {
-            delegate.sidebarButton(SidebarItem::Dashboard)->click();
+            untimed([&] { delegate.sidebarButton(SidebarItem::Dashboard)->click(); });
             idle(300);
             openEditorFromTable("editor.open");
-            editor()->cancelButton()->click();
+            untimed([&] { editor()->cancelButton()->click(); });
             idle(300);
         }
         visitPages("page.first.");
@@ -670,20 +688,20 @@ struct Session {
             for (const auto &[item, name] : drags)
                 resizeFromOutside(item, name);
         }
-        delegate.sidebarButton(SidebarItem::Dashboard)->click();
+        untimed([&] { delegate.sidebarButton(SidebarItem::Dashboard)->click(); });
         idle(300);
 
         openEditorFromTable("editor.open");
-        editor()->cancelButton()->click();
+        untimed([&] { editor()->cancelButton()->click(); });
         idle(300);
         openEditorFromTable("editor.open");
-        editor()->cancelButton()->click();
+        untimed([&] { editor()->cancelButton()->click(); });
         idle(300);
         editAndSave("editor.save", QStringLiteral("123456.78"));
         editAndSave("editor.save", QStringLiteral("234567.89"));
         openEditorFromCategory("editor.open_category");
         openEditorFromCategory("editor.open_category_again");
-        delegate.sidebarButton(SidebarItem::Dashboard)->click();
+        untimed([&] { delegate.sidebarButton(SidebarItem::Dashboard)->click(); });
         idle(300);
 
         csvImport();
