@@ -340,8 +340,17 @@ int FadeLayer::beneathBandHeight() const
 
 bool FadeLayer::drawBeneathTurn()
 {
-    if (!isCovering() || !m_beneath.isNull())
+    if (!isCovering())
         return false;
+    if (!m_beneath.isNull()) {
+        // Drawn in an earlier turn: shown in this one, unless a step of the fade has shown
+        // it meanwhile. (The same turn serves a layer covering afresh since, whose turn keeps
+        // the place in line of the one still waiting.)
+        if (m_beneathShown)
+            return false;
+        update();
+        return true;
+    }
     const QRect place = geometry();
     const int bandHeight = beneathBandHeight();
     if (m_beneathBandsDrawn == 0) {
@@ -369,12 +378,7 @@ bool FadeLayer::drawBeneathTurn()
     m_beneathShown = false;
     // Shown in a turn after this one, unless a step of the fade shows it first: the layer's
     // paint, two pictures of the widget's size, joined to the drawing took longer again.
-    GraphDrawTurns::continueLater(this, [this] {
-        if (!isCovering() || m_beneathShown)
-            return false;
-        update();
-        return true;
-    });
+    GraphDrawTurns::continueLater(this, [this] { return drawBeneathTurn(); });
     return false;
 }
 

@@ -15,16 +15,16 @@ class QTimer;
 //
 // What lies beneath is read from the window's backing store when the widget is not on the
 // screen yet (nothing is painted for it), and drawn once from the widgets beneath when it
-// is, in a turn of its own after the one that covers and after the turns of the graphs
-// waiting to be redrawn (see GraphDrawTurns), and shown in a turn after that one; the layer
-// shows the widget as it is meanwhile, the steps of the fade before then changing nothing. The widget's picture is read from the
-// backing store when it is on the screen (a fade out); otherwise (a fade in from nothing) it
-// is drawn in turns of its own a millisecond apart after the layer covers, a band of the
-// widget in each (and its memory cleared in one of its own when that took a turn's share),
-// so that neither the turn that shows the widget, nor a step of the fade, nor any one turn
-// draws the widget's whole tree; the layer shows only what lies beneath until the whole
-// picture is drawn (a step that comes before then shows it a frame longer); a step with no
-// turn waiting draws the rest.
+// is, a band of rows a turn after the one that covers and after the turns of the graphs
+// waiting to be redrawn (see GraphDrawTurns), and shown in a turn after the last band; the
+// layer shows the widget as it is meanwhile, the steps of the fade before then changing
+// nothing. The widget's picture is read from the backing store when it is on the screen (a
+// fade out); otherwise (a fade in from nothing) it is drawn in turns of its own a millisecond
+// apart after the layer covers, a band of the widget in each (and its memory cleared in one
+// of its own when that took a turn's share), so that neither the turn that shows the widget,
+// nor a step of the fade, nor any one turn draws the widget's whole tree; the layer shows
+// only what lies beneath until the whole picture is drawn (a step that comes before then
+// shows it a frame longer); a step with no turn waiting draws the rest.
 class FadeLayer : public QWidget {
     Q_OBJECT
 public:

@@ -821,6 +821,25 @@ TEST_F(PopoverPaints, AFadeOutDrawsWhatLiesBeneathABandATurnAndShowsItInATurnAft
     EXPECT_EQ(onScreen({x, lower->geometry().bottom()}), lowerColour);
     EXPECT_EQ(upperPaints.paints + lowerPaints.paints, 2) << "drawn again";
     layer->uncover();
+
+    // Uncovered and covered afresh while the turn that would show what lies beneath still
+    // waits (a popover closed again at once): the new fade draws what lies beneath its own
+    // widget, and shows it.
+    layer->cover(true, 0.6);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    for (int pass = 0; pass < 5000 && layer->beneath().isNull(); ++pass)
+        onePass();
+    ASSERT_FALSE(layer->beneath().isNull());
+    layer->uncover();
+    upperPaints.paints = lowerPaints.paints = 0;
+    layer->cover(true, 0.6);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return onScreen(inLower) != widget; }, 10000)) << "never shown";
+    EXPECT_EQ(upperPaints.paints + lowerPaints.paints, 2);
+    EXPECT_NEAR(onScreen(inUpper).red(), 0.6 * 250 + 0.4 * 200, 2);
+    layer->uncover();
 }
 
 TEST_F(PopoverPaints, AFadeOutUnderAnotherWidgetDrawsThePopoverRatherThanReadingTheWindow)
