@@ -271,6 +271,19 @@ public:
                 probe->forgetGap();
     }
 
+    // Hands `step` to the event loop, as a person's input comes, in a pass of its own, and
+    // returns once it has run (false if it never came within a minute).
+    static bool fromLoop(const std::function<void()> &step)
+    {
+        bool ran = false;
+        QObject pending;
+        QTimer::singleShot(0, &pending, [&] {
+            step();
+            ran = true;
+        });
+        return StallProbe::runUntil([&] { return ran; }, 60000);
+    }
+
     void play(const char *name, const std::function<void()> &action, const std::function<bool()> &done = {},
               int tailMs = 60)
     {
@@ -279,13 +292,7 @@ public:
             idleTurns->stop();
         m_probe.start();
         const qint64 startNs = StallProbe::wallNs();
-        bool ran = false;
-        QObject pending;
-        QTimer::singleShot(0, &pending, [&] {
-            action();
-            ran = true;
-        });
-        if (!StallProbe::runUntil([&] { return ran && (!done || done()); }, 60000))
+        if (!fromLoop(action) || (done && !StallProbe::runUntil(done, 60000)))
             std::fprintf(stderr, "%s did not finish\n", name);
         StallProbe::runUntil([] { return false; }, tailMs);
         m_probe.stop();
@@ -426,20 +433,10 @@ struct Session {
         return !hud || !hud->isVisible();
     }
     static void idle(int ms) { StallProbe::runUntil([] { return false; }, ms); }
-    // An untimed step of the session (a page chosen, a row selected, a value typed) is handed
-    // to the loop as a person's input is, and runs in a pass of its own: called straight from
-    // here, between two passes, its work and the paint it asks for joined the pass before it
-    // (an animation's frame) in the longest idle turn.
-    static void untimed(const std::function<void()> &step)
-    {
-        bool ran = false;
-        QObject pending;
-        QTimer::singleShot(0, &pending, [&] {
-            step();
-            ran = true;
-        });
-        StallProbe::runUntil([&] { return ran; }, 60000);
-    }
+    // An untimed step of the session (a page chosen, a row selected, a value typed) runs from
+    // the loop too: called straight from here, between two passes, its work and the paint it
+    // asks for joined the pass before it (an animation's frame) in the longest idle turn.
+    static void untimed(const std::function<void()> &step) { Player::fromLoop(step); }
 
     void visitPages(const char *prefix)
     {

@@ -1,11 +1,9 @@
 #include "platform/IdleTurns.h"
-#include "platform/ThreadCpuTime.h"
 
 #include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
