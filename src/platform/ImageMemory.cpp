@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,11 +25,8 @@ constexpr std::size_t HeapBlockLimit = 32 * 1024 * 1024;
 constexpr std::size_t PageSize = 4096;
 // A store's sides grow in steps of this many pixels.
 constexpr int StoreStep = 128;
-// Pages touched per idle turn: about a millisecond where fresh pages are dearest.
-constexpr std::size_t PagesPerTurn = 64;
-// Pages touched per idle turn where the system first makes them present in one request,
-// which leaves only the first write of each to pay: about a millisecond as well.
-constexpr std::size_t PrefaultedPagesPerTurn = 160;
+// How long an idle turn touches pages for.
+constexpr std::chrono::microseconds TouchSliceTime{1000};
 
 struct Preparation {
     char *block = nullptr;
@@ -39,18 +37,12 @@ Preparation preparation;
 
 // Touches the next slice of the `bytes` at `block`, from `touched` on (about a millisecond of
 // work); true while some are left. The memory must be the caller's own, its contents of no
-// matter: each page is written.
+// matter: each page is written. Made present, a page still costs its first write (on a virtual
+// machine the host maps it then): both happen here, not in the drawing that lands on the
+// memory later.
 bool touchSlice(char *block, std::size_t bytes, std::size_t &touched)
 {
-    // Made present, a page still costs its first write (on a virtual machine the host maps it
-    // then): both happen here, not in the drawing that lands on the memory later.
-    std::size_t end = std::min(bytes, touched + PrefaultedPagesPerTurn * PageSize);
-    if (!prefaultPages(block + touched, end - touched))
-        end = std::min(bytes, touched + PagesPerTurn * PageSize);
-    volatile char *pages = block;
-    for (std::size_t at = touched; at < end; at += PageSize)
-        pages[at] = 0;
-    touched = end;
+    touched = writePagesWithin(block, bytes, touched, TouchSliceTime);
     return touched < bytes;
 }
 

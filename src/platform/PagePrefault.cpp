@@ -2,6 +2,7 @@
 
 #include "platform/LowPriorityRun.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <thread>
 #include <utility>
@@ -22,7 +23,49 @@ std::pair<std::uintptr_t, std::size_t> wholePages(const void *address, std::size
     const std::uintptr_t end = (std::uintptr_t(address) + bytes + page - 1) & ~(page - 1);
     return {begin, end - begin};
 }
+
+// Pages made present and touched between two looks at the clock.
+constexpr std::size_t GroupPages = 32;
+
+// One byte of each page of [base + done, base + bytes), at the page's start or, in the first,
+// at the range's, handed to `touch`; a group of pages at a time until `budget` has passed.
+template<typename Touch>
+std::size_t touchPagesWithin(std::uintptr_t base, std::size_t bytes, std::size_t done,
+                             std::chrono::microseconds budget, Touch touch)
+{
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto start = std::chrono::steady_clock::now();
+    while (done < bytes) {
+        const std::uintptr_t from = base + done;
+        const std::uintptr_t to = std::min<std::uintptr_t>(base + bytes, (from & ~(page - 1)) + GroupPages * page);
+        // Made present in one request where the system can; else each is taken at its touch.
+        prefaultPages(reinterpret_cast<const void *>(from), to - from);
+        for (std::uintptr_t at = from; at < to; at = (at & ~(page - 1)) + page)
+            touch(at);
+        done = to - base;
+        if (std::chrono::steady_clock::now() - start >= budget)
+            break;
+    }
+    return done;
+}
 } // namespace
+
+std::size_t writePagesWithin(void *address, std::size_t bytes, std::size_t done, std::chrono::microseconds budget)
+{
+    if (!address)
+        return bytes;
+    return touchPagesWithin(std::uintptr_t(address), bytes, done, budget,
+                            [](std::uintptr_t at) { *reinterpret_cast<volatile unsigned char *>(at) = 0; });
+}
+
+std::size_t readPagesWithin(const void *address, std::size_t bytes, std::size_t done, std::chrono::microseconds budget)
+{
+    if (!address)
+        return bytes;
+    // Volatile: each read happens, and nothing is written back.
+    return touchPagesWithin(std::uintptr_t(address), bytes, done, budget,
+                            [](std::uintptr_t at) { (void)*reinterpret_cast<const volatile unsigned char *>(at); });
+}
 
 void prefaultPagesInBackground(const void *address, std::size_t bytes)
 {
@@ -56,17 +99,6 @@ bool prefaultPages(const void *address, std::size_t bytes)
     (void)bytes;
     return false;
 #endif
-}
-
-void readPages(const void *address, std::size_t bytes)
-{
-    if (!address || bytes == 0)
-        return;
-    const auto [begin, length] = wholePages(address, bytes);
-    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-    // Volatile: each read happens, and nothing is written back.
-    for (std::size_t offset = 0; offset < length; offset += page)
-        (void)*reinterpret_cast<const volatile unsigned char *>(begin + offset);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <chrono>
 #include <cstddef>
 
 namespace platform {
@@ -24,11 +25,19 @@ void prefaultPagesInBackground(const void *address, std::size_t bytes);
 // the system cannot do it; the memory is then only taken as it is touched, as before.
 bool prefaultPages(const void *address, std::size_t bytes);
 
-// Reads a byte of each page that holds [address, address + bytes), which must be mapped.
-// Present pages still cost a virtual machine that shadows the program's page tables some
-// microseconds each at the program's first access (measured here: 17 ms for 14 MB made
-// present, then 0.6 ms to write it whole); a read pays that ahead without changing a byte,
-// so that the memory may be drawn into meanwhile.
-void readPages(const void *address, std::size_t bytes);
+// Work made ahead a slice an idle turn, which must not hold the turn for long however dear
+// the pages are (on a virtual machine their first touch costs several times more while the
+// host is busy): from `done` bytes on, the pages of [address, address + bytes) are made present
+// and touched a few at a time, until `budget` has passed on the steady clock. At least one
+// group of pages is touched, so that every call gets on. Answers how far it got (`bytes` once
+// all are touched), to be handed back as `done` at the next call.
+//
+// The write form writes a zero byte into each page, never outside the range: for memory that is
+// the caller's own and whose contents are of no matter yet. The read form changes nothing:
+// for memory that something else may draw into meanwhile (a virtual machine that shadows the
+// program's page tables charges a present page some microseconds at its first access, read or
+// written; a read pays that ahead).
+std::size_t writePagesWithin(void *address, std::size_t bytes, std::size_t done, std::chrono::microseconds budget);
+std::size_t readPagesWithin(const void *address, std::size_t bytes, std::size_t done, std::chrono::microseconds budget);
 
 } // namespace platform

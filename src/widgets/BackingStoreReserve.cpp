@@ -192,12 +192,7 @@ bool BackingStoreReserve::carryStep(QWidget *window)
         std::size_t end = 0;
         if (image) {
             end = std::min(std::size_t(image->sizeInBytes()), bytesAtSize(*image, devicePixels(window, window->size())));
-            const std::size_t sliceEnd = std::min(end, m_touched + TouchSliceBytes);
-            if (sliceEnd > m_touched) {
-                platform::prefaultPages(image->constBits() + m_touched, sliceEnd - m_touched);
-                platform::readPages(image->constBits() + m_touched, sliceEnd - m_touched);
-                m_touched = sliceEnd;
-            }
+            m_touched = platform::readPagesWithin(image->constBits(), end, m_touched, TouchSliceTime);
         }
         store->endPaint();
         if (image && m_touched < end)

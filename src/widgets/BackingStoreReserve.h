@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <chrono>
 #include <cstddef>
 
 class QWidget;
@@ -57,8 +58,8 @@ public:
     static constexpr int ReserveDelayMs = 1500;
     // How long the window must have drawn no frame before the reserve is made in idle turns.
     static constexpr int QuietMs = 250;
-    // Bytes of the reserve made present and read in one idle turn (some 1.5 ms here).
-    static constexpr std::size_t TouchSliceBytes = std::size_t(1) << 20;
+    // How long an idle turn makes the reserve's pages present and reads them for.
+    static constexpr std::chrono::microseconds TouchSliceTime{1000};
 
     // Watches `window` (a top-level widget; made its child).
     explicit BackingStoreReserve(QWidget *window);

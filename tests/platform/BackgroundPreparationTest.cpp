@@ -8,6 +8,8 @@
 
 #include <QFontDatabase>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <tuple>
@@ -155,6 +157,58 @@ TEST(PagePrefault, NowMakesEveryPagePresentAtOnceAndLeavesTheirContents)
         EXPECT_TRUE(platform::prefaultPages(memory, 0));
         munmap(memory, bytes);
     }
+}
+
+// A slice of work made ahead: each call gets on by at least a group of pages and, with no time
+// to spare, by no more; the calls together touch every page of the range and no byte outside
+// it; the read form changes nothing; with time enough one call does all.
+TEST(PagePrefault, WithinATimeTouchesEveryPageOfTheRangeAGroupAtLeastAndNothingOutside)
+{
+    using namespace std::chrono_literals;
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t pages = 300, bytes = pages * page;
+    auto *memory = static_cast<unsigned char *>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(memory, MAP_FAILED);
+    std::memset(memory, 0xab, bytes);
+    // From inside the first page to inside the last: a heap block's bounds.
+    unsigned char *range = memory + 100;
+    const std::size_t length = bytes - 300;
+
+    const std::vector<unsigned char> before(memory, memory + bytes);
+    std::size_t done = 0;
+    int calls = 0;
+    while (done < length) {
+        const std::size_t next = platform::readPagesWithin(range, length, done, 0us);
+        ASSERT_GT(next, done);
+        ASSERT_LE(next - done, 32 * page);
+        done = next;
+        ++calls;
+    }
+    EXPECT_EQ(done, length);
+    EXPECT_GE(calls, int(pages / 32));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), memory)) << "a read changed the memory";
+
+    done = 0;
+    while (done < length)
+        done = platform::writePagesWithin(range, length, done, 0us);
+    EXPECT_EQ(done, length);
+    for (std::size_t at = 0; at < bytes; ++at) {
+        const bool inside = at >= 100 && at < 100 + length;
+        // The first byte of the range, and the first of every later page it holds.
+        const bool written = inside && (at == 100 || at % page == 0);
+        ASSERT_EQ(memory[at], written ? 0 : 0xab) << at;
+    }
+    munmap(memory, bytes);
+
+    // With time enough, one call: and every page of a fresh mapping is present after it.
+    auto *fresh = static_cast<unsigned char *>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(fresh, MAP_FAILED);
+    EXPECT_EQ(platform::writePagesWithin(fresh, bytes, 0, std::chrono::microseconds(std::chrono::hours(1))), bytes);
+    EXPECT_EQ(residentPages(fresh, bytes), pages);
+    // Nothing left, or nothing to touch: the call answers at once.
+    EXPECT_EQ(platform::readPagesWithin(fresh, bytes, bytes, 0us), bytes);
+    EXPECT_EQ(platform::writePagesWithin(nullptr, bytes, 0, 0us), bytes);
+    munmap(fresh, bytes);
 }
 
 // A store made for a larger image than any before lands on fresh memory: its pages are made

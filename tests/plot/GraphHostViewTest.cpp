@@ -294,8 +294,10 @@ TEST_F(GraphHostFixture, AfterAWindowGrowsTheExactDrawingKeepsItsPictureInMemory
     window->resize(1500, 1000);
     host->setGeometry(20, 20, 1400, 940);
     marker->move(host->geometry().center());
+    // On a loop that waits when it has nothing to do, as the application's does: the idle
+    // turns come one after another (a loop that only polls gives them one per fallback tick).
+    ASSERT_TRUE(testsupport::execUntil([&] { return shownInPlotArea() == QColor(30, 160, 30); }, 10000));
     ASSERT_TRUE(settled());
-    ASSERT_TRUE(shownSoon(QColor(30, 160, 30)));
     // Drawn exactly once at the new size (the data changed with it), the window shown whole
     // (a band a turn where the graph is too large to draw whole in one).
     const QSize pixels = (QSizeF(host->size()) * host->devicePixelRatioF()).toSize();
