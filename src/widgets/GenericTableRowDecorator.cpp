@@ -162,6 +162,12 @@ void GenericTableRowDecorator::paintRows(const QRect &area)
         return;
     QPainter painter(m_viewport);
     painter.setClipRect(area);
+    // The viewport has filled what it paints with its own opaque colour just before: a row of
+    // that colour is already its colour (at twice the pixels a second fill of the list cost
+    // about a millisecond).
+    const QBrush viewportFill = m_viewport->palette().brush(m_viewport->backgroundRole());
+    const QColor filled = m_viewport->autoFillBackground() && viewportFill.style() == Qt::SolidPattern
+            && viewportFill.isOpaque() ? viewportFill.color() : QColor();
     const bool noHighlight = m_view->selectionMode() == QAbstractItemView::NoSelection;
     QItemSelectionModel *selection = m_view->selectionModel();
     const int rows = model->rowCount(m_view->rootIndex());
@@ -170,7 +176,8 @@ void GenericTableRowDecorator::paintRows(const QRect &area)
         if (bounds.isEmpty() || !bounds.intersects(area))
             continue;
         GenericTableRowView *rowView = rowViewForRow(row);
-        rowView->drawBackgroundInRect(painter, QRectF(bounds), rowBackground(row));
+        const QColor background = rowBackground(row);
+        rowView->drawBackgroundInRect(painter, QRectF(bounds), background == filled ? QColor(Qt::transparent) : background);
         if (selection && selection->rowIntersectsSelection(row, m_view->rootIndex()))
             rowView->drawSelectionInRect(painter, QRectF(bounds), noHighlight);
     }

@@ -58,7 +58,8 @@ QColor GenericTableRowView::selectionFillColor() const
 void GenericTableRowView::drawBackgroundInRect(QPainter &painter, const QRectF &bounds,
                                                const QColor &backgroundColor) const
 {
-    painter.fillRect(bounds, backgroundColor);
+    if (backgroundColor.alpha() > 0)
+        painter.fillRect(bounds, backgroundColor);
     if (!m_mouseInside)
         return;
     // The highlight's gradient runs clear-full-full-clear with its clear stops on the very

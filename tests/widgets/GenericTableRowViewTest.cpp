@@ -133,6 +133,52 @@ TEST_F(RowFixture, NoSeparatorLinesBetweenRows)
     EXPECT_EQ(image.pixelColor(250, first.bottom()), image.pixelColor(250, first.center().y()));
 }
 
+// A row is the colour the table gives it, whatever the viewport under it fills with: the
+// view's base, its alternate base on every other row, over a viewport of another colour of
+// its own or one that does not fill at all.
+TEST(GenericTableRowDecorator, RowsShowTheTablesColoursOverWhateverTheViewportFills)
+{
+    const QColor base(250, 250, 240), alternate(200, 220, 255), viewportOwn(30, 60, 200);
+    struct Case {
+        const char *name;
+        bool alternating;
+        bool viewportOfItsOwn;
+        bool viewportFills;
+    };
+    for (const Case &c : {Case{"plain", false, false, true}, Case{"alternating", true, false, true},
+                          Case{"viewport of another colour", false, true, true},
+                          Case{"alternating over another colour", true, true, true},
+                          Case{"viewport that does not fill", true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        // The rows' alternate colour is the one the table's parent gives it.
+        QWidget parent;
+        QPalette outer = parent.palette();
+        outer.setColor(QPalette::AlternateBase, alternate);
+        parent.setPalette(outer);
+        auto *table = new QTableWidget(4, 2, &parent);
+        table->resize(300, 200);
+        table->verticalHeader()->hide();
+        QPalette palette = table->palette();
+        palette.setColor(QPalette::Base, base);
+        table->setPalette(palette);
+        table->setAlternatingRowColors(c.alternating);
+        // Unlit under the pointer, which an earlier test may have left over a row.
+        GenericTableRowDecorator *decorator = GenericTableRowDecorator::install(
+            table, [](GenericTableRowView *row) { row->setRowTrackingBgColor(Qt::transparent); });
+        QPalette viewport = table->viewport()->palette();
+        viewport.setColor(QPalette::Base, c.viewportOfItsOwn ? viewportOwn : base);
+        table->viewport()->setPalette(viewport);
+        table->viewport()->setAutoFillBackground(c.viewportFills);
+        parent.resize(320, 220);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        const QImage image = table->viewport()->grab().toImage();
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(image.pixelColor(250, decorator->rowRect(row).center().y()),
+                      c.alternating && row % 2 == 1 ? alternate : base) << "row " << row;
+    }
+}
+
 TEST(GenericTableRowView, DefaultsAndNamedColours)
 {
     GenericTableRowView row;
