@@ -153,7 +153,8 @@ void BM_AssetListRepaint(benchmark::State &state)
     screen.show();
     QCoreApplication::processEvents();
     QWidget *viewport = screen.tableViewA()->viewport();
-    QPixmap target(viewport->size());
+    QPixmap target(viewport->size() * viewport->devicePixelRatioF());
+    target.setDevicePixelRatio(viewport->devicePixelRatioF());
     for (auto _ : state) {
         viewport->render(&target);
         benchmark::DoNotOptimize(target.cacheKey());

@@ -142,7 +142,7 @@ void StallProbe::timerEvent(QTimerEvent *event)
     if (traceMs >= 0) {
         const bool longGap = (cpu - m_lastCpu) / 1e6 > traceMs || (wall - m_lastWall) / 1e6 > 2 * traceMs;
         if (longGap)
-            fprintf(stderr, "stall %.1f cpu %.1f wall at %.3f\n", (cpu - m_lastCpu) / 1e6, (wall - m_lastWall) / 1e6, m_lastWall / 1e9);
+            fprintf(stderr, "stall %.1f cpu %.1f wall at %.6f\n", (cpu - m_lastCpu) / 1e6, (wall - m_lastWall) / 1e6, m_lastWall / 1e9);
         EventLog *log = eventLog();
         if (longGap)
             log->print(cpu, 0.5);
