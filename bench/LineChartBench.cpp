@@ -2,7 +2,8 @@
 // the series (net worth with its trend; the tags series over every tag), drawing the whole
 // page into a 1128 × 680 image with the stacked bars on (720 translucent bars), and finding
 // the point under a click. The target is a frame (16.7 ms) for each of the first three and
-// 1 ms for the hit.
+// 1 ms for the hit. Also the first band of the graph at 4K twice over drawn into a layer of
+// fresh memory (a turn's share, 8 ms, at most).
 #include "support/ArchiveGenerator.h"
 #include "support/BenchMain.h"
 
@@ -12,13 +13,17 @@
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "platform/ImageMemory.h"
 #include "plot/GraphHostView.h"
+#include "plot/LayerBands.h"
 #include "plot/PlotAnimation.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -107,6 +112,45 @@ void BM_DrawPage(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DrawPage)->Unit(benchmark::kMillisecond);
+
+
+// The page's graph at 4K twice over (3,600 x 2,000 pixels), drawn a band of rows at a time as
+// a graph that large is drawn on view, into a layer made afresh: the first band's turn (the
+// longest) with the layer's pages taken at once (0) or band by band (1), and the whole
+// graph's drawing into memory already touched ("whole").
+void BM_FirstBandOfAFreshLayer(benchmark::State &state)
+{
+    using platform::ImageMemory;
+    Fixture &f = fixture();
+    f.preferences.setValue("LnChartType", 0);
+    f.preferences.setValue("nwStackedChart", false);
+    auto page = std::make_unique<LineChartViewController>(f.store, f.clock);
+    page->resize(1840, 1060);
+    page->nwDataReFetchedHandler();
+    page->show();
+    QCoreApplication::processEvents();
+    GraphHostView *host = page->hostView();
+    const qreal ratio = 2;
+    const QSize pixels = (QSizeF(host->size()) * ratio).toSize();
+    const int bands = LayerBands::count(pixels, GraphHostView::LayerBandPixels);
+    const auto fresh = state.range(0) ? ImageMemory::FreshPages::TakenBandByBand : ImageMemory::FreshPages::TakenAtOnce;
+    for (auto _ : state) {
+        {
+            QImage view, store;
+            QImage &layer = ImageMemory::viewInStore(view, store, pixels, QImage::Format_ARGB32_Premultiplied, fresh);
+            layer.setDevicePixelRatio(ratio);
+            LayerBands::draw(layer, 0, bands, [&](QPainter &painter) { host->graph().draw(painter, host->rect()); });
+            benchmark::DoNotOptimize(layer.bits());
+            state.PauseTiming();
+        }
+        // The layer's memory given back to the system: the next one is fresh again.
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.counters["bands"] = bands;
+    state.counters["pixels"] = double(pixels.width()) * pixels.height();
+}
+BENCHMARK(BM_FirstBandOfAFreshLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HitAPoint(benchmark::State &state)
 {

@@ -134,7 +134,8 @@ QSize ImageMemory::storeSize(const QSize &pixels)
             (pixels.height() + StoreStep - 1) / StoreStep * StoreStep};
 }
 
-QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format)
+QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format,
+                                 FreshPages fresh)
 {
     if (view.size() == pixels && view.format() == format)
         return view;
@@ -146,8 +147,10 @@ QImage &ImageMemory::viewInStore(QImage &view, QImage &store, const QSize &pixel
     // not kept.
     if (tooSmall || farTooLarge || store.depth() != depthOf(format)) {
         store = QImage(storeSize(pixels), format);
-        // The caller draws into it next: its fresh pages are taken in one request.
-        prefaultPages(store.constBits(), std::size_t(store.sizeInBytes()));
+        // The caller draws into it next: its fresh pages are taken in one request (the whole
+        // store at 4K twice over is some 9 ms here), or band by band as it draws them.
+        if (fresh == FreshPages::TakenAtOnce)
+            prefaultPages(store.constBits(), std::size_t(store.sizeInBytes()));
     }
     view = QImage(store.bits(), pixels.width(), pixels.height(), store.bytesPerLine(), format);
     return view;

@@ -48,7 +48,12 @@ public:
     // too large: an image made again and again (at every step of a drag, at every fade) then
     // lands on memory touched before rather than on fresh memory each time. A store of any
     // format with as many bits a pixel serves: one image's memory can pass to another kind.
-    static QImage &viewInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format);
+    // A store made afresh has its pages made present at once, in one request, for a caller
+    // that draws into all of it next; one that draws into it a band of rows a turn (see
+    // LayerBands) takes them band by band, each turn the pages of its own rows.
+    enum class FreshPages { TakenAtOnce, TakenBandByBand };
+    static QImage &viewInStore(QImage &view, QImage &store, const QSize &pixels, QImage::Format format,
+                               FreshPages fresh = FreshPages::TakenAtOnce);
     // `view`, a view in `store` as above, made a copy of the rectangle `source` of `from`
     // (which it must lie within), at `from`'s pixel ratio, in `format` (`from`'s when
     // invalid), whose pixels must be laid out as `from`'s are, byte for byte.

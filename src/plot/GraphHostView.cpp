@@ -221,7 +221,8 @@ bool GraphHostView::drawFadeLayerBand(int bands)
             m_fadeStore = std::exchange(m_pictureStore, QImage());
         }
         QImage &layer = platform::ImageMemory::viewInStore(m_fadeLayer, m_fadeStore, pixels,
-                                                           QImage::Format_ARGB32_Premultiplied);
+                                                           QImage::Format_ARGB32_Premultiplied,
+                                                           platform::ImageMemory::FreshPages::TakenBandByBand);
         layer.setDevicePixelRatio(ratio);
     }
     LayerBands::draw(m_fadeLayer, m_fadeBandsDrawn, bands,
@@ -464,8 +465,10 @@ bool GraphHostView::drawLayerBand(const QSize &pixels, qreal ratio, int bands)
     if (m_layerBandsDrawn > 0 && (m_layer.size() != pixels || m_layer.devicePixelRatio() != ratio))
         m_layerBandsDrawn = 0;
     if (m_layerBandsDrawn == 0) {
-        // Each band clears its own rows: fresh memory costs by the page at its first touch.
-        QImage &layer = platform::ImageMemory::viewInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied);
+        // Each band takes the pages of its own rows and clears them (see LayerBands): a store made
+        // fresh at 4K twice over is some 9 ms of pages taken at once.
+        QImage &layer = platform::ImageMemory::viewInStore(m_layer, m_layerStore, pixels, QImage::Format_ARGB32_Premultiplied,
+                                                           platform::ImageMemory::FreshPages::TakenBandByBand);
         layer.setDevicePixelRatio(ratio);
     }
     LayerBands::draw(m_layer, m_layerBandsDrawn, bands, [this](QPainter &painter) { m_graph->draw(painter, rect()); });

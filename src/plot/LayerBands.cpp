@@ -1,5 +1,7 @@
 #include "plot/LayerBands.h"
 
+#include "platform/PagePrefault.h"
+
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -23,6 +25,9 @@ void LayerBands::draw(QImage &image, int index, int bands, const std::function<v
                 image.bytesPerLine(), image.format());
     const qreal ratio = image.devicePixelRatio();
     band.setDevicePixelRatio(ratio);
+    // The band's pages made present in one request before its first writes, where the image's
+    // memory is fresh (a request for pages already present costs next to nothing).
+    platform::prefaultPages(band.constBits(), std::size_t(band.sizeInBytes()));
     band.fill(Qt::transparent);
     QPainter painter(&band);
     painter.translate(0, -top / ratio);

@@ -18,6 +18,8 @@ public:
     // at most one a row).
     static int count(const QSize &pixels, qint64 bandPixels);
     // Clears band `index` of `bands` of `image` and draws it with `draw`, which draws the
-    // whole picture in the image's own coordinates.
+    // whole picture in the image's own coordinates. The band's pages are made present first,
+    // in one request: an image made fresh for its bands takes its memory band by band (see
+    // platform::ImageMemory::FreshPages).
     static void draw(QImage &image, int index, int bands, const std::function<void(QPainter &)> &draw);
 };

@@ -12,7 +12,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace testsupport {
 
@@ -32,6 +35,18 @@ long pageFaultsOfThisThread()
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_minflt;
 }
+std::size_t residentPages(const void *address, std::size_t bytes)
+{
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> state((bytes + page - 1) / page);
+    if (mincore(const_cast<void *>(address), bytes, state.data()) != 0)
+        return 0;
+    std::size_t resident = 0;
+    for (unsigned char s : state)
+        resident += s & 1;
+    return resident;
+}
+
 void setTestHome(const QString &path) { home() = path; }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPalette>
 #include <QString>
+#include <cstddef>
 #include <functional>
 
 class QWidget;
@@ -57,6 +58,9 @@ void burnCpu(qint64 ns);
 // The page faults the calling thread has taken so far (those the system served without a
 // read from disk): how often a piece of work first touched memory.
 long pageFaultsOfThisThread();
+// How many of the pages that hold [address, address + bytes) (which must start on a page) are
+// present in memory.
+std::size_t residentPages(const void *address, std::size_t bytes);
 
 // Asks `widget` for a paint and waits, up to `timeoutMs`, until it is drawn: every paint of
 // its window that was due by then is drawn in the same pass. Returns whether it was drawn.

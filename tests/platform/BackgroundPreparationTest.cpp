@@ -21,17 +21,7 @@
 
 namespace {
 
-std::size_t residentPages(void *address, std::size_t bytes)
-{
-    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> state((bytes + page - 1) / page);
-    if (mincore(address, bytes, state.data()) != 0)
-        return 0;
-    std::size_t resident = 0;
-    for (unsigned char s : state)
-        resident += s & 1;
-    return resident;
-}
+using testsupport::residentPages;
 
 // A fresh shared mapping of 256 pages, as the window system's store is, given back at the end.
 struct FreshMapping {

@@ -6,6 +6,7 @@
 #include "plot/LayerBands.h"
 #include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
+#include "platform/ImageMemory.h"
 #include "platform/WindowLiveResize.h"
 #include "TestSupport.h"
 
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -624,6 +627,41 @@ TEST(GraphLayer, AGraphDrawnABandAtATimeIsTheGraphDrawnAtOnce)
     }
 }
 
+// A layer made afresh for its bands (a graph at 4K twice over) takes its memory band by band:
+// each band's turn has the pages of its own rows made present, not those of the whole layer.
+// One drawn at once has all its pages made present as it is made.
+TEST(GraphLayer, AFreshLayerDrawnInBandsTakesItsMemoryBandByBand)
+{
+    using platform::ImageMemory;
+    // Larger than the heap hands out: a mapping of its own, fresh from the system.
+    const QSize pixels(3200, 3000);
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const auto residentShare = [&](const QImage &store) {
+        const auto first = (reinterpret_cast<std::uintptr_t>(store.constBits()) + page - 1) & ~(page - 1);
+        const std::size_t whole = (std::size_t(store.sizeInBytes()) - page) / page * page;
+        return double(testsupport::residentPages(reinterpret_cast<const void *>(first), whole)) / double(whole / page);
+    };
+    QImage view, store;
+    QImage &layer = ImageMemory::viewInStore(view, store, pixels, QImage::Format_ARGB32_Premultiplied,
+                                             ImageMemory::FreshPages::TakenBandByBand);
+    ASSERT_EQ(layer.size(), pixels);
+    EXPECT_LT(residentShare(store), 0.01);
+    const int bands = 10;
+    const double rows = double(pixels.height()) / double(ImageMemory::storeSize(pixels).height());
+    for (int band = 0; band < 3; ++band) {
+        SCOPED_TRACE(band);
+        LayerBands::draw(layer, band, bands, [](QPainter &) {});
+        // The bands drawn so far, and no more (a page at either end of each).
+        EXPECT_NEAR(residentShare(store), rows * (band + 1) / bands, 0.01);
+    }
+
+    QImage atOnceView, atOnceStore;
+    ImageMemory::viewInStore(atOnceView, atOnceStore, pixels, QImage::Format_ARGB32_Premultiplied);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    EXPECT_GT(residentShare(atOnceStore), 0.99);
+#endif
+}
+
 // A graph too large to draw ahead in one idle turn is drawn a band a turn, and its showing
 // still copies what they drew.
 TEST(GraphLayer, ALargeGraphDrawnAheadIsDrawnABandATurn)
@@ -719,6 +757,35 @@ TEST(GraphLayer, ALargeGraphOnViewIsDrawnABandATurnAndShownWhole)
     shown.view->show();
     ASSERT_TRUE(resizeEnded(&shown.window));
     EXPECT_GT(counted->draws, beforeShowing) << "shown again from a layer kept";
+    EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+}
+
+// A graph on view large enough for a layer of fresh memory (at 4K twice over) has the pages of
+// each band made present in that band's turn: no turn takes those of the whole layer.
+TEST(GraphLayer, ALargeGraphOnViewTakesItsLayersMemoryBandByBand)
+{
+    FadingGraph graph({3000, 2900});
+    GraphWindow &shown = graph.shown;
+    ASSERT_NO_FATAL_FAILURE(graph.show());
+    const QSize pixels = (QSizeF(shown.view->size()) * shown.view->devicePixelRatioF()).toSize();
+    const int bands = LayerBands::count(pixels, GraphHostView::LayerBandPixels);
+    ASSERT_GT(bands, 4);
+    const long layerPages = long(pixels.width()) * pixels.height() * 4 / long(sysconf(_SC_PAGESIZE));
+    long mostInATurn = 0;
+    long last = testsupport::pageFaultsOfThisThread();
+    const int start = graph.counted->draws;
+    {
+        const EachTurn watch(&shown.window, [&] {
+            const long now = testsupport::pageFaultsOfThisThread();
+            mostInATurn = std::max(mostInATurn, now - last);
+            last = now;
+        });
+        graph.state.values = {300.0, 20.0, -60.0, 410.0, 90.0};
+        shown.view->graph().reloadData();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return graph.counted->draws - start >= bands; }, 30000));
+        ASSERT_TRUE(graphsDone());
+    }
+    EXPECT_LT(mostInATurn, layerPages / 4) << "of " << layerPages << " pages, in " << bands << " bands";
     EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 }
 
