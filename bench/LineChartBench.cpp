@@ -87,14 +87,14 @@ void BM_SeriesTagsOverEveryTag(benchmark::State &state)
 }
 BENCHMARK(BM_SeriesTagsOverEveryTag)->Unit(benchmark::kMillisecond);
 
-// The page with net worth, goal, trend and the stacked bars of every month.
-std::unique_ptr<LineChartViewController> loadedPage()
+// The page with net worth, goal and trend, and the stacked bars of every month when `stacked`.
+std::unique_ptr<LineChartViewController> loadedPage(bool stacked = true, const QSize &size = QSize(1128, 680))
 {
     Fixture &f = fixture();
     f.preferences.setValue("LnChartType", 0);
-    f.preferences.setValue("nwStackedChart", true);
+    f.preferences.setValue("nwStackedChart", stacked);
     auto page = std::make_unique<LineChartViewController>(f.store, f.clock);
-    page->resize(1128, 680);
+    page->resize(size);
     page->nwDataReFetchedHandler();
     return page;
 }
@@ -113,20 +113,13 @@ void BM_DrawPage(benchmark::State &state)
 }
 BENCHMARK(BM_DrawPage)->Unit(benchmark::kMillisecond);
 
-
 // The page's graph at 4K twice over (3,600 x 2,000 pixels), drawn a band of rows at a time as
 // a graph that large is drawn on view, into a layer made afresh: the first band's turn (the
-// longest) with the layer's pages taken at once (0) or band by band (1), and the whole
-// graph's drawing into memory already touched ("whole").
+// longest) with the layer's pages taken at once (0) or band by band (1).
 void BM_FirstBandOfAFreshLayer(benchmark::State &state)
 {
     using platform::ImageMemory;
-    Fixture &f = fixture();
-    f.preferences.setValue("LnChartType", 0);
-    f.preferences.setValue("nwStackedChart", false);
-    auto page = std::make_unique<LineChartViewController>(f.store, f.clock);
-    page->resize(1840, 1060);
-    page->nwDataReFetchedHandler();
+    std::unique_ptr<LineChartViewController> page = loadedPage(false, QSize(1840, 1060));
     page->show();
     QCoreApplication::processEvents();
     GraphHostView *host = page->hostView();
