@@ -26,7 +26,8 @@ void LayerBands::draw(QImage &image, int index, int bands, const std::function<v
     const qreal ratio = image.devicePixelRatio();
     band.setDevicePixelRatio(ratio);
     // The band's pages made present in one request before its first writes, where the image's
-    // memory is fresh (a request for pages already present costs next to nothing).
+    // memory is fresh (for pages already present the request costs some tens of microseconds
+    // a band here).
     platform::prefaultPages(band.constBits(), std::size_t(band.sizeInBytes()));
     band.fill(Qt::transparent);
     QPainter painter(&band);
