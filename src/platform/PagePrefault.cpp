@@ -24,27 +24,37 @@ std::pair<std::uintptr_t, std::size_t> wholePages(const void *address, std::size
     return {begin, end - begin};
 }
 
-// Pages made present and touched between two looks at the clock.
-constexpr std::size_t GroupPages = 32;
+// The most pages made present and touched between two looks at the clock.
+constexpr std::size_t MostGroupPages = 16;
 
 // One byte of each page of [base + done, base + bytes), at the page's start or, in the first,
 // at the range's, handed to `touch`; a group of pages at a time until `budget` has passed.
+// The first group is one page and each next one at most twice the last, sized to what is
+// left of the budget at the pace so far: while the host was busy, a fixed group of 32 pages of
+// a virtual machine held its turn for up to 14 ms.
 template<typename Touch>
 std::size_t touchPagesWithin(std::uintptr_t base, std::size_t bytes, std::size_t done,
                              std::chrono::microseconds budget, Touch touch)
 {
     const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const auto start = std::chrono::steady_clock::now();
+    std::size_t group = 1, touched = 0;
     while (done < bytes) {
         const std::uintptr_t from = base + done;
-        const std::uintptr_t to = std::min<std::uintptr_t>(base + bytes, (from & ~(page - 1)) + GroupPages * page);
+        const std::uintptr_t to = std::min<std::uintptr_t>(base + bytes, (from & ~(page - 1)) + group * page);
         // Made present in one request where the system can; else each is taken at its touch.
         prefaultPages(reinterpret_cast<const void *>(from), to - from);
-        for (std::uintptr_t at = from; at < to; at = (at & ~(page - 1)) + page)
+        for (std::uintptr_t at = from; at < to; at = (at & ~(page - 1)) + page) {
             touch(at);
+            ++touched;
+        }
         done = to - base;
-        if (std::chrono::steady_clock::now() - start >= budget)
+        const auto spent = std::chrono::steady_clock::now() - start;
+        if (spent >= budget)
             break;
+        const double pace = double(touched) / double(std::max<std::int64_t>(1, std::chrono::nanoseconds(spent).count()));
+        const double affordable = pace * double(std::chrono::nanoseconds(budget - spent).count());
+        group = std::clamp<std::size_t>(std::size_t(affordable), 1, std::min(group * 2, MostGroupPages));
     }
     return done;
 }

@@ -149,10 +149,10 @@ TEST(PagePrefault, NowMakesEveryPagePresentAtOnceAndLeavesTheirContents)
     }
 }
 
-// A slice of work made ahead: each call gets on by at least a group of pages and, with no time
-// to spare, by no more; the calls together touch every page of the range and no byte outside
-// it; the read form changes nothing; with time enough one call does all.
-TEST(PagePrefault, WithinATimeTouchesEveryPageOfTheRangeAGroupAtLeastAndNothingOutside)
+// A slice of work made ahead: each call gets on by at least one page and, with no time to
+// spare, by no more; the calls together touch every page of the range and no byte outside it;
+// the read form changes nothing; with time enough one call does all.
+TEST(PagePrefault, WithinATimeTouchesEveryPageOfTheRangeAPageAtLeastAndNothingOutside)
 {
     using namespace std::chrono_literals;
     const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
@@ -170,12 +170,14 @@ TEST(PagePrefault, WithinATimeTouchesEveryPageOfTheRangeAGroupAtLeastAndNothingO
     while (done < length) {
         const std::size_t next = platform::readPagesWithin(range, length, done, 0us);
         ASSERT_GT(next, done);
-        ASSERT_LE(next - done, 32 * page);
+        // To the next page's start, or the range's end.
+        ASSERT_TRUE(next == length || (100 + next) % page == 0) << next;
+        ASSERT_LE(next - done, page);
         done = next;
         ++calls;
     }
     EXPECT_EQ(done, length);
-    EXPECT_GE(calls, int(pages / 32));
+    EXPECT_EQ(calls, int(pages));
     EXPECT_TRUE(std::equal(before.begin(), before.end(), memory)) << "a read changed the memory";
 
     done = 0;
