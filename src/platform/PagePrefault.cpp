@@ -49,12 +49,15 @@ std::size_t touchPagesWithin(std::uintptr_t base, std::size_t bytes, std::size_t
             ++touched;
         }
         done = to - base;
-        const auto spent = std::chrono::steady_clock::now() - start;
-        if (spent >= budget)
+        // In microseconds as a double: a budget as long as a duration holds would overflow in
+        // nanoseconds.
+        const double spent = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        const double left = double(budget.count()) - spent;
+        if (left <= 0)
             break;
-        const double pace = double(touched) / double(std::max<std::int64_t>(1, std::chrono::nanoseconds(spent).count()));
-        const double affordable = pace * double(std::chrono::nanoseconds(budget - spent).count());
-        group = std::clamp<std::size_t>(std::size_t(affordable), 1, std::min(group * 2, MostGroupPages));
+        const double affordable = double(touched) / std::max(spent, 0.001) * left;
+        const std::size_t most = std::min(group * 2, MostGroupPages);
+        group = affordable >= double(most) ? most : std::max<std::size_t>(1, std::size_t(affordable));
     }
     return done;
 }

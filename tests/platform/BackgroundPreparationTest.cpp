@@ -197,6 +197,10 @@ TEST(PagePrefault, WithinATimeTouchesEveryPageOfTheRangeAPageAtLeastAndNothingOu
     ASSERT_NE(fresh, MAP_FAILED);
     EXPECT_EQ(platform::writePagesWithin(fresh, bytes, 0, std::chrono::microseconds(std::chrono::hours(1))), bytes);
     EXPECT_EQ(residentPages(fresh, bytes), pages);
+    // The longest budget a caller can give, or one already spent: no overflow, one call does
+    // all or a single page.
+    EXPECT_EQ(platform::readPagesWithin(fresh, bytes, 0, std::chrono::microseconds::max()), bytes);
+    EXPECT_EQ(platform::readPagesWithin(fresh, bytes, 0, std::chrono::microseconds(-5)), page);
     // Nothing left, or nothing to touch: the call answers at once.
     EXPECT_EQ(platform::readPagesWithin(fresh, bytes, bytes, 0us), bytes);
     EXPECT_EQ(platform::writePagesWithin(nullptr, bytes, 0, 0us), bytes);
