@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,9 +24,6 @@ constexpr std::size_t HeapBlockLimit = 32 * 1024 * 1024;
 constexpr std::size_t PageSize = 4096;
 // A store's sides grow in steps of this many pixels.
 constexpr int StoreStep = 128;
-// How long an idle turn touches pages for.
-constexpr std::chrono::microseconds TouchSliceTime{1000};
-
 struct Preparation {
     char *block = nullptr;
     std::size_t bytes = 0;
@@ -42,7 +38,7 @@ Preparation preparation;
 // memory later.
 bool touchSlice(char *block, std::size_t bytes, std::size_t &touched)
 {
-    touched = writePagesWithin(block, bytes, touched, TouchSliceTime);
+    touched = writePagesWithin(block, bytes, touched, IdleTouchTime);
     return touched < bytes;
 }
 

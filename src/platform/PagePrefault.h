@@ -29,7 +29,7 @@ bool prefaultPages(const void *address, std::size_t bytes);
 // the pages are (on a virtual machine their first touch costs several times more while the
 // host is busy): from `done` bytes on, the pages of [address, address + bytes) are made present
 // and touched a few at a time, until `budget` has passed on the steady clock. At least one
-// group of pages is touched, so that every call gets on. Answers how far it got (`bytes` once
+// page is touched, so that every call gets on. Answers how far it got (`bytes` once
 // all are touched), to be handed back as `done` at the next call.
 //
 // The write form writes a zero byte into each page, never outside the range: for memory that is
@@ -37,6 +37,8 @@ bool prefaultPages(const void *address, std::size_t bytes);
 // for memory that something else may draw into meanwhile (a virtual machine that shadows the
 // program's page tables charges a present page some microseconds at its first access, read or
 // written; a read pays that ahead).
+// The budget of such a slice: an idle turn's share.
+constexpr std::chrono::microseconds IdleTouchTime{1000};
 std::size_t writePagesWithin(void *address, std::size_t bytes, std::size_t done, std::chrono::microseconds budget);
 std::size_t readPagesWithin(const void *address, std::size_t bytes, std::size_t done, std::chrono::microseconds budget);
 

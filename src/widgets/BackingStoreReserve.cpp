@@ -192,7 +192,7 @@ bool BackingStoreReserve::carryStep(QWidget *window)
         std::size_t end = 0;
         if (image) {
             end = std::min(std::size_t(image->sizeInBytes()), bytesAtSize(*image, devicePixels(window, window->size())));
-            m_touched = platform::readPagesWithin(image->constBits(), end, m_touched, TouchSliceTime);
+            m_touched = platform::readPagesWithin(image->constBits(), end, m_touched, platform::IdleTouchTime);
         }
         store->endPaint();
         if (image && m_touched < end)

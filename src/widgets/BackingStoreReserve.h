@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
-#include <chrono>
 #include <cstddef>
 
 class QWidget;
@@ -58,8 +57,6 @@ public:
     static constexpr int ReserveDelayMs = 1500;
     // How long the window must have drawn no frame before the reserve is made in idle turns.
     static constexpr int QuietMs = 250;
-    // How long an idle turn makes the reserve's pages present and reads them for.
-    static constexpr std::chrono::microseconds TouchSliceTime{1000};
 
     // Watches `window` (a top-level widget; made its child).
     explicit BackingStoreReserve(QWidget *window);
