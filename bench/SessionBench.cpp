@@ -38,8 +38,9 @@
 // between actions included (where work made ahead runs), is timed as well: "session.longest_turn"
 // is the longest of them, CPU and wall; "session.longest_idle_turn" the longest of the turns
 // between the timed actions of a later launch, after the records have come: the work made
-// ahead, and what follows the session's untimed steps (a page shown again before a drag, an
-// editor cancelled). Work of the session's own (the file an import reads, made before it)
+// ahead, and what follows the session's untimed steps (an editor cancelled, a row chosen).
+// The page shown before each page's drags, after the window was dragged on other pages, is
+// timed: "page.before_drag.<page>". Work of the session's own (the file an import reads, made before it)
 // counts in neither.
 //
 // On X the window is also resized as a window manager resizes it, through the X server from
@@ -452,10 +453,18 @@ struct Session {
         }
     }
 
+    // The page shown before its drags, after other pages were resized (and the window with
+    // them, out and back): "page.before_drag.<page>".
+    void showBeforeDrag(SidebarItem item, const char *name)
+    {
+        const QByteArray label = QByteArray("page.before_drag.") + name;
+        player.play(label.constData(), [&] { delegate.sidebarButton(item)->click(); }, {}, 150);
+    }
+
     // 40 steps of a window edge dragged by the pointer: 20 steps of 20 x 12 px out, 20 back.
     void resizeDrag(SidebarItem item, const char *name)
     {
-        untimed([&] { delegate.sidebarButton(item)->click(); });
+        showBeforeDrag(item, name);
         idle(300);
         QWidget *window = delegate.window();
         const QSize start = window->size();
@@ -475,7 +484,7 @@ struct Session {
         static OutsideResizer outside;
         if (!outside.usable())
             return;
-        untimed([&] { delegate.sidebarButton(item)->click(); });
+        showBeforeDrag(item, name);
         idle(300);
         QWidget *window = delegate.window();
         const qreal scale = window->devicePixelRatio();
@@ -785,6 +794,10 @@ int runSessionChild(int argc, char **argv)
             idleTurns.stop();
             Player::idleTurns = nullptr;
             Player::report("session.longest_idle_turn", idleTurns.longestStallMs(), idleTurns.longestWallStallMs());
+            // Where it was, against the actions' spans.
+            if (qEnvironmentVariableIsSet("QUILL_SESSION_TRACE"))
+                std::fprintf(stderr, "I\tsession.longest_idle_turn\t%.6f\t%.2f\n", idleTurns.longestStallStartNs() / 1e9,
+                             idleTurns.longestStallMs());
         } else if (importOnly) {
             Session session{delegate, {}, QFileInfo(NWData::shared().dataFilePath()).absolutePath()};
             Session::idle(500);

@@ -106,6 +106,7 @@ void StallProbe::start()
 {
     m_longestNs = 0;
     m_longestWallNs = 0;
+    m_longestAtNs = 0;
     resume();
 }
 
@@ -149,7 +150,10 @@ void StallProbe::timerEvent(QTimerEvent *event)
         else
             log->entries.clear();
     }
-    m_longestNs = std::max(m_longestNs, cpu - m_lastCpu);
+    if (cpu - m_lastCpu > m_longestNs) {
+        m_longestNs = cpu - m_lastCpu;
+        m_longestAtNs = m_lastWall;
+    }
     m_longestWallNs = std::max(m_longestWallNs, wall - m_lastWall);
     m_lastCpu = cpu;
     m_lastWall = wall;

@@ -24,6 +24,8 @@ public:
     double longestStallMs() const { return m_longestNs / 1e6; }
     // The same in wall-clock milliseconds.
     double longestWallStallMs() const { return m_longestWallNs / 1e6; }
+    // When the longest gap in CPU began (monotonic clock, nanoseconds).
+    qint64 longestStallStartNs() const { return m_longestAtNs; }
 
     // Runs the event loop until `done` answers true or `timeoutMs` of wall time passed;
     // false on the timeout.
@@ -42,4 +44,5 @@ private:
     qint64 m_lastWall = 0;
     qint64 m_longestNs = 0;
     qint64 m_longestWallNs = 0;
+    qint64 m_longestAtNs = 0;
 };
