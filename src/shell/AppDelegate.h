@@ -135,6 +135,9 @@ public:
     void showDashboardView() { show(SidebarItem::Dashboard); }
     // Whether the dashboard waits for the window's first frame (see start()).
     bool dashboardPending() const { return m_dashboardPending; }
+    // The turns the dashboard has waited so far for the memory of its graphs' pictures (one
+    // more than ImageMemoryWaitTurns once it stopped waiting).
+    int dashboardMemoryWaits() const { return m_dashboardMemoryWaits; }
     void showAssetsView() { show(SidebarItem::AssetCategories); }
     void showLiabilitiesView() { show(SidebarItem::LiabilityCategories); }
     void showTypesView() { show(SidebarItem::CategoryTypes); }

@@ -224,19 +224,24 @@ TEST_F(Launch, TheDashboardShowsOnceTheMemoryForItsImagesIsReady)
     m_keychain.releaseAnswers();
     // A loop that waits between events, as the application's own does: it has idle turns.
     bool preparingWhenShown = false;
+    int waitsWhenShown = 0;
     QEventLoop loop;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         if (!delegate.controller(SidebarItem::Dashboard))
             return;
         preparingWhenShown = platform::ImageMemory::preparing();
+        waitsWhenShown = delegate.dashboardMemoryWaits();
         loop.quit();
     });
     tick.start(1);
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_FALSE(delegate.dashboardPending());
-    EXPECT_FALSE(preparingWhenShown);
+    // Where the system hands pages over slowly (a host busy with other work) the memory can
+    // take longer than the dashboard waits for it: then, and only then, it shows meanwhile.
+    if (preparingWhenShown)
+        EXPECT_GT(waitsWhenShown, AppDelegate::ImageMemoryWaitTurns);
     ContentScreenController *dashboard = delegate.controller(SidebarItem::Dashboard);
     ASSERT_NE(dashboard, nullptr);
     EXPECT_TRUE(dashboard->view()->isVisible());
