@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -39,9 +40,8 @@ qint64 elapsedSeconds(const QDateTime &date, const QDateTime &other)
     return other.msecsTo(date) / 1000;
 }
 
-} // namespace
-
-QDateTime DateUtilities::dateWithYear(int year, int month, int day)
+// The calendar day of `day` in `month` of `year`.
+QDate calendarDay(int year, int month, int day)
 {
     // Roll over like a calendar: months beyond 12 or below 1 move the year, days beyond the
     // month move the month. In 64 bits: a file may hold any 32-bit year and month (year
@@ -56,7 +56,25 @@ QDateTime DateUtilities::dateWithYear(int year, int month, int day)
         --calendarYear;
     calendarYear = std::clamp<qint64>(calendarYear, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     const QDate first(int(calendarYear), int(monthIndex - yearShift * 12 + 1), 1);
-    return first.addDays(qint64(day) - 1).startOfDay();
+    return first.addDays(qint64(day) - 1);
+}
+
+} // namespace
+
+QDateTime DateUtilities::dateWithYear(int year, int month, int day)
+{
+    return calendarDay(year, month, day).startOfDay();
+}
+
+QDate DateUtilities::dayWithYear(int year, int month, int day)
+{
+    const QDate date = calendarDay(year, month, day);
+    // A clock reaches some 292 million years either side of 1970; only near those edges is
+    // the start of the day worth reckoning to find out whether it has one.
+    constexpr int surelyReached = 200000000;
+    if (date.isValid() && std::abs(qint64(date.year())) <= surelyReached)
+        return date;
+    return date.startOfDay().isValid() ? date : QDate();
 }
 
 QDateTime DateUtilities::dateWithYear(int year, int month)

@@ -25,6 +25,10 @@ public:
     static QDateTime dateWithYear(int year, int month, int day);
     // Day 1 of that month.
     static QDateTime dateWithYear(int year, int month);
+    // The calendar day dateWithYear() starts, without reckoning its start in local time
+    // (which costs a time-zone lookup): for texts such as a month's name. Invalid where
+    // dateWithYear() is, for a day no clock reaches.
+    static QDate dayWithYear(int year, int month, int day = 1);
 
     static QDateTime dateWithDaysFromNow(qint64 days);
     static QDateTime dateWithDaysBeforeNow(qint64 days);

@@ -78,7 +78,7 @@ RecordRowText::Fields RecordRowText::fieldsForRow(const QList<QLX_NWLogPtr> &rec
     fields.liabilitiesShorter = shorterMoneyTexts(liabilities);
     const int year = int(record.year().value_or(0));
     const int month = int(record.month().value_or(0));
-    fields.month = QLocale().toString(DateUtilities::dateWithYear(year, month).date(), QStringLiteral("MMM")).toUpper();
+    fields.month = QLocale().toString(DateUtilities::dayWithYear(year, month), QStringLiteral("MMM")).toUpper();
     fields.year = QString::number(year);
     fields.comment = record.note().value_or(QString());
     return fields;

@@ -124,10 +124,17 @@ TEST(DateUtilities, YearsAndMonthsAtThe32BitEdgesDoNotOverflow)
         {2024, 1, kMax, january2024.addDays(qint64(kMax) - 1)},
         {2024, 25, 1, QDate(2026, 1, 1)},
         {2024, -11, 1, QDate(2023, 1, 1)},
+        // Either side of the last day a clock reaches (some 292 million years on).
+        {290000000, 1, 1, QDate(290000000, 1, 1)},
+        {-290000000, 1, 1, QDate(-290000001, 1, 1)}, // QDate numbers 1 BC -1
+        {293000000, 1, 1, QDate()},
+        {-293000000, 1, 1, QDate()},
     };
     for (const Case &c : cases) {
         const QDateTime date = DateUtilities::dateWithYear(c.year, c.month, c.day);
         EXPECT_EQ(date.date(), c.expected) << c.year << " " << c.month << " " << c.day;
+        // The day alone, for texts, is the same day.
+        EXPECT_EQ(DateUtilities::dayWithYear(c.year, c.month, c.day), c.expected) << c.year << " " << c.month << " " << c.day;
         if (c.day == 1) {
             const qint64 stamp = c.expected.isNull() ? 0 : QDate(1900, 1, 1).daysTo(c.expected);
             EXPECT_EQ(DateUtilities::dayStampForMonth(c.year, c.month), stamp) << c.year << " " << c.month;
