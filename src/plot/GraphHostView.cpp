@@ -344,11 +344,15 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     const bool turnGiven = onWindow && std::exchange(m_turnGiven, false);
     // (A fade that holds the picture's memory has shown the graph.)
     const bool nothingShown = m_picture.isNull() && m_fadeStore.isNull();
-    if (m_firstDrawnInATurnOfItsOwn && onWindow && !layerCurrent && nothingShown && !resizing && !turnGiven) {
+    if (m_firstDrawnInATurnOfItsOwn && onWindow && !layerCurrent && nothingShown && !turnGiven
+        && (!resizing || !m_drawnSinceShown)) {
         // Nothing of the graph is on the screen yet (a first showing, a showing again without
         // a layer drawn ahead): it is drawn in a turn of its own, as a change is, and the
         // panes shown with it (the other graphs of the page among them) do not wait for it.
-        // Meanwhile what lies under it shows, as it did before the showing.
+        // Meanwhile what lies under it shows, as it did before the showing. So too for a page
+        // shown while the window settles from a drag (chosen just after it): with no picture
+        // to scale, the graph drawn in the showing's pass held that pass for as long again.
+        // A drag's own steps over a graph that keeps no picture draw it as they go.
         if (whole || m_redrawQueued) {
             queueRedraw();
             return;
@@ -448,6 +452,7 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     // paint, is the graph over what lies under it: the picture a drag shows.
     if (whole && onWindow) {
         m_showsPicture = false;
+        m_drawnSinceShown = true;
         keepShownPicture(store, offset);
         // The fade's frames to come (the graph's plots fading in as it shows).
         drawFadeLayerSoon();
@@ -622,6 +627,7 @@ void GraphHostView::resizeEvent(QResizeEvent *event)
 void GraphHostView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_drawnSinceShown = false;
     // A layer drawn ahead only in part is begun again the next time.
     m_layerBandsDrawn = 0;
     // The window's drags, followed from before the first of them (and again in another

@@ -214,6 +214,8 @@ private:
     QImage m_fadeStore;
     std::function<void()> m_pendingFadeStart;
     bool m_firstDrawnInATurnOfItsOwn = false;
+    // The graph has been drawn on the window since the view was last shown.
+    bool m_drawnSinceShown = false;
     QTimer *m_quietTimer = nullptr;
     // While a layer waits to be drawn ahead: the time since the window's last frame.
     bool m_watchesWindowFrames = false;

@@ -145,6 +145,52 @@ TEST_F(GraphHostFixture, AGraphShownIsDrawnInATurnAfterTheShowingWhenAsked)
     }
 }
 
+// A page chosen just after a drag of the window's edge, while the window still counts as
+// dragged: its graph, asked to, is drawn in a turn of its own all the same (with no picture
+// to scale, drawing it in the showing's pass held that pass for as long again).
+TEST_F(GraphHostFixture, AGraphShownAsTheWindowSettlesFromADragIsDrawnInATurnOfItsOwn)
+{
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(240, 240, 240));
+    window->setPalette(palette);
+    host->setFirstDrawnInATurnOfItsOwn(true);
+    platform::WindowLiveResize *live = platform::WindowLiveResize::of(window.get());
+    // The host's first paint must come while the window still counts as dragged: on a machine
+    // slow enough to let it settle first, the showing is tried again.
+    bool tried = false;
+    for (int attempt = 0; attempt < 5 && !tried; ++attempt) {
+        host->hide();
+        ASSERT_TRUE(settled());
+        ASSERT_TRUE(shownSoon(QColor(240, 240, 240)));
+        const int drawsBefore = plot->draws;
+        // The last step of a drag, out and back.
+        window->resize(window->size() + QSize(8, 6));
+        QCoreApplication::processEvents();
+        window->resize(window->size() - QSize(8, 6));
+        QCoreApplication::processEvents();
+
+        testsupport::PaintCounter paints;
+        host->installEventFilter(&paints);
+        host->show();
+        for (int pass = 0; pass < 5000 && paints.paints == 0; ++pass) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        host->removeEventFilter(&paints);
+        ASSERT_GT(paints.paints, 0);
+        if (!live->isResizing())
+            continue;
+        tried = true;
+        EXPECT_EQ(plot->draws, drawsBefore);
+        EXPECT_EQ(shownInPlotArea(), QColor(240, 240, 240));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(plot->draws, drawsBefore + 1);
+        EXPECT_TRUE(shownSoon(QColor(200, 30, 30)));
+    }
+    EXPECT_TRUE(tried) << "the window settled before the graph was shown, five times";
+}
+
 // A graph hidden while the window went out and back (its page out of sight during a drag on
 // another page) is told of its size only as it shows again, at the size it had: the graph
 // drawn ahead into its layer meanwhile shows by a copy, not drawn again. At another size it
