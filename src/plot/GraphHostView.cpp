@@ -71,13 +71,15 @@ bool GraphHostView::takeRedrawTurn()
     // A graph larger than WholeDrawPixels goes into its layer a band a turn, and the turn
     // after the last shows it by a copy: drawn whole, it held one turn for as long as all
     // the bands take (a page's line chart at twice the pixels, some 10 ms). Not during a drag,
-    // whose every step would spoil the bands: its steps show the picture. Nor during a fade,
-    // whose frames draw the graph their own way, and come faster than the bands.
+    // whose every step would spoil the bands: its steps show the picture; but a page shown
+    // as the window settles from a drag has no picture yet, and its first drawing is banded
+    // as at any showing. Nor during a fade, whose frames draw the graph their own way, and
+    // come faster than the bands.
     const QSize pixels = devicePixels();
     const platform::WindowLiveResize *live = m_liveResize;
-    const bool resizing = live && live->isResizing();
+    const bool dragShowsPicture = live && live->isResizing() && m_drawnSinceShown;
     const bool fading = m_fadeOpacity < 1.0 && fadingPlots();
-    if (drawnInBandsOnView(pixels) && !resizing && !fading && !layerShowsGraphAt(pixels)) {
+    if (drawnInBandsOnView(pixels) && !dragShowsPicture && !fading && !layerShowsGraphAt(pixels)) {
         drawLayerBand(pixels, devicePixelRatioF(), LayerBands::count(pixels, LayerBandPixels));
         m_layerDrawnInTurns = true;
         GraphDrawTurns::continueLater(this, [this] { return takeRedrawTurn(); });

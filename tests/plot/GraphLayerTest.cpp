@@ -760,6 +760,61 @@ TEST(GraphLayer, ALargeGraphOnViewIsDrawnABandATurnAndShownWhole)
     EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
 }
 
+// A page with a large graph chosen just after a drag of the window's edge, while the window
+// still counts as dragged: with no picture for a drag's steps to show, its first drawing goes
+// a band a turn as at any showing (drawn whole, it held one turn for as long as all the bands).
+TEST(GraphLayer, ALargeGraphShownAsTheWindowSettlesFromADragIsDrawnABandATurn)
+{
+    FadingGraph graph({2000, 1100});
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
+    shown.view->setFirstDrawnInATurnOfItsOwn(true);
+    ASSERT_NO_FATAL_FAILURE(graph.show());
+    ASSERT_TRUE(drawnInBandsOnView(*shown.view));
+    const int bands = LayerBands::count((QSizeF(shown.view->size()) * shown.view->devicePixelRatioF()).toSize(),
+                                        GraphHostView::LayerBandPixels);
+    ASSERT_GT(bands, 1);
+    platform::WindowLiveResize *live = platform::WindowLiveResize::of(&shown.window);
+    // The view's first paint must come while the window still counts as dragged: on a machine
+    // slow enough to let it settle first, the showing is tried again.
+    bool tried = false;
+    for (int attempt = 0; attempt < 5 && !tried; ++attempt) {
+        shown.view->hide();
+        ASSERT_TRUE(resizeEnded(&shown.window));
+        // The last step of a drag on another page, out and back.
+        shown.window.resize(shown.window.size() + QSize(8, 6));
+        QCoreApplication::processEvents();
+        shown.window.resize(shown.window.size() - QSize(8, 6));
+        QCoreApplication::processEvents();
+
+        std::vector<int> drawsAtWaits;
+        const int start = counted->draws;
+        drawsAtWaits.push_back(start);
+        testsupport::PaintCounter paints;
+        bool resizingAtFirstPaint = false;
+        {
+            const EachTurn watch(&shown.window, [&] {
+                drawsAtWaits.push_back(counted->draws);
+                if (paints.paints == 0)
+                    resizingAtFirstPaint = live->isResizing();
+            });
+            shown.view->installEventFilter(&paints);
+            shown.view->show();
+            ASSERT_TRUE(resizeEnded(&shown.window));
+            shown.view->removeEventFilter(&paints);
+        }
+        ASSERT_GT(paints.paints, 0);
+        if (!resizingAtFirstPaint)
+            continue;
+        tried = true;
+        EXPECT_EQ(counted->draws - start, bands);
+        for (std::size_t i = 1; i < drawsAtWaits.size(); ++i)
+            EXPECT_LE(drawsAtWaits[i] - drawsAtWaits[i - 1], 1) << "bands drawn in one turn";
+        EXPECT_EQ(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
+    }
+    EXPECT_TRUE(tried) << "the window settled before the graph was shown, five times";
+}
+
 // A graph on view large enough for a layer of fresh memory (at 4K twice over) has the pages of
 // each band made present in that band's turn: no turn takes those of the whole layer.
 TEST(GraphLayer, ALargeGraphOnViewTakesItsLayersMemoryBandByBand)
