@@ -64,6 +64,30 @@ protected:
         return testsupport::waitUntil([&] { return shownInPlotArea() == color; }, 10000);
     }
 
+    // The window filled with a light grey, which shows where the graph is not drawn.
+    void fillWindowGrey()
+    {
+        window->setAutoFillBackground(true);
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, Grey);
+        window->setPalette(palette);
+    }
+    // Shows the hidden host and turns the loop pass by pass, to the one that first paints it;
+    // false if none did.
+    bool showUntilPainted()
+    {
+        testsupport::PaintCounter paints;
+        host->installEventFilter(&paints);
+        host->show();
+        for (int pass = 0; pass < 5000 && paints.paints == 0; ++pass) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        host->removeEventFilter(&paints);
+        return paints.paints > 0;
+    }
+    static constexpr QColor Grey{240, 240, 240};
+
     // A part of the view, well inside its plot area.
     static QRect part() { return QRect(40, 40, 60, 60); }
     // What the window's pixels hold in the middle of that part.
@@ -115,33 +139,21 @@ TEST_F(GraphHostFixture, APartPaintedWhileTheRedrawWaitsShowsTheGraphAsLastShown
 // draw it whole. Not asked, it is drawn in that pass.
 TEST_F(GraphHostFixture, AGraphShownIsDrawnInATurnAfterTheShowingWhenAsked)
 {
-    window->setAutoFillBackground(true);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, QColor(240, 240, 240));
-    window->setPalette(palette);
+    fillWindowGrey();
     for (const bool asked : {true, false}) {
         SCOPED_TRACE(asked ? "asked" : "not asked");
         host->setFirstDrawnInATurnOfItsOwn(asked);
         host->hide();
-        ASSERT_TRUE(shownSoon(QColor(240, 240, 240)));
+        ASSERT_TRUE(shownSoon(Grey));
         const int drawsBefore = plot->draws;
 
-        testsupport::PaintCounter paints;
-        host->installEventFilter(&paints);
-        host->show();
-        // Pass by pass, to the one that first paints the view.
-        for (int pass = 0; pass < 5000 && paints.paints == 0; ++pass) {
-            QCoreApplication::processEvents();
-            QThread::msleep(1);
-        }
-        ASSERT_GT(paints.paints, 0);
+        ASSERT_TRUE(showUntilPainted());
         EXPECT_EQ(plot->draws, asked ? drawsBefore : drawsBefore + 1);
-        EXPECT_EQ(shownInPlotArea(), asked ? QColor(240, 240, 240) : QColor(200, 30, 30));
+        EXPECT_EQ(shownInPlotArea(), asked ? Grey : QColor(200, 30, 30));
 
         ASSERT_TRUE(settled());
         EXPECT_EQ(plot->draws, drawsBefore + 1);
         EXPECT_TRUE(shownSoon(QColor(200, 30, 30)));
-        host->removeEventFilter(&paints);
     }
 }
 
@@ -150,10 +162,7 @@ TEST_F(GraphHostFixture, AGraphShownIsDrawnInATurnAfterTheShowingWhenAsked)
 // to scale, drawing it in the showing's pass held that pass for as long again).
 TEST_F(GraphHostFixture, AGraphShownAsTheWindowSettlesFromADragIsDrawnInATurnOfItsOwn)
 {
-    window->setAutoFillBackground(true);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, QColor(240, 240, 240));
-    window->setPalette(palette);
+    fillWindowGrey();
     host->setFirstDrawnInATurnOfItsOwn(true);
     platform::WindowLiveResize *live = platform::WindowLiveResize::of(window.get());
     // The host's first paint must come while the window still counts as dragged: on a machine
@@ -162,7 +171,7 @@ TEST_F(GraphHostFixture, AGraphShownAsTheWindowSettlesFromADragIsDrawnInATurnOfI
     for (int attempt = 0; attempt < 5 && !tried; ++attempt) {
         host->hide();
         ASSERT_TRUE(settled());
-        ASSERT_TRUE(shownSoon(QColor(240, 240, 240)));
+        ASSERT_TRUE(shownSoon(Grey));
         const int drawsBefore = plot->draws;
         // The last step of a drag, out and back.
         window->resize(window->size() + QSize(8, 6));
@@ -170,20 +179,12 @@ TEST_F(GraphHostFixture, AGraphShownAsTheWindowSettlesFromADragIsDrawnInATurnOfI
         window->resize(window->size() - QSize(8, 6));
         QCoreApplication::processEvents();
 
-        testsupport::PaintCounter paints;
-        host->installEventFilter(&paints);
-        host->show();
-        for (int pass = 0; pass < 5000 && paints.paints == 0; ++pass) {
-            QCoreApplication::processEvents();
-            QThread::msleep(1);
-        }
-        host->removeEventFilter(&paints);
-        ASSERT_GT(paints.paints, 0);
+        ASSERT_TRUE(showUntilPainted());
         if (!live->isResizing())
             continue;
         tried = true;
         EXPECT_EQ(plot->draws, drawsBefore);
-        EXPECT_EQ(shownInPlotArea(), QColor(240, 240, 240));
+        EXPECT_EQ(shownInPlotArea(), Grey);
         ASSERT_TRUE(settled());
         EXPECT_EQ(plot->draws, drawsBefore + 1);
         EXPECT_TRUE(shownSoon(QColor(200, 30, 30)));
