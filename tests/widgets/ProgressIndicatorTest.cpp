@@ -51,6 +51,9 @@ TEST(SpinningProgressIndicator, StopFadesOutInTwelveStepsThenEnds)
 {
     for (bool displayedWhenStopped : {true, false}) {
         SpinningProgressIndicator spinner;
+        // Stepped by hand only: a spinner not displayed when stopped shows itself as it starts,
+        // and its own thread's steps (one each 50 ms) would race the test's on a busy machine.
+        spinner.setUsesThreadedAnimation(false);
         spinner.setDisplayedWhenStopped(displayedWhenStopped);
         spinner.startAnimation();
         for (int i = 0; i < 30; ++i)
