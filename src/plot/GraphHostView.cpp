@@ -58,6 +58,14 @@ void GraphHostView::invalidate()
     queueRedraw();
 }
 
+bool GraphHostView::dragShowsPicture() const
+{
+    // A view not drawn since it was shown has no picture for a drag's steps to show (a page
+    // chosen while the window settles from a drag): it is drawn as at any showing.
+    const platform::WindowLiveResize *live = m_liveResize;
+    return live && live->isResizing() && m_drawnSinceShown;
+}
+
 void GraphHostView::queueRedraw()
 {
     m_redrawQueued = true;
@@ -76,10 +84,8 @@ bool GraphHostView::takeRedrawTurn()
     // as at any showing. Nor during a fade, whose frames draw the graph their own way, and
     // come faster than the bands.
     const QSize pixels = devicePixels();
-    const platform::WindowLiveResize *live = m_liveResize;
-    const bool dragShowsPicture = live && live->isResizing() && m_drawnSinceShown;
     const bool fading = m_fadeOpacity < 1.0 && fadingPlots();
-    if (drawnInBandsOnView(pixels) && !dragShowsPicture && !fading && !layerShowsGraphAt(pixels)) {
+    if (drawnInBandsOnView(pixels) && !dragShowsPicture() && !fading && !layerShowsGraphAt(pixels)) {
         drawLayerBand(pixels, devicePixelRatioF(), LayerBands::count(pixels, LayerBandPixels));
         m_layerDrawnInTurns = true;
         GraphDrawTurns::continueLater(this, [this] { return takeRedrawTurn(); });
@@ -346,8 +352,7 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     const bool turnGiven = onWindow && std::exchange(m_turnGiven, false);
     // (A fade that holds the picture's memory has shown the graph.)
     const bool nothingShown = m_picture.isNull() && m_fadeStore.isNull();
-    if (m_firstDrawnInATurnOfItsOwn && onWindow && !layerCurrent && nothingShown && !turnGiven
-        && (!resizing || !m_drawnSinceShown)) {
+    if (m_firstDrawnInATurnOfItsOwn && onWindow && !layerCurrent && nothingShown && !turnGiven && !dragShowsPicture()) {
         // Nothing of the graph is on the screen yet (a first showing, a showing again without
         // a layer drawn ahead): it is drawn in a turn of its own, as a change is, and the
         // panes shown with it (the other graphs of the page among them) do not wait for it.

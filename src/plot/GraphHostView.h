@@ -96,6 +96,9 @@ protected:
 
 private:
     void invalidate();
+    // Whether the window is being dragged and the steps show the graph's picture, drawn since
+    // the view was shown, rather than the graph itself.
+    bool dragShowsPicture() const;
     // The graph is drawn whole on the window in a turn of its own (see GraphDrawTurns).
     void queueRedraw();
     // The queued redraw's turn: asks for the paint, or draws a band of a large graph's layer
