@@ -587,7 +587,10 @@ void GraphHostView::keepPicture(const QImage &shown, const QPoint &at)
 
 void GraphHostView::windowSettled()
 {
-    if (!m_showsPicture)
+    // Memory made ready, or the wait for it run out, while the window is dragged again is left
+    // to the end of that drag, which draws the graph: a turn given now would only show the
+    // picture at a step.
+    if (!m_showsPicture || (m_liveResize && m_liveResize->isResizing()))
         return;
     using platform::ImageMemory;
     const QSize pixels = devicePixels();
@@ -600,7 +603,8 @@ void GraphHostView::windowSettled()
     }
     // The scaled picture stays a few turns longer while memory for the exact one is touched.
     QTimer::singleShot(SettledMemoryWaitMs, this, [this] {
-        if (m_showsPicture)
+        const platform::WindowLiveResize *live = m_liveResize;
+        if (m_showsPicture && !(live && live->isResizing()))
             queueRedraw();
     });
     if (std::exchange(m_pictureMemoryTouching, true))

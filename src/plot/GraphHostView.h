@@ -39,6 +39,9 @@ public:
         return qint64(pixels.width()) * pixels.height() > WholeDrawPixels;
     }
 
+    // How long after a drag's end the scaled picture waits at most for memory for the exact one.
+    static constexpr int SettledMemoryWaitMs = 100;
+
     explicit GraphHostView(QWidget *parent = nullptr);
     ~GraphHostView() override;
 
@@ -131,7 +134,6 @@ private:
     // size is ready (see m_nextPictureStore), or SettledMemoryWaitMs after the end at the
     // latest.
     void windowSettled();
-    static constexpr int SettledMemoryWaitMs = 100;
     // The fade's opacity for its plots; the end of the fade at 1.
     void setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity);
     // Paints a frame of the running fade over `region` from its layer; false where it cannot

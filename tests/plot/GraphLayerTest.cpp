@@ -6,6 +6,7 @@
 #include "plot/LayerBands.h"
 #include "plot/PlotAnimation.h"
 #include "plot/ScatterPlot.h"
+#include "platform/IdleTurns.h"
 #include "platform/ImageMemory.h"
 #include "platform/WindowLiveResize.h"
 #include "TestSupport.h"
@@ -321,6 +322,36 @@ bool resizeEnded(QWidget *window)
     return testsupport::waitUntil([&] { return !resize->isResizing(); }, 30000) && graphsDone();
 }
 
+// Until `view` waits no longer to draw its layer ahead: its quiet time has run out and the idle
+// turns drawing the layer are done.
+bool aheadDone(GraphHostView &view)
+{
+    return testsupport::waitUntil(
+        [&] {
+            const QList<QTimer *> timers = view.findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+            return std::none_of(timers.begin(), timers.end(), [](const QTimer *timer) { return timer->isActive(); })
+                && !platform::IdleTurns::pending();
+        },
+        30000);
+}
+
+// Counts the times `window`'s drag is taken to have ended. A machine that holds the test for
+// longer than the settle time between two steps of a drag ends it early, and a test that needs
+// the drag going plays it again.
+class SettleCount {
+public:
+    explicit SettleCount(QWidget *window)
+    {
+        QObject::connect(platform::WindowLiveResize::of(window), &platform::WindowLiveResize::settled, &m_context,
+                         [this] { ++m_count; });
+    }
+    int count() const { return m_count; }
+
+private:
+    QObject m_context;
+    int m_count = 0;
+};
+
 // Whether `view` is larger than a graph drawn whole in its turn on view: its drawing there
 // goes a band a turn.
 bool drawnInBandsOnView(const GraphHostView &view)
@@ -424,20 +455,43 @@ TEST(GraphLayer, ADraggedWindowShowsThePictureThenTheExactGraph)
     };
     const Drag drags[] = {
         {"outwards", {{520, 372}, {540, 384}, {560, 396}, {580, 408}}},
-        {"inwards", {{560, 396}, {520, 372}, {480, 350}, {430, 320}}},
+        // Longer than the wait the end of the drag outwards may give memory for its picture:
+        // that wait runs out during this drag, which it leaves alone.
+        {"inwards", {{570, 402}, {560, 396}, {545, 388}, {530, 378}, {515, 370}, {500, 360}, {480, 350}, {430, 320}}},
         {"back and forth", {{450, 330}, {470, 300}, {430, 380}, {500, 360}}},
     };
+    const SettleCount settles(&shown.window);
     for (const Drag &drag : drags) {
         SCOPED_TRACE(drag.what);
-        const int drawsBefore = counted->draws;
-        for (const QSize &step : drag.steps) {
-            shown.resize(step);
-            turns(20);
+        // The steps and the look at them must come while the drag goes on: a drag that the
+        // machine ended early (and whose end drew the graph, or queued its redraw that the
+        // render below then serves) is played again.
+        int drawsBefore = 0, settlesBefore = 0;
+        QImage duringDrag, renderedDuringDrag;
+        bool played = false, graphTurnDuringDrag = false;
+        for (int attempt = 0; attempt < 10 && !played; ++attempt) {
+            ASSERT_TRUE(resizeEnded(&shown.window));
+            drawsBefore = counted->draws;
+            graphTurnDuringDrag = false;
+            settlesBefore = settles.count();
+            {
+                // Nothing changes the graph: no turn to draw it comes before the drag's end.
+                const EachTurn watch(&shown.window, [&] { graphTurnDuringDrag |= GraphDrawTurns::pending(); });
+                for (const QSize &step : drag.steps) {
+                    shown.resize(step);
+                    turns(20);
+                }
+            }
+            duringDrag = shown.onScreen();
+            renderedDuringDrag = shown.rendered();
+            played = settles.count() == settlesBefore;
         }
-        EXPECT_EQ(counted->draws, drawsBefore) << "a step drew the graph";
-        // Scaled from the picture, the steps show the graph roughly, not exactly.
-        EXPECT_GT(testsupport::meanChannelDifference(shown.onScreen(), shown.rendered()), 0.0);
-        EXPECT_GT(counted->draws, drawsBefore) << "a render draws exactly, even during the drag";
+        ASSERT_TRUE(played) << "the machine ended the drag early ten times";
+        EXPECT_FALSE(graphTurnDuringDrag);
+        EXPECT_EQ(counted->draws, drawsBefore + 1) << "a step drew the graph, or the render did not";
+        // Scaled from the picture, the steps show the graph roughly, not exactly; a render
+        // draws exactly, even during the drag.
+        EXPECT_GT(testsupport::meanChannelDifference(duringDrag, renderedDuringDrag), 0.0);
         const int drawsRendered = counted->draws;
         ASSERT_TRUE(resizeEnded(&shown.window));
         // Drawn once the memory for its picture at the new size is ready, when it needs more.
@@ -480,13 +534,24 @@ TEST(GraphLayer, GraphsSideBySideAreDrawnExactlyAfterADragInTurnsOfTheirOwn)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(resizeEnded(&window));
 
-    for (CountedLine *line : lines)
-        line->passes.clear();
     // Inwards: every graph's picture memory holds the new size, and nothing waits for memory.
-    for (const QSize &step : {QSize(880, 390), QSize(840, 370), QSize(800, 350)}) {
-        layOut(step);
-        turns(20);
+    // A drag that the machine ended early (drawing the graphs at its end) is played again.
+    const SettleCount settles(&window);
+    bool played = false;
+    for (int attempt = 0; attempt < 10 && !played; ++attempt) {
+        ASSERT_TRUE(resizeEnded(&window));
+        layOut({900, 400});
+        ASSERT_TRUE(resizeEnded(&window));
+        for (CountedLine *line : lines)
+            line->passes.clear();
+        const int settlesBefore = settles.count();
+        for (const QSize &step : {QSize(880, 390), QSize(840, 370), QSize(800, 350)}) {
+            layOut(step);
+            turns(20);
+        }
+        played = settles.count() == settlesBefore;
     }
+    ASSERT_TRUE(played) << "the machine ended the drag early ten times";
     ASSERT_TRUE(resizeEnded(&window));
     std::vector<int> passes;
     for (CountedLine *line : lines) {
@@ -576,7 +641,7 @@ TEST(GraphLayer, AGraphDrawnAheadWhileHiddenShowsByACopy)
         shown.view->hide();
         const int beforeHidden = counted->draws;
         c.whileHidden();
-        turns(300);
+        ASSERT_TRUE(aheadDone(*shown.view));
         if (c.drawnWhileHidden)
             EXPECT_EQ(counted->draws - beforeHidden, *c.drawnWhileHidden);
         const int before = counted->draws;
