@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 #include <QThread>
@@ -334,27 +335,56 @@ TEST_F(GraphHostFixture, AfterAWindowGrowsTheExactDrawingKeepsItsPictureInMemory
     paints.host = host;
     host->installEventFilter(&paints);
     marker->installEventFilter(&paints);
-    ASSERT_TRUE(settled());
-    const int drawsBefore = plot->draws;
-
-    plot->color = QColor(30, 160, 30);
-    window->resize(1500, 1000);
-    host->setGeometry(20, 20, 1400, 940);
-    marker->move(host->geometry().center());
-    // On a loop that waits when it has nothing to do, as the application's does: the idle
-    // turns come one after another (a loop that only polls gives them one per fallback tick).
-    ASSERT_TRUE(testsupport::execUntil([&] { return shownInPlotArea() == QColor(30, 160, 30); }, 10000));
-    ASSERT_TRUE(settled());
-    // Drawn exactly once at the new size (the data changed with it), the window shown whole
-    // (a band a turn where the graph is too large to draw whole in one).
-    const QSize pixels = (QSizeF(host->size()) * host->devicePixelRatioF()).toSize();
-    EXPECT_EQ(plot->draws, drawsBefore + (GraphHostView::drawnInBandsOnView(pixels)
-                                              ? LayerBands::count(pixels, GraphHostView::LayerBandPixels)
-                                              : 1));
-    ASSERT_FALSE(paints.faults.empty());
-    const long pictureBytes = 1400L * 940L * 4L;
-    // Its last paint is the exact drawing: its picture landed on memory touched before.
-    EXPECT_LT(paints.faults.back(), pictureBytes / 4096 / 10) << "of " << pictureBytes / 4096 << " pages";
+    // The time from the drag's end to the exact drawing.
+    QElapsedTimer sinceSettled;
+    const QObject context;
+    QObject::connect(platform::WindowLiveResize::of(window.get()), &platform::WindowLiveResize::settled, &context,
+                     [&] { sinceSettled.start(); });
+    const QColor colours[] = {QColor(30, 160, 30), QColor(30, 30, 160), QColor(160, 160, 30), QColor(30, 160, 160)};
+    bool seen = false;
+    for (int attempt = 0; attempt < 4 && !seen; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(settled());
+        const int drawsBefore = plot->draws;
+        paints.faults.clear();
+        sinceSettled.invalidate();
+        long drawnAfterMs = -1;
+        bool drawn = false;
+        plot->color = colours[attempt];
+        const QSize grown(1400 + 20 * attempt, 940 + 12 * attempt);
+        window->resize(grown + QSize(100, 60));
+        host->setGeometry(QRect(QPoint(20, 20), grown));
+        marker->move(host->geometry().center());
+        // On a loop that waits when it has nothing to do, as the application's does: the idle
+        // turns come one after another (a loop that only polls gives them one per fallback tick).
+        ASSERT_TRUE(testsupport::execUntil(
+            [&] {
+                if (shownInPlotArea() != colours[attempt])
+                    return false;
+                if (!drawn && sinceSettled.isValid())
+                    drawnAfterMs = long(sinceSettled.elapsed());
+                drawn = true;
+                return true;
+            },
+            10000));
+        ASSERT_TRUE(settled());
+        // Drawn exactly once at the new size (the data changed with it), the window shown whole
+        // (a band a turn where the graph is too large to draw whole in one).
+        const QSize pixels = (QSizeF(host->size()) * host->devicePixelRatioF()).toSize();
+        EXPECT_EQ(plot->draws, drawsBefore + (GraphHostView::drawnInBandsOnView(pixels)
+                                                  ? LayerBands::count(pixels, GraphHostView::LayerBandPixels)
+                                                  : 1));
+        ASSERT_FALSE(paints.faults.empty());
+        // A machine that held the touching past the wait has the graph drawn into fresh memory
+        // all the same: the window grows again, to another size.
+        if (drawnAfterMs < 0 || drawnAfterMs >= GraphHostView::SettledMemoryWaitMs)
+            continue;
+        seen = true;
+        const long pictureBytes = long(grown.width()) * grown.height() * 4L;
+        // Its last paint is the exact drawing: its picture landed on memory touched before.
+        EXPECT_LT(paints.faults.back(), pictureBytes / 4096 / 10) << "of " << pictureBytes / 4096 << " pages";
+    }
+    EXPECT_TRUE(seen) << "the machine held the touching past the wait four times";
     host->removeEventFilter(&paints);
     marker->removeEventFilter(&paints);
 }
