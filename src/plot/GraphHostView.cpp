@@ -45,8 +45,7 @@ void GraphHostView::invalidate()
     // is then drawn exactly; outside one, only for a part of the view painted again before
     // the redraw queued below, and a drag begun later draws its first step exactly.
     m_pictureExact = false;
-    const platform::WindowLiveResize *live = m_liveResize;
-    if (!live || !live->isResizing())
+    if (!windowDragged())
         m_pictureOutdated = true;
     // A graph that keeps its picture while hidden is shown again soon: changed meanwhile, it
     // is drawn ahead into its layer, and the showing only copies that.
@@ -58,12 +57,17 @@ void GraphHostView::invalidate()
     queueRedraw();
 }
 
+bool GraphHostView::windowDragged() const
+{
+    const platform::WindowLiveResize *live = m_liveResize;
+    return live && live->isResizing();
+}
+
 bool GraphHostView::dragShowsPicture() const
 {
     // A view not drawn since it was shown has no picture for a drag's steps to show (a page
     // chosen while the window settles from a drag): it is drawn as at any showing.
-    const platform::WindowLiveResize *live = m_liveResize;
-    return live && live->isResizing() && m_drawnSinceShown;
+    return windowDragged() && m_drawnSinceShown;
 }
 
 void GraphHostView::queueRedraw()
@@ -345,8 +349,7 @@ void GraphHostView::paintEvent(QPaintEvent *event)
     QBackingStore *store = backingStore();
     QPoint offset;
     const bool onWindow = store && redirected(&offset) == store->paintDevice();
-    const platform::WindowLiveResize *live = m_liveResize;
-    const bool resizing = live && live->isResizing();
+    const bool resizing = windowDragged();
     // The first paint on the window after the graph's turn came (whole unless a widget
     // above it covers a part of it).
     const bool turnGiven = onWindow && std::exchange(m_turnGiven, false);
@@ -590,7 +593,7 @@ void GraphHostView::windowSettled()
     // Memory made ready, or the wait for it run out, while the window is dragged again is left
     // to the end of that drag, which draws the graph: a turn given now would only show the
     // picture at a step.
-    if (!m_showsPicture || (m_liveResize && m_liveResize->isResizing()))
+    if (!m_showsPicture || windowDragged())
         return;
     using platform::ImageMemory;
     const QSize pixels = devicePixels();
@@ -603,8 +606,7 @@ void GraphHostView::windowSettled()
     }
     // The scaled picture stays a few turns longer while memory for the exact one is touched.
     QTimer::singleShot(SettledMemoryWaitMs, this, [this] {
-        const platform::WindowLiveResize *live = m_liveResize;
-        if (m_showsPicture && !(live && live->isResizing()))
+        if (m_showsPicture && !windowDragged())
             queueRedraw();
     });
     if (std::exchange(m_pictureMemoryTouching, true))

@@ -39,9 +39,6 @@ public:
         return qint64(pixels.width()) * pixels.height() > WholeDrawPixels;
     }
 
-    // How long after a drag's end the scaled picture waits at most for memory for the exact one.
-    static constexpr int SettledMemoryWaitMs = 100;
-
     explicit GraphHostView(QWidget *parent = nullptr);
     ~GraphHostView() override;
 
@@ -99,6 +96,8 @@ protected:
 
 private:
     void invalidate();
+    // Whether the window's edge is being dragged (see platform::WindowLiveResize).
+    bool windowDragged() const;
     // Whether the window is being dragged and the steps show the graph's picture, drawn since
     // the view was shown, rather than the graph itself.
     bool dragShowsPicture() const;
@@ -134,6 +133,7 @@ private:
     // size is ready (see m_nextPictureStore), or SettledMemoryWaitMs after the end at the
     // latest.
     void windowSettled();
+    static constexpr int SettledMemoryWaitMs = 100;
     // The fade's opacity for its plots; the end of the fade at 1.
     void setFadeOpacity(quint64 fade, const QList<Plot *> &plots, double opacity);
     // Paints a frame of the running fade over `region` from its layer; false where it cannot

@@ -4,11 +4,11 @@
 #include "plot/GraphHostView.h"
 #include "plot/LayerBands.h"
 #include "plot/Plot.h"
+#include "platform/IdleTurns.h"
 #include "platform/WindowLiveResize.h"
 
 #include <QApplication>
 #include <QBackingStore>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 #include <QThread>
@@ -312,18 +312,24 @@ TEST_F(GraphHostFixture, WorkAfterTheGraphsComesOnceEveryGraphHasHadItsTurn)
 TEST_F(GraphHostFixture, AfterAWindowGrowsTheExactDrawingKeepsItsPictureInMemoryTouchedAhead)
 {
     // The host's paint runs from its Paint event to the marker's, which lies over it and paints
-    // after it in the same pass; the faults of this thread in between are the host's.
+    // after it in the same pass; the faults of this thread in between are the host's. Whether
+    // memory was still being touched ahead in idle turns as the host painted goes with them.
     struct PaintFaults : QObject {
         QObject *host = nullptr;
         long atStart = 0;
+        bool touchingAtStart = false;
         std::vector<long> faults;
+        std::vector<bool> touching;
         bool eventFilter(QObject *watched, QEvent *event) override
         {
             if (event->type() == QEvent::Paint) {
-                if (watched == host)
+                if (watched == host) {
                     atStart = testsupport::pageFaultsOfThisThread();
-                else
+                    touchingAtStart = platform::IdleTurns::pending();
+                } else {
                     faults.push_back(testsupport::pageFaultsOfThisThread() - atStart);
+                    touching.push_back(touchingAtStart);
+                }
             }
             return false;
         }
@@ -335,11 +341,6 @@ TEST_F(GraphHostFixture, AfterAWindowGrowsTheExactDrawingKeepsItsPictureInMemory
     paints.host = host;
     host->installEventFilter(&paints);
     marker->installEventFilter(&paints);
-    // The time from the drag's end to the exact drawing.
-    QElapsedTimer sinceSettled;
-    const QObject context;
-    QObject::connect(platform::WindowLiveResize::of(window.get()), &platform::WindowLiveResize::settled, &context,
-                     [&] { sinceSettled.start(); });
     const QColor colours[] = {QColor(30, 160, 30), QColor(30, 30, 160), QColor(160, 160, 30), QColor(30, 160, 160)};
     bool seen = false;
     for (int attempt = 0; attempt < 4 && !seen; ++attempt) {
@@ -347,9 +348,7 @@ TEST_F(GraphHostFixture, AfterAWindowGrowsTheExactDrawingKeepsItsPictureInMemory
         ASSERT_TRUE(settled());
         const int drawsBefore = plot->draws;
         paints.faults.clear();
-        sinceSettled.invalidate();
-        long drawnAfterMs = -1;
-        bool drawn = false;
+        paints.touching.clear();
         plot->color = colours[attempt];
         const QSize grown(1400 + 20 * attempt, 940 + 12 * attempt);
         window->resize(grown + QSize(100, 60));
@@ -357,16 +356,7 @@ TEST_F(GraphHostFixture, AfterAWindowGrowsTheExactDrawingKeepsItsPictureInMemory
         marker->move(host->geometry().center());
         // On a loop that waits when it has nothing to do, as the application's does: the idle
         // turns come one after another (a loop that only polls gives them one per fallback tick).
-        ASSERT_TRUE(testsupport::execUntil(
-            [&] {
-                if (shownInPlotArea() != colours[attempt])
-                    return false;
-                if (!drawn && sinceSettled.isValid())
-                    drawnAfterMs = long(sinceSettled.elapsed());
-                drawn = true;
-                return true;
-            },
-            10000));
+        ASSERT_TRUE(testsupport::execUntil([&] { return shownInPlotArea() == colours[attempt]; }, 10000));
         ASSERT_TRUE(settled());
         // Drawn exactly once at the new size (the data changed with it), the window shown whole
         // (a band a turn where the graph is too large to draw whole in one).
@@ -375,9 +365,10 @@ TEST_F(GraphHostFixture, AfterAWindowGrowsTheExactDrawingKeepsItsPictureInMemory
                                                   ? LayerBands::count(pixels, GraphHostView::LayerBandPixels)
                                                   : 1));
         ASSERT_FALSE(paints.faults.empty());
-        // A machine that held the touching past the wait has the graph drawn into fresh memory
-        // all the same: the window grows again, to another size.
-        if (drawnAfterMs < 0 || drawnAfterMs >= GraphHostView::SettledMemoryWaitMs)
+        // A machine that held the touching past the picture's wait has the graph drawn before
+        // its memory was ready, into fresh memory, as designed: the window grows again, to
+        // another size.
+        if (paints.touching.back())
             continue;
         seen = true;
         const long pictureBytes = long(grown.width()) * grown.height() * 4L;
