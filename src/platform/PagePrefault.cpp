@@ -1,10 +1,7 @@
 #include "platform/PagePrefault.h"
 
-#include "platform/LowPriorityRun.h"
-
 #include <algorithm>
 #include <cstdint>
-#include <thread>
 #include <utility>
 
 #ifdef __linux__
@@ -78,26 +75,6 @@ std::size_t readPagesWithin(const void *address, std::size_t bytes, std::size_t 
     // Volatile: each read happens, and nothing is written back.
     return touchPagesWithin(std::uintptr_t(address), bytes, done, budget,
                             [](std::uintptr_t at) { (void)*reinterpret_cast<const volatile unsigned char *>(at); });
-}
-
-void prefaultPagesInBackground(const void *address, std::size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    if (!address || bytes == 0)
-        return;
-    const auto [begin, length] = wholePages(address, bytes);
-    std::thread([begin, length] {
-        // As work made ahead: the main thread, drawing, comes first.
-        lowerThisThreadsPriority();
-        // Populating never writes the pages' contents, so a draw running meanwhile is safe; a
-        // range unmapped meanwhile makes the call fail, and one mapped again for something
-        // else is only made present for it.
-        madvise(reinterpret_cast<void *>(begin), length, MADV_POPULATE_WRITE);
-    }).detach();
-#else
-    (void)address;
-    (void)bytes;
-#endif
 }
 
 bool prefaultPages(const void *address, std::size_t bytes)

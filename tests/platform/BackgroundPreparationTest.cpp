@@ -93,29 +93,6 @@ TEST(ImageMemory, AStoreServesTheNextSmallerImageOfItsFormat)
     }
 }
 
-// A fresh shared mapping, as the window system's store is: every page is made present, and
-// what was drawn into it before or meanwhile stays as it was.
-TEST(PagePrefault, MakesEveryPagePresentAndLeavesTheirContents)
-{
-    FreshMapping fresh;
-    ASSERT_NE(fresh.memory, MAP_FAILED);
-    const auto [page, pages, bytes, memory] = fresh.parts();
-    // Drawn before: the first rows.
-    std::memset(memory, 0x5a, page + 17);
-    ASSERT_LT(residentPages(memory, bytes), pages / 2);
-    // An address inside the first page and a length that ends inside the last: whole pages.
-    platform::prefaultPagesInBackground(memory + 100, bytes - 200);
-    // Drawn meanwhile: the last page.
-    memory[bytes - 1] = 0xa5;
-    EXPECT_TRUE(testsupport::waitUntil([&] { return residentPages(memory, bytes) == pages; }, 10000))
-        << residentPages(memory, bytes) << " of " << pages;
-    for (std::size_t at = 0; at < page + 17; ++at)
-        ASSERT_EQ(memory[at], 0x5a) << at;
-    EXPECT_EQ(memory[page + 17], 0);
-    EXPECT_EQ(memory[bytes / 2], 0);
-    EXPECT_EQ(memory[bytes - 1], 0xa5);
-}
-
 // Asked for now, on the calling thread: every page of a fresh mapping, shared as the window
 // system's store is or private as the heap is, is present when the call returns, and what
 // was drawn into it stays as it was.
@@ -225,24 +202,6 @@ TEST(ImageMemory, AFreshStoreIsPresentBeforeItIsDrawnInto)
     EXPECT_EQ(residentPages(first, whole), whole / page);
     image.fill(Qt::blue);
     EXPECT_EQ(image.pixelColor(4095, 2399), QColor(Qt::blue));
-}
-
-// A store given back before the thread gets to it (a window resized at once) is skipped;
-// nothing at all is asked for an empty range.
-TEST(PagePrefault, ARangeGivenBackMeanwhileOrEmptyIsHarmless)
-{
-    const std::size_t bytes = 64 * std::size_t(sysconf(_SC_PAGESIZE));
-    for (int i = 0; i < 20; ++i) {
-        void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(memory, MAP_FAILED);
-        platform::prefaultPagesInBackground(memory, bytes);
-        munmap(memory, bytes);
-    }
-    platform::prefaultPagesInBackground(nullptr, bytes);
-    platform::prefaultPagesInBackground(&bytes, 0);
-    // The threads end by themselves; the process goes on unharmed (time to do harm, which
-    // bounds nothing of the program's speed).
-    QTest::qWait(200);
 }
 
 // The configuration is read once, in the background, and the toolkit's font list is there
