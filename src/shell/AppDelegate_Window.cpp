@@ -10,6 +10,7 @@
 #include "shell/AskManualDownload.h"
 #include "shell/EdgeConstraintLayout.h"
 #include "shell/NWDashboardSidebarView.h"
+#include "shell/WindowFrame.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/AutoresizingMask.h"
 #include "widgets/ImageStateButton.h"
@@ -50,14 +51,12 @@ void AppDelegate::loadMainInterface()
     m_window = AdaptiveTitleBarWindow::create();
     m_window->setWindowTitle(QStringLiteral("Quillmere"));
     m_window->setMinimumSize(980, 620);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        QRect frame(QPoint(), QSize(1280, 820).boundedTo(area.size()));
-        frame.moveCenter(area.center());
-        m_window->setFrame(frame, false);
-    } else {
-        m_window->setFrame(QRect(0, 0, 1280, 820), false);
-    }
+    // The title bar made tall (awakeFromNib) grows the window by its height: the whole window
+    // fits the screen then, its bottom edge and the buttons there included.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    m_window->setFrame(screen ? WindowFrame::firstFrame(screen->availableGeometry(), TitleBarHeight)
+                              : QRect(QPoint(), WindowFrame::DefaultSize),
+                       false);
 
     QWidget *content = m_window->contentView();
     content->setObjectName(QStringLiteral("windowContent"));

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 QString WindowFrame::toString(const QRect &frame)
@@ -61,4 +62,12 @@ QRect WindowFrame::placedOnConnectedScreens(const QRect &frame)
         areas << screen->availableGeometry();
     const QScreen *primary = QGuiApplication::primaryScreen();
     return placedOnScreens(frame, areas, primary ? primary->availableGeometry() : QRect());
+}
+
+QRect WindowFrame::firstFrame(const QRect &area, int titleBarGrowth)
+{
+    const QSize room(area.width(), std::max(0, area.height() - titleBarGrowth));
+    QRect grown(QPoint(), DefaultSize.boundedTo(room) + QSize(0, titleBarGrowth));
+    grown.moveCenter(area.center());
+    return QRect(grown.topLeft(), grown.size() - QSize(0, titleBarGrowth));
 }

@@ -22,6 +22,14 @@ public:
     // The same over the connected screens.
     static QRect placedOnConnectedScreens(const QRect &frame);
 
+    // The frame a first start gives the window on a screen whose available area is `area`,
+    // before the window's title bar is made tall, which grows it downwards by `titleBarGrowth`:
+    // DefaultSize, shrunk so that the grown window fits the area (a laptop screen, or one
+    // scaled 1.5 or 2 times), and placed so that the grown window is centred there.
+    static QRect firstFrame(const QRect &area, int titleBarGrowth);
+
+    static constexpr QSize DefaultSize{1280, 820};
+
     // How much of the title bar must be visible for the frame to count as reachable.
     static constexpr int MinimumVisibleWidth = 60;
     static constexpr int MinimumVisibleHeight = 20;

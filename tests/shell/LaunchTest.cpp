@@ -488,3 +488,24 @@ TEST(WindowFrameText, OnlyAnUnreachableFrameIsMoved)
         EXPECT_EQ(WindowFrame::placedOnScreens(c.frame, screens, primary), c.expected)
             << c.frame.x() << "," << c.frame.y();
 }
+
+// A first start's frame over the screens a person may have (a netbook to a 5K screen, one
+// with a panel along its top or left, a second screen beside and above the first, each
+// possibly scaled): the window, once its title bar has grown it, fits the screen's area, as
+// large as it may be up to the default size, in the middle.
+TEST(WindowFrameText, AFirstFrameGrownByItsTitleBarFitsTheScreen)
+{
+    const int growth = AppDelegate::TitleBarHeight;
+    for (const int width : {800, 1024, 1097, 1280, 1366, 1440, 1536, 1600, 1920, 2560, 5120})
+        for (const int height : {600, 617, 640, 666, 700, 720, 768, 859, 860, 861, 1080, 1440, 2880})
+            for (const QPoint origin : {QPoint(0, 0), QPoint(0, 32), QPoint(64, 0), QPoint(1920, -200)}) {
+                const QRect area(origin, QSize(width, height));
+                const QRect frame = WindowFrame::firstFrame(area, growth);
+                const QRect grown = frame.adjusted(0, 0, 0, growth);
+                SCOPED_TRACE(QStringLiteral("%1 x %2 at %3,%4").arg(width).arg(height).arg(origin.x()).arg(origin.y()).toStdString());
+                EXPECT_TRUE(area.contains(grown));
+                EXPECT_EQ(frame.size(), WindowFrame::DefaultSize.boundedTo(QSize(width, height - growth)));
+                EXPECT_LE(std::abs((grown.left() - area.left()) - (area.right() - grown.right())), 1);
+                EXPECT_LE(std::abs((grown.top() - area.top()) - (area.bottom() - grown.bottom())), 1);
+            }
+}
