@@ -300,8 +300,8 @@ TEST_F(GraphHostFixture, WorkAfterTheGraphsComesOnceEveryGraphHasHadItsTurn)
     auto gone = std::make_unique<QObject>();
     GraphDrawTurns::afterGraphs(gone.get(), [&] { ++ran; });
     gone.reset();
-    // Nothing may come: a short look, which bounds nothing of the program's speed.
-    QTest::qWait(30);
+    // Never: not in the pass that would have run it, as the pass above ran the live one.
+    QCoreApplication::processEvents();
     EXPECT_EQ(ran, 1);
 }
 
