@@ -438,6 +438,12 @@ struct Session {
     // the loop too: called straight from here, between two passes, its work and the paint it
     // asks for joined the pass before it (an animation's frame) in the longest idle turn.
     static void untimed(const std::function<void()> &step) { Player::fromLoop(step); }
+    // A button pressed as a person presses it: the pointer's press and release on it, which
+    // the application sees as input (and the button draws down and up), not a bare click().
+    static void pressButton(QAbstractButton *button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
 
     void visitPages(const char *prefix)
     {
@@ -449,7 +455,7 @@ struct Session {
             {SidebarItem::Dashboard, "dashboard"}};
         for (const auto &[item, name] : pages) {
             const QByteArray label = QByteArray(prefix) + name;
-            player.play(label.constData(), [&, item = item] { delegate.sidebarButton(item)->click(); }, {}, 150);
+            player.play(label.constData(), [&, item = item] { pressButton(delegate.sidebarButton(item)); }, {}, 150);
         }
     }
 
@@ -458,7 +464,7 @@ struct Session {
     void showBeforeDrag(SidebarItem item, const char *name)
     {
         const QByteArray label = QByteArray("page.before_drag.") + name;
-        player.play(label.constData(), [&] { delegate.sidebarButton(item)->click(); }, {}, 150);
+        player.play(label.constData(), [&] { pressButton(delegate.sidebarButton(item)); }, {}, 150);
     }
 
     // 40 steps of a window edge dragged by the pointer: 20 steps of 20 x 12 px out, 20 back.
@@ -514,7 +520,7 @@ struct Session {
     // the category page keeps.
     void openEditorFromCategory(const char *name)
     {
-        untimed([&] { delegate.sidebarButton(SidebarItem::AssetCategories)->click(); });
+        untimed([&] { pressButton(delegate.sidebarButton(SidebarItem::AssetCategories)); });
         idle(300);
         auto *page = qobject_cast<CategoryViewController *>(delegate.controller(SidebarItem::AssetCategories)->view());
         QListView *categories = page->tableViewA();
@@ -539,7 +545,7 @@ struct Session {
             QTest::mouseRelease(months->viewport(), Qt::LeftButton, {}, at);
         }, [&] { return shown() != nullptr; }, 400);
         if (NWEntryViewController *e = shown())
-            untimed([&] { e->cancelButton()->click(); });
+            untimed([&] { pressButton(e->cancelButton()); });
         else
             std::fprintf(stderr, "%s: no editor opened on the category page\n", name);
         idle(300);
@@ -550,11 +556,11 @@ struct Session {
         TableBaseViewController *t = table();
         untimed([&] { t->tableView()->setRowSelected(2); });
         idle(50);
-        player.play(name, [&] { t->editButton()->click(); }, [&] { return editor() != nullptr; }, 400);
+        player.play(name, [&] { pressButton(t->editButton()); }, [&] { return editor() != nullptr; }, 400);
     }
 
     void editAndSave(const char *name, const QString &value,
-                     const std::function<void(QAbstractButton *)> &pressSave = [](QAbstractButton *save) { save->click(); })
+                     const std::function<void(QAbstractButton *)> &pressSave = [](QAbstractButton *save) { pressButton(save); })
     {
         openEditorFromTable("editor.open_for_edit");
         NWEntryViewController *e = editor();
@@ -579,7 +585,7 @@ struct Session {
     // snapshot taken) and of the longest repaint of the window while the save plays.
     void firstSave()
     {
-        untimed([&] { delegate.sidebarButton(SidebarItem::Dashboard)->click(); });
+        untimed([&] { pressButton(delegate.sidebarButton(SidebarItem::Dashboard)); });
         idle(500);
         RepaintClock repaints;
         double clickMs = 0;
@@ -587,7 +593,7 @@ struct Session {
         editAndSave("editor.save", QStringLiteral("123456.78"), [&](QAbstractButton *save) {
             repaints.longestMs = 0;
             const qint64 cpu0 = StallProbe::threadCpuNs();
-            save->click();
+            pressButton(save);
             clickMs = (StallProbe::threadCpuNs() - cpu0) / 1e6;
         });
         QApplication::instance()->removeEventFilter(&repaints);
@@ -608,9 +614,9 @@ struct Session {
             std::fprintf(stderr, "no import panel\n");
             return;
         }
-        player.play("csv.choose", [&] { panel->chooseButton()->click(); },
+        player.play("csv.choose", [&] { pressButton(panel->chooseButton()); },
                     [&] { return !panel->isReading() && panel->importedModel(); }, 400);
-        player.play("csv.import", [&] { panel->importButton()->click(); },
+        player.play("csv.import", [&] { pressButton(panel->importButton()); },
                     [&] { return messageShown() && overlayGone(); }, 400);
         closeMessage();
     }
@@ -634,7 +640,7 @@ struct Session {
             std::fprintf(stderr, "no confirmation for %s\n", name);
             return;
         }
-        documentCommand(name, [dialog] { dialog->okButton()->click(); });
+        documentCommand(name, [dialog] { pressButton(dialog->okButton()); });
     }
 
     // The restore of `backup`, with the session's peak memory before it and after it.
@@ -673,10 +679,10 @@ struct Session {
     {
         // The editor's first opening before anything else, where the order asks for it.
         if (qgetenv("QUILL_SESSION_ORDER") == "early-editor") {
-            untimed([&] { delegate.sidebarButton(SidebarItem::Dashboard)->click(); });
+            untimed([&] { pressButton(delegate.sidebarButton(SidebarItem::Dashboard)); });
             idle(300);
             openEditorFromTable("editor.open");
-            untimed([&] { editor()->cancelButton()->click(); });
+            untimed([&] { pressButton(editor()->cancelButton()); });
             idle(300);
         }
         visitPages("page.first.");
@@ -694,20 +700,20 @@ struct Session {
             for (const auto &[item, name] : drags)
                 resizeFromOutside(item, name);
         }
-        untimed([&] { delegate.sidebarButton(SidebarItem::Dashboard)->click(); });
+        untimed([&] { pressButton(delegate.sidebarButton(SidebarItem::Dashboard)); });
         idle(300);
 
         openEditorFromTable("editor.open");
-        untimed([&] { editor()->cancelButton()->click(); });
+        untimed([&] { pressButton(editor()->cancelButton()); });
         idle(300);
         openEditorFromTable("editor.open");
-        untimed([&] { editor()->cancelButton()->click(); });
+        untimed([&] { pressButton(editor()->cancelButton()); });
         idle(300);
         editAndSave("editor.save", QStringLiteral("123456.78"));
         editAndSave("editor.save", QStringLiteral("234567.89"));
         openEditorFromCategory("editor.open_category");
         openEditorFromCategory("editor.open_category_again");
-        untimed([&] { delegate.sidebarButton(SidebarItem::Dashboard)->click(); });
+        untimed([&] { pressButton(delegate.sidebarButton(SidebarItem::Dashboard)); });
         idle(300);
 
         csvImport();

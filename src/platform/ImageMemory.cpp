@@ -4,9 +4,10 @@
 #include "platform/PagePrefault.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -24,12 +25,52 @@ constexpr std::size_t HeapBlockLimit = 32 * 1024 * 1024;
 constexpr std::size_t PageSize = 4096;
 // A store's sides grow in steps of this many pixels.
 constexpr int StoreStep = 128;
+// Memory readied for the images of the person's next action: touched a slice an idle turn
+// (`touching`), then held (`ready`) until that action, when it is freed into the heap.
 struct Preparation {
-    char *block = nullptr;
-    std::size_t bytes = 0;
+    QImage store;
     std::size_t touched = 0;
+    bool touching = false;
+    bool ready = false;
+    // Counts the preparations begun: a touching job left from one given back stops.
+    unsigned generation = 0;
 };
 Preparation preparation;
+
+// The person's action that releases the memory held ready: a press or a key. (A page shown,
+// a window resized, also release it, from the code that does them.)
+class ReleaseAtInput : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+            ImageMemory::releasePrepared();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void watchInput(bool watch)
+{
+    static QPointer<ReleaseAtInput> watcher;
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return;
+    if (!watcher)
+        watcher = new ReleaseAtInput(application);
+    if (watch)
+        application->installEventFilter(watcher);
+    else
+        application->removeEventFilter(watcher);
+}
 
 // Touches the next slice of the `bytes` at `block`, from `touched` on (about a millisecond of
 // work); true while some are left. The memory must be the caller's own, its contents of no
@@ -42,12 +83,15 @@ bool touchSlice(char *block, std::size_t bytes, std::size_t &touched)
     return touched < bytes;
 }
 
-bool touchNextSlice()
+bool touchNextSlice(unsigned generation)
 {
-    if (touchSlice(preparation.block, preparation.bytes, preparation.touched))
+    if (!preparation.touching || preparation.generation != generation)
+        return false;
+    if (touchSlice(reinterpret_cast<char *>(preparation.store.bits()), std::size_t(preparation.store.sizeInBytes()),
+                   preparation.touched))
         return true;
-    std::free(preparation.block);
-    preparation = {};
+    preparation.touching = false;
+    preparation.ready = true;
     return false;
 }
 
@@ -83,22 +127,50 @@ void ImageMemory::keepFreedBlocks()
 
 void ImageMemory::prepare(const QSize &pixels)
 {
-    // Room for the store of an image of that size, at four bytes a pixel.
-    const QSize store = storeSize(pixels.expandedTo(QSize(0, 0)));
-    const std::size_t bytes =
-        std::min(std::size_t(store.width()) * std::size_t(store.height()) * 4, HeapBlockLimit - 1024 * 1024);
-    if (bytes < PageSize || preparation.block || !QCoreApplication::instance())
+    // Room for the store of an image of that size, at four bytes a pixel, within what the
+    // heap serves.
+    QSize store = storeSize(pixels.expandedTo(QSize(0, 0)));
+    const std::size_t rowBytes = std::size_t(store.width()) * 4;
+    if (rowBytes > 0)
+        store.setHeight(int(std::min(std::size_t(store.height()), (HeapBlockLimit - 1024 * 1024) / rowBytes)));
+    if (std::size_t(store.width()) * std::size_t(store.height()) * 4 < PageSize || preparation.touching
+        || !QCoreApplication::instance())
         return;
-    preparation.block = static_cast<char *>(std::malloc(bytes));
-    if (!preparation.block)
+    // Memory ready for an image as large already serves.
+    if (preparation.ready && holds(preparation.store, store))
         return;
-    preparation.bytes = bytes;
-    IdleTurns::run(QCoreApplication::instance(), &touchNextSlice);
+    const unsigned generation = preparation.generation + 1;
+    preparation = {};
+    preparation.generation = generation;
+    preparation.store = QImage(store, QImage::Format_ARGB32_Premultiplied);
+    if (preparation.store.isNull())
+        return;
+    preparation.touching = true;
+    watchInput(true);
+    IdleTurns::run(QCoreApplication::instance(), [generation] { return touchNextSlice(generation); });
 }
 
 bool ImageMemory::preparing()
 {
-    return preparation.block != nullptr;
+    return preparation.touching;
+}
+
+bool ImageMemory::prepared()
+{
+    return preparation.ready;
+}
+
+void ImageMemory::releasePrepared()
+{
+    if (preparation.store.isNull())
+        return;
+    // Freed into the heap, which keeps it (see keepFreedBlocks) for the next images, the
+    // window system's own among them. Memory still being touched goes as well: the pages
+    // touched so far serve as much.
+    const unsigned generation = preparation.generation;
+    preparation = {};
+    preparation.generation = generation;
+    watchInput(false);
 }
 
 void ImageMemory::touchAhead(QObject *context, QImage image, std::function<void(QImage &)> ready)

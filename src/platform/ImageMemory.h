@@ -20,14 +20,24 @@ public:
     static void keepFreedBlocks();
 
     // Takes room for the store of an image of `pixels` (as `viewInStore` makes one) from the
-    // main thread's heap, touches it a slice of about a millisecond per idle turn of the
-    // event loop, and frees it: the next images up to that size land on memory already
-    // handed over. Call it from the main thread once a frame is drawn, not in the middle of
-    // drawing (until the block is freed, new images go past it). Does nothing while an
-    // earlier preparation runs.
+    // main thread's heap and touches it a slice of about a millisecond per idle turn of the
+    // event loop. It is then held until the person's next action (a press, a key, a page
+    // shown or the window resized: see releasePrepared) and freed into the heap then, so
+    // that the images of that action up to that size land on memory already handed over,
+    // rather than being split meanwhile by work nobody waits for (a hidden page's graph drawn
+    // ahead). Call it from the main thread once a frame is drawn, not in the middle of drawing
+    // (while the memory is held, new images go past it). Does nothing while an earlier
+    // preparation runs, or while memory as large is held ready.
     static void prepare(const QSize &pixels);
-    // True while a preparation runs.
+    // True while a preparation touches its memory.
     static bool preparing();
+    // True while touched memory is held ready.
+    static bool prepared();
+    // Frees the memory of a preparation into the heap, which keeps it (see keepFreedBlocks)
+    // for the next images: ready, or as far as it is touched. For the start of an action
+    // that brings images: a press or a key (seen here), a page shown, a window resized, whose
+    // new store the window system may take from the heap.
+    static void releasePrepared();
     // Writes every page of `image` once, a slice of about a millisecond per idle turn, then
     // hands it to `ready` (on the main thread, unless `context` is gone first): memory for a
     // picture to come, whose first drawing then lands on pages already handed over. Its

@@ -8,6 +8,7 @@
 #include "widgets/PopoverWindow.h"
 #include "widgets/PopoverController.h"
 #include "platform/IdleTurns.h"
+#include "platform/ImageMemory.h"
 
 #include <QAbstractButton>
 #include <QLayout>
@@ -137,8 +138,11 @@ void AppDelegate::show(SidebarItem item)
     screen->aboutToShow();
     QWidget *view = screen->view();
     const bool swappedIn = m_currentView != view;
-    if (swappedIn)
+    if (swappedIn) {
         closePopoversOf(m_currentView);
+        // The page's images land on the memory readied since the last one was shown.
+        platform::ImageMemory::releasePrepared();
+    }
     if (m_contentView)
         view->setGeometry(m_contentView->geometry());
     replaceSubview(m_mainView, m_currentView, view);

@@ -1,5 +1,6 @@
 #include "widgets/AdaptiveTitleBarWindow.h"
 
+#include "platform/ImageMemory.h"
 #include "widgets/BackingStoreReserve.h"
 #include "widgets/DefensiveTitleBarWindow.h"
 #include "widgets/LegacyTitleBarWindow.h"
@@ -139,6 +140,10 @@ bool AdaptiveTitleBarWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         emit windowStateLooksChanged();
+    // A new size takes a new store for the window at its next paint. Where the window system
+    // takes that store from the heap, the memory readied for the next images serves it.
+    if (event->type() == QEvent::Resize && isVisible())
+        platform::ImageMemory::releasePrepared();
     return QWidget::event(event);
 }
 

@@ -162,7 +162,9 @@ bool BackingStoreReserve::carryStep(QWidget *window)
             return false;
         }
         // What the window shows, carried over into the new segment rather than drawn again:
-        // a copy costs a small part of drawing every widget of the window.
+        // a copy costs a small part of drawing every widget of the window. The picture lands
+        // on the memory readied for it in the turns before.
+        platform::ImageMemory::releasePrepared();
         platform::ImageMemory::copyInStore(m_picture, m_pictureStore, *shown, shown->rect());
         if (!reserveFor(window, false)) {
             dropCarry();

@@ -1,5 +1,6 @@
 // Work done ahead while the main thread draws the first frames: the pages of a fresh store
 // made present, memory for the next images touched, and the system's font configuration read.
+#include "platform/IdleTurns.h"
 #include "platform/ImageMemory.h"
 #include "platform/PagePrefault.h"
 #include "platform/SystemFontConfig.h"
@@ -8,6 +9,7 @@
 
 #include <QFontDatabase>
 #include <QTest>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -59,6 +61,8 @@ TEST(ImageMemory, PreparedMemoryServesTheNextImageOfThatSize)
     platform::ImageMemory::prepare(QSize(3000, 2000));
     // A loop that waits between events, as the application's own does: it has idle turns.
     ASSERT_TRUE(testsupport::waitUntil([] { return !platform::ImageMemory::preparing(); }));
+    // Held until the images come (a page shown).
+    platform::ImageMemory::releasePrepared();
 #if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
     GTEST_SKIP() << "only the C library's own heap hands freed blocks over again at once";
 #endif
@@ -71,6 +75,69 @@ TEST(ImageMemory, PreparedMemoryServesTheNextImageOfThatSize)
     const long pages = long(store.sizeInBytes() / 4096);
     EXPECT_LT(faults, pages / 10) << "of " << pages << " pages";
     EXPECT_EQ(image.pixelColor(999, 699), QColor(Qt::red));
+}
+
+// Memory readied for the next images is held until the person's next action, so that work
+// done meanwhile in idle turns (a hidden page's graph drawn ahead, a smaller picture) does not
+// split it: carved out of it, such images left the next window-sized image (a graph's picture
+// on the page visited next) to fresh memory. A press, a key, or the code of a page shown or a
+// window resized, frees it into the heap for the images that action brings.
+TEST(ImageMemory, PreparedMemoryWaitsForThePersonsNextAction)
+{
+    using platform::ImageMemory;
+    ImageMemory::keepFreedBlocks();
+    ImageMemory::releasePrepared();
+    const QSize window(1000, 700);
+    ImageMemory::prepare(window);
+    ASSERT_TRUE(testsupport::waitUntil([] { return !ImageMemory::preparing(); }));
+    ASSERT_TRUE(ImageMemory::prepared());
+    // Ready memory as large serves a second call.
+    ImageMemory::prepare(QSize(990, 690));
+    EXPECT_FALSE(ImageMemory::preparing());
+
+    // Made meanwhile: a picture a third of the window's size, and a larger one of 16 bits.
+    QImage smallView, smallStore, shallowView, shallowStore;
+    ImageMemory::viewInStore(smallView, smallStore, QSize(600, 400), QImage::Format_ARGB32_Premultiplied);
+    ImageMemory::viewInStore(shallowView, shallowStore, QSize(800, 700), QImage::Format_RGB16);
+    EXPECT_TRUE(ImageMemory::prepared());
+
+    // The person acts: a press on a widget.
+    QWidget target;
+    target.resize(40, 40);
+    QTest::mousePress(&target, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&target, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(ImageMemory::prepared());
+#if !defined(__SANITIZE_ADDRESS__) && defined(__GLIBC__)
+    // (Only the C library's own heap hands freed blocks over again at once.)
+    const long faultsBefore = testsupport::pageFaultsOfThisThread();
+    QImage view, store;
+    QImage &image = ImageMemory::viewInStore(view, store, window, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const long faults = testsupport::pageFaultsOfThisThread() - faultsBefore;
+    const long pages = long(store.sizeInBytes() / 4096);
+    EXPECT_LT(faults, pages / 10) << "of " << pages << " pages";
+    EXPECT_EQ(image.pixelColor(999, 699), QColor(Qt::red));
+#endif
+
+    // Given back while it is still being touched: the touching stops, and a preparation can
+    // begin again at once.
+    ImageMemory::prepare(QSize(1200, 800));
+    EXPECT_TRUE(ImageMemory::preparing());
+    ImageMemory::releasePrepared();
+    EXPECT_FALSE(ImageMemory::preparing());
+    EXPECT_FALSE(ImageMemory::prepared());
+    ImageMemory::prepare(QSize(1200, 800));
+    EXPECT_TRUE(ImageMemory::preparing());
+    ASSERT_TRUE(testsupport::waitUntil([] { return !ImageMemory::preparing(); }));
+    EXPECT_TRUE(ImageMemory::prepared());
+    // A larger window readies more; a key gives it back.
+    ImageMemory::prepare(QSize(1400, 900));
+    EXPECT_TRUE(ImageMemory::preparing());
+    ASSERT_TRUE(testsupport::waitUntil([] { return !ImageMemory::preparing(); }));
+    EXPECT_TRUE(ImageMemory::prepared());
+    QTest::keyClick(&target, Qt::Key_A);
+    EXPECT_FALSE(ImageMemory::prepared());
+    EXPECT_TRUE(testsupport::waitUntil([] { return !platform::IdleTurns::pending(); }));
 }
 
 // A store serves the next, smaller, image of its format in its own memory, in every format

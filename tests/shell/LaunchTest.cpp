@@ -215,7 +215,9 @@ TEST_F(Launch, TheDashboardShowsOnceTheMemoryForItsImagesIsReady)
     m_keychain.setHoldingAnswers(true);
     AppDelegate &delegate = makeDelegate();
     // A larger preparation than the window's own, under way as the window opens (the
-    // window's is then not started): several idle turns long.
+    // window's is then not started): several idle turns long. (Memory an earlier window left
+    // ready would serve instead.)
+    platform::ImageMemory::releasePrepared();
     platform::ImageMemory::prepare(QSize(2048, 1024));
     ASSERT_TRUE(platform::ImageMemory::preparing());
     delegate.start();

@@ -11,6 +11,8 @@
 #include "CountingScreenController.h"
 #include "widgets/AdaptiveTitleBarWindow.h"
 #include "widgets/NoiseTexture.h"
+#include "platform/ImageMemory.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -108,6 +110,21 @@ TEST_F(Sidebar, AnnualAndComparisonRefreshOnEveryPressOthersOnlyWhenSwappedIn)
     press(delegate, SidebarItem::Dashboard);
     EXPECT_EQ(delegate.currentView(), dashboard);
     EXPECT_TRUE(delegate.sidebarButton(SidebarItem::Dashboard)->isChecked());
+}
+
+// Memory readied in idle turns for the next images is freed as a page is swapped in, whose
+// images then land on it; the page shown pressed again keeps it for the next one.
+TEST_F(Sidebar, APageSwappedInFreesTheMemoryReadiedForItsImages)
+{
+    AppDelegate &delegate = launchCounting();
+    press(delegate, SidebarItem::LineChart);
+    platform::ImageMemory::prepare(QSize(800, 600));
+    ASSERT_TRUE(testsupport::waitUntil([] { return platform::ImageMemory::prepared(); }));
+    press(delegate, SidebarItem::LineChart);
+    EXPECT_TRUE(platform::ImageMemory::prepared());
+    press(delegate, SidebarItem::PieChart);
+    EXPECT_FALSE(platform::ImageMemory::prepared());
+    EXPECT_FALSE(platform::ImageMemory::preparing());
 }
 
 TEST_F(Sidebar, ContentSitsSeventyTwoPointsFromTheLeftAndFlushElsewhere)
