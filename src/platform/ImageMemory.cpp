@@ -26,14 +26,21 @@ constexpr std::size_t PageSize = 4096;
 // A store's sides grow in steps of this many pixels.
 constexpr int StoreStep = 128;
 // Memory readied for the images of the person's next action: touched a slice an idle turn
-// (`touching`), then held (`ready`) until that action, when it is freed into the heap.
+// (`touching`), then held, ready, until that action, when it is freed into the heap.
 struct Preparation {
     QImage store;
     std::size_t touched = 0;
     bool touching = false;
-    bool ready = false;
-    // Counts the preparations begun: a touching job left from one given back stops.
+    // Counts the preparations begun: a touching job left from an earlier one stops.
     unsigned generation = 0;
+    bool ready() const { return !store.isNull() && !touching; }
+    // Frees the memory into the heap, and ends its touching.
+    void release()
+    {
+        store = QImage();
+        touched = 0;
+        touching = false;
+    }
 };
 Preparation preparation;
 
@@ -91,7 +98,6 @@ bool touchNextSlice(unsigned generation)
                    preparation.touched))
         return true;
     preparation.touching = false;
-    preparation.ready = true;
     return false;
 }
 
@@ -137,11 +143,10 @@ void ImageMemory::prepare(const QSize &pixels)
         || !QCoreApplication::instance())
         return;
     // Memory ready for an image as large already serves.
-    if (preparation.ready && holds(preparation.store, store))
+    if (preparation.ready() && holds(preparation.store, store))
         return;
-    const unsigned generation = preparation.generation + 1;
-    preparation = {};
-    preparation.generation = generation;
+    preparation.release();
+    const unsigned generation = ++preparation.generation;
     preparation.store = QImage(store, QImage::Format_ARGB32_Premultiplied);
     if (preparation.store.isNull())
         return;
@@ -157,7 +162,7 @@ bool ImageMemory::preparing()
 
 bool ImageMemory::prepared()
 {
-    return preparation.ready;
+    return preparation.ready();
 }
 
 void ImageMemory::releasePrepared()
@@ -167,9 +172,7 @@ void ImageMemory::releasePrepared()
     // Freed into the heap, which keeps it (see keepFreedBlocks) for the next images, the
     // window system's own among them. Memory still being touched goes as well: the pages
     // touched so far serve as much.
-    const unsigned generation = preparation.generation;
-    preparation = {};
-    preparation.generation = generation;
+    preparation.release();
     watchInput(false);
 }
 
