@@ -436,6 +436,13 @@ void GraphHostView::paintEvent(QPaintEvent *event)
             if (onWindow)
                 m_shownLayerBands = 0;
         }
+    } else if (!layerCurrent && !whole && !m_fadePlots.isEmpty()) {
+        // A part painted while the graph fades in (a render of what lies beneath a popover, a
+        // band at a time): each step of the fade changes the graph, so a layer of the whole
+        // graph made for this part would be spoilt before anything copied from it again. The
+        // graph is drawn straight, clipped to the part, as a fade's frames draw a part.
+        QPainter painter(this);
+        m_graph->draw(painter, rect());
     } else {
         if (!layerCurrent)
             drawLayer(pixels, ratio);

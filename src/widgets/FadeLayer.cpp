@@ -4,6 +4,7 @@
 #include "platform/ImageMemory.h"
 #include "platform/PaintOnThisThread.h"
 #include "plot/GraphDrawTurns.h"
+#include "plot/LayerBands.h"
 #include "widgets/BackingStoreReserve.h"
 #include "widgets/PendingGeometryEvents.h"
 
@@ -325,12 +326,18 @@ void FadeLayer::drawBeneathRows(QImage &beneath, const QRect &rows) const
     }
 }
 
+int FadeLayer::beneathBands() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return std::max(BeneathBands, LayerBands::count((QSizeF(size()) * ratio).toSize(), BeneathBandPixels));
+}
+
 int FadeLayer::beneathBandHeight() const
 {
     // Bands meet on a row that lies on a whole device pixel: a band drawn to a row split
     // between two pixels would leave that pixel to neither, or to both.
     const qreal ratio = devicePixelRatioF();
-    for (int rows = height() / BeneathBands; rows > 0; --rows) {
+    for (int rows = height() / beneathBands(); rows > 0; --rows) {
         const qreal pixels = rows * ratio;
         if (qFuzzyCompare(pixels, qreal(qRound(pixels))))
             return rows;
@@ -362,7 +369,7 @@ bool FadeLayer::drawBeneathTurn()
         return false;
     }
     const int top = m_beneathBandsDrawn * bandHeight;
-    const bool last = m_beneathBandsDrawn + 1 >= BeneathBands || top + bandHeight >= place.height();
+    const bool last = m_beneathBandsDrawn + 1 >= beneathBands() || top + bandHeight >= place.height();
     const QRect rows = last ? QRect(QPoint(place.x(), place.y() + top), place.bottomRight())
                             : QRect(place.x(), place.y() + top, place.width(), bandHeight);
     drawBeneathRows(m_beneathDrawing, rows);

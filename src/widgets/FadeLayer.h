@@ -28,6 +28,11 @@ class QTimer;
 class FadeLayer : public QWidget {
     Q_OBJECT
 public:
+    // What lies beneath a widget on the screen is drawn in at least two bands, and in more
+    // for a large widget at a high pixel ratio: each of at most this many device pixels
+    // (drawing the graphs beneath takes time by the pixel).
+    static constexpr qint64 BeneathBandPixels = 400000;
+
     // A layer in `faded`'s parent, hidden until cover().
     explicit FadeLayer(QWidget *faded);
 
@@ -98,6 +103,7 @@ private:
     bool m_beneathShown = false;
     // What lies beneath while its bands are drawn (a view of its store), shown once all are.
     static constexpr int BeneathBands = 2;
+    int beneathBands() const;
     QImage m_beneathDrawing;
     int m_beneathBandsDrawn = 0;
     // The window's held-back move and resize events were sent for this picture.

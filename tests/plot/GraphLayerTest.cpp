@@ -13,6 +13,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QLabel>
 #include <QScreen>
@@ -145,9 +146,13 @@ public:
         ++draws;
         if (pass)
             passes.push_back(*pass);
+        const QPaintDevice *device = painter.paintEngine()->paintDevice();
+        devices.push_back(QSize(device->width(), device->height()));
         ScatterPlot::draw(painter, context);
     }
     mutable int draws = 0;
+    // The size in pixels of what each draw went into (a widget's painter on its redirection).
+    mutable std::vector<QSize> devices;
     // When set, the pass each draw came in (see PassCount).
     const int *pass = nullptr;
     mutable std::vector<int> passes;
@@ -1073,6 +1078,48 @@ TEST(GraphLayer, AFadeShowsItsPlotsFromOneLayerAndEndsDrawnExactly)
     shown.view->fadeInPlots({counted}, 0.0, 300);
     PlotAnimation::setEnabled(false);
     EXPECT_EQ(counted->opacity(), 0.0);
+    graph.endsDrawnExactly();
+}
+
+// What lies beneath a popover that closes while a graph fades in (the dashboard's line chart
+// just after the records came) is rendered a band at a time, and the fade changes the graph
+// between two bands. A band is drawn straight into the picture, clipped to it, not through a
+// layer of the whole graph that the fade's next step spoils: at twice the pixels that layer
+// took 12-60 ms, once for each band.
+TEST(GraphLayer, APartRenderedWhileTheGraphFadesIsDrawnIntoThePartAlone)
+{
+    FadingGraph graph;
+    GraphWindow &shown = graph.shown;
+    CountedLine *counted = graph.counted;
+    graph.widenLine();
+    ASSERT_NO_FATAL_FAILURE(graph.show());
+    PlotAnimation::setEnabled(true);
+    shown.view->fadeInPlots({counted}, 0.0, 2400);
+    PlotAnimation::setEnabled(false);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.2; }));
+    turns(40);
+
+    const QRect view = shown.view->rect();
+    for (const QRect &band : {QRect(0, 0, view.width(), view.height() / 2),
+                              QRect(0, view.height() / 2, view.width(), view.height() - view.height() / 2)}) {
+        SCOPED_TRACE(band.y() == 0 ? "upper band" : "lower band");
+        // A step of the fade between the bands.
+        const double opacity = counted->opacity();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > opacity; }));
+        counted->devices.clear();
+        QImage part(band.size(), QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::white);
+        shown.view->render(&part, QPoint(), QRegion(band), QWidget::DrawChildren);
+        ASSERT_EQ(counted->devices.size(), 1u) << "drawn once for the part";
+        EXPECT_EQ(counted->devices.front(), part.size()) << "drawn through a layer of the whole graph";
+        // What the part shows is the graph as it is at this step.
+        QImage whole(view.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::white);
+        shown.view->render(&whole, QPoint(), QRegion(view), QWidget::DrawChildren);
+        EXPECT_LT(testsupport::meanChannelDifference(part.convertToFormat(QImage::Format_ARGB32),
+                                                     whole.copy(band).convertToFormat(QImage::Format_ARGB32)),
+                  0.05);
+    }
     graph.endsDrawnExactly();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/BackingStoreImage.h"
 #include "platform/IdleTurns.h"
 #include "plot/GraphDrawTurns.h"
+#include "plot/LayerBands.h"
 #include "widgets/ApplicationActivity.h"
 #include "widgets/FadeLayer.h"
 #include "widgets/PopoverController.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <array>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -839,6 +841,68 @@ TEST_F(PopoverPaints, AFadeOutDrawsWhatLiesBeneathABandATurnAndShowsItInATurnAft
     ASSERT_TRUE(testsupport::waitUntil([&] { return onScreen(inLower) != widget; }, 10000)) << "never shown";
     EXPECT_EQ(upperPaints.paints + lowerPaints.paints, 2);
     EXPECT_NEAR(onScreen(inUpper).red(), 0.6 * 250 + 0.4 * 200, 2);
+    layer->uncover();
+}
+
+// What lies beneath a large widget (an editor at twice the pixels) is drawn in as many bands
+// as keep each under its share of pixels, a band a turn, and shows whole, each row where it
+// lies.
+TEST_F(PopoverPaints, WhatLiesBeneathALargeWidgetTakesABandATurnOfBoundedPixels)
+{
+    auto *faded = new QWidget(window);
+    faded->setAutoFillBackground(true);
+    faded->setPalette(QPalette(QColor(250, 250, 250)));
+    faded->setGeometry(100, 50, 1100, 800);
+    // Stripes of their own colours beneath it, 100 rows each.
+    constexpr int Stripes = 8;
+    std::vector<QWidget *> stripes;
+    std::vector<std::unique_ptr<testsupport::PaintCounter>> paints;
+    for (int i = 0; i < Stripes; ++i) {
+        auto *stripe = new QWidget(window);
+        stripe->setAutoFillBackground(true);
+        stripe->setPalette(QPalette(QColor(20 + 25 * i, 200 - 20 * i, 90)));
+        stripe->setGeometry(faded->x(), faded->y() + 100 * i, faded->width(), 100);
+        stripe->stackUnder(faded);
+        stripe->show();
+        paints.push_back(std::make_unique<testsupport::PaintCounter>());
+        stripe->installEventFilter(paints.back().get());
+        stripes.push_back(stripe);
+    }
+    faded->show();
+    startCounting();
+    auto *layer = new FadeLayer(faded);
+    layer->cover(true, 0.6);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    const auto stripePaints = [&] {
+        int sum = 0;
+        for (const auto &counter : paints)
+            sum += std::exchange(counter->paints, 0);
+        return sum;
+    };
+    stripePaints();
+    int turnsThatDrew = 0;
+    for (int pass = 0; pass < 5000 && layer->beneath().isNull(); ++pass) {
+        QTest::qSleep(2);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        if (stripePaints() > 0)
+            ++turnsThatDrew;
+    }
+    ASSERT_FALSE(layer->beneath().isNull());
+    const QSize pixels = (QSizeF(faded->size()) * faded->devicePixelRatioF()).toSize();
+    EXPECT_EQ(turnsThatDrew, std::max(2, LayerBands::count(pixels, FadeLayer::BeneathBandPixels)));
+    EXPECT_GE(turnsThatDrew, 3) << "a large widget's beneath in two halves";
+
+    // Whole, each row where it lies: the first and last row of every stripe.
+    layer->setOpacity(0.0);
+    const QImage beneath = layer->beneath().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = beneath.devicePixelRatio();
+    for (int i = 0; i < Stripes; ++i) {
+        const QColor colour = stripes[i]->palette().color(QPalette::Window);
+        for (const int row : {100 * i, 100 * i + 99})
+            EXPECT_EQ(beneath.pixelColor(QPoint(500, row) * ratio), colour) << "stripe " << i << " row " << row;
+    }
     layer->uncover();
 }
 
