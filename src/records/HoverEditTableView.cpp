@@ -21,9 +21,12 @@ NWCategoryLogCellView *HoverEditTableView::cellAt(int row) const
 
 void HoverEditTableView::setCell(int row, NWCategoryLogCellView *cell)
 {
-    const QModelIndex index = model()->index(row, 0, rootIndex());
-    setIndexWidget(index, cell);
-    if (!visualRect(index).intersects(viewport()->rect()))
+    setIndexWidget(model()->index(row, 0, rootIndex()), cell);
+    // Whether the row lies in sight, read from the rows' heights as they are: visualRect()
+    // would first lay out the whole table, every cell placed again, at each cell placed (the
+    // square of the rows at an opening that places them all). The layout due places the cells.
+    const int top = rowViewportPosition(row);
+    if (isRowHidden(row) || top + QTableView::rowHeight(row) <= 0 || top >= viewport()->height())
         cell->hide();
 }
 

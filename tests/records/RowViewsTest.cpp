@@ -134,6 +134,76 @@ TEST_F(HoverTables, StartEditModeFocusesTheValueAndSelectsTheRow)
     table.setParent(nullptr);
 }
 
+// An opening of the record editor that finds its table's cells not made yet (the person
+// quick, the machine busy) places a cell in each of some two hundred rows, one at a time.
+// Placing a cell must not lay the whole table out, every cell placed again, at each one: that
+// made the cells cost the square of their number, tens of milliseconds at an opening. The
+// table is laid out once, after, with the cells of the rows in sight shown where their rows
+// lie and the others hidden.
+TEST(HoverEditTables, CellsPlacedOneByOneLayTheTableOutOnce)
+{
+    class CountingTable : public HoverEditTableView {
+    public:
+        int layouts = 0;
+
+    protected:
+        void updateGeometries() override
+        {
+            ++layouts;
+            HoverEditTableView::updateGeometries();
+        }
+    };
+    QWidget window;
+    QStandardItemModel rows(0, 1);
+    auto *table = new CountingTable;
+    table->setParent(&window);
+    table->setModel(&rows);
+    table->verticalHeader()->setDefaultSectionSize(28);
+    table->setGeometry(0, 0, 300, 200);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    constexpr int Rows = 200;
+    // Every cell of a row in sight shown where its row lies, and every shown cell where its row
+    // lies. Cells out of sight are hidden when placed (and stay shown once scrolled past,
+    // until the table is parked).
+    const auto cellsFollowTheirRows = [&](bool justPlaced) {
+        const QRect sight = table->viewport()->rect();
+        int inSight = 0;
+        for (int row = 0; row < Rows; ++row) {
+            const QRect place = table->visualRect(rows.index(row, 0));
+            NWCategoryLogCellView *cell = table->cellAt(row);
+            ASSERT_TRUE(cell);
+            if (place.intersects(sight) || justPlaced)
+                EXPECT_EQ(cell->isVisible(), place.intersects(sight)) << "row " << row;
+            if (cell->isVisible())
+                EXPECT_EQ(cell->geometry(), place) << "row " << row;
+            inSight += place.intersects(sight) ? 1 : 0;
+        }
+        EXPECT_GE(inSight, 7);
+    };
+    for (const auto &[scrolled, grid] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(scrolled ? "scrolled to the middle" : "at the top");
+        SCOPED_TRACE(grid ? "grid shown" : "no grid");
+        table->setShowGrid(grid);
+        rows.setRowCount(0);
+        rows.setRowCount(Rows);
+        table->scrollTo(rows.index(scrolled ? Rows / 2 : 0, 0), QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        table->layouts = 0;
+        for (int row = 0; row < Rows; ++row)
+            table->setCell(row, new NWCategoryLogCellView(table->viewport()));
+        EXPECT_LE(table->layouts, 2) << "the table laid out at each cell";
+        QCoreApplication::processEvents();
+        cellsFollowTheirRows(true);
+        // Scrolled on, the cells follow.
+        table->scrollTo(rows.index(150, 0), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        cellsFollowTheirRows(false);
+    }
+}
+
 TEST(CategoryCells, ValueColourFollowsPrefillAndSide)
 {
     NWCategoryLogCellView cell;
