@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plot/Graph.h"
+#include "plot/LayerBands.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -27,7 +28,7 @@ class GraphHostView : public QWidget {
 public:
     // Window pixels drawn ahead in one idle turn at most: the layer drawn ahead while hidden
     // takes a band of its rows a turn.
-    static constexpr qint64 LayerBandPixels = 400000;
+    static constexpr qint64 LayerBandPixels = LayerBands::TurnPixels;
     // Window pixels of the largest graph drawn whole in its turn on view; a larger one (a
     // page's graph at twice the pixels, or on a large screen) is drawn into its layer a band
     // a turn first. Below it the graph's drawing fits a turn's share (some 3.5 ms a million

@@ -14,6 +14,8 @@ class QPainter;
 // it.
 class LayerBands {
 public:
+    // Device pixels of a band drawn in one turn at most: a turn's share of drawing.
+    static constexpr qint64 TurnPixels = 400000;
     // Bands for a picture of `pixels`, each of at most `bandPixels` pixels (at least one band,
     // at most one a row).
     static int count(const QSize &pixels, qint64 bandPixels);

@@ -329,15 +329,15 @@ void FadeLayer::drawBeneathRows(QImage &beneath, const QRect &rows) const
 int FadeLayer::beneathBands() const
 {
     const qreal ratio = devicePixelRatioF();
-    return std::max(BeneathBands, LayerBands::count((QSizeF(size()) * ratio).toSize(), BeneathBandPixels));
+    return std::max(BeneathBands, LayerBands::count((QSizeF(size()) * ratio).toSize(), LayerBands::TurnPixels));
 }
 
-int FadeLayer::beneathBandHeight() const
+int FadeLayer::beneathBandHeight(int bands) const
 {
     // Bands meet on a row that lies on a whole device pixel: a band drawn to a row split
     // between two pixels would leave that pixel to neither, or to both.
     const qreal ratio = devicePixelRatioF();
-    for (int rows = height() / beneathBands(); rows > 0; --rows) {
+    for (int rows = height() / bands; rows > 0; --rows) {
         const qreal pixels = rows * ratio;
         if (qFuzzyCompare(pixels, qreal(qRound(pixels))))
             return rows;
@@ -359,7 +359,8 @@ bool FadeLayer::drawBeneathTurn()
         return true;
     }
     const QRect place = geometry();
-    const int bandHeight = beneathBandHeight();
+    const int bands = beneathBands();
+    const int bandHeight = beneathBandHeight(bands);
     if (m_beneathBandsDrawn == 0) {
         clearImage(m_beneathDrawing, m_beneathStore);
     } else if (m_beneathDrawing.deviceIndependentSize().toSize() != place.size()) {
@@ -369,7 +370,7 @@ bool FadeLayer::drawBeneathTurn()
         return false;
     }
     const int top = m_beneathBandsDrawn * bandHeight;
-    const bool last = m_beneathBandsDrawn + 1 >= beneathBands() || top + bandHeight >= place.height();
+    const bool last = m_beneathBandsDrawn + 1 >= bands || top + bandHeight >= place.height();
     const QRect rows = last ? QRect(QPoint(place.x(), place.y() + top), place.bottomRight())
                             : QRect(place.x(), place.y() + top, place.width(), bandHeight);
     drawBeneathRows(m_beneathDrawing, rows);

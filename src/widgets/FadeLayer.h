@@ -28,11 +28,6 @@ class QTimer;
 class FadeLayer : public QWidget {
     Q_OBJECT
 public:
-    // What lies beneath a widget on the screen is drawn in at least two bands, and in more
-    // for a large widget at a high pixel ratio: each of at most this many device pixels
-    // (drawing the graphs beneath takes time by the pixel).
-    static constexpr qint64 BeneathBandPixels = 400000;
-
     // A layer in `faded`'s parent, hidden until cover().
     explicit FadeLayer(QWidget *faded);
 
@@ -82,7 +77,7 @@ private:
     // What lies beneath a widget on the screen, drawn a band of rows a turn (see cover) and
     // shown in a turn after the last.
     bool drawBeneathTurn();
-    int beneathBandHeight() const;
+    int beneathBandHeight(int bands) const;
     // The faded widget drawn into its picture, once for the whole fade: the bands still to
     // draw at once, or the next one (true once the picture is whole).
     void drawPicture();
@@ -101,7 +96,10 @@ private:
     int m_bandsDrawn = 0;
     // What lies beneath, once drawn, has been painted onto the window.
     bool m_beneathShown = false;
-    // What lies beneath while its bands are drawn (a view of its store), shown once all are.
+    // What lies beneath while its bands are drawn (a view of its store), shown once all are:
+    // at least two bands, and more for a large widget at a high pixel ratio, each of a turn's
+    // share of pixels (LayerBands::TurnPixels: drawing the graphs beneath takes time by the
+    // pixel).
     static constexpr int BeneathBands = 2;
     int beneathBands() const;
     QImage m_beneathDrawing;

@@ -1097,7 +1097,6 @@ TEST(GraphLayer, APartRenderedWhileTheGraphFadesIsDrawnIntoThePartAlone)
     shown.view->fadeInPlots({counted}, 0.0, 2400);
     PlotAnimation::setEnabled(false);
     ASSERT_TRUE(testsupport::waitUntil([&] { return counted->opacity() > 0.2; }));
-    turns(40);
 
     const QRect view = shown.view->rect();
     for (const QRect &band : {QRect(0, 0, view.width(), view.height() / 2),

@@ -891,7 +891,7 @@ TEST_F(PopoverPaints, WhatLiesBeneathALargeWidgetTakesABandATurnOfBoundedPixels)
     }
     ASSERT_FALSE(layer->beneath().isNull());
     const QSize pixels = (QSizeF(faded->size()) * faded->devicePixelRatioF()).toSize();
-    EXPECT_EQ(turnsThatDrew, std::max(2, LayerBands::count(pixels, FadeLayer::BeneathBandPixels)));
+    EXPECT_EQ(turnsThatDrew, std::max(2, LayerBands::count(pixels, LayerBands::TurnPixels)));
     EXPECT_GE(turnsThatDrew, 3) << "a large widget's beneath in two halves";
 
     // Whole, each row where it lies: the first and last row of every stripe.
