@@ -51,7 +51,8 @@
 // QUILL_SESSION_SCALES=1,2 (default 1) runs every platform at each device pixel ratio
 // (QT_SCALE_FACTOR); figures of a scale other than 1 are named "<platform>@<scale>/".
 // QUILL_SESSION_ORDER=early-editor opens the record editor right after the launch, before any
-// page visit or resize ("early_editor/" names); by default the editor is first opened after
+// page visit or resize ("early_editor/" names), and on X then maximises the window to 1920 x 1080
+// points a few seconds later ("maximise.first"); by default the editor is first opened after
 // every page was visited and six pages resized.
 // QUILL_BUSY_CORE=1 adds a launch per session beside one busy process on the same cores, at
 // the same priority ("busy/" names): "launch.records_shown_ms" is the wall time from main() to
@@ -395,6 +396,13 @@ private:
     xcb_connection_t *m_connection;
 };
 
+// The session's one other client of the X server.
+OutsideResizer &outsideResizer()
+{
+    static OutsideResizer outside;
+    return outside;
+}
+
 struct Session {
     AppDelegate &delegate;
     Player player;
@@ -487,7 +495,7 @@ struct Session {
     // step ends once the window has taken its size.
     void resizeFromOutside(SidebarItem item, const char *name)
     {
-        static OutsideResizer outside;
+        OutsideResizer &outside = outsideResizer();
         if (!outside.usable())
             return;
         showBeforeDrag(item, name);
@@ -502,10 +510,21 @@ struct Session {
             player.play(label.constData(), [&] { outside.resize(window->winId(), (QSizeF(size) * scale).toSize()); },
                         [&] { return window->size() == size; }, 17);
         }
-        // Maximised on a large screen at once, then back: never larger than the screen, as a
-        // window manager maximises (at a scale of 2 the 3840 x 2160 screen is 1920 x 1080).
-        const QSize large = QSize(int(start.width() * 2.2), int(start.height() * 1.6))
-                                .boundedTo(window->screen()->availableGeometry().size());
+        // Maximised on a large screen at once, then back (at a scale of 2 the 3840 x 2160
+        // screen is 1920 x 1080).
+        maximiseAndBack(name, QSize(int(start.width() * 2.2), int(start.height() * 1.6)));
+    }
+
+    // The window enlarged to `large` at once from another client, as a window manager
+    // maximises, never larger than the screen: "maximise.<name>", then back to its size:
+    // "unmaximise.<name>".
+    void maximiseAndBack(const char *name, QSize large)
+    {
+        OutsideResizer &outside = outsideResizer();
+        QWidget *window = delegate.window();
+        const qreal scale = window->devicePixelRatio();
+        const QSize start = window->size();
+        large = large.boundedTo(window->screen()->availableGeometry().size());
         player.play((QByteArray("maximise.") + name).constData(),
                     [&] { outside.resize(window->winId(), (QSizeF(large) * scale).toSize()); },
                     [&] { return window->size() == large; }, 60);
@@ -684,6 +703,12 @@ struct Session {
             openEditorFromTable("editor.open");
             untimed([&] { pressButton(editor()->cancelButton()); });
             idle(300);
+            // A few seconds later, the window maximised on a full-HD screen before any other
+            // resize: "maximise.first" (at a scale of 2 the 4K screen whole).
+            if (QGuiApplication::platformName() == QLatin1String("xcb") && outsideResizer().usable()) {
+                idle(2500);
+                maximiseAndBack("first", QSize(1920, 1080));
+            }
         }
         visitPages("page.first.");
         Player::value("peak_mb_after_pages", peakMemoryMB());

@@ -154,18 +154,14 @@ bool BackingStoreReserve::carryStep(QWidget *window)
         const QImage *shown = store && wholePixels && store->size() == window->size()
             ? platform::backingStoreImage(store)
             : nullptr;
-        if (!shown) {
-            // Nothing drawn to carry over: the window draws itself whole into the reserve, in
-            // a turn of its own.
-            if (reserveFor(window))
-                window->update();
-            return false;
-        }
         // What the window shows, carried over into the new segment rather than drawn again:
         // a copy costs a small part of drawing every widget of the window. The picture lands
-        // on the memory readied for it in the turns before.
-        platform::ImageMemory::releasePrepared();
-        platform::ImageMemory::copyInStore(m_picture, m_pictureStore, *shown, shown->rect());
+        // on the memory readied for it in the turns before. With nothing drawn to carry over,
+        // the window draws itself whole into the reserve once its pages are touched.
+        if (shown) {
+            platform::ImageMemory::releasePrepared();
+            platform::ImageMemory::copyInStore(m_picture, m_pictureStore, *shown, shown->rect());
+        }
         if (!reserveFor(window, false)) {
             dropCarry();
             return false;
@@ -188,12 +184,15 @@ bool BackingStoreReserve::carryStep(QWidget *window)
             return false;
         }
         // The image the store hands out now: at a pixel ratio other than 1 made anew only when
-        // a paint begins (a paint of nothing here), and read only within it, in this turn.
+        // a paint begins (a paint of nothing here), and read only within it, in this turn. All
+        // of the reserve is read, not only the rows the window takes now: a window enlarged
+        // within it (maximised on a screen the reserve covers, dragged outwards) then draws
+        // into pages already handed over.
         store->beginPaint(QRegion());
         const QImage *image = platform::backingStoreImage(store);
         std::size_t end = 0;
         if (image) {
-            end = std::min(std::size_t(image->sizeInBytes()), bytesAtSize(*image, devicePixels(window, window->size())));
+            end = std::size_t(image->sizeInBytes());
             m_touched = platform::readPagesWithin(image->constBits(), end, m_touched, platform::IdleTouchTime);
         }
         store->endPaint();
@@ -220,6 +219,22 @@ void BackingStoreReserve::finishCarry(QWidget *window)
     // Sized to the window by a paint since: drawn whole then.
     if (!storeHeld)
         return;
+    if (picture.isNull()) {
+        // Nothing to put back: the store stays the reserve, at another size than the window's,
+        // so that nothing shows it as it is, and the window's next paint sizes it and draws the
+        // window whole. The rows that paint takes and that were not read yet are made present
+        // first, in one request.
+        store->beginPaint(QRegion());
+        if (const QImage *image = platform::backingStoreImage(store)) {
+            const std::size_t needed = std::min(std::size_t(image->sizeInBytes()),
+                                                bytesAtSize(*image, devicePixels(window, window->size())));
+            if (touched < needed)
+                platform::prefaultPages(image->constBits() + touched, needed - touched);
+        }
+        store->endPaint();
+        window->update();
+        return;
+    }
     // The store at the window's size again, within the reserve, as the window's next paint
     // would size it, and the picture put back.
     const QRect whole(QPoint(0, 0), window->size());

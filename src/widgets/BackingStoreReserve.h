@@ -37,9 +37,12 @@ class QWindow;
 // reserve made in an idle turn takes over what the window showed rather than drawing the
 // window whole again (at twice the pixels that drawing took tens of milliseconds), spread over
 // idle turns: a copy of the picture first, into memory touched ahead; then the new segment;
-// then, a slice a turn, the pages the window's size takes of it made present and read once
-// (the first access to each still costs some microseconds on a virtual machine); and last
-// the store sized to the window again and the picture put back, into memory touched ahead.
+// then, a slice a turn, every page of it read once, so that the first access to each (some
+// microseconds on a virtual machine) is paid ahead, for the window's size and for any size
+// the window later takes within the reserve (a maximise on a screen it covers); and last the
+// store sized to the window again and the picture put back, into memory touched ahead. Where
+// nothing drawn can be carried over (at a fractional pixel ratio), the same steps run without
+// a picture and the window draws itself whole into the reserve at the end.
 // Until then the store holds nothing drawn, at another size than the window's: a paint finds
 // that and draws the window whole, and anything that could show the store as it is (an
 // uncovered part of the window, a request for a frame, a read of its pixels) has the picture
@@ -65,11 +68,14 @@ public:
     static bool applies();
     // Whether the reserve is made.
     bool reserved() const { return m_reservedPixels > 0; }
-    // Whether the picture is still to be put back into the reserve (its pages being touched).
+    // Whether the reserve's pages are being touched, the store holding nothing drawn until
+    // the picture is put back (or, with none carried, the window drawn whole).
     bool carrying() const { return m_carry == Carry::Warming; }
 
     // Puts the picture back into the store of `window` now if a reserve waits for it, so
     // that the store holds what the window shows: for code about to read the store's pixels.
+    // Where no picture was carried the window's whole paint is asked for instead, and the
+    // store holds what the window shows once that paint is drawn.
     static void settle(QWidget *window);
 
 protected:

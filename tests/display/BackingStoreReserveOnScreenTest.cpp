@@ -6,13 +6,14 @@
 #include "TestSupport.h"
 
 #include "widgets/AdaptiveTitleBarWindow.h"
+#include "platform/BackingStoreImage.h"
 #include "widgets/BackingStoreReserve.h"
+#include "widgets/FadeLayer.h"
 
 #include <QAbstractButton>
 #include <QBackingStore>
 #include <QElapsedTimer>
 #include <QTest>
-#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -59,6 +60,32 @@ TEST(BackingStoreReserveOnScreen, TheFirstFrameGetsAStoreOfTheWindowsSizeAndTheR
         EXPECT_TRUE(testsupport::waitUntil([&] { return shown.storeSize() == size; }, 10000)) << step;
     }
     EXPECT_TRUE(shown.reserve->reserved());
+}
+
+// A maximise on a screen the reserve covers, once the start has settled: the window's paint at
+// the larger size lands on pages of the segment already handed over, not on fresh ones beyond
+// the rows the window took before (thousands of first touches at twice the pixels).
+TEST(BackingStoreReserveOnScreen, AWindowEnlargedWithinTheReserveDrawsIntoPagesTouchedAhead)
+{
+    const QSize start(900, 600);
+    ShownWindow shown(start);
+    ASSERT_TRUE(shown.exposed());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown.reserve->reserved() && !shown.reserve->carrying(); },
+                                       BackingStoreReserve::ReserveDelayMs + 30000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown.storeSize() == start; }, 10000));
+    // Just within the reserve on both sides, so that its segment stays.
+    const QSize within = (QSizeF(start) * (BackingStoreReserve::SideFactor - 0.03)).toSize();
+    const qreal ratio = shown.window->devicePixelRatio();
+    const QSize added = (QSizeF(within) * ratio).toSize();
+    const QSize before = (QSizeF(start) * ratio).toSize();
+    const long newPages = (qint64(added.width()) * added.height() - qint64(before.width()) * before.height()) * 4 / 4096;
+    const long faultsBefore = testsupport::pageFaultsOfThisThread();
+    shown.window->resize(within);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown.storeSize() == within; }, 10000));
+    const long faults = testsupport::pageFaultsOfThisThread() - faultsBefore;
+    EXPECT_TRUE(shown.reserve->reserved());
+    EXPECT_LT(faults, newPages / 4) << "the store's rows beyond the window's first size were touched first by its paint ("
+                                    << newPages << " pages)";
 }
 
 TEST(BackingStoreReserveOnScreen, AWindowResizedBeforeTheReserveGetsItAtOnce)
@@ -145,11 +172,10 @@ TEST_F(BackingStoreReserveOfTheMainWindow, APartUncoveredWhileThePictureIsCarrie
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
     if (reserve->reserved())
         GTEST_SKIP() << "the machine took longer to start than the reserve waits";
-    // At a fractional pixel ratio the window is drawn whole into the reserve instead.
-    const qreal ratio = window()->devicePixelRatio();
-    const bool carried = qFuzzyCompare(ratio, std::round(ratio));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return carried ? reserve->carrying() : reserve->reserved(); },
-                                       BackingStoreReserve::ReserveDelayMs + 10000));
+    // At a fractional pixel ratio nothing drawn is carried over, and the window is drawn whole
+    // into the reserve once its pages are read; until then the store holds nothing drawn all
+    // the same.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reserve->carrying(); }, BackingStoreReserve::ReserveDelayMs + 10000));
     // Uncovered at once, while the store is the new segment that holds nothing drawn yet.
     ExposeWatch watch;
     watch.reserve = reserve;
@@ -157,8 +183,7 @@ TEST_F(BackingStoreReserveOfTheMainWindow, APartUncoveredWhileThePictureIsCarrie
     cover.hide();
     ASSERT_TRUE(testsupport::waitUntil([&] { return watch.exposures > 0; }, 10000));
     window()->windowHandle()->removeEventFilter(&watch);
-    if (carried)
-        EXPECT_GT(watch.whileCarried, 0) << "the picture was back before the window was uncovered";
+    EXPECT_GT(watch.whileCarried, 0) << "the reserve was done before the window was uncovered";
     expectWidgetOnScreenAsRendered(dashboard, "uncovered-while-carried");
     EXPECT_FALSE(reserve->carrying());
     EXPECT_EQ(window()->backingStore()->size(), window()->size());
@@ -168,14 +193,32 @@ TEST_F(BackingStoreReserveOfTheMainWindow, APageChosenWhileThePictureIsCarriedIs
 {
     BackingStoreReserve *reserve = startOnTheDashboard();
     ASSERT_NE(reserve, nullptr);
-    const qreal ratio = window()->devicePixelRatio();
-    if (!qFuzzyCompare(ratio, std::round(ratio)))
-        GTEST_SKIP() << "at a fractional pixel ratio the window is drawn whole into the reserve";
     ASSERT_TRUE(testsupport::waitUntil([&] { return reserve->carrying(); }, BackingStoreReserve::ReserveDelayMs + 10000));
     // The person picks another page through its button in the sidebar: the new page is drawn
     // over the picture put back, and the rest of the window (the sidebar, the title bar) is
-    // the picture itself.
+    // the picture itself; at a fractional pixel ratio, with no picture, the window is drawn
+    // whole.
     QTest::mouseClick(m_delegate->sidebarButton(SidebarItem::AnnualChart), Qt::LeftButton);
     EXPECT_FALSE(reserve->carrying());
     expectWidgetOnScreenAsRendered(window(), "page-chosen-while-carried");
+}
+
+// What reads the window's pixels while the reserve is being made (a popover about to fade in
+// over them) has the window painted first, and finds in the store the window as it renders:
+// the picture put back, or at a fractional pixel ratio, where none is carried, the window drawn
+// whole.
+TEST_F(BackingStoreReserveOfTheMainWindow, TheStoreReadWhileTheReserveIsMadeHoldsTheWindow)
+{
+    BackingStoreReserve *reserve = startOnTheDashboard();
+    ASSERT_NE(reserve, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reserve->carrying(); }, BackingStoreReserve::ReserveDelayMs + 10000));
+    FadeLayer::paintWindow(window());
+    EXPECT_FALSE(reserve->carrying());
+    QBackingStore *store = window()->backingStore();
+    ASSERT_EQ(store->size(), window()->size());
+    const QImage *pixels = platform::backingStoreImage(store);
+    ASSERT_NE(pixels, nullptr);
+    const QImage rendered = window()->grab().toImage();
+    EXPECT_LT(testsupport::meanChannelDifference(pixels->convertToFormat(rendered.format()), rendered), 1.0)
+        << pixels->width() << " x " << pixels->height() << " against " << rendered.width() << " x " << rendered.height();
 }
