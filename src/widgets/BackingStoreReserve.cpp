@@ -29,6 +29,13 @@ QSize devicePixels(const QWidget *window, const QSize &size)
 {
     return size * window->devicePixelRatio();
 }
+
+// Bytes of the store's `image` that a store of the window's own size takes: its rows come first
+// in the segment, whatever size the store has now.
+std::size_t windowBytesIn(const QImage &image, const QWidget *window)
+{
+    return std::min(std::size_t(image.sizeInBytes()), bytesAtSize(image, devicePixels(window, window->size())));
+}
 } // namespace
 
 BackingStoreReserve::BackingStoreReserve(QWidget *window)
@@ -226,8 +233,7 @@ void BackingStoreReserve::finishCarry(QWidget *window)
         // first, in one request.
         store->beginPaint(QRegion());
         if (const QImage *image = platform::backingStoreImage(store)) {
-            const std::size_t needed = std::min(std::size_t(image->sizeInBytes()),
-                                                bytesAtSize(*image, devicePixels(window, window->size())));
+            const std::size_t needed = windowBytesIn(*image, window);
             if (touched < needed)
                 platform::prefaultPages(image->constBits() + touched, needed - touched);
         }
@@ -286,9 +292,7 @@ void BackingStoreReserve::sizeStore(QWidget *window, const QSize &size, bool pre
     const auto makePresent = [&] {
         const QImage *image = platform::backingStoreImage(store);
         if (image)
-            platform::prefaultPages(image->constBits(),
-                                    std::min(std::size_t(image->sizeInBytes()),
-                                             bytesAtSize(*image, devicePixels(window, window->size()))));
+            platform::prefaultPages(image->constBits(), windowBytesIn(*image, window));
         return image != nullptr;
     };
     if (makePresent() || size.isEmpty())
