@@ -45,3 +45,35 @@ void platform::PaintOnThisThread::fillRect(QPainter &painter, const QRectF &rect
         from = to;
     }
 }
+
+void platform::PaintOnThisThread::inBands(QPainter &painter, const QRectF &rect, const std::function<void()> &draw)
+{
+    // The device's own rows: a widget's place in its window moves them by fractions at a
+    // ratio such as 1.5.
+    const QTransform toPixels = painter.deviceTransform();
+    const QRectF pixels = toPixels.mapRect(rect);
+    if (toPixels.type() > QTransform::TxScale || pixels.height() <= BandRows || toPixels.m22() <= 0.0 ||
+        painter.testRenderHint(QPainter::Antialiasing)) {
+        draw();
+        return;
+    }
+    // Bands that meet on whole device rows; the first reaches up past everything, the last
+    // down, and each as far to the sides: every row is drawn once, by one band.
+    constexpr double Far = 1e6;
+    const QTransform toLogical = toPixels.inverted();
+    double from = pixels.top() - Far;
+    double to = std::floor(pixels.top()) + BandRows;
+    while (true) {
+        const bool last = to >= pixels.bottom();
+        const double end = last ? pixels.bottom() + Far : to;
+        painter.save();
+        painter.setClipRect(toLogical.mapRect(QRectF(pixels.left() - Far, from, pixels.width() + 2 * Far, end - from)),
+                            Qt::IntersectClip);
+        draw();
+        painter.restore();
+        if (last)
+            return;
+        from = to;
+        to += BandRows;
+    }
+}

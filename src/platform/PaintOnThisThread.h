@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QRegion>
 
+#include <functional>
+
 class QPainter;
 
 // Painting that Qt's raster engine does on the calling thread rather than its painting
@@ -24,5 +26,12 @@ void drawImage(QPainter &painter, const QPointF &at, const QImage &image, const 
 // `rect` filled with `brush`, in bands of device rows short enough for the calling thread.
 // A painter that turns, shears or antialiases fills it whole.
 void fillRect(QPainter &painter, const QRectF &rect, const QBrush &brush);
+
+// What `draw` paints over `rect` (the painter's coordinates), drawn once for each band of
+// device rows under a clip of that band, for drawing this code does not make itself (a
+// style's frame). The bands cover every row, above and below `rect` too. Each band runs all
+// of `draw` again: for drawing that is cheap but for its pixels. A painter that turns, shears
+// or antialiases draws it whole.
+void inBands(QPainter &painter, const QRectF &rect, const std::function<void()> &draw);
 
 } // namespace platform::PaintOnThisThread

@@ -1,5 +1,6 @@
 #include "widgets/FieldOutlineStyle.h"
 
+#include "platform/PaintOnThisThread.h"
 #include "widgets/WindowAppearance.h"
 
 #include <QApplication>
@@ -46,6 +47,14 @@ void FieldOutlineStyle::polish(QPalette &palette)
 void FieldOutlineStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                       const QWidget *widget) const
 {
+    if (element == PE_FrameTabWidget) {
+        // The frame around a tab widget's pages spans the page; its translucent edges, row by
+        // row, are runs the engine would hand to its threads and wait for, several times a frame.
+        platform::PaintOnThisThread::inBands(*painter, QRectF(option->rect), [&] {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        });
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     // The outline is drawn again over the style's own, on the same pixel-aligned lines, so
     // that only its colour changes. Other styles draw other shapes: they are left as drawn.

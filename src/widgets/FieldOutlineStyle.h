@@ -11,6 +11,9 @@
 // the desktop's palette leaves them one that cannot: a desktop colour scheme that names no
 // placeholder colour gets the toolkit's own, a dark grey at half opacity, which a dark field
 // all but hides.
+//
+// A tab widget's frame is drawn as the desktop's style draws it, in bands of rows (see
+// platform::PaintOnThisThread::inBands).
 class FieldOutlineStyle : public QProxyStyle {
     Q_OBJECT
 public:

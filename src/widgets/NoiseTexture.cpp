@@ -2,9 +2,13 @@
 
 #include "platform/PaintOnThisThread.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QPaintDevice>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr int kTileSide = 128;
@@ -61,12 +65,53 @@ QPainter::CompositionMode NoiseTexture::compositionMode(int blendMode)
     }
 }
 
-void NoiseTexture::drawNoise(QPainter &painter, const QRectF &area, double opacity, int blendMode)
+QImage NoiseTexture::overOpaqueTile(int blendMode, double opacity)
 {
-    const QImage &grain = tile();
+    if ((blendMode != Screen && blendMode != Multiply) || !(opacity >= 0.0))
+        return {};
+    const double share = std::min(opacity, 1.0);
+    // Painting may run on more than one thread (a report drawn away from the window).
+    static QMutex mutex;
+    static QHash<QPair<int, quint64>, QImage> made;
+    quint64 bits = 0;
+    std::memcpy(&bits, &share, sizeof bits);
+    const QMutexLocker locker(&mutex);
+    // A few opacities are drawn at: a painter whose own opacity runs through a fade would
+    // add one tile a frame, and the tiles are let go past a handful.
+    constexpr qsizetype Kept = 16;
+    if (made.size() >= Kept && !made.contains({blendMode, bits}))
+        made.clear();
+    QImage &kept = made[{blendMode, bits}];
+    if (kept.isNull()) {
+        const QImage &grain = tile();
+        QImage over(grain.size(), QImage::Format_ARGB32_Premultiplied);
+        const bool lighter = blendMode == Screen;
+        for (int y = 0; y < grain.height(); ++y) {
+            const uchar *from = grain.constScanLine(y);
+            auto *to = reinterpret_cast<QRgb *>(over.scanLine(y));
+            for (int x = 0; x < grain.width(); ++x) {
+                const int alpha = int(std::lround(share * (lighter ? from[x] : 255 - from[x])));
+                const int ink = lighter ? alpha : 0;
+                to[x] = qRgba(ink, ink, ink, alpha);
+            }
+        }
+        kept = over;
+    }
+    return kept;
+}
+
+void NoiseTexture::drawNoise(QPainter &painter, const QRectF &area, double opacity, int blendMode, Beneath beneath)
+{
     painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.setCompositionMode(compositionMode(blendMode));
+    const double total = painter.opacity() * opacity;
+    const QImage over = beneath == Beneath::Opaque ? overOpaqueTile(blendMode, total) : QImage();
+    if (over.isNull()) {
+        painter.setOpacity(total);
+        painter.setCompositionMode(compositionMode(blendMode));
+    } else {
+        painter.setOpacity(1.0);
+    }
+    const QImage &grain = over.isNull() ? tile() : over;
     // One tile pixel per device pixel, not per point: undo the scale between the painter's
     // points and the device's pixels (the screen's pixel ratio, or that of an image).
     const QTransform toDevice = painter.deviceTransform();

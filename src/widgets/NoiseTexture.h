@@ -23,8 +23,20 @@ public:
     // The painter mode for a blend mode; modes the painter lacks draw normally.
     static QPainter::CompositionMode compositionMode(int blendMode);
 
+    // What lies under the noise where it is drawn.
+    enum class Beneath { Anything, Opaque };
+
     // Tiles the noise over `area` (the painter's clip, when it has one, limits it further).
-    static void drawNoise(QPainter &painter, const QRectF &area, double opacity, int blendMode = Screen);
+    // Over opaque pixels (`beneath`), a screen or a multiply blend is drawn as the grain's
+    // own lighter or darker tile laid over them, the same pixels many times faster.
+    static void drawNoise(QPainter &painter, const QRectF &area, double opacity, int blendMode = Screen,
+                          Beneath beneath = Beneath::Anything);
+    // The tile that, laid over opaque pixels at full opacity, gives what `blendMode` at
+    // `opacity` gives with the grain: white at the grain's share of the opacity for a screen,
+    // black at the rest of it for a multiply (screen: d + a g (1 - d), which is white over d
+    // at a g; multiply: d (1 - a (1 - g)), which is black over d at a (1 - g)). A null image
+    // for the other modes. Made once for each mode and opacity.
+    static QImage overOpaqueTile(int blendMode, double opacity);
 
     // A 128-point pattern of `color` with noise over it.
     static QBrush colorWithNoise(const QColor &color, double opacity, int blendMode = Screen);

@@ -36,12 +36,15 @@ void NoiseView::setNoiseBlendMode(int mode)
 void NoiseView::paintFlat(QPainter &painter)
 {
     painter.fillRect(rect(), m_backgroundColor);
-    paintNoise(painter);
+    paintNoise(painter, m_backgroundColor.alpha() == 255);
 }
 
-void NoiseView::paintNoise(QPainter &painter)
+void NoiseView::paintNoise(QPainter &painter, bool overOpaque)
 {
-    NoiseTexture::drawNoise(painter, QRectF(rect()), m_noiseOpacity, m_noiseBlendMode);
+    // A fill drawn through a translucent painter left the pixels under it showing.
+    const bool opaque = overOpaque && painter.opacity() >= 1.0;
+    NoiseTexture::drawNoise(painter, QRectF(rect()), m_noiseOpacity, m_noiseBlendMode,
+                            opaque ? NoiseTexture::Beneath::Opaque : NoiseTexture::Beneath::Anything);
 }
 
 void NoiseView::paintEvent(QPaintEvent *)

@@ -20,7 +20,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     // The flat fill with noise; the gradient views fall back to it without a second colour.
     void paintFlat(QPainter &painter);
-    void paintNoise(QPainter &painter);
+    // The grain over the view; `overOpaque` when every pixel under it was just filled opaque.
+    void paintNoise(QPainter &painter, bool overOpaque);
 
 private:
     QColor m_backgroundColor = QColor(128, 128, 128);

@@ -131,4 +131,76 @@ TEST(PaintOnThisThread, AnImageDrawnARectangleAtATimeShowsAsUnderTheWholeRegion)
     }
 }
 
+TEST(PaintOnThisThread, DrawingInBandsShowsAsDrawnWhole)
+{
+    // Drawing of the kind a style makes: a fill, translucent edges one pixel wide down the
+    // whole height, a line across, and a little past the rectangle's top and bottom.
+    QLinearGradient across(QPointF(0, 0), QPointF(200, 0));
+    across.setColorAt(0, QColor(200, 200, 210));
+    across.setColorAt(1, QColor(150, 150, 160));
+    const auto frame = [&](QPainter &painter, const QRect &r) {
+        painter.fillRect(r.adjusted(1, 1, -1, -1), across);
+        painter.setPen(QColor(0, 0, 0, 40));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        painter.setPen(QColor(255, 255, 255, 90));
+        painter.drawLine(r.left() + 2, r.top() + 1, r.left() + 2, r.bottom() - 1);
+        painter.drawLine(r.left(), r.center().y(), r.right(), r.center().y());
+        painter.fillRect(QRect(r.left() + 10, r.top() - 3, 30, 3), QColor(255, 0, 0, 100));
+        painter.fillRect(QRect(r.left() + 10, r.bottom() + 1, 30, 3), QColor(0, 0, 255, 100));
+    };
+    struct Case {
+        const char *name;
+        QRect rect;
+        double ratio = 1.0;
+        QTransform world;
+        bool antialiased = false;
+    };
+    const QRect tall(12, 6, 210, 280);
+    const Case cases[] = {
+        {"tall", tall},
+        {"at twice the pixels", tall, 2.0},
+        {"at one and a quarter times the pixels", tall, 1.25},
+        {"at one and a half times the pixels, moved by odd points", tall, 1.5, QTransform::fromTranslate(7, 13)},
+        {"at one and three quarters the pixels, moved by fractions", tall, 1.75, QTransform::fromTranslate(0.3, 2.6)},
+        {"at three times the pixels", tall, 3.0},
+        {"scaled by the painter", QRect(4, 3, 100, 130), 1.0, QTransform::fromScale(2.0, 2.0)},
+        {"turned", QRect(60, 10, 120, 150), 1.0, QTransform().rotate(20.0)},
+        {"antialiased", tall, 1.5, {}, true},
+        {"shorter than a band", QRect(10, 10, 200, 30)},
+        {"past the device's edges", QRect(-20, -40, 400, 500)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto paint = [&](bool inBands) {
+            return [&, inBands](QPainter &painter) {
+                painter.setWorldTransform(c.world);
+                painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
+                if (inBands)
+                    platform::PaintOnThisThread::inBands(painter, QRectF(c.rect), [&] { frame(painter, c.rect); });
+                else
+                    frame(painter, c.rect);
+            };
+        };
+        EXPECT_EQ(imageDifference(paintedOn(c.ratio, paint(true)), paintedOn(c.ratio, paint(false))), "");
+    }
+    // A clip the painter already has is kept: the bands draw only within it.
+    const auto clipped = [&](bool inBands) {
+        return [&, inBands](QPainter &painter) {
+            painter.setClipRect(QRect(30, 40, 100, 150));
+            if (inBands)
+                platform::PaintOnThisThread::inBands(painter, QRectF(tall), [&] { frame(painter, tall); });
+            else
+                frame(painter, tall);
+        };
+    };
+    EXPECT_EQ(imageDifference(paintedOn(2.0, clipped(true)), paintedOn(2.0, clipped(false))), "");
+    // Each band draws it all again.
+    int draws = 0;
+    QImage image(200, 300, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2.0);
+    QPainter painter(&image);
+    platform::PaintOnThisThread::inBands(painter, QRectF(0, 0, 100, 150), [&] { ++draws; });
+    EXPECT_GT(draws, 1);
+}
+
 } // namespace

@@ -6,9 +6,13 @@
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +45,90 @@ TEST(NoiseTexture, TileIsMadeOnceAndIsTheSameEveryRun)
     EXPECT_GT(std::accumulate(std::begin(distinct), std::end(distinct), 0), 250) << "a real grain";
 }
 
+
+// An opaque picture with dark, light and saturated parts, at `ratio`.
+QImage opaqueBeneath(const QSize &size, qreal ratio)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    QLinearGradient across(0, 0, size.width(), size.height());
+    across.setColorAt(0, Qt::black);
+    across.setColorAt(0.3, QColor(220, 30, 60));
+    across.setColorAt(0.6, QColor(40, 180, 250));
+    across.setColorAt(1, Qt::white);
+    painter.fillRect(QRect(QPoint(), size), across);
+    return image;
+}
+
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+TEST(NoiseTexture, OverOpaquePixelsTheOwnTileGivesWhatTheBlendGives)
+{
+    const QSize size(150, 110);
+    for (int mode : {int(NoiseTexture::Screen), int(NoiseTexture::Multiply)})
+        for (double opacity : {0.0, 0.03, 0.1, 0.3, 0.75, 1.0})
+            for (qreal painterOpacity : {1.0, 0.4})
+                for (qreal ratio : {1.0, 1.5, 2.0}) {
+                    SCOPED_TRACE(testing::Message() << "mode " << mode << " opacity " << opacity << " painter "
+                                                    << painterOpacity << " ratio " << ratio);
+                    const QImage beneath = opaqueBeneath(size, ratio);
+                    QImage blended = beneath, tiled = beneath;
+                    for (auto [image, how] : {std::pair{&blended, NoiseTexture::Beneath::Anything},
+                                              std::pair{&tiled, NoiseTexture::Beneath::Opaque}}) {
+                        QPainter painter(image);
+                        painter.setOpacity(painterOpacity);
+                        NoiseTexture::drawNoise(painter, QRectF(QPointF(5, 7), QSizeF(130, 95)), opacity, mode, how);
+                    }
+                    EXPECT_LE(largestChannelDifference(blended, tiled), 2) << "the engine's own rounding of eight-bit channels";
+                    if (opacity * painterOpacity >= 0.1)
+                        EXPECT_GT(largestChannelDifference(beneath, tiled), 10) << "the grain shows";
+                    EXPECT_EQ(tiled.pixel(2, 2), beneath.pixel(2, 2)) << "nothing outside the area";
+                }
+    // The other modes have no such tile, and draw as the blend draws anywhere.
+    EXPECT_TRUE(NoiseTexture::overOpaqueTile(NoiseTexture::Overlay, 0.3).isNull());
+    EXPECT_TRUE(NoiseTexture::overOpaqueTile(NoiseTexture::PlusLighter, 0.3).isNull());
+    EXPECT_TRUE(NoiseTexture::overOpaqueTile(NoiseTexture::Screen, -1).isNull());
+    EXPECT_EQ(NoiseTexture::overOpaqueTile(NoiseTexture::Multiply, 0.3).cacheKey(),
+              NoiseTexture::overOpaqueTile(NoiseTexture::Multiply, 0.3).cacheKey())
+        << "made once for a mode and opacity";
+    // A painter whose opacity runs through a fade asks for a tile a frame; they stay a handful.
+    for (int frame = 0; frame <= 200; ++frame)
+        EXPECT_FALSE(NoiseTexture::overOpaqueTile(NoiseTexture::Screen, frame / 200.0).isNull());
+}
+
+TEST(NoiseView, ATranslucentFillIsGrainedAsTheBlendGrainsIt)
+{
+    // Over a translucent fill the tile's road would give other pixels: the view keeps the blend.
+    for (int mode : {int(NoiseTexture::Screen), int(NoiseTexture::Multiply)})
+        for (QColor fill : {QColor(40, 120, 200, 255), QColor(40, 120, 200, 90)}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " alpha " << fill.alpha());
+            NoiseLinearGradientView view;
+            view.resize(90, 60);
+            view.setBackgroundColor(fill);
+            view.setAlternateBackgroundColor(fill);
+            view.setNoiseBlendMode(mode);
+            view.setNoiseOpacity(0.5);
+            QImage expected(view.size(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::transparent);
+            {
+                QPainter painter(&expected);
+                painter.fillRect(view.rect(), fill);
+                NoiseTexture::drawNoise(painter, QRectF(view.rect()), 0.5, mode, NoiseTexture::Beneath::Anything);
+            }
+            EXPECT_LE(largestChannelDifference(render(view), expected), fill.alpha() == 255 ? 1 : 0);
+        }
+}
 TEST(NoiseView, DefaultIsGreyWithScreenNoiseAndOpacityZeroLeavesTheFill)
 {
     NoiseView view;
