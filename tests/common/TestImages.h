@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 // Images for the tests of painting: a ground to paint over, a tile, and how two paintings
@@ -22,6 +24,19 @@ inline std::string imageDifference(const QImage &a, const QImage &b)
         return {};
     return std::to_string(count) + " pixels, first at " + std::to_string(first.x()) + "," + std::to_string(first.y()) +
            ": " + QString::number(a.pixel(first), 16).toStdString() + " for " + QString::number(b.pixel(first), 16).toStdString();
+}
+
+// The largest difference of any channel of any pixel of two images of one size.
+inline int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
 }
 
 // `width` by `height` points of varied pixels at `ratio`: a pixel painted twice, or one left

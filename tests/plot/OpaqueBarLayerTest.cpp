@@ -170,19 +170,6 @@ private:
     bool m_throughLayer;
 };
 
-// The largest difference of any channel of any pixel.
-int largestDifference(const QImage &a, const QImage &b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return largest;
-}
-
 TEST(OpaqueBarLayerTest, TiledBarsShowAsTheTileBrushFillsThem)
 {
     const QList<QRectF> chart{{10.3, 20.6, 40.0, 130.0}, {60.0, 40.0, 40.0, 110.0}, {110.5, 149.0, 40.0, 0.4},
@@ -242,7 +229,7 @@ TEST(OpaqueBarLayerTest, TiledBarsShowAsTheTileBrushFillsThem)
         QPainter painter(&b);
         brushed.draw(painter);
     }
-    EXPECT_LE(largestDifference(a, b), 2);
+    EXPECT_LE(largestChannelDifference(a, b), 2);
 }
 
 // On a screen of more pixels a point the tile is laid in device pixels as well: the bars show

@@ -3,6 +3,7 @@
 #include "widgets/NoiseTexture.h"
 #include "widgets/NoiseView.h"
 #include "widgets/RoundedBox.h"
+#include "TestImages.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
@@ -11,8 +12,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -59,18 +58,6 @@ QImage opaqueBeneath(const QSize &size, qreal ratio)
     across.setColorAt(1, Qt::white);
     painter.fillRect(QRect(QPoint(), size), across);
     return image;
-}
-
-int largestChannelDifference(const QImage &a, const QImage &b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return largest;
 }
 
 TEST(NoiseTexture, OverOpaquePixelsTheOwnTileGivesWhatTheBlendGives)
