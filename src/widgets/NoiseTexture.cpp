@@ -110,6 +110,7 @@ void NoiseTexture::drawNoise(QPainter &painter, const QRectF &area, double opaci
         painter.setCompositionMode(compositionMode(blendMode));
     } else {
         painter.setOpacity(1.0);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     const QImage &grain = over.isNull() ? tile() : over;
     // One tile pixel per device pixel, not per point: undo the scale between the painter's

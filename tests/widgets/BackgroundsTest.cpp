@@ -66,22 +66,26 @@ TEST(NoiseTexture, OverOpaquePixelsTheOwnTileGivesWhatTheBlendGives)
     for (int mode : {int(NoiseTexture::Screen), int(NoiseTexture::Multiply)})
         for (double opacity : {0.0, 0.03, 0.1, 0.3, 0.75, 1.0})
             for (qreal painterOpacity : {1.0, 0.4})
-                for (qreal ratio : {1.0, 1.5, 2.0}) {
-                    SCOPED_TRACE(testing::Message() << "mode " << mode << " opacity " << opacity << " painter "
-                                                    << painterOpacity << " ratio " << ratio);
-                    const QImage beneath = opaqueBeneath(size, ratio);
-                    QImage blended = beneath, tiled = beneath;
-                    for (auto [image, how] : {std::pair{&blended, NoiseTexture::Beneath::Anything},
-                                              std::pair{&tiled, NoiseTexture::Beneath::Opaque}}) {
-                        QPainter painter(image);
-                        painter.setOpacity(painterOpacity);
-                        NoiseTexture::drawNoise(painter, QRectF(QPointF(5, 7), QSizeF(130, 95)), opacity, mode, how);
+                for (qreal ratio : {1.0, 1.5, 2.0})
+                    for (auto painterMode : {QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Source}) {
+                        SCOPED_TRACE(testing::Message() << "mode " << mode << " opacity " << opacity << " painter "
+                                                        << painterOpacity << " ratio " << ratio << " painter's mode "
+                                                        << painterMode);
+                        const QImage beneath = opaqueBeneath(size, ratio);
+                        QImage blended = beneath, tiled = beneath;
+                        for (auto [image, how] : {std::pair{&blended, NoiseTexture::Beneath::Anything},
+                                                  std::pair{&tiled, NoiseTexture::Beneath::Opaque}}) {
+                            QPainter painter(image);
+                            painter.setOpacity(painterOpacity);
+                            painter.setCompositionMode(painterMode);
+                            NoiseTexture::drawNoise(painter, QRectF(QPointF(5, 7), QSizeF(130, 95)), opacity, mode, how);
+                        }
+                        EXPECT_LE(largestChannelDifference(blended, tiled), 2)
+                            << "the engine's own rounding of eight-bit channels";
+                        if (opacity * painterOpacity >= 0.1)
+                            EXPECT_GT(largestChannelDifference(beneath, tiled), 10) << "the grain shows";
+                        EXPECT_EQ(tiled.pixel(2, 2), beneath.pixel(2, 2)) << "nothing outside the area";
                     }
-                    EXPECT_LE(largestChannelDifference(blended, tiled), 2) << "the engine's own rounding of eight-bit channels";
-                    if (opacity * painterOpacity >= 0.1)
-                        EXPECT_GT(largestChannelDifference(beneath, tiled), 10) << "the grain shows";
-                    EXPECT_EQ(tiled.pixel(2, 2), beneath.pixel(2, 2)) << "nothing outside the area";
-                }
     // The other modes have no such tile, and draw as the blend draws anywhere.
     EXPECT_TRUE(NoiseTexture::overOpaqueTile(NoiseTexture::Overlay, 0.3).isNull());
     EXPECT_TRUE(NoiseTexture::overOpaqueTile(NoiseTexture::PlusLighter, 0.3).isNull());
