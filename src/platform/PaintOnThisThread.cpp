@@ -8,6 +8,14 @@ namespace {
 // The longest run the engine blends on the calling thread is 95 rows; a band under a clip
 // of two rectangles is twice as many runs.
 constexpr int BandRows = 40;
+
+// Whether drawing that `toPixels` maps to `pixels` is made whole: a band's worth of rows or
+// fewer, or a painter that turns, shears, flips or antialiases.
+bool drawnWhole(const QPainter &painter, const QTransform &toPixels, const QRectF &pixels)
+{
+    return toPixels.type() > QTransform::TxScale || pixels.height() <= BandRows || toPixels.m22() <= 0.0 ||
+           painter.testRenderHint(QPainter::Antialiasing);
+}
 } // namespace
 
 void platform::PaintOnThisThread::drawImage(QPainter &painter, const QPointF &at, const QImage &image,
@@ -29,8 +37,7 @@ void platform::PaintOnThisThread::fillRect(QPainter &painter, const QRectF &rect
     // Under antialiasing a band's edge that falls between two device rows as the painter maps
     // it back (at a ratio of 1.5, say) covers that row partly from each side, and the row is
     // blended twice: such a fill is made whole.
-    if (toPixels.type() > QTransform::TxScale || pixels.height() <= BandRows || toPixels.m22() <= 0.0 ||
-        painter.testRenderHint(QPainter::Antialiasing)) {
+    if (drawnWhole(painter, toPixels, pixels)) {
         painter.fillRect(rect, brush);
         return;
     }
@@ -52,8 +59,7 @@ void platform::PaintOnThisThread::inBands(QPainter &painter, const QRectF &rect,
     // ratio such as 1.5.
     const QTransform toPixels = painter.deviceTransform();
     const QRectF pixels = toPixels.mapRect(rect);
-    if (toPixels.type() > QTransform::TxScale || pixels.height() <= BandRows || toPixels.m22() <= 0.0 ||
-        painter.testRenderHint(QPainter::Antialiasing)) {
+    if (drawnWhole(painter, toPixels, pixels)) {
         draw();
         return;
     }

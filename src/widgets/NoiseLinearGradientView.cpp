@@ -39,5 +39,5 @@ void NoiseLinearGradientView::paintEvent(QPaintEvent *)
     gradient.setColorAt(0, m_alternate.toRgb());
     gradient.setColorAt(1, backgroundColor().toRgb());
     painter.fillRect(rect(), gradient);
-    paintNoise(painter, m_alternate.alpha() == 255 && backgroundColor().alpha() == 255);
+    paintNoise(painter, m_alternate);
 }

@@ -39,5 +39,5 @@ void NoiseRadialGradientView::paintEvent(QPaintEvent *)
     gradient.setColorAt(1, backgroundColor().toRgb());
     gradient.setSpread(QGradient::PadSpread); // the outer colour fills the rest
     painter.fillRect(rect(), gradient);
-    paintNoise(painter, m_alternate.alpha() == 255 && backgroundColor().alpha() == 255);
+    paintNoise(painter, m_alternate);
 }

@@ -36,13 +36,14 @@ void NoiseView::setNoiseBlendMode(int mode)
 void NoiseView::paintFlat(QPainter &painter)
 {
     painter.fillRect(rect(), m_backgroundColor);
-    paintNoise(painter, m_backgroundColor.alpha() == 255);
+    paintNoise(painter);
 }
 
-void NoiseView::paintNoise(QPainter &painter, bool overOpaque)
+void NoiseView::paintNoise(QPainter &painter, const QColor &otherFill)
 {
     // A fill drawn through a translucent painter left the pixels under it showing.
-    const bool opaque = overOpaque && painter.opacity() >= 1.0;
+    const bool opaque = m_backgroundColor.alpha() == 255 && (!otherFill.isValid() || otherFill.alpha() == 255) &&
+                        painter.opacity() >= 1.0;
     NoiseTexture::drawNoise(painter, QRectF(rect()), m_noiseOpacity, m_noiseBlendMode,
                             opaque ? NoiseTexture::Beneath::Opaque : NoiseTexture::Beneath::Anything);
 }

@@ -20,8 +20,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     // The flat fill with noise; the gradient views fall back to it without a second colour.
     void paintFlat(QPainter &painter);
-    // The grain over the view; `overOpaque` when every pixel under it was just filled opaque.
-    void paintNoise(QPainter &painter, bool overOpaque);
+    // The grain over the view, just filled with the background colour and, for a gradient,
+    // `otherFill` (the grain lies over opaque pixels when both are opaque).
+    void paintNoise(QPainter &painter, const QColor &otherFill = QColor());
 
 private:
     QColor m_backgroundColor = QColor(128, 128, 128);

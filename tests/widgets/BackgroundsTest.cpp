@@ -152,20 +152,32 @@ TEST(NoiseView, GrainIsOneDevicePixelOnADoubleDensityScreen)
 
 TEST(NoiseView, SettingTheSameColourAsksForNoRedraw)
 {
-    NoiseView view;
-    view.resize(40, 40);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    testsupport::PaintCounter counter;
-    view.installEventFilter(&counter);
-    view.setBackgroundColor(Qt::red);
+    // A view and a sibling in one window: the window paints every widget asked to redraw in
+    // one pass, so once the sibling's asked-for paint has come, a redraw the view asked for
+    // would have come with it.
+    QWidget window;
+    window.resize(80, 40);
+    auto *view = new NoiseView(&window);
+    view->setGeometry(0, 0, 40, 40);
+    auto *sibling = new QWidget(&window);
+    sibling->setGeometry(40, 0, 40, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::PaintCounter counter, siblingCounter;
+    view->installEventFilter(&counter);
+    sibling->installEventFilter(&siblingCounter);
+    const auto passDone = [&] {
+        const int before = siblingCounter.paints;
+        sibling->update();
+        return testsupport::waitUntil([&] { return siblingCounter.paints > before; }, 10000);
+    };
+    view->setBackgroundColor(Qt::red);
     ASSERT_TRUE(testsupport::waitUntil([&] { return counter.paints > 0; }, 10000));
-    // No second paint: a short look, bounding nothing of the program's speed.
-    QTest::qWait(20);
+    ASSERT_TRUE(passDone());
     EXPECT_EQ(counter.paints, 1);
-    view.setBackgroundColor(Qt::red);
-    view.setNoiseOpacity(0.1);
-    QTest::qWait(20);
+    view->setBackgroundColor(Qt::red);
+    view->setNoiseOpacity(0.1);
+    ASSERT_TRUE(passDone());
     EXPECT_EQ(counter.paints, 1);
 }
 
