@@ -86,6 +86,8 @@ public:
     QLineEdit *password2Ctl() const { return m_password2; }
     QLineEdit *hintCtl() const { return m_hint; }
     QLabel *errorCtl() const { return m_error; }
+    // Clears a success message SuccessClearMs after it was shown.
+    QTimer *successClearTimer() const { return m_clearTimer; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *closeBtn() const { return m_close; }
     int appearanceSelected() const { return m_appearanceSelected; }

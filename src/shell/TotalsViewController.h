@@ -53,6 +53,8 @@ public:
     FreePopover *firstStartSFBPopover() const { return m_firstStartSFBPopover; }
     TotalsWelcomeView *startupView() const { return m_startupView; }
     bool welcomeScreenAlreadyShown() const { return m_welcomeScreenAlreadyShown; }
+    // The welcome was due and waits until the window's messages are dismissed.
+    bool welcomeWaitsForMessages() const { return m_welcomeWaitsForMessages; }
     // Replaces the fonts' widths in the title line's fitting (tests fix them).
     void setTitleMeasure(TotalsTitleLine::Measure measure);
 

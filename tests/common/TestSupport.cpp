@@ -75,6 +75,16 @@ bool execUntil(const std::function<bool()> &done, int timeoutMs)
     return done();
 }
 
+bool waitPastTimersOf(int ms, int capMs)
+{
+    bool fired = false;
+    QObject context;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &context, [&] { fired = true; });
+    const bool due = waitUntil([&] { return fired; }, capMs);
+    QCoreApplication::sendPostedEvents();
+    return due;
+}
+
 void burnCpu(qint64 ns)
 {
     const qint64 end = platform::threadCpuNs() + ns;

@@ -52,6 +52,12 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 // Runs the application's own kind of loop (one that waits for events) until `done` holds or
 // `timeoutMs` passes; returns whether it held.
 bool execUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+// Runs the loop until a precise timer of `ms`, started now, has fired, and what was posted
+// before it has been handled: every precise timer of this thread that was started earlier
+// with at most `ms` has fired by then, since a thread's timers fire in the order they fall
+// due. For a look where nothing may happen, bounded by the program's own timer rather than a
+// guess of how long a machine takes. False if the cap passed first.
+bool waitPastTimersOf(int ms, int capMs = 60000);
 // Spends `ns` of the calling thread's CPU time.
 void burnCpu(qint64 ns);
 

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -62,8 +61,9 @@ TEST(Keychain, NoAnswerReachesACallerThatIsGone)
         keychain.writePassword(Service, Account, QStringLiteral("new"), &caller, [&](bool) { ++answers; });
     }
     keychain.releaseAnswers();
-    // Nothing may happen: a short look, bounding nothing of the program's speed.
-    QTest::qWait(60);
+    // Nothing may come, neither the answers nor the read's time-out: past the time-out's own
+    // timer, and what it would have posted.
+    ASSERT_TRUE(testsupport::waitPastTimersOf(keychain.readTimeoutMs()));
     EXPECT_EQ(answers, 0);
     // The write itself still happened: the keychain holds what it was given.
     EXPECT_EQ(keychain.item(Service, Account), QStringLiteral("new"));

@@ -204,10 +204,21 @@ TEST_F(RecordsTable, RowsFillingAnEmptyTableShowAllTogether)
         reload();
         const QImage first = grab();
         std::vector<QImage> frames{first};
-        for (int turn = 0; turn < 60; ++turn) {
-            QTest::qWait(3);
-            frames.push_back(grab());
-        }
+        // The rows as the table would draw them at each pass of the loop while they are drawn
+        // ahead, and once after they are let go: each picture unlike the one before is kept.
+        const auto look = [&] {
+            QImage now = grab();
+            if (!(now == frames.back()))
+                frames.push_back(std::move(now));
+        };
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                look();
+                return !table->cellDelegate()->textsHeld();
+            },
+            10000));
+        QCoreApplication::processEvents();
+        look();
         // The rows in sight as the table shows them whole, and empty.
         const QImage whole = grab();
         table->cellDelegate()->setTextsHeld(true);

@@ -108,8 +108,10 @@ TEST_F(LaunchMessages, AnUnreadKeychainIsSaidOnTheLockAndAnUnreadableDataFileOnc
     ASSERT_NE(lock, nullptr);
     EXPECT_TRUE(lock->showsStatus());
     EXPECT_TRUE(lock->statusText()->text().contains(QStringLiteral("could not be read from the keychain")));
-    // Nothing may happen: a short look, bounding nothing of the program's speed.
-    QTest::qWait(50);
+    // The file was read before the lock's answer came: its message is held for the window,
+    // neither shown nor waiting in the window's queue, and the welcome is not offered.
+    MessagePopoverQueue *messages = MessagePopoverQueue::of(delegate.window());
+    EXPECT_TRUE(!messages || !messages->isBusy()) << "a message queued behind the lock";
     EXPECT_EQ(shownMessage(delegate), QString()) << "nothing over the lock";
     EXPECT_FALSE(welcomeShown(delegate));
 
@@ -128,8 +130,8 @@ TEST_F(LaunchMessages, AnUnreadKeychainIsSaidOnTheLockAndAnUnreadableDataFileOnc
     EXPECT_TRUE(shownMessage(delegate).contains(QStringLiteral("Quillmere started with no data."))) << "nothing cut";
     EXPECT_EQ(delegate.SimpleAlert()->positionView(), delegate.titleBarButton(AppDelegate::TitleBarButton::Export));
     expectWhollyReadable(delegate);
-    // Nothing may happen: a short look, bounding nothing of the program's speed.
-    QTest::qWait(50);
+    // The welcome comes due once the dashboard shows, finds the message and waits for it.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return totals(delegate)->welcomeWaitsForMessages(); }, 10000));
     EXPECT_FALSE(welcomeShown(delegate)) << "the welcome waits for the message";
     dismissMessage(delegate);
     ASSERT_TRUE(testsupport::waitUntil([&] { return welcomeShown(delegate); }));

@@ -44,6 +44,17 @@
 
 namespace {
 
+// Counts the showings of the widgets it is installed on.
+struct ShowCounter : QObject {
+    int shows = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
 class PasswordLock : public ShellFixture {
 protected:
     void seedSavings()
@@ -702,21 +713,25 @@ TEST_F(PasswordLock, PreferencesThatCannotBeWrittenAreSaidAndKeepALaterStartLock
     ASSERT_FALSE(m_preferences->contains(AppDelegate::PasswordStoredKey));
 
     // The next start with a secret service that hangs: the figures stay out of sight.
+    // The read's time-out falls due well after the time at which a first start opens its
+    // window, whatever either timer's slack: until the read ends, the window has passed that
+    // time and must have stayed shut all along.
     m_keychain.setNeverAnswers(true);
-    m_keychain.setReadTimeoutMs(3000);
+    m_keychain.setReadTimeoutMs(2 * AppDelegate::UnmarkedReadWaitMs);
     AppDelegate &delegate = makeDelegate();
     int quits = 0;
     delegate.setQuitHandler([&] { ++quits; });
     delegate.start();
     waitForWindow(delegate);
-    waitForLoad();
     AdaptiveTitleBarWindow *window = delegate.window();
-    // Past the time after which a first start opens its window: the window must stay shut,
-    // so time has to pass here; it bounds nothing of the program's speed.
-    QTest::qWait(AppDelegate::UnmarkedReadWaitMs + 300);
+    ShowCounter contentShows;
+    window->contentView()->installEventFilter(&contentShows);
+    waitForLoad();
     EXPECT_FALSE(window->contentView()->isVisible());
     expectNoStoreText(window);
     waitForKeychain(delegate);
+    window->contentView()->removeEventFilter(&contentShows);
+    EXPECT_EQ(contentShows.shows, 0) << "the figures showed while the keychain was awaited";
     ASSERT_TRUE(delegate.modalOverlay() && delegate.modalOverlay()->isShown());
     delegate.modalOverlay()->finishAnimations();
     EXPECT_FALSE(window->contentView()->isVisible());

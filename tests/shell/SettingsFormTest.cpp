@@ -28,8 +28,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QListWidget>
 #include "categories/GenericSelectionVC.h"
 #include "shell/PickListCurrencyChooser.h"
@@ -248,17 +249,24 @@ TEST_F(SettingsForm, TurningThePasswordOffStoresEmptyTextsAndTheSuccessGoesAfter
     EXPECT_TRUE(m_form->passwordCtl()->isEnabled());
     m_form->pwdCheck()->setChecked(false);
     EXPECT_FALSE(m_form->passwordCtl()->isEnabled());
-    QElapsedTimer sinceSaved;
-    sinceSaved.start();
+    QSignalSpy cleared(m_form->successClearTimer(), &QTimer::timeout);
     save();
     EXPECT_EQ(storedItem("UserAccount"), QString());
     EXPECT_EQ(storedItem("PasswordHint"), QString());
     EXPECT_FALSE(messageText().isEmpty());
-    QTest::qWait(NWSettingsViewController::SuccessClearMs / 2);
-    // Still there half-way, unless a busy machine let the whole time pass meanwhile.
-    if (sinceSaved.elapsed() < NWSettingsViewController::SuccessClearMs)
-        EXPECT_FALSE(messageText().isEmpty());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return messageText().isEmpty(); }, 10000));
+    EXPECT_TRUE(m_form->successClearTimer()->isActive());
+    EXPECT_EQ(m_form->successClearTimer()->interval(), NWSettingsViewController::SuccessClearMs);
+    // Shown at every turn until its timer fires, and gone with it.
+    bool shownUntilDue = true;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            if (cleared.isEmpty())
+                shownUntilDue = shownUntilDue && !messageText().isEmpty();
+            return messageText().isEmpty();
+        },
+        10000));
+    EXPECT_TRUE(shownUntilDue) << "the message went before its time";
+    EXPECT_EQ(cleared.size(), 1);
 }
 
 TEST_F(SettingsForm, AKeychainThatRefusesTheWriteShowsARedError)
@@ -706,8 +714,8 @@ TEST_F(SettingsForm, SteppingTheDateIntoThePastPostsNothingAndSettlesOnTheNextSh
     for (int press = 0; press < 3; ++press)
         QTest::keyClick(date, Qt::Key_Down);
     EXPECT_EQ(date->date(), QDate(2021, 2, 15));
-    // Nothing may be scheduled: a short look, bounding nothing of the program's speed.
-    QTest::qWait(20);
+    // Nothing may be scheduled: what the steps posted is handled, and what is due delivered.
+    QCoreApplication::processEvents();
     m_reminders->checkSchedule();
     EXPECT_TRUE(m_shown.isEmpty()) << m_shown.join(", ").toStdString();
     EXPECT_EQ(m_reminders->scheduledNotifications().first().deliveryDate, first) << "not moved while stepping";
@@ -717,7 +725,7 @@ TEST_F(SettingsForm, SteppingTheDateIntoThePastPostsNothingAndSettlesOnTheNextSh
     const platform::UserNotification settled = m_reminders->scheduledNotifications().first();
     EXPECT_EQ(settled.deliveryDate, QDateTime(QDate(2021, 2, 15), NWSettingsViewController::DefaultReminderTime));
     EXPECT_EQ(settled.nextDate, first) << "the 15th still ahead";
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     m_reminders->checkSchedule();
     EXPECT_TRUE(m_shown.isEmpty());
 

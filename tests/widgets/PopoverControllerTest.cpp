@@ -491,6 +491,12 @@ protected:
         plain->setStyleSheet(QStringLiteral("background: rgb(30, 120, 200);"));
         plain->lower();
         plain->installEventFilter(&beneath);
+        // Opaque, in a corner away from the popover: a paint of it draws nothing beneath.
+        marker = new QWidget(window);
+        marker->setGeometry(1428, 888, 12, 12);
+        marker->setAutoFillBackground(true);
+        marker->setAttribute(Qt::WA_OpaquePaintEvent);
+        marker->show();
         ASSERT_TRUE(testsupport::repaintedThrough(plain));
         beneath.paints = 0;
     }
@@ -501,9 +507,14 @@ protected:
     // Draws what is due: the backdrop asked for a paint and drawn, with every paint due in the
     // same pass.
     void paintDue() { ASSERT_TRUE(testsupport::repaintedThrough(plain)); }
-    // A short look where nothing may be drawn: it bounds nothing of the program's speed.
-    // What must be drawn is waited for.
-    static void lookForStrayPaints() { QTest::qWait(40); }
+    // Where nothing may be drawn: two passes of the window, each asked for by a paint of the
+    // marker (every paint due by then is drawn in the same pass), and what was posted in
+    // between. What must be drawn is waited for.
+    void lookForStrayPaints()
+    {
+        for (int pass = 0; pass < 2; ++pass)
+            ASSERT_TRUE(testsupport::repaintedThrough(marker));
+    }
     static bool drawnSoon(const testsupport::PaintCounter &counter)
     {
         return testsupport::waitUntil([&] { return counter.paints > 0; }, 10000);
@@ -541,6 +552,7 @@ protected:
     }
 
     testsupport::PaintCounter beneath, content;
+    QWidget *marker = nullptr;
 };
 
 TEST_F(PopoverPaints, AFadeInEndsWithoutRepaintingWhatLiesBeneathThePopover)

@@ -84,7 +84,9 @@ TEST_F(SaveFixture, OverlayThenSaveThenRemovalThenNotificationsInOrder)
     EXPECT_EQ(hud->labelText(), QStringLiteral("Saving ..."));
     EXPECT_EQ(hud->parentWidget(), screen);
     EXPECT_EQ(log, QStringList{"save started"});
-    QTest::qWait(10);
+    // A pass of the window under the overlay, and what was posted before it: still nothing.
+    ASSERT_TRUE(testsupport::repaintedThrough(screen));
+    QCoreApplication::processEvents();
     EXPECT_EQ(log, QStringList{"save started"}) << "nothing happens before the write is done";
 
     complete(QString());
