@@ -44,17 +44,6 @@
 
 namespace {
 
-// Counts the showings of the widgets it is installed on.
-struct ShowCounter : QObject {
-    int shows = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            ++shows;
-        return false;
-    }
-};
-
 class PasswordLock : public ShellFixture {
 protected:
     void seedSavings()
@@ -724,14 +713,14 @@ TEST_F(PasswordLock, PreferencesThatCannotBeWrittenAreSaidAndKeepALaterStartLock
     delegate.start();
     waitForWindow(delegate);
     AdaptiveTitleBarWindow *window = delegate.window();
-    ShowCounter contentShows;
-    window->contentView()->installEventFilter(&contentShows);
+    testsupport::PaintCounter contentPaints;
+    window->contentView()->installEventFilter(&contentPaints);
     waitForLoad();
     EXPECT_FALSE(window->contentView()->isVisible());
     expectNoStoreText(window);
     waitForKeychain(delegate);
-    window->contentView()->removeEventFilter(&contentShows);
-    EXPECT_EQ(contentShows.shows, 0) << "the figures showed while the keychain was awaited";
+    window->contentView()->removeEventFilter(&contentPaints);
+    EXPECT_EQ(contentPaints.paints, 0) << "the figures were drawn while the keychain was awaited";
     ASSERT_TRUE(delegate.modalOverlay() && delegate.modalOverlay()->isShown());
     delegate.modalOverlay()->finishAnimations();
     EXPECT_FALSE(window->contentView()->isVisible());
