@@ -24,9 +24,9 @@ QList<TotalsTitleLine::Run> TotalsTitleLine::runs(const Values &values)
     QList<Run> line;
     auto group = [&](const char *label, double amount, const char *color) {
         if (!line.isEmpty())
-            line.append({Separator, QColor(), Face::Plain});
+            line.append({Separator, QColor(), Face::Plain, {}});
         // Each label ends in a blank and one more follows it, before the amount.
-        line.append({QString::fromLatin1(label) + QLatin1Char(' '), labelColor, Face::Thin});
+        line.append({QString::fromLatin1(label) + QLatin1Char(' '), labelColor, Face::Thin, {}});
         line.append({formatter.stringFromNumber(amount), ColorHex::colorFromHex(QString::fromLatin1(color)), Face::Bold,
                      formatter.shorterForms(amount)});
     };
@@ -142,7 +142,7 @@ std::vector<float> TotalsTitleLine::firstSizesTried(int probes)
     // Every path the halving takes, one for each size that could be the first to fit, cut
     // after its first probes; the smallest size, tried before any, leads.
     std::vector<float> tried{SmallestSize};
-    const QList<Run> line{{QStringLiteral("x"), QColor(), Face::Plain}};
+    const QList<Run> line{{QStringLiteral("x"), QColor(), Face::Plain, {}}};
     for (float fitting = LargestSize; fitting >= SmallestSize - 0.05f; fitting -= 0.1f) {
         int seen = 0;
         fittedSize(line, 1.0 + FieldInset, [&](const QList<Run> &, float size) {
@@ -167,7 +167,7 @@ bool TotalsTitleLine::prepareFontStep()
                            + QChar(0x2026);
     const float size = sizes[prepared++];
     for (Face face : {Face::Thin, Face::Bold, Face::Plain})
-        measureWithFonts({{sample, QColor(), face}}, size);
+        measureWithFonts({{sample, QColor(), face, {}}}, size);
     return true;
 }
 
