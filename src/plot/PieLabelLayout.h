@@ -31,7 +31,7 @@ public:
         // The slice's size: where labels crowd, the larger slices' are placed first.
         double share = 0.0;
         // Shorter forms of the figures around the name (see PieLabelText).
-        QList<std::pair<QString, QString>> shorterFigures;
+        QList<std::pair<QString, QString>> shorterFigures{};
         // `text` with its name shortened to `name`.
         QString withName(const QString &name) const;
         QString name() const { return nameLength < 0 ? text : text.mid(nameStart, nameLength); }
