@@ -12,7 +12,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-
 namespace {
 
 QImage render(QWidget &widget, qreal ratio = 1.0)
@@ -43,7 +42,6 @@ TEST(NoiseTexture, TileIsMadeOnceAndIsTheSameEveryRun)
         distinct[uchar(b)] = 1;
     EXPECT_GT(std::accumulate(std::begin(distinct), std::end(distinct), 0), 250) << "a real grain";
 }
-
 
 // An opaque picture with dark, light and saturated parts, at `ratio`.
 QImage opaqueBeneath(const QSize &size, qreal ratio)
@@ -120,6 +118,7 @@ TEST(NoiseView, ATranslucentFillIsGrainedAsTheBlendGrainsIt)
             EXPECT_LE(largestChannelDifference(render(view), expected), fill.alpha() == 255 ? 1 : 0);
         }
 }
+
 TEST(NoiseView, DefaultIsGreyWithScreenNoiseAndOpacityZeroLeavesTheFill)
 {
     NoiseView view;

@@ -519,14 +519,6 @@ protected:
     {
         return testsupport::waitUntil([&] { return counter.paints > 0; }, 10000);
     }
-    // Turns the event loop for `ms`, timers included (a wait may sleep through them).
-    static void runLoopFor(int ms)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms)
-            QCoreApplication::processEvents();
-    }
     // Lets what is due paint, then counts from nothing.
     void startCounting()
     {
@@ -984,8 +976,10 @@ TEST_F(PopoverPaints, AFadeInFromNothingDrawsTheWidgetOnceInATurnOfItsOwn)
             // Gone before its turn came: nothing is drawn for it.
             layer->uncover();
             faded->hide();
-            // Nothing may be drawn: a short look, bounding nothing of the program's speed.
-            runLoopFor(10);
+            // Nothing may be drawn: past the picture's own turn (its timer), and the window's
+            // passes after it.
+            ASSERT_TRUE(testsupport::waitPastTimersOf(1));
+            lookForStrayPaints();
             EXPECT_EQ(content.paints, 0);
             continue;
         }
@@ -1127,7 +1121,7 @@ TEST_F(PopoverPaints, FadeLayersPassTheirPicturesMemoryOnButNeverShareItWhileCov
     EXPECT_NE(layers[1]->beneath().constBits(), firstMemory);
     layers[1]->uncover();
     layers[0]->uncover();
-    runLoopFor(10);
+    paintDue();
     // One after the other: the second draws where the first did, into memory touched before.
     layers[1]->cover(false, 0.0);
     EXPECT_EQ(layers[1]->beneath().constBits(), firstMemory);
