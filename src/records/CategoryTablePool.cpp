@@ -85,7 +85,7 @@ void CategoryTablePool::giveBack(Side side, HoverEditTableView *table)
 
 int CategoryTablePool::parkedRowCount(Side side) const
 {
-    return m_parked[side] ? m_parked[side]->model()->rowCount() : 0;
+    return m_parked[side] ? m_parked[side]->cellsMade() : 0;
 }
 
 void CategoryTablePool::prepare(int assetRows, int liabilityRows, const QStringList &currencies, RowFiller filler)
@@ -106,7 +106,9 @@ bool CategoryTablePool::prepareSome()
             m_parked[side] = makeTable();
         HoverEditTableView *table = m_parked[side];
         auto *rows = static_cast<QStandardItemModel *>(table->model());
-        const int have = rows->rowCount();
+        // An editor that closed before it had made every row gives its table back with rows
+        // still waiting for their cells.
+        const int have = table->cellsMade();
         if (have >= m_wanted[side])
             continue;
         // Rows until the turn's budget is spent (one at least): a frame due meanwhile waits
@@ -114,7 +116,8 @@ bool CategoryTablePool::prepareSome()
         QElapsedTimer spent;
         spent.start();
         for (int row = have; row < m_wanted[side] && (row == have || spent.nsecsElapsed() < TurnBudgetNs); ++row) {
-            rows->setRowCount(row + 1);
+            if (rows->rowCount() <= row)
+                rows->setRowCount(row + 1);
             auto *cell = new NWCategoryLogCellView(table->viewport());
             // Styled now rather than on the first showing, and its fields marked shown (the
             // table still out of sight): the first showing then only shows them with the cell,

@@ -48,7 +48,7 @@ public:
     // texts shaped, its amount formats made and its fields sized, and only refills them.
     void prepare(int assetRows, int liabilityRows, const QStringList &currencies = {}, RowFiller filler = {});
 
-    // The rows of the parked table of `side` (0 when none is parked).
+    // The rows of the parked table of `side` that have their cells (0 when none is parked).
     int parkedRowCount(Side side) const;
 
     // A new empty table, as the pool makes them.

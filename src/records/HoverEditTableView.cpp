@@ -19,14 +19,27 @@ NWCategoryLogCellView *HoverEditTableView::cellAt(int row) const
     return qobject_cast<NWCategoryLogCellView *>(indexWidget(model()->index(row, 0, rootIndex())));
 }
 
+int HoverEditTableView::cellsMade() const
+{
+    int row = 0;
+    while (cellAt(row))
+        ++row;
+    return row;
+}
+
 void HoverEditTableView::setCell(int row, NWCategoryLogCellView *cell)
 {
-    setIndexWidget(model()->index(row, 0, rootIndex()), cell);
     // Whether the row lies in sight, read from the rows' heights as they are: visualRect()
     // would first lay out the whole table, every cell placed again, at each cell placed (the
     // square of the rows at an opening that places them all). The layout due places the cells.
     const int top = rowViewportPosition(row);
-    if (isRowHidden(row) || top + QTableView::rowHeight(row) <= 0 || top >= viewport()->height())
+    const int height = QTableView::rowHeight(row);
+    const bool outOfSight = isRowHidden(row) || top + height <= 0 || top >= viewport()->height();
+    // At its row already when the table shows it: a cell given to a table on view, out of
+    // sight, then asks for no paint of the rows in sight as it shows and hides again.
+    cell->setGeometry(0, top, viewport()->width(), height);
+    setIndexWidget(model()->index(row, 0, rootIndex()), cell);
+    if (outOfSight)
         cell->hide();
 }
 

@@ -19,6 +19,8 @@ public:
 
     // The cell of `row`, when it has been made.
     NWCategoryLogCellView *cellAt(int row) const;
+    // The rows from the first that have their cells (cells are made from the top down).
+    int cellsMade() const;
     // Places `cell` in `row`; out of sight it stays hidden until the row scrolls in.
     void setCell(int row, NWCategoryLogCellView *cell);
     // Hides the cells of the rows out of sight, except one holding the keyboard.

@@ -171,6 +171,7 @@ void NWEntryViewController::giveTablesBack()
     m_assetRows = nullptr;
     m_liabilityRows = nullptr;
     m_filledRows = {};
+    m_cellsOutOfChainOrder = false;
 }
 
 void NWEntryViewController::prepareRows()
@@ -407,7 +408,7 @@ void NWEntryViewController::fillRowsWhenIdle()
     // fade, and the graphs' frames beneath it, with a millisecond or two more.
     const int filling = ++m_rowFilling;
     platform::IdleTurns::run(this, [this, filling] {
-        return filling == m_rowFilling && fillMoreRows(RowsFilledPerTurn);
+        return filling == m_rowFilling && fillMoreRows(RowsFilledPerTurn, CategoryTablePool::TurnBudgetNs);
     });
 }
 

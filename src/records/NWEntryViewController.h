@@ -154,7 +154,7 @@ private:
     // The month and year lists, every row's value field, the note, Save and Cancel, in
     // reading order, whether they can take the keyboard now or not.
     QList<QWidget *> tabChain() const;
-    void orderTabChain();
+    void orderTabChain() const;
     void revealSelectedPeriod();
     void buildPeriodLists();
     void reloadPeriodLists();
@@ -165,9 +165,11 @@ private:
     void fillCell(RecordEditorModel::Side side, int row, NWCategoryLogCellView *cell) const;
     static void fillCellFrom(RecordEditorModel &model, RecordEditorModel::Side side, int row,
                              NWCategoryLogCellView *cell);
-    // Fills up to `rows` more rows that still show an earlier record, assets first; false
-    // when none was left.
-    bool fillMoreRows(int rows) const;
+    // The cell of `row`, made now where the pool had not made it.
+    NWCategoryLogCellView *madeCell(HoverEditTableView *table, int row) const;
+    // Fills up to `rows` more rows that still show an earlier record, or have no cell yet,
+    // assets first, and no more once `budgetNs` is spent; false when none was left.
+    bool fillMoreRows(int rows, qint64 budgetNs) const;
     void fillRowsWhenIdle();
     // Fills every row still waiting: whatever reads the rows or moves the keyboard between
     // them (a scroll, Tab, Save) sees the record loaded.
@@ -230,6 +232,9 @@ private:
     QPushButton *m_cancelButton = nullptr;
     // Rows [0, n) of each side show the record loaded; the rest wait for idle turns.
     mutable std::array<int, 2> m_filledRows{};
+    // Cells made during this opening whose fields are not yet in reading order in the
+    // window's focus chain.
+    mutable bool m_cellsOutOfChainOrder = false;
     // The number of the last filling of rows in idle turns; a later one, or the tables given
     // back, ends those before it.
     int m_rowFilling = 0;

@@ -73,7 +73,7 @@ QList<QWidget *> NWEntryViewController::focusStops() const
     return stops;
 }
 
-void NWEntryViewController::orderTabChain()
+void NWEntryViewController::orderTabChain() const
 {
     // Tables taken from the pool join the window's focus chain at its end; the chain is what
     // the popover and the window walk to find a first control, so it is put in reading order.

@@ -10,9 +10,11 @@
 #include "widgets/CurrencyFlag.h"
 #include "widgets/NumberField.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <limits>
+#include <utility>
 
 using Side = RecordEditorModel::Side;
 
@@ -50,28 +52,39 @@ std::optional<Side> NWEntryViewController::sideOfTable(QObject *table) const
 void NWEntryViewController::reloadCategoryTable(Side side, int rowsAtOnce)
 {
     // The table's rows are reused as they are: only a change in the number of categories
-    // removes rows (and their cells) or adds rows that get new cells. Only the rows an
-    // opening can show are filled now: filling some two hundred at once would hold the
-    // opening for many frames, so the rest follow in the next turns, before anyone can
-    // scroll to them.
+    // removes rows (and their cells) or adds rows. Only the rows an opening can show are
+    // filled now, and given cells where the pool has not made them yet: filling, or making,
+    // some two hundred at once would hold the opening for many frames, so the rest follow
+    // in the next turns, before anyone can scroll to them.
     QStandardItemModel *rows = side == Side::Assets ? m_assetRows : m_liabilityRows;
     HoverEditTableView *table = tableFor(side);
     const int count = int(m_model->categories(side).size());
     if (rows->rowCount() != count)
         rows->setRowCount(count);
-    for (int row = 0; row < count; ++row) {
-        if (!table->cellAt(row))
-            table->setCell(row, new NWCategoryLogCellView(table->viewport()));
-    }
     const int now = std::min(count, rowsAtOnce);
     for (int row = 0; row < now; ++row)
-        fillCell(side, row, table->cellAt(row));
+        fillCell(side, row, madeCell(table, row));
     m_filledRows[int(side)] = now;
     table->updateGeometry();
 }
 
-bool NWEntryViewController::fillMoreRows(int rows) const
+NWCategoryLogCellView *NWEntryViewController::madeCell(HoverEditTableView *table, int row) const
 {
+    if (NWCategoryLogCellView *cell = table->cellAt(row))
+        return cell;
+    auto *cell = new NWCategoryLogCellView(table->viewport());
+    table->setCell(row, cell);
+    // Its value field joins the window's focus chain at the end: put in order once every
+    // row has its cell.
+    m_cellsOutOfChainOrder = true;
+    return cell;
+}
+
+bool NWEntryViewController::fillMoreRows(int rows, qint64 budgetNs) const
+{
+    QElapsedTimer spent;
+    spent.start();
+    bool filledAny = false;
     for (Side side : {Side::Assets, Side::Liabilities}) {
         HoverEditTableView *table = tableFor(side);
         if (!table)
@@ -80,14 +93,18 @@ bool NWEntryViewController::fillMoreRows(int rows) const
         const int count = table->model()->rowCount();
         if (filled >= count)
             continue;
+        // Up to `rows` rows, and, where their cells are still to be made, until the budget is
+        // spent (one row at least).
         const int until = filled + std::min(rows, count - filled);
-        for (; filled < until; ++filled) {
-            if (NWCategoryLogCellView *cell = table->cellAt(filled))
-                fillCell(side, filled, cell);
-        }
-        return true;
+        for (const int first = filled; filled < until && (filled == first || spent.nsecsElapsed() < budgetNs);
+             ++filled)
+            fillCell(side, filled, madeCell(table, filled));
+        filledAny = true;
+        break;
     }
-    return false;
+    if (allRowsFilled() && std::exchange(m_cellsOutOfChainOrder, false))
+        orderTabChain();
+    return filledAny;
 }
 
 void NWEntryViewController::fillRowsInSight()
@@ -100,20 +117,22 @@ void NWEntryViewController::fillRowsInSight()
         table->parkCellsOutOfSight();
         const int count = table->model()->rowCount();
         // The row at the viewport's last pixel is the last in sight; none there, all are.
+        // The first row is made in any case: the keyboard starts there.
         const int height = table->viewport()->height();
         const int last = height > 0 ? table->rowAt(height - 1) : -1;
-        const int inSight = height <= 0 ? 0 : last < 0 ? count : last + 1;
+        const int inSight = height <= 0 ? 1 : last < 0 ? count : last + 1;
         int &filled = m_filledRows[int(side)];
-        for (; filled < std::min(count, inSight); ++filled) {
-            if (NWCategoryLogCellView *cell = table->cellAt(filled))
-                fillCell(side, filled, cell);
-        }
+        for (; filled < std::min(count, inSight); ++filled)
+            fillCell(side, filled, madeCell(table, filled));
     }
+    // The popover walks the chain for a first control as it shows.
+    if (std::exchange(m_cellsOutOfChainOrder, false))
+        orderTabChain();
 }
 
 void NWEntryViewController::fillAllRows() const
 {
-    while (fillMoreRows(std::numeric_limits<int>::max())) {
+    while (fillMoreRows(std::numeric_limits<int>::max(), std::numeric_limits<qint64>::max())) {
     }
 }
 

@@ -74,6 +74,17 @@ protected:
 
     NWTableTextField *valueField(Side side, int row) { return editor->cellAt(side, row)->valueLabel(); }
 
+    // `stops` in the order the focus chain of `window` meets them, from `window` on.
+    static QList<QWidget *> stopsAlongTheChain(QWidget *window, const QList<QWidget *> &stops)
+    {
+        QList<QWidget *> chained;
+        for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+            if (stops.contains(w))
+                chained << w;
+        }
+        return chained;
+    }
+
     // Types `text` over a value field's text and leaves with `key` (0: stays in the field).
     void type(Side side, int row, const QString &text, int key = 0)
     {
@@ -156,13 +167,8 @@ TEST_F(EditorWidget, OpensOnTheFirstValueAndTabWalksEveryControlInReadingOrder)
         // The window's focus chain, which the popover walks for a first control, is in
         // reading order too.
         EXPECT_EQ(WidgetTree::firstTabFocusChild(editor.get()), editor->monthTableView());
-        QList<QWidget *> chained;
         const QList<QWidget *> stops = editor->focusStops();
-        for (QWidget *w = editor->nextInFocusChain(); w != editor.get(); w = w->nextInFocusChain()) {
-            if (stops.contains(w))
-                chained << w;
-        }
-        EXPECT_EQ(chained, stops);
+        EXPECT_EQ(stopsAlongTheChain(editor.get(), stops), stops);
         // Typed digits replace the pre-filled amount at once.
         ASSERT_TRUE(valueField(Side::Assets, 0)->hasFocus());
         EXPECT_EQ(valueField(Side::Assets, 0)->selectedText(), QStringLiteral("$1,000.00"));
@@ -216,12 +222,7 @@ TEST_F(EditorWidget, AKeptEditorsFocusChainIsInReadingOrderAtEveryOpening)
         kept->show();
         const QList<QWidget *> stops = kept->focusStops();
         ASSERT_EQ(stops.size(), opening == 3 ? 9 : 8);
-        QList<QWidget *> chained;
-        for (QWidget *w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
-            if (stops.contains(w))
-                chained << w;
-        }
-        EXPECT_EQ(chained, stops);
+        EXPECT_EQ(stopsAlongTheChain(&window, stops), stops);
         EXPECT_EQ(WidgetTree::firstTabFocusChild(kept), kept->monthTableView());
         kept->hide();
         kept->popoverWillClose();
@@ -409,7 +410,7 @@ TEST_F(EditorWidget, OnlyRowsInSightShowAndTabOrAScrollBringsTheOthersInWithThei
     const auto shownRows = [&](HoverEditTableView *table) {
         QList<int> shown;
         for (int row = 0; row < table->model()->rowCount(); ++row)
-            if (table->cellAt(row)->isVisible())
+            if (table->cellAt(row) && table->cellAt(row)->isVisible())
                 shown << row;
         return shown;
     };
@@ -424,7 +425,7 @@ TEST_F(EditorWidget, OnlyRowsInSightShowAndTabOrAScrollBringsTheOthersInWithThei
     EXPECT_LT(lastInSight, 61);
     EXPECT_EQ(shown.size(), lastInSight + 1) << "no gap among the rows shown";
     EXPECT_LE(assets->visualRect(assets->model()->index(lastInSight, 0)).top(), assets->viewport()->height());
-    EXPECT_FALSE(assets->cellAt(61)->isVisible());
+    EXPECT_TRUE(!assets->cellAt(61) || !assets->cellAt(61)->isVisible());
 
     // Tab from the last row in sight enters the next one, brought into sight with its value.
     type(Side::Assets, lastInSight, QString(), Qt::Key_Tab);
@@ -491,6 +492,90 @@ TEST_F(EditorWidget, RowsMadeAheadShowTheRecordOpenedNotTheOneTheyWereMadeWith)
     }
     EXPECT_EQ(valueField(Side::Liabilities, 0)->text(), QStringLiteral("$300.00"));
     EXPECT_EQ(editor->totalLiabilityLabel()->text(), QStringLiteral("$300.00"));
+}
+
+// Opened before the rows were made ahead (at once after the start, or on a busy machine),
+// the editor makes the cells of the rows in sight only; the others follow in idle turns.
+TEST_F(EditorWidget, AnOpeningBeforeTheRowsWereMadeAheadMakesOnlyTheRowsInSight)
+{
+    QList<QLX_CategoryLogPtr> assetLogs{makeLog(cash, 1), makeLog(euros, 2, 2.17, 0.9213)};
+    QList<QLX_CategoryLogPtr> liabilityLogs{makeLog(loan, 300)};
+    for (int i = 0; i < 110; ++i) {
+        const QLX_CategoryPtr account =
+            addAsset(QStringLiteral("Compte d’épargne logement de la famille Lefèvre-Dubois 🏡 %1").arg(i));
+        assetLogs << makeLog(account, i % 7 == 0 ? -40 - i : 1000 + i);
+    }
+    for (int i = 0; i < 40; ++i)
+        liabilityLogs << makeLog(addLiability(QStringLiteral("Card %1 💳").arg(i)), 50 + i);
+    const QLX_NWLogPtr april = addRecord(2026, 4, assetLogs, liabilityLogs);
+    const auto expected = [](int row) {
+        const int i = row - 2;
+        return row == 0 ? QStringLiteral("$1.00")
+                        : i % 7 == 0 ? QStringLiteral("($%1.00)").arg(40 + i)
+                                     : QStringLiteral("$%L1.00").arg(1000 + i);
+    };
+    // Tables with no rows made ahead.
+    CategoryTablePool *pool = CategoryTablePool::shared();
+    ASSERT_NE(pool, nullptr);
+    delete pool->take(CategoryTablePool::Assets);
+    delete pool->take(CategoryTablePool::Liabilities);
+
+    // Shown without a turn of the loop after it: what the opening itself made.
+    editor = std::make_unique<NWEntryViewController>();
+    editor->setValuesForNWLog(april, 0, 0);
+    editor->resize(700, 560);
+    editor->show();
+    HoverEditTableView *assets = editor->tableFor(Side::Assets);
+    HoverEditTableView *liabilities = editor->tableFor(Side::Liabilities);
+    ASSERT_EQ(assets->model()->rowCount(), 112);
+    ASSERT_EQ(liabilities->model()->rowCount(), 41);
+    const int inSight = assets->rowAt(assets->viewport()->height() - 1) + 1;
+    ASSERT_GT(inSight, 2);
+    EXPECT_EQ(assets->cellsMade(), inSight);
+    EXPECT_LT(liabilities->cellsMade(), 41);
+    for (int row = 2; row < inSight; ++row) {
+        ASSERT_TRUE(assets->cellAt(row)->isVisible()) << row;
+        EXPECT_EQ(assets->cellAt(row)->valueLabel()->text(), expected(row)) << row;
+    }
+
+    // In idle turns every row gets its cell and the record's value, and the fields take their
+    // places in the window's focus chain in reading order.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return editor->allRowsFilled(); }));
+    EXPECT_EQ(assets->cellsMade(), 112);
+    EXPECT_EQ(liabilities->cellsMade(), 41);
+    for (int row = 2; row < 112; ++row)
+        EXPECT_EQ(assets->cellAt(row)->valueLabel()->text(), expected(row)) << row;
+    EXPECT_EQ(liabilities->cellAt(40)->valueLabel()->text(), QStringLiteral("$89.00"));
+    const QList<QWidget *> stops = editor->focusStops();
+    EXPECT_EQ(stopsAlongTheChain(editor.get(), stops), stops);
+
+    // Tab from the last row in sight, before any idle turn, enters the next row with its value.
+    editor.reset();
+    delete pool->take(CategoryTablePool::Assets);
+    delete pool->take(CategoryTablePool::Liabilities);
+    open(april);
+    type(Side::Assets, inSight - 1, QString(), Qt::Key_Tab);
+    NWTableTextField *next = editor->tableFor(Side::Assets)->cellAt(inSight)->valueLabel();
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(next->text(), expected(inSight));
+
+    // Closed before its rows were all made, the editor gives back tables that the pool
+    // completes: the next opening makes none.
+    editor.reset();
+    delete pool->take(CategoryTablePool::Assets);
+    delete pool->take(CategoryTablePool::Liabilities);
+    open(april);
+    editor.reset();
+    EXPECT_LT(pool->parkedRowCount(CategoryTablePool::Assets), 112);
+    NWEntryViewController::prepareRows();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return pool->parkedRowCount(CategoryTablePool::Assets) == 112 &&
+               pool->parkedRowCount(CategoryTablePool::Liabilities) == 41;
+    }));
+    open(april);
+    EXPECT_EQ(editor->tableFor(Side::Assets)->cellsMade(), 112);
+    EXPECT_EQ(editor->tableFor(Side::Liabilities)->cellsMade(), 41);
+    EXPECT_EQ(editor->tableFor(Side::Assets)->cellAt(inSight - 1)->valueLabel()->text(), expected(inSight - 1));
 }
 
 TEST_F(EditorWidget, ManyRowsMakeTheTablesTallUpToTheRoomGiven)
