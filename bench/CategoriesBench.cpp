@@ -1,7 +1,7 @@
 // The category screens on the large archive (360 monthly records over 200 categories, 40
 // tags, 10 types): rebuilding the asset list, the tags screen's master list and one
-// category's history pane, each beside the store queries it is made of, and a full repaint
-// of the asset list with its tag tokens. A screen's rebuild should stay within a frame
+// category's history pane, each beside the store queries it is made of, opening one
+// category's history popover, and a full repaint of the asset list with its tag tokens. A screen's rebuild should stay within a frame
 // (16 ms) and within about twice its queries.
 #include "support/ArchiveGenerator.h"
 
@@ -15,9 +15,11 @@
 #include "model/NWQueries.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "records/NWCategoryLogsController.h"
 
 #include <QApplication>
 #include <QListView>
+#include <QListWidget>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -143,6 +145,24 @@ void BM_PaneQuery(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PaneQuery)->Unit(benchmark::kMillisecond);
+
+// One category's history popover opened over the archive's 360 months: the rows loaded and
+// the chart set as the popover is about to show, then shown and laid out at its size.
+void BM_HistoryPopoverOpen(benchmark::State &state)
+{
+    const QLX_CategoryPtr category = setting().middleAsset();
+    for (auto _ : state) {
+        NWCategoryLogsController history(setting().store());
+        history.setCategory(category, true);
+        history.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(history.tableView()->count());
+        state.PauseTiming();
+        history.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HistoryPopoverOpen)->Unit(benchmark::kMillisecond);
 
 // Every visible row of the asset list drawn afresh, tokens included.
 void BM_AssetListRepaint(benchmark::State &state)

@@ -1208,8 +1208,8 @@ int main(int argc, char **argv)
 {
     // The busy process of the busy-core row: a program at the same priority that never waits.
     if (argc > 1 && qstrcmp(argv[1], kBusyLoop) == 0) {
-        for (volatile unsigned long spins = 0;; spins = spins + 1) {
-        }
+        for (unsigned long spins = 0;; ++spins)
+            benchmark::DoNotOptimize(spins);
     }
     if (argc > 1 && qstrcmp(argv[1], kSessionChild) == 0)
         return runSessionChild(argc, argv);

@@ -18,11 +18,15 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace {
 const QString kHideZeroKey = QStringLiteral("hideZeroValueCategoryLogHistory");
+// Where a row keeps the texts its cell shows, until the cell is made.
+constexpr int DateRole = Qt::UserRole;
+constexpr int AmountRole = Qt::UserRole + 1;
 constexpr int YAxisAnimationMs = 400;
 constexpr int YAxisAppearMs = 5000;
 
@@ -62,6 +66,9 @@ NWCategoryLogsController::NWCategoryLogsController(NWData &store, QWidget *paren
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GenericTableRowDecorator::install(m_table);
+    m_table->viewport()->installEventFilter(this);
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &NWCategoryLogsController::makeCellsInSight);
     layout->addWidget(m_table, 1);
     m_chart->setFixedHeight(120);
     layout->addWidget(m_chart);
@@ -117,24 +124,58 @@ void NWCategoryLogsController::reloadTable()
             continue;
         auto *item = new QListWidgetItem(m_table);
         item->setSizeHint(QSize(10, 26));
-        auto *cell = new CatLogCellView(m_table);
-        // The row under the cell takes the pointer, so it lights up and can be selected.
-        cell->setAttribute(Qt::WA_TransparentForMouseEvents);
-        cell->logDate()->setText(locale.toString(date, QStringLiteral("MMMM yyyy")));
+        item->setData(DateRole, locale.toString(date, QStringLiteral("MMMM yyyy")));
         // A foreign amount stored without a rate counts for nothing: it is not shown as a 0.
-        cell->logAmount()->setText(log->isUncountedForeignValue() ? platform::localized("not counted (no rate)")
-                                                                  : formatter.stringFromNumber(log->value().value_or(0.0)));
-        m_table->setItemWidget(item, cell);
+        item->setData(AmountRole, log->isUncountedForeignValue() ? platform::localized("not counted (no rate)")
+                                                                 : formatter.stringFromNumber(log->value().value_or(0.0)));
     }
     m_table->setCurrentItem(nullptr);
     m_table->clearSelection();
+    // The new rows are placed now, so that those in sight are found where they will show.
+    m_table->doItemsLayout();
+    makeCellsInSight();
+}
+
+bool NWCategoryLogsController::eventFilter(QObject *watched, QEvent *event)
+{
+    // Laid out at its size as the popover shows, or sized anew.
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        makeCellsInSight();
+    return QWidget::eventFilter(watched, event);
+}
+
+void NWCategoryLogsController::makeCellsInSight() const
+{
+    const QRect sight = m_table->viewport()->rect();
+    const QModelIndex top = m_table->indexAt(sight.topLeft());
+    for (int row = top.isValid() ? top.row() : 0; row < m_table->count(); ++row) {
+        const QRect place = m_table->visualItemRect(m_table->item(row));
+        if (place.isEmpty() || place.top() > sight.bottom())
+            break;
+        if (place.intersects(sight))
+            makeCell(row);
+    }
+}
+
+CatLogCellView *NWCategoryLogsController::makeCell(int row) const
+{
+    QListWidgetItem *item = m_table->item(row);
+    if (auto *cell = qobject_cast<CatLogCellView *>(m_table->itemWidget(item)))
+        return cell;
+    auto *cell = new CatLogCellView(m_table);
+    // The row under the cell takes the pointer, so it lights up and can be selected.
+    cell->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cell->logDate()->setText(item->data(DateRole).toString());
+    cell->logAmount()->setText(item->data(AmountRole).toString());
+    m_table->setItemWidget(item, cell);
+    return cell;
 }
 
 CatLogCellView *NWCategoryLogsController::cellAt(int row) const
 {
     if (row < 0 || row >= m_table->count())
         return nullptr;
-    return qobject_cast<CatLogCellView *>(m_table->itemWidget(m_table->item(row)));
+    return makeCell(row);
 }
 
 void NWCategoryLogsController::setupLineChart()

@@ -41,13 +41,20 @@ public:
     QListWidget *tableView() const { return m_table; }
     CategoryChartView *chart() const { return m_chart; }
     QPushButton *closeButton() const { return m_close; }
+    // The cell of `row`: made as the row comes into sight, or now when asked for first.
     CatLogCellView *cellAt(int row) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reloadTable();
+    // Gives the rows in sight their cells. A cell is a widget, and some thirty years of
+    // months made at once would hold the opening, and each switch of the zero months, for
+    // many frames: the others are made as they scroll into sight.
+    void makeCellsInSight() const;
+    CatLogCellView *makeCell(int row) const;
 
     NWData &m_store;
     QLX_CategoryPtr m_category;

@@ -11,7 +11,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QDate>
+#include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -140,4 +143,66 @@ TEST_F(NWCategoryLogsControllerTest, TheChartGrowsWithTheInOutBounceOverFourTent
     EXPECT_EQ(animations.first()->easingCurve().type(), QEasingCurve::InOutBounce);
     EXPECT_EQ(animations.first()->duration(), 400);
     PlotAnimation::setEnabled(false);
+}
+
+// Thirty years of months: the rows in sight get their cells as the popover opens, the others
+// as they scroll into sight, each with its month and value.
+TEST_F(NWCategoryLogsControllerTest, ALongHistoryMakesTheCellsOfTheRowsInSightOnly)
+{
+    for (int year = 1990; year < 2020; ++year)
+        for (int month = 1; month <= 12; ++month)
+            addRecord(year, month, {makeLog(cash, month == 6 ? -(100.0 * year) : 100.0 * year + month)},
+                      {makeLog(debt, 70)});
+    NWCategoryLogsController popover(*m_store);
+    QListWidget *list = popover.tableView();
+    const auto made = [list] {
+        QList<int> rows;
+        for (int row = 0; row < list->count(); ++row)
+            if (list->itemWidget(list->item(row)))
+                rows << row;
+        return rows;
+    };
+    const auto rowsInSight = [list] {
+        QList<int> rows;
+        for (int row = 0; row < list->count(); ++row)
+            if (list->visualItemRect(list->item(row)).intersects(list->viewport()->rect()))
+                rows << row;
+        return rows;
+    };
+    // Month and value of a row below the three of 2024, newest first.
+    const auto expected = [](int row) {
+        const int year = 2019 - (row - 3) / 12;
+        const int month = 12 - (row - 3) % 12;
+        return std::pair{QLocale().toString(QDate(year, month, 1), QStringLiteral("MMMM yyyy")),
+                         month == 6 ? QStringLiteral("($%L1)").arg(100 * year)
+                                    : QStringLiteral("$%L1").arg(100 * year + month)};
+    };
+    const auto shows = [&](int row) {
+        auto *cell = qobject_cast<CatLogCellView *>(list->itemWidget(list->item(row)));
+        return cell && cell->isVisible() && cell->geometry() == list->visualItemRect(list->item(row)) &&
+               std::pair{cell->logDate()->text(), cell->logAmount()->text()} == expected(row);
+    };
+
+    popover.setCategory(cash, true);
+    popover.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list->isVisible() && shows(3); }));
+    ASSERT_EQ(list->count(), 363);
+    const QList<int> inSight = rowsInSight();
+    ASSERT_GT(inSight.size(), 8);
+    EXPECT_EQ(made(), inSight);
+
+    // Scrolled to the end, the last rows show theirs.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shows(362); }));
+    for (int row : rowsInSight())
+        EXPECT_TRUE(shows(row)) << row;
+    EXPECT_LT(made().size(), 3 * inSight.size());
+    EXPECT_EQ(expected(362).first, QLocale().toString(QDate(1990, 1, 1), QStringLiteral("MMMM yyyy")));
+
+    // Loaded again by the switch, the rows in sight are all that are made.
+    popover.hideZeroValue()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list->count() == 362 && !made().isEmpty(); }));
+    EXPECT_EQ(made(), rowsInSight());
+    // A row asked for out of sight has its cell made then.
+    EXPECT_EQ(popover.cellAt(300)->logAmount()->text(), expected(301).second);
 }
