@@ -85,7 +85,13 @@ NWCategoryLogsController::NWCategoryLogsController(NWData &store, QWidget *paren
     m_close->setDefault(true);
 }
 
-NWCategoryLogsController::~NWCategoryLogsController() = default;
+NWCategoryLogsController::~NWCategoryLogsController()
+{
+    // The list goes after this part of the popover: what it announces as it goes (its scroll
+    // bar emptied, its viewport sized) reaches nothing of this part.
+    m_table->verticalScrollBar()->disconnect(this);
+    m_table->viewport()->removeEventFilter(this);
+}
 
 void NWCategoryLogsController::setCategory(const QLX_CategoryPtr &category, bool isAsset)
 {
