@@ -1,7 +1,8 @@
 // The category screens on the large archive (360 monthly records over 200 categories, 40
 // tags, 10 types): rebuilding the asset list, the tags screen's master list and one
 // category's history pane, each beside the store queries it is made of, opening one
-// category's history popover, and a full repaint of the asset list with its tag tokens. A screen's rebuild should stay within a frame
+// category's history popover, the line chart's menu and the report choice panel, and a full
+// repaint of the asset list with its tag tokens. A screen's rebuild should stay within a frame
 // (16 ms) and within about twice its queries.
 #include "support/ArchiveGenerator.h"
 
@@ -11,11 +12,14 @@
 #include "categories/CategoryViewController.h"
 #include "categories/MasterListModel.h"
 #include "categories/TagsViewController.h"
+#include "charts/line/LnChartMenuViewController.h"
 #include "model/NWData.h"
 #include "model/NWQueries.h"
+#include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "records/NWCategoryLogsController.h"
+#include "reports/ReportChoiceController.h"
 
 #include <QApplication>
 #include <QListView>
@@ -43,6 +47,8 @@ public:
     }
 
     NWData &store() { return *m_store; }
+    platform::Preferences &preferences() { return m_preferences; }
+    platform::NotificationCenter &center() { return m_center; }
 
     QLX_CategoryPtr middleAsset() const
     {
@@ -163,6 +169,37 @@ void BM_HistoryPopoverOpen(benchmark::State &state)
     }
 }
 BENCHMARK(BM_HistoryPopoverOpen)->Unit(benchmark::kMillisecond);
+
+// The panels that list every category of a side, made and shown as an opening makes them:
+// the line chart's menu and the report choice panel.
+void BM_LineChartMenuOpen(benchmark::State &state)
+{
+    setting();
+    for (auto _ : state) {
+        LnChartMenuViewController menu(setting().store());
+        menu.show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        menu.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LineChartMenuOpen)->Unit(benchmark::kMillisecond);
+
+void BM_ReportChoiceOpen(benchmark::State &state)
+{
+    setting();
+    for (auto _ : state) {
+        ReportChoiceController panel(setting().store(), setting().preferences(), setting().center(),
+                                     platform::Clock::current());
+        panel.show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        panel.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReportChoiceOpen)->Unit(benchmark::kMillisecond);
 
 // Every visible row of the asset list drawn afresh, tokens included.
 void BM_AssetListRepaint(benchmark::State &state)
