@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QListView>
-#include <QListWidget>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -152,52 +151,51 @@ void BM_PaneQuery(benchmark::State &state)
 }
 BENCHMARK(BM_PaneQuery)->Unit(benchmark::kMillisecond);
 
-// One category's history popover opened over the archive's 360 months: the rows loaded and
-// the chart set as the popover is about to show, then shown and laid out at its size.
-void BM_HistoryPopoverOpen(benchmark::State &state)
+// Times the openings of a panel: `make` makes and loads it as an opening does before the
+// show; it is then shown and laid out at its size. It is hidden outside the time, and goes
+// within it, as a closed popover goes.
+template <typename Make>
+void timeOpenings(benchmark::State &state, Make make)
 {
-    const QLX_CategoryPtr category = setting().middleAsset();
     for (auto _ : state) {
-        NWCategoryLogsController history(setting().store());
-        history.setCategory(category, true);
-        history.show();
+        const std::unique_ptr<QWidget> panel = make();
+        panel->show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(history.tableView()->count());
         state.PauseTiming();
-        history.hide();
+        panel->hide();
         state.ResumeTiming();
     }
 }
+
+// One category's history popover opened over the archive's 360 months: the rows loaded and
+// the chart set as the popover is about to show.
+void BM_HistoryPopoverOpen(benchmark::State &state)
+{
+    const QLX_CategoryPtr category = setting().middleAsset();
+    timeOpenings(state, [&] {
+        auto history = std::make_unique<NWCategoryLogsController>(setting().store());
+        history->setCategory(category, true);
+        return history;
+    });
+}
 BENCHMARK(BM_HistoryPopoverOpen)->Unit(benchmark::kMillisecond);
 
-// The panels that list every category of a side, made and shown as an opening makes them:
-// the line chart's menu and the report choice panel.
+// The panels that list every category of a side: the line chart's menu and the report
+// choice panel.
 void BM_LineChartMenuOpen(benchmark::State &state)
 {
     setting();
-    for (auto _ : state) {
-        LnChartMenuViewController menu(setting().store());
-        menu.show();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        menu.hide();
-        state.ResumeTiming();
-    }
+    timeOpenings(state, [] { return std::make_unique<LnChartMenuViewController>(setting().store()); });
 }
 BENCHMARK(BM_LineChartMenuOpen)->Unit(benchmark::kMillisecond);
 
 void BM_ReportChoiceOpen(benchmark::State &state)
 {
     setting();
-    for (auto _ : state) {
-        ReportChoiceController panel(setting().store(), setting().preferences(), setting().center(),
-                                     platform::Clock::current());
-        panel.show();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        panel.hide();
-        state.ResumeTiming();
-    }
+    timeOpenings(state, [] {
+        return std::make_unique<ReportChoiceController>(setting().store(), setting().preferences(), setting().center(),
+                                                        platform::Clock::current());
+    });
 }
 BENCHMARK(BM_ReportChoiceOpen)->Unit(benchmark::kMillisecond);
 
